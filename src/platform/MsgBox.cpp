@@ -1,0 +1,114 @@
+#include "MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace platform {
+namespace {
+
+MsgBoxResponder &responder()
+{
+    static MsgBoxResponder r;
+    return r;
+}
+
+std::function<void()> &beepHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> buttonsOf(MsgButtons b)
+{
+    using SB = QMessageBox::StandardButton;
+    switch (b) {
+    case MsgButtons::Ok:
+        return {{SB::Ok, MsgResult::Ok}};
+    case MsgButtons::OkCancel:
+        return {{SB::Ok, MsgResult::Ok}, {SB::Cancel, MsgResult::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{SB::Abort, MsgResult::Abort},
+                {SB::Retry, MsgResult::Retry},
+                {SB::Ignore, MsgResult::Ignore}};
+    case MsgButtons::YesNoCancel:
+        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
+    case MsgButtons::YesNo:
+        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}};
+    case MsgButtons::RetryCancel:
+        return {{SB::Retry, MsgResult::Retry}, {SB::Cancel, MsgResult::Cancel}};
+    }
+    return {{SB::Ok, MsgResult::Ok}};
+}
+
+} // namespace
+
+void setMsgBoxResponder(MsgBoxResponder r)
+{
+    responder() = std::move(r);
+}
+
+MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
+{
+    if (responder())
+        return responder()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    auto buttons = buttonsOf(request.buttons);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton *btn = box.addButton(buttons[i].first);
+        if (static_cast<int>(i) + 1 == request.defaultButton)
+            box.setDefaultButton(btn);
+    }
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (const auto &[sb, result] : buttons)
+        if (sb == clicked)
+            return result;
+    // closed without a button
+    if (request.buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    if (request.buttons == MsgButtons::YesNo)
+        return MsgResult::No;
+    return MsgResult::Cancel;
+}
+
+MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                 int defaultButton, QWidget *parent)
+{
+    return msgBox(MsgBoxRequest{text, title, buttons, icon, defaultButton}, parent);
+}
+
+void beep()
+{
+    if (beepHook())
+        beepHook()();
+    else
+        QApplication::beep();
+}
+
+void setBeepHook(std::function<void()> hook)
+{
+    beepHook() = std::move(hook);
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// Message boxes. Every box the operator sees goes through msgBox(), so a test can install a
+// responder that records the box and answers it instead of showing a window.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+// Answers carry the classic message-box return values.
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MsgBoxRequest
+{
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    int defaultButton = 1; // 1, 2 or 3: which of the box's buttons is the default
+};
+
+// Shows a modal box and returns the button pressed. Closing the box by its close button or Esc
+// gives Cancel (or No for a yes/no box, Ok for an Ok-only box).
+MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent = nullptr);
+MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const QString &title = QString(),
+                 int defaultButton = 1, QWidget *parent = nullptr);
+
+// A responder replaces the real box (tests). Pass an empty function to show real boxes again.
+using MsgBoxResponder = std::function<MsgResult(const MsgBoxRequest &)>;
+void setMsgBoxResponder(MsgBoxResponder responder);
+
+// The system beep. A test can count beeps through setBeepHook.
+void beep();
+void setBeepHook(std::function<void()> hook);
+
+} // namespace platform

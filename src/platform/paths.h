@@ -1,0 +1,35 @@
+#pragma once
+// Program folder and path helpers. Paths are UTF-8 strings with '/' separators; helpers that
+// split paths accept '\' as well, since stored paths may come from Windows installations.
+#include <string>
+#include <string_view>
+
+namespace platform::paths {
+
+// The folder of the running executable.
+std::string executableFolder();
+// The program folder: $TRIAL_HOME when set and not empty, else the executable's folder.
+std::string programFolder();
+// The folder for window registrations and sockets: $TRIAL_RUNTIME, else $XDG_RUNTIME_DIR/trial,
+// else /tmp/trial-<uid>; created (mode 0700) when missing.
+std::string runtimeFolder();
+
+// dir + "/" + name, with name matched against the folder's entries without regard to ASCII case.
+// When no entry matches, the path with name as given is returned.
+std::string findNoCase(std::string_view dir, std::string_view name);
+// Same for a full path: only the file-name part is matched without regard to case.
+std::string resolveNoCase(std::string_view path);
+
+// Text before the last '/' or '\' (without it); "" when the path has none.
+std::string folderPart(std::string_view path);
+// Text after the last '/' or '\'; the whole path when it has none.
+std::string fileNamePart(std::string_view path);
+// Joins a folder and a name with one '/'.
+std::string join(std::string_view dir, std::string_view name);
+
+bool fileExists(std::string_view path);
+bool folderExists(std::string_view path);
+// Free bytes on the drive holding path (or its nearest existing parent); -1 when unknown.
+long long freeSpace(std::string_view path);
+
+} // namespace platform::paths

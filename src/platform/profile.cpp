@@ -1,0 +1,214 @@
+#include "profile.h"
+
+#include "paths.h"
+#include "sjis.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace platform::profile {
+namespace {
+
+std::string lowerAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string trim(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// Lines of the file as raw CP932 bytes, without their line ends.
+bool readLines(const std::string &path, std::vector<std::string> &lines)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string data = ss.str();
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t nl = data.find('\n', pos);
+        std::string line = data.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos)
+            break;
+        pos = nl + 1;
+    }
+    return true;
+}
+
+bool writeLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    for (const auto &l : lines)
+        out << l << "\r\n";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// Section name of a "[name]" line (lower-cased, UTF-8), or false when the line is no header.
+bool sectionOf(const std::string &line, std::string &name)
+{
+    std::string t = trim(line);
+    if (t.size() < 2 || t.front() != '[')
+        return false;
+    std::size_t close = t.find(']');
+    if (close == std::string::npos)
+        return false;
+    name = lowerAscii(trim(sjis::decode(t.substr(1, close - 1))));
+    return true;
+}
+
+// Key of a "key=value" line (lower-cased, UTF-8); false for lines without '='.
+bool keyOf(const std::string &line, std::string &key, std::string &rawValue)
+{
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = lowerAscii(trim(sjis::decode(line.substr(0, eq))));
+    rawValue = line.substr(eq + 1);
+    return true;
+}
+
+struct Location
+{
+    int sectionLine = -1; // index of the "[section]" line
+    int keyLine = -1;     // index of the key's line
+    int lastLine = -1;    // last non-blank line of the section
+};
+
+Location locate(const std::vector<std::string> &lines, std::string_view section,
+                std::string_view key)
+{
+    Location loc;
+    std::string wantSection = lowerAscii(trim(section));
+    std::string wantKey = lowerAscii(trim(key));
+    bool inside = false;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string name;
+        if (sectionOf(lines[i], name)) {
+            if (inside)
+                break; // only the first section of that name counts
+            inside = name == wantSection;
+            if (inside)
+                loc.sectionLine = loc.lastLine = i;
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (!trim(lines[i]).empty())
+            loc.lastLine = i;
+        std::string k, v;
+        if (loc.keyLine < 0 && keyOf(lines[i], k, v) && k == wantKey)
+            loc.keyLine = i;
+    }
+    return loc;
+}
+
+} // namespace
+
+std::string getString(std::string_view file, std::string_view section, std::string_view key,
+                      std::string_view def, std::size_t bufferSize)
+{
+    std::vector<std::string> lines;
+    if (file.empty() || !readLines(paths::resolveNoCase(file), lines))
+        return std::string(def);
+    Location loc = locate(lines, section, key);
+    if (loc.keyLine < 0)
+        return std::string(def);
+    std::string k, raw;
+    keyOf(lines[loc.keyLine], k, raw);
+    raw = sjis::fieldBytes(raw.data(), raw.size());
+    if (bufferSize > 0)
+        raw = sjis::cutBytes(raw, bufferSize - 1);
+    return sjis::decode(raw);
+}
+
+long long leadingNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (value < 100000000000000000LL)
+            value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+int getInt(std::string_view file, std::string_view section, std::string_view key, int def)
+{
+    static const std::string kMissing("\x01missing\x01");
+    std::string v = getString(file, section, key, kMissing);
+    if (v == kMissing)
+        return def;
+    long long n = leadingNumber(v);
+    if (n > 2147483647LL)
+        n = 2147483647LL;
+    if (n < -2147483648LL)
+        n = -2147483648LL;
+    return static_cast<int>(n);
+}
+
+bool putString(std::string_view file, std::string_view section, std::string_view key,
+               std::string_view value)
+{
+    if (file.empty())
+        return false;
+    std::string path = paths::resolveNoCase(file);
+    std::vector<std::string> lines;
+    readLines(path, lines);
+    std::string line = sjis::encode(key) + "=" + sjis::encode(value);
+    Location loc = locate(lines, section, key);
+    if (loc.keyLine >= 0) {
+        // keep the key's spelling as the file has it
+        std::size_t eq = lines[loc.keyLine].find('=');
+        lines[loc.keyLine] = lines[loc.keyLine].substr(0, eq + 1) + sjis::encode(value);
+    } else if (loc.sectionLine >= 0) {
+        lines.insert(lines.begin() + loc.lastLine + 1, line);
+    } else {
+        if (!lines.empty() && !trim(lines.back()).empty())
+            lines.emplace_back();
+        lines.push_back("[" + sjis::encode(section) + "]");
+        lines.push_back(line);
+    }
+    return writeLines(path, lines);
+}
+
+bool removeKey(std::string_view file, std::string_view section, std::string_view key)
+{
+    std::string path = paths::resolveNoCase(file);
+    std::vector<std::string> lines;
+    if (!readLines(path, lines))
+        return false;
+    Location loc = locate(lines, section, key);
+    if (loc.keyLine < 0)
+        return true;
+    lines.erase(lines.begin() + loc.keyLine);
+    return writeLines(path, lines);
+}
+
+} // namespace platform::profile

@@ -1,0 +1,33 @@
+#pragma once
+// INI ("profile") files with the rules of the Windows profile functions: sections and keys are
+// matched without regard to case, the file is CP932 text with CR LF lines, a key is updated in
+// place and every other line is kept as it is. Reading never creates a file.
+// Section, key and value arguments are UTF-8; they are stored as CP932.
+#include <string>
+#include <string_view>
+
+namespace platform::profile {
+
+// Size of the read buffer of the profile functions: at most kBufferSize - 1 bytes of a value
+// reach the caller.
+inline constexpr std::size_t kBufferSize = 1024;
+
+// The value of key in section, or def when the file, section or key is missing. The value is the
+// text after the first '=' of the key's line, cut to bufferSize - 1 CP932 bytes and at a NUL.
+std::string getString(std::string_view file, std::string_view section, std::string_view key,
+                      std::string_view def = "", std::size_t bufferSize = kBufferSize);
+// The leading whole number of the value (blanks skipped, trailing text ignored), or def when
+// the key is missing; a value without a number gives 0.
+int getInt(std::string_view file, std::string_view section, std::string_view key, int def = 0);
+// Writes key=value into section, creating the file and section as needed. The file is looked up
+// without regard to case of its name. Returns false when the file cannot be written.
+bool putString(std::string_view file, std::string_view section, std::string_view key,
+               std::string_view value);
+// Removes a key; true when the file was written.
+bool removeKey(std::string_view file, std::string_view section, std::string_view key);
+
+// The leading number of a text the way the settings readers take it: blanks skipped, optional
+// sign, digits; no number = 0.
+long long leadingNumber(std::string_view text);
+
+} // namespace platform::profile

@@ -1,0 +1,215 @@
+#include "TestSupport.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/sjis.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+class TestPlatformCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sjisRoundTrip_data();
+    void sjisRoundTrip();
+    void sjisUnmappableBecomesQuestionMark();
+    void sjisCutNeverSplitsDoubleByte();
+    void fixedWidthFields();
+    void profileMissingFileGivesDefaultAndCreatesNothing();
+    void profileWriteCreatesAndUpdatesInPlace();
+    void profileCaseInsensitive();
+    void profileValueLimits();
+    void profileJapaneseKeys();
+    void profileNumbers_data();
+    void profileNumbers();
+    void pathParts_data();
+    void pathParts();
+    void programFolderFromEnvironment();
+};
+
+void TestPlatformCore::sjisRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("circled one") << QStringLiteral("①") << QByteArray("\x87\x40");
+    QTest::newRow("wave dash") << QStringLiteral("～") << QByteArray("\x81\x60");
+    QTest::newRow("minus") << QStringLiteral("－") << QByteArray("\x81\x7c");
+    QTest::newRow("kabushiki") << QStringLiteral("㈱") << QByteArray("\x87\x8a");
+    QTest::newRow("backslash stays") << QStringLiteral("C:\\a") << QByteArray("C:\\a");
+    QTest::newRow("half-width kana") << QStringLiteral("ｲﾎ") << QByteArray("\xb2\xce");
+}
+
+void TestPlatformCore::sjisRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    bool lossy = true;
+    std::string enc = sjis::encode(text.toStdString(), &lossy);
+    QCOMPARE(QByteArray::fromStdString(enc), bytes);
+    QVERIFY(!lossy);
+    QCOMPARE(QString::fromStdString(sjis::decode(enc)), text);
+}
+
+void TestPlatformCore::sjisUnmappableBecomesQuestionMark()
+{
+    bool lossy = false;
+    std::string enc = sjis::encode("a\xF0\x9F\x98\x80" "b", &lossy); // an emoji
+    QVERIFY(lossy);
+    QCOMPARE(QByteArray::fromStdString(enc), QByteArray("a?b"));
+}
+
+void TestPlatformCore::sjisCutNeverSplitsDoubleByte()
+{
+    std::string s = sjis::encode("aあい"); // 1 + 2 + 2 bytes
+    QCOMPARE(s.size(), std::size_t(5));
+    QCOMPARE(sjis::cutBytes(s, 2).size(), std::size_t(1));
+    QCOMPARE(sjis::cutBytes(s, 3).size(), std::size_t(3));
+    QCOMPARE(sjis::cutBytes(s, 0).size(), std::size_t(0));
+    QCOMPARE(sjis::byteLength("aあい"), std::size_t(5));
+    QCOMPARE(QString::fromStdString(sjis::cutUtf8ToBytes("aあい", 4)), QStringLiteral("aあ"));
+}
+
+void TestPlatformCore::fixedWidthFields()
+{
+    char buf[8];
+    QVERIFY(sjis::writeField(buf, 8, "山田", ' '));
+    QCOMPARE(QByteArray(buf, 8), QByteArray("\x8e\x52\x93\x63    "));
+    QCOMPARE(QString::fromStdString(sjis::readField(buf, 8)), QStringLiteral("山田    "));
+    sjis::writeField(buf, 8, "ab", '\0');
+    QCOMPARE(QByteArray(buf, 8), QByteArray("ab\0\0\0\0\0\0", 8));
+    QCOMPARE(QString::fromStdString(sjis::readField(buf, 8)), QStringLiteral("ab"));
+    // a double-byte character that does not fit is dropped whole
+    sjis::writeField(buf, 3, "aあい", ' ');
+    QCOMPARE(QByteArray(buf, 3), QByteArray("a\x82\xa0"));
+    sjis::writeField(buf, 2, "aあ", ' ');
+    QCOMPARE(QByteArray(buf, 2), QByteArray("a "));
+    // no NUL: the whole width
+    const char full[4] = {'w', 'x', 'y', 'z'};
+    QCOMPARE(QString::fromStdString(sjis::readField(full, 4)), QStringLiteral("wxyz"));
+}
+
+void TestPlatformCore::profileMissingFileGivesDefaultAndCreatesNothing()
+{
+    testsupport::TestEnv env;
+    QString f = env.file("Pk98setUp.ini");
+    QCOMPARE(QString::fromStdString(profile::getString(f.toStdString(), "OtherSet", "TrSize")),
+             QString());
+    QCOMPARE(QString::fromStdString(
+                 profile::getString(f.toStdString(), "OtherSet", "TrSize", "dflt")),
+             QStringLiteral("dflt"));
+    QCOMPARE(profile::getInt(f.toStdString(), "OtherSet", "TrSize", 7), 7);
+    QVERIFY(!QFile::exists(f));
+}
+
+void TestPlatformCore::profileWriteCreatesAndUpdatesInPlace()
+{
+    testsupport::TestEnv env;
+    std::string f = env.file("a.ini").toStdString();
+    QVERIFY(profile::putString(f, "Pk98Hwnd", "TrFormHD", " 5"));
+    QCOMPARE(env.readFile("a.ini"), QByteArray("[Pk98Hwnd]\r\nTrFormHD= 5\r\n"));
+    QCOMPARE(QString::fromStdString(profile::getString(f, "Pk98Hwnd", "TrFormHD")),
+             QStringLiteral(" 5"));
+    env.writeFile("a.ini", "; comment\r\n[One]\r\nA=1\r\nB=2\r\n\r\n[Two]\r\nC=3\r\n");
+    QVERIFY(profile::putString(f, "one", "b", "22"));
+    QVERIFY(profile::putString(f, "One", "New", "x"));
+    QVERIFY(profile::putString(f, "Three", "D", "4"));
+    QCOMPARE(env.readFile("a.ini"),
+             QByteArray("; comment\r\n[One]\r\nA=1\r\nB=22\r\nNew=x\r\n\r\n[Two]\r\nC=3\r\n"
+                        "\r\n[Three]\r\nD=4\r\n"));
+    QVERIFY(profile::removeKey(f, "ONE", "a"));
+    QCOMPARE(QString::fromStdString(profile::getString(f, "One", "A", "gone")),
+             QStringLiteral("gone"));
+}
+
+void TestPlatformCore::profileCaseInsensitive()
+{
+    testsupport::TestEnv env;
+    env.writeFile("pk98SETUP.ini", "[PK98HWND]\r\nreadcard=7\r\n");
+    std::string asked = env.file("Pk98setUp.ini").toStdString();
+    QCOMPARE(profile::getInt(asked, "Pk98Hwnd", "ReadCard"), 7);
+    QVERIFY(profile::putString(asked, "pk98hwnd", "READCARD", "3"));
+    QVERIFY(!QFile::exists(env.file("Pk98setUp.ini")) ||
+            QFileInfo(env.file("Pk98setUp.ini")).fileName() == "pk98SETUP.ini");
+    QCOMPARE(env.readFile("pk98SETUP.ini"), QByteArray("[PK98HWND]\r\nreadcard=3\r\n"));
+}
+
+void TestPlatformCore::profileValueLimits()
+{
+    testsupport::TestEnv env;
+    std::string f = env.file("b.ini").toStdString();
+    std::string v1023(1023, 'x'), v1500(1500, 'y');
+    profile::putString(f, "S", "K1", v1023);
+    profile::putString(f, "S", "K2", v1500);
+    QCOMPARE(profile::getString(f, "S", "K1").size(), std::size_t(1023));
+    QCOMPARE(profile::getString(f, "S", "K2"), std::string(1023, 'y'));
+    // a value containing "=" keeps everything after the first one
+    profile::putString(f, "S", "Eq", "a=b");
+    QCOMPARE(profile::getString(f, "S", "Eq"), std::string("a=b"));
+}
+
+void TestPlatformCore::profileJapaneseKeys()
+{
+    testsupport::TestEnv env;
+    std::string f = env.file("c.ini").toStdString();
+    QVERIFY(profile::putString(f, "Pk98RacePrinter", "審査委員長", "山田太郎"));
+    QCOMPARE(QString::fromStdString(profile::getString(f, "pk98raceprinter", "審査委員長")),
+             QStringLiteral("山田太郎"));
+    QVERIFY(env.readFile("c.ini").contains(testsupport::cp932("審査委員長=山田太郎")));
+}
+
+void TestPlatformCore::profileNumbers_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("number");
+    QTest::newRow("blank first") << " 5" << 5;
+    QTest::newRow("trailing text") << "12abc" << 12;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestPlatformCore::profileNumbers()
+{
+    QFETCH(QString, value);
+    QFETCH(int, number);
+    testsupport::TestEnv env;
+    std::string f = env.file("d.ini").toStdString();
+    profile::putString(f, "S", "K", value.toStdString());
+    QCOMPARE(profile::getInt(f, "S", "K", 99), number);
+}
+
+void TestPlatformCore::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("windows") << "C:\\Data\\Users1.vek" << "C:\\Data" << "Users1.vek";
+    QTest::newRow("drive root") << "C:\\Users1.vek" << "C:" << "Users1.vek";
+    QTest::newRow("posix") << "/home/a/b.vek" << "/home/a" << "b.vek";
+    QTest::newRow("no folder") << "b.vek" << "" << "b.vek";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestPlatformCore::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(paths::folderPart(path.toStdString())), folder);
+    QCOMPARE(QString::fromStdString(paths::fileNamePart(path.toStdString())), name);
+}
+
+void TestPlatformCore::programFolderFromEnvironment()
+{
+    testsupport::TestEnv env;
+    QCOMPARE(QString::fromStdString(paths::programFolder()), env.home());
+    env.writeFile("OZR.FIL", "x");
+    QCOMPARE(QString::fromStdString(paths::findNoCase(env.home().toStdString(), "Ozr.Fil")),
+             env.file("OZR.FIL"));
+    QCOMPARE(QString::fromStdString(paths::findNoCase(env.home().toStdString(), "none.txt")),
+             env.file("none.txt"));
+}
+
+QTEST_MAIN(TestPlatformCore)
+#include "tst_platform_core.moc"

@@ -1,0 +1,112 @@
+#include "TestSupport.h"
+
+#include "platform/sjis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace testsupport {
+
+TestEnv::TestEnv()
+    : oldHome_(qgetenv("TRIAL_HOME")), oldRuntime_(qgetenv("TRIAL_RUNTIME"))
+{
+    qputenv("TRIAL_HOME", home_.path().toLocal8Bit());
+    qputenv("TRIAL_RUNTIME", runtime_.path().toLocal8Bit());
+}
+
+TestEnv::~TestEnv()
+{
+    if (oldHome_.isNull())
+        qunsetenv("TRIAL_HOME");
+    else
+        qputenv("TRIAL_HOME", oldHome_);
+    if (oldRuntime_.isNull())
+        qunsetenv("TRIAL_RUNTIME");
+    else
+        qputenv("TRIAL_RUNTIME", oldRuntime_);
+}
+
+QString TestEnv::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QString path = file(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray TestEnv::readFile(const QString &name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+MsgBoxRecorder::MsgBoxRecorder()
+{
+    platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &req) {
+        boxes_.append(req);
+        if (!answers_.isEmpty())
+            return answers_.takeFirst();
+        using R = platform::MsgResult;
+        static const QList<QList<R>> order = {
+            {R::Ok}, {R::Ok, R::Cancel}, {R::Abort, R::Retry, R::Ignore},
+            {R::Yes, R::No, R::Cancel}, {R::Yes, R::No}, {R::Retry, R::Cancel}};
+        const auto &buttons = order[static_cast<int>(req.buttons)];
+        int idx = qBound(1, req.defaultButton, int(buttons.size())) - 1;
+        return buttons[idx];
+    });
+    platform::setBeepHook([this] { ++beeps_; });
+}
+
+MsgBoxRecorder::~MsgBoxRecorder()
+{
+    platform::setMsgBoxResponder({});
+    platform::setBeepHook({});
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            QTest::keyClick(w, Qt::Key_Return);
+            continue;
+        }
+        Qt::Key key = Qt::Key_unknown;
+        if (ch.unicode() < 0x80 && ch.isPrint()) {
+            char c = ch.toLatin1();
+            if (c >= 'a' && c <= 'z')
+                key = Qt::Key(Qt::Key_A + (c - 'a'));
+            else if (c >= 'A' && c <= 'Z')
+                key = Qt::Key(Qt::Key_A + (c - 'A'));
+            else
+                key = Qt::Key(ch.unicode());
+        }
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+void commitText(QWidget *w, const QString &text, const QString &preedit)
+{
+    if (!preedit.isEmpty()) {
+        QInputMethodEvent pre(preedit, {});
+        QCoreApplication::sendEvent(w, &pre);
+    }
+    QInputMethodEvent ev;
+    ev.setCommitString(text);
+    QCoreApplication::sendEvent(w, &ev);
+}
+
+QByteArray cp932(const QString &text)
+{
+    return QByteArray::fromStdString(platform::sjis::encode(text.toStdString()));
+}
+
+} // namespace testsupport

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers for the Qt Test programs: a fresh program folder per test, a message-box recorder
+// that answers boxes, a beep counter, and typing text (Japanese included) into a widget.
+#include "platform/MsgBox.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QWidget;
+
+namespace testsupport {
+
+// Points TRIAL_HOME and TRIAL_RUNTIME at fresh temporary folders for its lifetime.
+class TestEnv
+{
+public:
+    TestEnv();
+    ~TestEnv();
+    QString home() const { return home_.path(); }
+    QString runtime() const { return runtime_.path(); }
+    // Path of a file in the program folder.
+    QString file(const QString &name) const { return home_.path() + "/" + name; }
+    // Writes bytes to a file in the program folder (creating folders); returns its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+    QByteArray oldHome_, oldRuntime_;
+};
+
+// Records every message box and answers from a queue (default answer when the queue is empty:
+// the box's default button).
+class MsgBoxRecorder
+{
+public:
+    MsgBoxRecorder();
+    ~MsgBoxRecorder();
+    void answer(platform::MsgResult r) { answers_.append(r); }
+    const QList<platform::MsgBoxRequest> &boxes() const { return boxes_; }
+    int count() const { return boxes_.size(); }
+    const platform::MsgBoxRequest &last() const { return boxes_.last(); }
+    void clear() { boxes_.clear(); }
+    int beeps() const { return beeps_; }
+
+private:
+    QList<platform::MsgBoxRequest> boxes_;
+    QList<platform::MsgResult> answers_;
+    int beeps_ = 0;
+};
+
+// Sends text to the widget one character at a time as key events (works for Japanese text,
+// which QTest::keyClicks cannot send).
+void typeText(QWidget *w, const QString &text);
+// Commits text through an input-method event, as an input method does.
+void commitText(QWidget *w, const QString &text, const QString &preedit = QString());
+
+// Bytes of a text in CP932.
+QByteArray cp932(const QString &text);
+
+} // namespace testsupport
