@@ -1,0 +1,71 @@
+#pragma once
+// The competition setup's rules without the window: the checks of OK with their messages, the
+// number forms of the boxes, the time limit in the settings file and the texts shown for codes
+// missing from the masters.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace scoring::setup {
+
+inline constexpr int kSlots = 6;
+
+// Titles and messages of the dialog.
+extern const QString kRefuseTitle;        // "PK98 設定不可"
+extern const QString kDuplicateClassText; // duplicate class message
+extern const QString kCountText;          // sections/laps out of range
+extern const QString kTimeLimitText;      // time limit out of range
+extern const QString kWriteFailedTitle;   // header write failed
+QString writeFailedText(const QString &path);
+
+// The slot labels of the six rows and the heading texts.
+extern const std::array<QString, kSlots> kSlotLabels;
+
+// The number a text begins with, read the way the boxes are read: blanks skipped, an optional
+// sign, digits and a decimal part; no number gives 0.
+double leadingValue(const QString &text);
+// Nearest whole number, halves to even.
+long long roundHalfEven(double v);
+
+// Two rows choosing the same class (code above 0): the first such pair, rows i < j.
+std::optional<std::pair<int, int>> findDuplicateClass(const std::array<int, kSlots> &classCodes);
+
+// The first row whose section count (1..20) or lap count (1..4) is out of range.
+struct BadCount
+{
+    int row = -1;
+    bool sectionBad = false; // true: the section box is the bad one; else the lap box
+};
+std::optional<BadCount> findBadCount(const std::array<QString, kSlots> &sectionTexts,
+                                     const std::array<QString, kSlots> &lapTexts);
+
+// The counts of the boxes as stored (rounded to whole numbers); call after findBadCount.
+std::uint8_t countValue(const QString &text);
+
+// The time limit of the box as a 16-bit number; none when it lies outside that range.
+std::optional<std::int16_t> timeLimitValue(const QString &text);
+// A penalty limit box as a 16-bit number (the boxes take at most three digits).
+std::int16_t penaltyLimitValue(const QString &text);
+
+// "種目コード１２ 確認" / "クラスコード３ 確認" for a code the master does not hold.
+QString missingEventText(int code);
+QString missingClassText(int code);
+// A number in full-width digits.
+QString fullWidthNumber(int value);
+
+// Section and key of the time limit in the settings file.
+inline constexpr const char *kRegulationSection = "Pk98Regulation";
+inline constexpr const char *kTimeLimitKey = "DisqualifiedPassOverTime";
+inline constexpr int kDefaultTimeLimit = 10;
+
+// Reads the time limit from the settings file (a missing, 0 or unusable value gives 10, which
+// is then written back).
+int ReadDisqualifyTime(const std::string &settingsFile);
+// Writes the time limit with one leading blank.
+void WriteDisqualifyTime(const std::string &settingsFile, std::int16_t minutes);
+// The box text for a limit: the number with one leading blank.
+QString timeLimitText(int minutes);
+
+} // namespace scoring::setup
