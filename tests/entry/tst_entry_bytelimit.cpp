@@ -1,0 +1,142 @@
+// The byte limit on a real line edit: typed keys, input-method commits and pasted text.
+#include "TestSupport.h"
+#include "entry/store/mdlVek98.h"
+#include "entry/window/ByteLimitFilter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace entry;
+
+class TestEntryByteLimit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedKeysStopAtTheLimit();
+    void selectionCountsAsRemoved();
+    void inputMethodCommitIsLimited_data();
+    void inputMethodCommitIsLimited();
+    void pasteIsLimited();
+    void editingKeysPassAtTheLimit();
+    void overwriteModeUsesTheOverwriteFilter();
+};
+
+void TestEntryByteLimit::typedKeysStopAtTheLimit()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit;
+    new ByteLimitFilter(&edit, 6);
+    edit.show();
+    testsupport::typeText(&edit, QStringLiteral("山田A"));
+    QCOMPARE(edit.text(), QStringLiteral("山田A"));
+    QCOMPARE(rec.beeps(), 0);
+    testsupport::typeText(&edit, QStringLiteral("太")); // 5 + 2 > 6
+    QCOMPARE(edit.text(), QStringLiteral("山田A"));
+    QCOMPARE(rec.beeps(), 1);
+    testsupport::typeText(&edit, QStringLiteral("ｱ")); // 5 + 1 = 6 passes
+    QCOMPARE(edit.text(), QStringLiteral("山田Aｱ"));
+    testsupport::typeText(&edit, QStringLiteral("B"));
+    QCOMPARE(edit.text(), QStringLiteral("山田Aｱ"));
+    QCOMPARE(rec.beeps(), 2);
+}
+
+void TestEntryByteLimit::selectionCountsAsRemoved()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(QStringLiteral("山田太郎"));
+    new ByteLimitFilter(&edit, 8);
+    edit.show();
+    edit.setSelection(1, 1); // 田
+    testsupport::typeText(&edit, QStringLiteral("中"));
+    QCOMPARE(edit.text(), QStringLiteral("山中太郎"));
+    QCOMPARE(rec.beeps(), 0);
+}
+
+void TestEntryByteLimit::inputMethodCommitIsLimited_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("fits") << "" << QStringLiteral("山田") << 4 << QStringLiteral("山田") << 0;
+    QTest::newRow("cut between characters")
+        << "" << QStringLiteral("山田太郎") << 5 << QStringLiteral("山田") << 2;
+    QTest::newRow("one byte left takes ascii after a refused kanji")
+        << QStringLiteral("AAA") << QStringLiteral("山b") << 4 << QStringLiteral("AAAb") << 1;
+    QTest::newRow("full box") << QStringLiteral("ABCD") << QStringLiteral("あ") << 4
+                              << QStringLiteral("ABCD") << 1;
+}
+
+void TestEntryByteLimit::inputMethodCommitIsLimited()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, commit);
+    QFETCH(int, limit);
+    QFETCH(QString, result);
+    QFETCH(int, beeps);
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(start);
+    new ByteLimitFilter(&edit, std::int16_t(limit));
+    edit.show();
+    edit.setCursorPosition(int(start.size()));
+    testsupport::commitText(&edit, commit, QStringLiteral("やまだ"));
+    QCOMPARE(edit.text(), result);
+    QCOMPARE(rec.beeps(), beeps);
+    QVERIFY(mdlVek98::byteLength(edit.text()) <= limit);
+}
+
+void TestEntryByteLimit::pasteIsLimited()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(QStringLiteral("AB"));
+    new ByteLimitFilter(&edit, 7);
+    edit.show();
+    edit.setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("山田太郎"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("A山田B"));
+    QCOMPARE(rec.beeps(), 2);
+}
+
+void TestEntryByteLimit::editingKeysPassAtTheLimit()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(QStringLiteral("ABCD"));
+    new ByteLimitFilter(&edit, 4);
+    edit.show();
+    edit.setCursorPosition(4);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QStringLiteral("ABC"));
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), QStringLiteral("AB"));
+    QCOMPARE(rec.beeps(), 0);
+}
+
+void TestEntryByteLimit::overwriteModeUsesTheOverwriteFilter()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(QStringLiteral("ABC"));
+    auto *f = new ByteLimitFilter(&edit, 3, false);
+    QList<std::int16_t> seen;
+    f->setOverwriteFilter([&seen](QLineEdit *e, std::int16_t &key, std::int16_t) {
+        seen.append(key);
+        e->setSelection(e->cursorPosition(), 1); // replace the character at the caret
+    });
+    edit.show();
+    edit.setCursorPosition(0);
+    testsupport::typeText(&edit, QStringLiteral("x"));
+    testsupport::commitText(&edit, QStringLiteral("yz"));
+    QCOMPARE(edit.text(), QStringLiteral("xyz"));
+    QCOMPARE(seen, (QList<std::int16_t>{'x', 'y', 'z'}));
+    f->setInsertMode(true);
+    testsupport::typeText(&edit, QStringLiteral("w"));
+    QCOMPARE(edit.text(), QStringLiteral("xyz"));
+    QCOMPARE(rec.beeps(), 1);
+}
+
+QTEST_MAIN(TestEntryByteLimit)
+#include "tst_entry_bytelimit.moc"
