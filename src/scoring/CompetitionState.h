@@ -14,7 +14,7 @@ inline constexpr int kMaxSections = 20;
 inline constexpr int kLapLists = kClassSlots * kMaxLaps;
 
 // Bits of CompetitionState::OpenSideForms.
-inline constexpr std::uint8_t kSideProgressList = 1;    // fomTryList
+inline constexpr std::uint8_t kSideProgressList = 1;   // fomTryList
 inline constexpr std::uint8_t kSideReadingAccuracy = 2; // fomCardSeid
 inline constexpr std::uint8_t kSideMarkLegend = 4;      // fomGenKigou
 

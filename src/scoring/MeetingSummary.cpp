@@ -19,9 +19,12 @@ QString meetingEraInput(int year, int month, int day)
 
 QString meetingSummary(const QString &eraDate, const QString &venue)
 {
-    const QStringList lines = {
-        QStringLiteral("≪大会確認≫"),       QString(), QStringLiteral("開催日  ") + eraDate,
-        QStringLiteral("開催地  ") + venue, QString(), QStringLiteral("大会名  ")};
+    const QStringList lines = {QStringLiteral("≪大会確認≫"),
+                               QString(),
+                               QStringLiteral("開催日  ") + eraDate,
+                               QStringLiteral("開催地  ") + venue,
+                               QString(),
+                               QStringLiteral("大会名  ")};
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -24,6 +24,22 @@ struct ScoreCardSettings
     bool operator==(const ScoreCardSettings &) const = default;
 };
 
+// The score card's font and colours as the display block stores them (colours 0x00BBGGRR).
+struct GridLook
+{
+    QString fontName;
+    float fontSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    std::int32_t foreColor = 0;
+    std::int32_t foreColorFixed = 0;
+    std::int32_t backColorFixed = 0;
+
+    bool operator==(const GridLook &) const = default;
+};
+
 inline constexpr int kScoreCardColumns = 26; // lap, rank, sections 1..20, timeP, 追加P, 減点, ｸﾘｰﾝ
 inline constexpr int kScoreCardRows = 5; // header and laps 1..4
 inline constexpr int kScoreCardSections = 20;

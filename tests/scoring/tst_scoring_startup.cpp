@@ -96,11 +96,11 @@ void TstScoringStartup::meetingTexts()
 
 void TstScoringStartup::boxTexts()
 {
-    QCOMPARE(startup::secondCopyText(), QString("トライアルシステムは、すでに起動しています。\r"
-                                                "重複して起動することはできません。"));
-    QVERIFY(startup::noComPortText().startsWith(
-        "通信ポート COM1～COM10 の何れも使用できない為\r"
-        "トライアル用カードリーダからの読み取りは行えません｡\r\r"));
+    QCOMPARE(startup::secondCopyText(),
+             QString("トライアルシステムは、すでに起動しています。\r"
+                     "重複して起動することはできません。"));
+    QVERIFY(startup::noComPortText().startsWith("通信ポート COM1～COM10 の何れも使用できない為\r"
+                                                "トライアル用カードリーダからの読み取りは行えません｡\r\r"));
     QVERIFY(startup::noComPortText().endsWith("必要です。\r\n添付マニュアルをご覧下さい。\r"));
     QCOMPARE(startup::startupErrorText(53, "File not found", 0),
              QString("ｴﾗｰ番号=53\r\nSeidSet.ini File not found"));

@@ -1,6 +1,10 @@
 #include "CompetitionSetup.h"
 
+#include "common/EventFile.h"
 #include "platform/profile.h"
+#include "scoring/ScoreCardBlock.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -141,6 +145,41 @@ QString missingEventText(int code)
 QString missingClassText(int code)
 {
     return QStringLiteral("クラスコード") + fullWidthNumber(code) + QStringLiteral(" 確認");
+}
+
+void applySetup(common::EventHeader &h, const SetupValues &v, const GridLook &cardLook)
+{
+    h.convertToSixClass();
+    h.LayoutVersion = 1;
+    if (h.SectionsShown == 0) {
+        storeDisplaySettings(h, defaultScoreCardSettings());
+        storeDisplayLook(h, cardLook);
+    }
+    h.EventCode = static_cast<std::int16_t>(v.eventCode);
+    h.RankingOption = static_cast<std::uint8_t>(v.rankingOption);
+    h.PenaltyOverLimits = v.penaltyLimits;
+    h.LowBibsFirst = v.lowBibsFirst ? 1 : 0;
+    for (int i = 0; i < kSlots; ++i) {
+        h.SlotClassCodes[i] = static_cast<std::int16_t>(v.classCodes[i]);
+        h.SlotLapCounts[i] = v.laps[i];
+        h.SlotSectionCounts[i] = v.sections[i];
+    }
+}
+
+bool writeSetupHeader(const std::string &path, const SetupValues &v, const GridLook &cardLook,
+                      QString *error)
+{
+    const QString file = QString::fromStdString(path);
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    common::EventHeader h;
+    if (!common::readHeader(file, h, error))
+        return false;
+    applySetup(h, v, cardLook);
+    return common::writeHeader(file, h, common::HeaderWrite::SixClass, nullptr, error);
 }
 
 QString timeLimitText(int minutes)

@@ -8,6 +8,14 @@
 #include <optional>
 #include <string>
 
+namespace common {
+struct EventHeader;
+}
+
+namespace scoring {
+struct GridLook;
+}
+
 namespace scoring::setup {
 
 inline constexpr int kSlots = 6;
@@ -54,6 +62,26 @@ QString missingEventText(int code);
 QString missingClassText(int code);
 // A number in full-width digits.
 QString fullWidthNumber(int value);
+
+// What OK stores in the header.
+struct SetupValues
+{
+    int eventCode = 0;
+    std::array<int, kSlots> classCodes{};
+    std::array<std::uint8_t, kSlots> sections{};
+    std::array<std::uint8_t, kSlots> laps{};
+    int rankingOption = 5; // tie-break depth + 2
+    std::array<std::int16_t, 2> penaltyLimits{};
+    bool lowBibsFirst = false;
+};
+
+// Puts the setup into a header: six-class layout, the display defaults with the card's look
+// when the meeting was never set up, then the fields the dialog owns. Everything else stays.
+void applySetup(common::EventHeader &header, const SetupValues &values, const GridLook &cardLook);
+// Reads record 1 of the event file, applies the setup and writes the record back. False (and
+// the file untouched) when the file cannot be read or written.
+bool writeSetupHeader(const std::string &path, const SetupValues &values, const GridLook &cardLook,
+                      QString *error = nullptr);
 
 // Section and key of the time limit in the settings file.
 inline constexpr const char *kRegulationSection = "Pk98Regulation";

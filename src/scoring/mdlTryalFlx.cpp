@@ -1,0 +1,185 @@
+#include "mdlTryalFlx.h"
+
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "scoring/CompetitionState.h"
+#include "scoring/ScoreCardBlock.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace scoring {
+
+namespace {
+
+// The grid control of the card sets a character width in points; a QFont narrows its
+// characters by a stretch factor against the normal width of a half-width character.
+int stretchFor(double fontSize, double fontWidth)
+{
+    if (fontWidth <= 0 || fontSize <= 0)
+        return QFont::Unstretched;
+    const int s = static_cast<int>(std::lround(fontWidth / (fontSize / 2) * 100));
+    return std::clamp(s, 1, 4000);
+}
+
+void setSizeAndWidth(platform::GridView *view, double size, double width)
+{
+    if (!view)
+        return;
+    QFont f = view->font();
+    if (size > 0)
+        f.setPointSizeF(size);
+    f.setStretch(stretchFor(size, width));
+    view->setFont(f);
+}
+
+} // namespace
+
+GridLook cardLook(const ScoreCardGrids &g)
+{
+    GridLook look;
+    if (g.cardView) {
+        const QFont f = g.cardView->font();
+        look.fontName = f.family();
+        look.fontSize = static_cast<float>(f.pointSizeF());
+        look.bold = f.bold();
+        look.italic = f.italic();
+        look.underline = f.underline();
+        look.strikethrough = f.strikeOut();
+    }
+    if (g.card) {
+        look.foreColor = static_cast<std::int32_t>(g.card->foreColor());
+        look.foreColorFixed = static_cast<std::int32_t>(g.card->foreColorFixed());
+        look.backColorFixed = static_cast<std::int32_t>(g.card->backColorFixed());
+    }
+    return look;
+}
+
+void applyLook(const ScoreCardGrids &g, const GridLook &look)
+{
+    if (g.cardView) {
+        QFont f = g.cardView->font();
+        f.setFamily(look.fontName);
+        if (look.fontSize > 0)
+            f.setPointSizeF(look.fontSize);
+        f.setBold(look.bold);
+        f.setItalic(look.italic);
+        f.setUnderline(look.underline);
+        f.setStrikeOut(look.strikethrough);
+        g.cardView->setFont(f);
+    }
+    if (g.card) {
+        g.card->setForeColor(look.foreColor);
+        g.card->setForeColorFixed(look.foreColorFixed);
+        g.card->setBackColorFixed(look.backColorFixed);
+    }
+    if (g.totalView) {
+        QFont f = g.totalView->font();
+        f.setFamily(look.fontName);
+        if (look.fontSize > 0)
+            f.setPointSizeF(look.fontSize);
+        f.setBold(look.bold);
+        f.setItalic(look.italic);
+        g.totalView->setFont(f);
+    }
+    if (g.total)
+        g.total->setForeColor(look.foreColor);
+}
+
+bool FlxSetLoad(ScoreCardSettings &settings, const std::string &path, CompetitionState &state,
+                const ScoreCardGrids &grids, QString *error)
+{
+    const QString file = QString::fromStdString(path.empty() ? state.CurrentEventPath : path);
+    common::EventHeader h;
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    if (!common::readHeader(file, h, error))
+        return false;
+    const auto stored = readDisplayBlock(h);
+    if (!stored)
+        return true;
+    settings = stored->settings;
+    state.GridMaxSections = settings.SectionsShown;
+    state.GridMaxLaps = settings.LapsShown;
+    applyLook(grids, stored->look);
+    return true;
+}
+
+bool FlxSetSave(const ScoreCardSettings &settings, CompetitionState &state,
+                const ScoreCardGrids &grids, QString *error)
+{
+    const QString file = QString::fromStdString(state.CurrentEventPath);
+    common::EventHeader h;
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    if (!common::readHeader(file, h, error))
+        return false;
+    h.convertToSixClass();
+    storeDisplaySettings(h, settings);
+    storeDisplayLook(h, cardLook(grids));
+    if (!common::writeHeader(file, h, common::HeaderWrite::SixClass, nullptr, error))
+        return false;
+    state.GridMaxSections = settings.SectionsShown;
+    state.GridMaxLaps = settings.LapsShown;
+    return true;
+}
+
+void FlxLayout(ScoreCardSettings &settings, std::uint8_t suppress, const CompetitionState &state,
+               const ScoreCardGrids &grids)
+{
+    if (suppress == 1)
+        return;
+    if (!hasStoredSettings(settings))
+        settings = defaultScoreCardSettings();
+    const float scale = state.ScreenScale > 0 ? state.ScreenScale : 1.0f;
+    const ScoreCardGeometry geo = scoreCardGeometry(settings, scale);
+
+    platform::Grid *card = grids.card;
+    if (card) {
+        if (card->rows() < kScoreCardRows)
+            card->setRows(kScoreCardRows);
+        card->setFormatString(QString::fromUtf8(kScoreCardFormat));
+        for (int c = kTimePenaltyColumn; c <= kCleansColumn; ++c)
+            card->setFixedAlignment(c, platform::AlignCenterCenter);
+        for (int c = 0; c < kScoreCardColumns; ++c) {
+            card->setColWidth(c, geo.columnWidths[c]);
+            card->setTextMatrix(0, c, geo.headerTexts[c]);
+        }
+        for (int r = 0; r < kScoreCardRows; ++r)
+            card->setRowHeight(r, geo.rowHeights[r]);
+        for (int lap = 1; lap <= kScoreCardLaps; ++lap)
+            card->setTextMatrix(lap, 0, geo.lapLabels[lap]);
+    }
+    setSizeAndWidth(grids.cardView, geo.fontSize, geo.fontWidth);
+    int cardLeft = 0;
+    int cardTop = 0;
+    if (grids.cardView) {
+        grids.cardView->resize(platform::twipsToPixels(geo.cardWidth),
+                               platform::twipsToPixels(geo.cardHeight));
+        cardLeft = platform::pixelsToTwips(grids.cardView->x());
+        cardTop = platform::pixelsToTwips(grids.cardView->y());
+    }
+    if (grids.total) {
+        if (grids.total->cols() < 2)
+            grids.total->setCols(2);
+        grids.total->setRowHeight(0, geo.totalRowHeight);
+        grids.total->setColWidth(0, geo.totalColumnWidths[0]);
+        grids.total->setColWidth(1, geo.totalColumnWidths[1]);
+    }
+    if (grids.totalView) {
+        grids.totalView->setGeometry(platform::twipsToPixels(cardLeft + geo.totalLeft),
+                                     platform::twipsToPixels(cardTop + geo.totalTop),
+                                     platform::twipsToPixels(geo.totalWidth),
+                                     platform::twipsToPixels(geo.totalHeight));
+        setSizeAndWidth(grids.totalView, geo.fontSize, geo.fontWidth);
+    }
+}
+
+} // namespace scoring
