@@ -58,8 +58,8 @@ void keyCounts(const QString &key, int depth, int counts[5])
 {
     for (int i = 0; i < kMaxCounts; ++i) {
         const int pos = 4 + i;
-        counts[i] = (i < keyLength(depth) - 4 && pos < key.size()) ? 126 - key.at(pos).unicode()
-                                                                   : 0;
+        counts[i] =
+            (i < keyLength(depth) - 4 && pos < key.size()) ? 126 - key.at(pos).unicode() : 0;
     }
 }
 
@@ -109,8 +109,8 @@ void computeLapScore(const QString &marks, LapScore &score, int lap, bool retire
     score.MissPoints = static_cast<qint16>(10 * c.n[6]);
     score.SpecialPoints = static_cast<qint16>(20 * c.n[7]);
     score.LapPoints = static_cast<qint16>(score.OnePoints + score.TwoPoints + score.ThreePoints +
-                                          score.FivePoints + score.EscapePoints +
-                                          score.MissPoints + score.SpecialPoints);
+                                          score.FivePoints + score.EscapePoints + score.MissPoints +
+                                          score.SpecialPoints);
     score.CumulativeCleans = static_cast<qint16>(score.Cleans + previous[0]);
 
     const int lapCounts[kMaxCounts] = {c.n[0], c.n[1], c.n[2], c.n[3], c.n[6]};

@@ -1,0 +1,421 @@
+#include "scoring/entry/LapRanking.h"
+
+#include "platform/Grid.h"
+#include "scoring/entry/mdlTryal.h"
+
+#include <QHash>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace scoring {
+
+namespace {
+
+using platform::Grid;
+
+int num(const Grid &g, int r, int c)
+{
+    return leadingNumber(g.textMatrix(r, c));
+}
+
+// A rank text that the renumbering may change: empty or a number (not "ﾘﾀｲｱ" or "失格").
+bool isPlainRank(const QString &t)
+{
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    t.trimmed().toInt(&ok);
+    return ok;
+}
+
+QString statusRankText(int status)
+{
+    if (status == mdlTryal::kStatusRetired)
+        return rankmark::Retired;
+    if (status == mdlTryal::kStatusDisqualified)
+        return rankmark::Disqualified;
+    return QString();
+}
+
+} // namespace
+
+std::int32_t regulationStamp(double key)
+{
+    if (!std::isfinite(key))
+        return 0;
+    const double r = std::round(key);
+    if (r >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
+
+LapRanking::LapRanking(CompetitionState &state, MainFormState &form, const RankingGrids &grids,
+                       RiderRecordAccess &riders)
+    : st_(state), form_(form), grids_(grids), riders_(riders)
+{
+}
+
+Grid &LapRanking::classList(int slot) const
+{
+    return *grids_.tryShow[std::size_t(slot)];
+}
+
+Grid &LapRanking::lapList(int slot, int lap) const
+{
+    return *grids_.riderShow[std::size_t(slot * kMaxLaps + lap - 1)];
+}
+
+void LapRanking::ComputeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag)
+{
+    const int slot = st_.CurrentClassSlot;
+    QString previous;
+    if (lap >= 2) {
+        const Grid &cl = classList(slot);
+        const int r = mdlTryal::GridFindValue(cl, st_.CurrentBib, trycol::BibKey,
+                                              st_.RidersPerClass[std::size_t(slot)]);
+        if (r > 0) {
+            const Grid &g = lapList(slot, lap - 1);
+            const int p = num(cl, r, trycol::FirstLapRow + lap - 2);
+            // Without a row in the previous lap (a file with a gap) the previous values are 0.
+            if (p >= 1 && p < g.rows())
+                previous = g.textMatrix(p, rankcol::CumulativeKey);
+        }
+    }
+    computeLapScore(marks, score, lap, retireFlag, st_.SlotSectionCount[std::size_t(slot)],
+                    st_.TieBreakDepth, previous);
+}
+
+void LapRanking::colourClassRow(Grid &cl, int row, RowState state) const
+{
+    qint64 back = 0, fore = 0;
+    switch (state) {
+    case RowState::Riding:
+        back = rankmark::White;
+        fore = 0;
+        break;
+    case RowState::Finished:
+        back = rankmark::Black;
+        fore = rankmark::FinishedText;
+        break;
+    case RowState::Out:
+        back = rankmark::Black;
+        fore = rankmark::Red;
+        break;
+    case RowState::Default:
+        break;
+    }
+    for (int c = 0; c <= 5; ++c) {
+        cl.setCellBackColor(row, c, back);
+        cl.setCellForeColor(row, c, fore);
+    }
+}
+
+// A rider out of the competition from this lap on: "×" in this and every later lap.
+void LapRanking::markOut(int slot, int row, int lap)
+{
+    Grid &cl = classList(slot);
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
+    if (lap < kMaxLaps)
+        cl.setTextMatrix(row, trycol::FirstLap + lap, QString());
+    for (int l = lap; l <= lapCount; ++l)
+        cl.setTextMatrix(row, trycol::FirstLap + l - 1, rankmark::NotRidden);
+    if (!deferCounters) {
+        auto &progress = st_.LapProgress[std::size_t(slot)];
+        progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
+        progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
+    }
+    colourClassRow(cl, row, RowState::Out);
+}
+
+void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int /*flag*/)
+{
+    using namespace mdlTryal;
+    const int slot = st_.CurrentClassSlot;
+    Grid &cl = classList(slot);
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
+    const int sections = st_.SlotSectionCount[std::size_t(slot)];
+
+    const int r =
+        GridFindValue(cl, st_.CurrentBib, trycol::BibKey, st_.RidersPerClass[std::size_t(slot)]);
+    if (r < 1)
+        return;
+
+    cl.setTextMatrix(r, trycol::FirstLap + lap - 1, QString());
+    if (lap < lapCount) {
+        cl.setTextMatrix(r, trycol::FirstLap + lap, rankmark::NextLap);
+        colourClassRow(cl, r, RowState::Riding);
+    } else {
+        colourClassRow(cl, r, RowState::Finished);
+    }
+    cl.setTextMatrix(r, trycol::CurrentLap, QString::number(lap));
+    const QString bibText = cl.textMatrix(r, trycol::Bib);
+    const QString name = cl.textMatrix(r, trycol::Name);
+
+    const QString marks = QString::fromStdString(form_.WorkLapMarks).left(sections);
+    int status = 0;
+    if (isRetiredLap(marks)) {
+        markOut(slot, r, lap);
+        if (marks.contains(u'R'))
+            return; // retired before the start: no ranking row
+        status = kStatusRetired;
+    }
+    if (score.Disqualified == 1) {
+        markOut(slot, r, lap);
+        status = kStatusDisqualified;
+    }
+
+    QString key = score.CumulativeKey;
+    if (status != 0)
+        key = QString::number(status) + key.mid(4);
+    const QString composed = key + handOrderText(handOrder, width);
+
+    Grid &g = lapList(slot, lap);
+    const int n = g.rows() - 1;
+
+    // A lap that already has a row is not entered twice.
+    const int existing = num(cl, r, trycol::FirstLapRow + lap - 1);
+    if (existing >= 1 && existing <= n && num(g, existing, rankcol::ClassRow) == r)
+        return;
+
+    const int pos = GridTieLast(g, composed, rankcol::CumulativeKey, n, width);
+    g.addItem(QString::number(pos), pos > n ? -1 : pos);
+    g.setTextMatrix(pos, rankcol::Bib, bibText);
+    g.setTextMatrix(pos, rankcol::Name, name);
+    if (status == 0 || status == kStatusDisqualified) {
+        g.setTextMatrix(pos, rankcol::LapPoints,
+                        QString::number(score.LapPoints - score.SpecialPoints + score.TimePenalty +
+                                        score.AddedPenalty));
+        g.setTextMatrix(pos, rankcol::LapCleans, QString::number(score.Cleans));
+        g.setTextMatrix(
+            pos, rankcol::TotalPoints,
+            QString::number(leadingNumber(score.CumulativeKey.left(4)) - score.SpecialPoints));
+        g.setTextMatrix(pos, rankcol::TotalCleans, QString::number(score.CumulativeCleans));
+        g.setTextMatrix(pos, rankcol::CumulativeKey, score.CumulativeKey);
+        g.setTextMatrix(pos, rankcol::LapKey, score.LapKey);
+        if (score.SpecialPoints > 0) {
+            for (int c = 1; c <= 11; ++c)
+                g.setCellBackColor(pos, c, rankmark::White);
+        }
+    } else {
+        g.setTextMatrix(pos, rankcol::CumulativeKey, key);
+        g.setTextMatrix(pos, rankcol::LapKey, QString::number(status) + score.LapKey.mid(4));
+    }
+    g.setTextMatrix(pos, rankcol::Status, QString::number(status));
+    g.setTextMatrix(pos, rankcol::HandOrder, QString::number(handOrder));
+    g.setTextMatrix(pos, rankcol::ClassRow, QString::number(r));
+    cl.setTextMatrix(r, trycol::FirstLapRow + lap - 1, QString::number(pos));
+    form_.SelectedRowPerClass[std::size_t(slot)] = r - 1;
+    if (status != 0)
+        g.setTextMatrix(pos, rankcol::Rank, statusRankText(status));
+
+    // Ties above: riders with the same cumulative key stay unranked until the tie is settled.
+    for (int l = pos; l > 1 && sameCumulativeKey(g, l - 1, l); --l) {
+        if (handOrder < 10000) {
+            g.setTextMatrix(l - 1, rankcol::Rank, statusRankText(status));
+            g.setTextMatrix(l, rankcol::Rank, statusRankText(status));
+        }
+        if (width == 0 && num(g, l - 1, rankcol::HandOrder) >= num(g, l, rankcol::HandOrder)) {
+            g.setTextMatrix(l - 1, rankcol::HandOrder, QString::number(l - 1));
+            putHandOrder(lap, num(g, l - 1, rankcol::ClassRow));
+        }
+        if (width == 0 && l == pos) {
+            g.setTextMatrix(l, rankcol::HandOrder, QString::number(l));
+            putHandOrder(lap, num(g, l, rankcol::ClassRow));
+        }
+    }
+
+    if (handOrder > 10000)
+        g.setCellForeColor(pos, rankcol::Rank, rankmark::Red);
+    if (status == 0 && !deferCounters) {
+        auto &progress = st_.LapProgress[std::size_t(slot)];
+        progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
+        progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
+        progress[std::size_t(lap)] = CountRidersOnLap(slot, lap);
+        progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
+    }
+    if (handOrder > 20000)
+        g.setTextMatrix(pos, rankcol::Rank, QString::number(handOrder - 20000));
+    if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
+        grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, rankcol::Rank));
+
+    // Rows below move down by one.
+    for (int i = pos + 1; i <= n + 1; ++i) {
+        const int h = num(g, i, rankcol::HandOrder);
+        if (isPlainRank(g.textMatrix(i, rankcol::Rank)))
+            g.setTextMatrix(i, rankcol::Rank, QString::number(h > 20000 ? h - 20000 : i));
+        const int c = num(g, i, rankcol::ClassRow);
+        if (c >= 1 && c < cl.rows())
+            cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(i));
+        if (h < 10000 && sameCumulativeKey(g, i - 1, i)) {
+            for (int row : {i - 1, i}) {
+                if (isPlainRank(g.textMatrix(row, rankcol::Rank)))
+                    g.setTextMatrix(row, rankcol::Rank, QString());
+            }
+        }
+    }
+}
+
+void LapRanking::RemoveLapFromRanking(int lap)
+{
+    using namespace mdlTryal;
+    const int slot = st_.CurrentClassSlot;
+    Grid &cl = classList(slot);
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
+    const int c0 = form_.SelectedRowPerClass[std::size_t(slot)] + 1;
+    if (c0 < 1 || c0 >= cl.rows())
+        return;
+    Grid &g = lapList(slot, lap);
+    const int p = num(cl, c0, trycol::FirstLapRow + lap - 1);
+
+    if (p < 1 || p >= g.rows()) {
+        // The lap has no ranking row (retired before the start).
+        const int t = num(cl, c0, trycol::CurrentLap) - 1;
+        cl.setTextMatrix(c0, trycol::CurrentLap, QString::number(t));
+        colourClassRow(cl, c0, RowState::Default);
+        if (t >= 0 && t < kMaxLaps)
+            cl.setTextMatrix(c0, trycol::FirstLap + t, rankmark::NextLap);
+        recountProgress(slot);
+        return;
+    }
+
+    const int n = g.rows() - 1;
+    const QString key = rowOrderKey(g, p, rankcol::CumulativeKey, 0);
+    const int first = GridTieFirst(g, key, rankcol::CumulativeKey, n);
+    const int last = GridTieLast(g, key, rankcol::CumulativeKey, n, 0);
+    if (last == first + 2) {
+        // The one rider left of a pair is no longer tied.
+        const int v = first + last - 1 - p;
+        if (isPlainRank(g.textMatrix(v, rankcol::Rank)))
+            g.setTextMatrix(v, rankcol::Rank, QString::number(first));
+        g.setTextMatrix(v, rankcol::HandOrder, QStringLiteral("0"));
+        g.setCellForeColor(v, rankcol::Rank, 0);
+        putHandOrder(lap, num(g, v, rankcol::ClassRow));
+    }
+
+    const int c = num(g, p, rankcol::ClassRow);
+    if (c >= 1 && c < cl.rows()) {
+        cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString());
+        // The lap rank of a lap that is no longer registered goes with it.
+        cl.setTextMatrix(c, trycol::FirstLapRank + lap - 1, QString());
+        cl.setTextMatrix(c, trycol::CurrentLap, QString::number(lap - 1));
+        if (lap < lapCount && lap < kMaxLaps)
+            cl.setTextMatrix(c, trycol::FirstLap + lap, QString());
+        if (lapCount >= lap) {
+            cl.setTextMatrix(c, trycol::FirstLap + lap - 1, rankmark::NextLap);
+            recountProgress(slot);
+        }
+        colourClassRow(cl, c, RowState::Default);
+    }
+
+    g.removeItem(p);
+    for (int i = p; i < g.rows(); ++i) {
+        const QString t = g.textMatrix(i, rankcol::Rank);
+        if (!t.isEmpty() && isPlainRank(t))
+            g.setTextMatrix(i, rankcol::Rank, QString::number(i));
+        const int row = num(g, i, rankcol::ClassRow);
+        if (row >= 1 && row < cl.rows())
+            cl.setTextMatrix(row, trycol::FirstLapRow + lap - 1, QString::number(i));
+    }
+    RankLap(slot, lap);
+}
+
+void LapRanking::RankLap(int slot, int lap)
+{
+    using namespace mdlTryal;
+    const Grid &g = lapList(slot, lap);
+    const int count = g.rows() - 1;
+    if (count < 1)
+        return;
+    std::vector<RankRecord> records(std::size_t(count) + 1);
+    for (int i = 1; i <= count; ++i) {
+        RankRecord &rec = records[std::size_t(i)];
+        rec.bib = g.textMatrix(i, rankcol::Bib);
+        rec.lapKey = g.textMatrix(i, rankcol::LapKey);
+        rec.status = g.textMatrix(i, rankcol::Status);
+    }
+    RankQuickSort(records, 1, count);
+    for (int i = 1; i <= count; ++i) {
+        RankRecord &rec = records[std::size_t(i)];
+        rec.rank = i;
+        if (i > 1) {
+            const RankRecord &prev = records[std::size_t(i - 1)];
+            // A disqualified rider never shares the rank of a rider who is not.
+            const bool sameStanding = (leadingNumber(rec.status) == kStatusDisqualified) ==
+                                      (leadingNumber(prev.status) == kStatusDisqualified);
+            if (sameStanding && rec.lapKey == prev.lapKey)
+                rec.rank = prev.rank;
+        }
+    }
+    Grid &cl = classList(slot);
+    QHash<QString, int> rowOfBib;
+    for (int r = cl.rows() - 1; r >= 1; --r)
+        rowOfBib.insert(cl.textMatrix(r, trycol::Bib), r); // the first row of a bib wins
+    for (int i = 1; i <= count; ++i) {
+        const RankRecord &rec = records[std::size_t(i)];
+        const auto it = rowOfBib.constFind(rec.bib);
+        if (it != rowOfBib.constEnd())
+            cl.setTextMatrix(*it, trycol::FirstLapRank + lap - 1, QString::number(rec.rank));
+    }
+}
+
+int LapRanking::CountRidersOnLap(int slot, int k) const
+{
+    const Grid &cl = classList(slot);
+    const int col = trycol::FirstLap + k;
+    int n = 0;
+    for (int r = 1; r < cl.rows(); ++r) {
+        if (cl.textMatrix(r, col) == rankmark::NextLap)
+            ++n;
+    }
+    return n;
+}
+
+int LapRanking::CountFinishedRiders(int slot)
+{
+    const Grid &cl = classList(slot);
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
+    int nonStarters = 0, finished = 0;
+    for (int j = 1; j < cl.rows(); ++j) {
+        const int recordNo = num(cl, j, trycol::RecordNo);
+        bool counted = false;
+        for (int d = 0; d < lapCount && !counted; ++d) {
+            if (riders_.lapMarks(recordNo, d + 1).contains(u'R')) {
+                ++nonStarters;
+                counted = true;
+            } else if (cl.textMatrix(j, trycol::FirstLap + d) == rankmark::NextLap) {
+                counted = true;
+            }
+        }
+        if (!counted)
+            ++finished;
+    }
+    st_.NonStartersPerClass[std::size_t(slot)] = nonStarters;
+    return finished;
+}
+
+void LapRanking::recountProgress(int slot)
+{
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
+    auto &progress = st_.LapProgress[std::size_t(slot)];
+    for (int k = 0; k < lapCount; ++k)
+        progress[std::size_t(k)] = CountRidersOnLap(slot, k);
+    progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
+}
+
+void LapRanking::putHandOrder(int lap, int classRow)
+{
+    const int slot = st_.CurrentClassSlot;
+    const Grid &cl = classList(slot);
+    if (classRow < 1 || classRow >= cl.rows())
+        return;
+    const Grid &g = lapList(slot, lap);
+    const int row = num(cl, classRow, trycol::FirstLapRow + lap - 1);
+    const int value = (row >= 1 && row < g.rows()) ? num(g, row, rankcol::HandOrder) : 0;
+    riders_.putLapFixedOrder(num(cl, classRow, trycol::RecordNo), lap, value,
+                             regulationStamp(st_.ClassRegulationKey[std::size_t(slot)]));
+}
+
+} // namespace scoring

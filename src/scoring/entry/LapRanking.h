@@ -1,0 +1,133 @@
+#pragma once
+// The ranking state of the open competition and the operations that keep it: a scored lap
+// entering its lap ranking list and leaving it again, the lap ranks of each lap, the class-list
+// marks, and the progress counters. Works on the working grids (platform::Grid) and the shared
+// competition state; rider records are reached through RiderRecordAccess.
+#include "scoring/CompetitionState.h"
+#include "scoring/entry/LapScore.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace platform {
+class Grid;
+}
+
+namespace scoring {
+
+// Columns of the class list flxTryShow(slot).
+namespace trycol {
+inline constexpr int Bib = 0;
+inline constexpr int Name = 1;
+inline constexpr int FirstLap = 2; // columns 2..5: lap marks of laps 1..4
+inline constexpr int RecordNo = 6;
+inline constexpr int BibKey = 7;
+inline constexpr int FirstLapRow = 8; // columns 8..11: row in the ranking list of laps 1..4
+inline constexpr int CurrentLap = 12;
+inline constexpr int FirstLapRank = 13; // columns 13..16: rank in laps 1..4 alone
+} // namespace trycol
+
+// Columns of a lap ranking list flxRiderShow(slot * 4 + lap - 1).
+namespace rankcol {
+inline constexpr int Rank = 0;
+inline constexpr int Bib = 1;
+inline constexpr int Name = 2;
+inline constexpr int LapPoints = 3;
+inline constexpr int LapCleans = 4;
+inline constexpr int TotalPoints = 6;
+inline constexpr int TotalCleans = 7;
+inline constexpr int CumulativeKey = 8;
+inline constexpr int HandOrder = 9;
+inline constexpr int ClassRow = 10;
+inline constexpr int LapKey = 11;
+inline constexpr int Status = 12;
+} // namespace rankcol
+
+// Texts and colours the ranking operations write.
+namespace rankmark {
+inline const QString NextLap = QStringLiteral("⇒");
+inline const QString NotRidden = QStringLiteral("×");
+inline const QString Retired = QStringLiteral("ﾘﾀｲｱ");
+inline const QString Disqualified = QStringLiteral("失格");
+inline constexpr qint64 White = 0xFFFFFF;
+inline constexpr qint64 Black = 1;
+inline constexpr qint64 FinishedText = 0xE0E0E0;
+inline constexpr qint64 Red = 255;
+} // namespace rankmark
+
+// Row colours of the class list (columns 0..5).
+enum class RowState { Riding, Finished, Out, Default };
+
+// The event-file side of the ranking: reading a rider's lap marks and writing the hand-order value
+// of one lap. A live program reads and writes the open event file; the replay at load uses the
+// records it has already read.
+class RiderRecordAccess
+{
+public:
+    virtual ~RiderRecordAccess() = default;
+    // The marks of lap (1..4) of the rider in record recordNo; empty when the lap is not
+    // registered or the record cannot be read.
+    virtual QString lapMarks(int recordNo, int lap) = 0;
+    // Writes the hand-order value of lap (1..4) and the regulation stamp into the record.
+    virtual void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) = 0;
+};
+
+// The working grids the ranking operations use.
+struct RankingGrids
+{
+    std::array<platform::Grid *, kClassSlots> tryShow{}; // flxTryShow(slot)
+    std::array<platform::Grid *, kLapLists> riderShow{}; // flxRiderShow(slot * 4 + lap - 1)
+    platform::Grid *scoreCard = nullptr;                 // MSFlexGrid1 (rank cell of a lap)
+};
+
+// The regulation key of a class slot as stored in a rider record: rounded to the nearest 32-bit
+// integer, saturating instead of overflowing.
+std::int32_t regulationStamp(double key);
+
+class LapRanking
+{
+public:
+    LapRanking(CompetitionState &state, MainFormState &form, const RankingGrids &grids,
+               RiderRecordAccess &riders);
+
+    platform::Grid &classList(int slot) const;
+    platform::Grid &lapList(int slot, int lap) const;
+
+    // The scoring rule for the rider CurrentBib of CurrentClassSlot: for lap 2 and later the
+    // previous cumulative key is read from the rider's row in the previous lap's ranking list.
+    void ComputeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag);
+
+    // Enters the selected rider's lap (marks in WorkLapMarks) into the lap's ranking list.
+    // width 0 for live registrations, 4 for the replay of stored laps.
+    void LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int flag = 0);
+    // Takes the selected rider (class-list row SelectedRowPerClass + 1) out of the lap's list.
+    void RemoveLapFromRanking(int lap);
+    // Renumbers the lap ranks of one lap (class-list columns 13..16).
+    void RankLap(int slot, int lap);
+
+    int CountRidersOnLap(int slot, int k) const;
+    // Finished riders of the slot; recounts NonStartersPerClass of the slot.
+    int CountFinishedRiders(int slot);
+    // Recounts every progress counter of the slot from the class list.
+    void recountProgress(int slot);
+
+    // Writes the hand-order value of a lap for the rider of a class-list row of the current slot
+    // (the ranking-list column 9 of the rider's row) and the regulation stamp.
+    void putHandOrder(int lap, int classRow);
+
+    // While set, LapJunUpdate leaves the progress counters alone; the caller recounts them with
+    // recountProgress once it has entered every lap (the replay at load).
+    bool deferCounters = false;
+
+private:
+    void colourClassRow(platform::Grid &cl, int row, RowState state) const;
+    void markOut(int slot, int row, int lap);
+
+    CompetitionState &st_;
+    MainFormState &form_;
+    RankingGrids grids_;
+    RiderRecordAccess &riders_;
+};
+
+} // namespace scoring

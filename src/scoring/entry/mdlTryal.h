@@ -1,0 +1,60 @@
+#pragma once
+// Searches and the sort that the lap ranking lists and the tie-break dialog share.
+//
+// A ranking list keeps its riders in the order of the composed key: the cumulative rank key
+// (column 8) followed by the hand-order value (column 9) right-aligned in `width` characters.
+// A disqualified row (status 9100 in column 12) keeps its real keys in the cells but is ordered
+// as if its key began with "9100", so disqualified riders come after every other rider and a
+// rider is always placed by his own key, whatever rows the search probes.
+#include <QString>
+#include <vector>
+
+namespace platform {
+class Grid;
+}
+
+namespace scoring::mdlTryal {
+
+inline constexpr int kStatusDisqualified = 9100;
+inline constexpr int kStatusRetired = 8100;
+
+// The hand-order value right-aligned in width characters (blank-padded; a longer value keeps its
+// last width characters; width 0 gives an empty text).
+QString handOrderText(int handOrder, int width);
+
+// The key a row of a ranking list is ordered by: the text of `column` (the "9100" status put in
+// front for a disqualified row) followed by its hand-order value in width characters.
+QString rowOrderKey(const platform::Grid &g, int row, int column, int width);
+
+// Two rows of a ranking list hold the same cumulative key (disqualified rows are equal only to
+// disqualified rows).
+bool sameCumulativeKey(const platform::Grid &g, int a, int b);
+
+// The row among 1..rows whose leading numeric value in `column` equals value (the column is in
+// ascending order), or -1.
+int GridFindValue(const platform::Grid &g, int value, int column, int rows);
+
+// Where a row with the composed key `key` is inserted: after every row among 1..rows whose
+// composed key is not greater (rows + 1 when there is none greater).
+int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width);
+
+// The first row among 1..rows whose key text in `column` is not less than key (rows + 1 when
+// there is none).
+int GridTieFirst(const platform::Grid &g, const QString &key, int column, int rows);
+
+// One rider of a lap ranking, as the lap-rank numbering sorts them.
+struct RankRecord
+{
+    QString bib;    // ranking-list column 1
+    QString lapKey; // column 11
+    QString status; // column 12
+    int rank = 0;
+};
+
+// The key a rank record is sorted by: "9100~~~~" for a disqualified rider, else its lap key.
+QString effectiveRankKey(const RankRecord &r);
+
+// Sorts records[first..last] in place by effective key, ascending.
+void RankQuickSort(std::vector<RankRecord> &records, int first, int last);
+
+} // namespace scoring::mdlTryal

@@ -1,0 +1,357 @@
+// Lap ranking lists, lap ranks and progress counters, driven through the grids.
+#include "RankingFixture.h"
+#include "scoring/entry/mdlTryal.h"
+
+#include <QTest>
+
+using rankfixture::Competition;
+using namespace scoring;
+
+namespace {
+
+// Marks of ten sections worth the given points in ones and the rest clean.
+QString lapOf(int ones)
+{
+    return QString(ones, u'1') + QString(10 - ones, u'0');
+}
+
+} // namespace
+
+class TestRanking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searches();
+    void lapRanksShareEqualKeys();
+    void equalCumulativeKeysStayUnranked();
+    void pairLosesTieWhenOneIsRemoved();
+    void displayedPointsLeaveOutSpecialSection();
+    void retiredAndDisqualifiedRows();
+    void retiredBeforeStartHasNoRow();
+    void insertionAtTopRenumbers();
+    void declaredTieKeepsFirstRank();
+    void removalRelinksClassList();
+    void lapAlreadyRankedIsNotEnteredTwice();
+    void progressCounters();
+    void disqualifiedRowsDoNotMisplaceBetterRiders();
+    void disqualifiedNeighbourNeverTiesOrMarks();
+    void regulationStampSaturates();
+};
+
+void TestRanking::searches()
+{
+    platform::Grid g(1, 13, 1, 0);
+    const QStringList keys = {"   5~~~~", "   7~~~~", "   7~~~~", "   9~~~~"};
+    for (const QString &k : keys) {
+        const int r = g.addItem(QString());
+        g.setTextMatrix(r, 8, k);
+        g.setTextMatrix(r, 9, QString::number(r));
+        g.setTextMatrix(r, 12, "0");
+        g.setTextMatrix(r, 7, QString::number(r * 10));
+    }
+    QCOMPARE(mdlTryal::GridTieFirst(g, "   7~~~~", 8, 4), 2);
+    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~", 8, 4, 0), 4);
+    QCOMPARE(mdlTryal::GridTieLast(g, "   1~~~~", 8, 4, 0), 1);
+    QCOMPARE(mdlTryal::GridTieLast(g, "  10~~~~", 8, 4, 0), 5);
+    QCOMPARE(mdlTryal::GridTieFirst(g, "  10~~~~", 8, 4), 5);
+    QCOMPARE(mdlTryal::GridTieLast(g, "   1~~~~", 8, 0, 0), 1);
+    QCOMPARE(mdlTryal::GridTieFirst(g, "   1~~~~", 8, 0), 1);
+    // With width 4 the hand order takes part: "   7~~~~   2" sits after row 2 ("...   2").
+    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~   2", 8, 4, 4), 3);
+    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~   1", 8, 4, 4), 2);
+    QCOMPARE(mdlTryal::handOrderText(10003, 4), QString("0003"));
+    QCOMPARE(mdlTryal::handOrderText(7, 4), QString("   7"));
+    QCOMPARE(mdlTryal::handOrderText(7, 0), QString());
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(mdlTryal::GridFindValue(g, i * 10, 7, 4), i);
+    QCOMPARE(mdlTryal::GridFindValue(g, 25, 7, 4), -1);
+    QCOMPARE(mdlTryal::GridFindValue(g, 10, 7, 0), -1);
+}
+
+void TestRanking::lapRanksShareEqualKeys()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4, 5})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(9));
+    c.registerLap(0, 2, 1, lapOf(5));
+    c.registerLap(0, 3, 1, lapOf(7));
+    c.registerLap(0, 4, 1, lapOf(5));
+    // Lap ranks in class-list column 13, by bib order 1..5 (bib 5 has not ridden).
+    QCOMPARE(c.classColumn(13), QStringList({"4", "1", "3", "1", ""}));
+    // A disqualified rider with the best lap still gets the last lap rank.
+    c.registerLap(0, 5, 1, lapOf(0), 0, true);
+    QCOMPARE(c.classColumn(13), QStringList({"4", "1", "3", "1", "5"}));
+    QCOMPARE(c.column(1, 1), QStringList({" 2", " 4", " 3", " 1", " 5"}));
+    QCOMPARE(c.column(1, 0), QStringList({"", "", "3", "4", "失格"}));
+}
+
+void TestRanking::equalCumulativeKeysStayUnranked()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4})
+        c.addRider(0, bib);
+    c.registerLap(0, 4, 1, lapOf(1));
+    c.registerLap(0, 1, 1, lapOf(3));
+    c.registerLap(0, 2, 1, lapOf(3));
+    c.registerLap(0, 3, 1, lapOf(3));
+    QCOMPARE(c.column(1, 1), QStringList({" 4", " 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "", "", ""}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3", "4"}));
+    for (int bib : {1, 2, 3})
+        QCOMPARE(c.stored(0, bib).fixedOrder[0], bib + 1);
+    QCOMPARE(c.stored(0, 4).orderWrites, 0);
+}
+
+void TestRanking::pairLosesTieWhenOneIsRemoved()
+{
+    Competition c;
+    for (int bib : {1, 2, 3})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(1));
+    c.registerLap(0, 2, 1, lapOf(4));
+    c.registerLap(0, 3, 1, lapOf(4));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "", ""}));
+    c.removeLap(0, 2, 1);
+    QCOMPARE(c.column(1, 1), QStringList({" 1", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "0"}));
+    QCOMPARE(c.stored(0, 3).fixedOrder[0], 0);
+    // The removed rider rides lap 1 again.
+    const int row = c.classRowOf(0, 2);
+    QCOMPARE(c.cl().textMatrix(row, 2), QString("⇒"));
+    QCOMPARE(c.cl().textMatrix(row, 8), QString());
+    QCOMPARE(c.cl().textMatrix(row, 12), QString("0"));
+    QCOMPARE(c.state.LapProgress[0][0], 1);
+}
+
+void TestRanking::displayedPointsLeaveOutSpecialSection()
+{
+    Competition c;
+    c.addRider(0, 8);
+    c.registerLap(0, 8, 1, "*000000011", 3);
+    platform::Grid &g = c.lap(1);
+    QCOMPARE(g.textMatrix(1, 3), QString("5"));        // 2 + 3 time penalty, "*" left out
+    QCOMPARE(g.textMatrix(1, 6), QString("5"));        // 25 - 20
+    QCOMPARE(g.textMatrix(1, 8), QString("  25w|~~")); // the full key
+    QCOMPARE(g.cellBackColor(1, 1), qint64(0xFFFFFF));
+    QCOMPARE(g.cellBackColor(1, 11), qint64(0xFFFFFF));
+    QCOMPARE(g.cellBackColor(1, 0), qint64(0));
+}
+
+void TestRanking::retiredAndDisqualifiedRows()
+{
+    Competition c(10, 3);
+    for (int bib : {1, 2, 3})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(2));
+    c.registerLap(0, 2, 1, "000-000000");
+    c.registerLap(0, 3, 1, lapOf(6), 0, true);
+    QCOMPARE(c.column(1, 1), QStringList({" 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "ﾘﾀｲｱ", "失格"}));
+    QCOMPARE(c.column(1, 3), QStringList({"2", "", "6"}));
+    QCOMPARE(c.column(1, 6), QStringList({"2", "", "6"}));
+    QVERIFY(c.column(1, 8)[1].startsWith("8100"));
+    QVERIFY(c.column(1, 11)[1].startsWith("8100"));
+    QCOMPARE(c.column(1, 8)[2], QString("   6zx~~"));
+    QCOMPARE(c.column(1, 12), QStringList({"0", "8100", "9100"}));
+    // Class list: "×" from lap 1 on for both, red on black.
+    for (int bib : {2, 3}) {
+        const int row = c.classRowOf(0, bib);
+        QCOMPARE(c.cl().textMatrix(row, 2), QString("×"));
+        QCOMPARE(c.cl().textMatrix(row, 3), QString("×"));
+        QCOMPARE(c.cl().textMatrix(row, 4), QString("×"));
+        QCOMPARE(c.cl().cellForeColor(row, 0), qint64(255));
+        QCOMPARE(c.cl().cellBackColor(row, 5), qint64(1));
+    }
+    QCOMPARE(c.cl().textMatrix(c.classRowOf(0, 1), 3), QString("⇒"));
+    QCOMPARE(c.cl().cellBackColor(c.classRowOf(0, 1), 0), qint64(0xFFFFFF));
+    // Retired and disqualified riders count as finished.
+    QCOMPARE(c.state.LapProgress[0][0], 0);
+    QCOMPARE(c.state.LapProgress[0][1], 1);
+    QCOMPARE(c.state.LapProgress[0][3], 2);
+}
+
+void TestRanking::retiredBeforeStartHasNoRow()
+{
+    Competition c(10, 2);
+    c.addRider(0, 1);
+    c.addRider(0, 2);
+    c.registerLap(0, 1, 1, "RRRRRRRRRR");
+    QCOMPARE(c.lap(1).rows(), 1);
+    const int row = c.classRowOf(0, 1);
+    QCOMPARE(c.cl().textMatrix(row, 2), QString("×"));
+    QCOMPARE(c.cl().textMatrix(row, 3), QString("×"));
+    QCOMPARE(c.state.NonStartersPerClass[0], 1);
+    QCOMPARE(c.state.LapProgress[0][0], 1); // bib 2 still waits for lap 1
+    QCOMPARE(c.state.LapProgress[0][2], 0); // the non-starter is not finished
+    // Taking the lap out again gives the rider lap 1 back.
+    c.removeLap(0, 1, 1);
+    QCOMPARE(c.cl().textMatrix(row, 2), QString("⇒"));
+    QCOMPARE(c.cl().textMatrix(row, 12), QString("0"));
+    QCOMPARE(c.state.LapProgress[0][0], 2);
+}
+
+void TestRanking::insertionAtTopRenumbers()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4, 5})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(3));
+    c.registerLap(0, 2, 1, lapOf(5));
+    c.registerLap(0, 3, 1, lapOf(5));
+    c.registerLap(0, 4, 1, "-000000000");
+    QCOMPARE(c.column(1, 0), QStringList({"1", "", "", "ﾘﾀｲｱ"}));
+    c.registerLap(0, 5, 1, lapOf(0));
+    QCOMPARE(c.column(1, 1), QStringList({" 5", " 1", " 2", " 3", " 4"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "", "", "ﾘﾀｲｱ"}));
+    // Class-list back-links follow the rows.
+    for (int bib : {1, 2, 3, 4, 5}) {
+        const int row = c.classRowOf(0, bib);
+        const int p = c.cl().textMatrix(row, 8).toInt();
+        QCOMPARE(c.lap(1).textMatrix(p, 1).trimmed(), QString::number(bib));
+        QCOMPARE(c.lap(1).textMatrix(p, 10).toInt(), row);
+    }
+}
+
+void TestRanking::declaredTieKeepsFirstRank()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4})
+        c.addRider(0, bib);
+    // Replayed with width 4: bibs 2 and 3 were declared tied at rank 2.
+    c.registerLap(0, 1, 1, lapOf(2), 0, false, 0, 4);
+    c.registerLap(0, 2, 1, lapOf(4), 0, false, 20002, 4);
+    c.registerLap(0, 3, 1, lapOf(4), 0, false, 20002, 4);
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "2"}));
+    c.registerLap(0, 4, 1, lapOf(0), 0, false, 0, 4);
+    QCOMPARE(c.column(1, 1), QStringList({" 4", " 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "2", "2"}));
+    QCOMPARE(c.lap(1).cellForeColor(3, 0), qint64(255));
+    // Orders fixed by hand (10000 + rank) order the tied riders and show their row numbers.
+    Competition h;
+    for (int bib : {1, 2, 3})
+        h.addRider(0, bib);
+    h.registerLap(0, 1, 1, lapOf(4), 0, false, 10003, 4);
+    h.registerLap(0, 2, 1, lapOf(4), 0, false, 10001, 4);
+    h.registerLap(0, 3, 1, lapOf(4), 0, false, 10002, 4);
+    QCOMPARE(h.column(1, 1), QStringList({" 2", " 3", " 1"}));
+    QCOMPARE(h.column(1, 0), QStringList({"1", "2", "3"}));
+    QCOMPARE(h.riders.records[2].orderWrites, 0); // the replay writes nothing
+}
+
+void TestRanking::removalRelinksClassList()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4, 5, 6})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(1));
+    c.registerLap(0, 2, 1, lapOf(2));
+    c.registerLap(0, 3, 1, lapOf(4));
+    c.registerLap(0, 4, 1, lapOf(4));
+    c.registerLap(0, 5, 1, "-000000000");
+    c.registerLap(0, 6, 1, lapOf(7));
+    c.removeLap(0, 2, 1);
+    QCOMPARE(c.column(1, 1), QStringList({" 1", " 3", " 4", " 6", " 5"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "", "", "4", "ﾘﾀｲｱ"}));
+    for (int r = 1; r < c.lap(1).rows(); ++r) {
+        const int classRow = c.lap(1).textMatrix(r, 10).toInt();
+        QCOMPARE(c.cl().textMatrix(classRow, 8).toInt(), r);
+    }
+    QCOMPARE(c.cl().textMatrix(c.classRowOf(0, 2), 8), QString());
+    QCOMPARE(c.classColumn(13), QStringList({"1", "", "2", "2", "5", "4"}));
+}
+
+void TestRanking::lapAlreadyRankedIsNotEnteredTwice()
+{
+    Competition c;
+    c.addRider(0, 1);
+    c.registerLap(0, 1, 1, lapOf(1));
+    c.registerLap(0, 1, 1, lapOf(3));
+    QCOMPARE(c.lap(1).rows(), 2);
+    QCOMPARE(c.lap(1).textMatrix(1, 3), QString("1"));
+}
+
+void TestRanking::progressCounters()
+{
+    Competition c(10, 2);
+    for (int bib : {1, 2, 3})
+        c.addRider(0, bib);
+    QCOMPARE(c.ranking->CountRidersOnLap(0, 0), 3);
+    c.registerLap(0, 1, 1, lapOf(1));
+    QCOMPARE(c.state.LapProgress[0][0], 2);
+    QCOMPARE(c.state.LapProgress[0][1], 1);
+    QCOMPARE(c.state.LapProgress[0][2], 0);
+    c.registerLap(0, 1, 2, lapOf(1));
+    QCOMPARE(c.state.LapProgress[0][1], 0);
+    QCOMPARE(c.state.LapProgress[0][2], 1);
+    QCOMPARE(c.cl().cellBackColor(c.classRowOf(0, 1), 0), qint64(1));
+    QCOMPARE(c.cl().cellForeColor(c.classRowOf(0, 1), 0), qint64(0xE0E0E0));
+    // An empty ranking list leaves the lap ranks alone.
+    c.cl().setTextMatrix(1, 14, "7");
+    c.ranking->RankLap(1, 2);
+    QCOMPARE(c.cl().textMatrix(1, 14), QString("7"));
+}
+
+// Disqualified riders at the end of a list are never probed as a stop: a rider is placed by his
+// key even when disqualified rows fill half the list.
+void TestRanking::disqualifiedRowsDoNotMisplaceBetterRiders()
+{
+    Competition c;
+    for (int bib = 1; bib <= 9; ++bib)
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(1));
+    c.registerLap(0, 2, 1, lapOf(3));
+    c.registerLap(0, 3, 1, lapOf(9));
+    for (int bib = 4; bib <= 8; ++bib)
+        c.registerLap(0, bib, 1, lapOf(bib - 4), 0, true);
+    c.registerLap(0, 9, 1, lapOf(2));
+    QCOMPARE(c.column(1, 1).mid(0, 4), QStringList({" 1", " 9", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0),
+             QStringList({"1", "2", "3", "4", "失格", "失格", "失格", "失格", "失格"}));
+    QCOMPARE(c.column(1, 12).mid(4), QStringList(5, "9100"));
+    const QStringList ranks = c.classColumn(13);
+    QCOMPARE(QStringList({ranks[0], ranks[1], ranks[2], ranks[8]}),
+             QStringList({"1", "3", "4", "2"}));
+    QStringList dq = ranks.mid(3, 5);
+    dq.sort();
+    QCOMPARE(dq, QStringList({"5", "6", "7", "8", "9"}));
+    // The tie searches order disqualified rows last too.
+    QCOMPARE(mdlTryal::GridTieFirst(c.lap(1), "   2t~~~", 8, 9), 2);
+    QCOMPARE(mdlTryal::GridTieLast(c.lap(1), "   2t~~~", 8, 9, 0), 2);
+}
+
+// A disqualified rider whose real key equals another rider's neither ties with him nor gives him
+// the "失格" text.
+void TestRanking::disqualifiedNeighbourNeverTiesOrMarks()
+{
+    Competition c;
+    for (int bib : {1, 2, 3, 4})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(3));
+    c.registerLap(0, 2, 1, lapOf(3), 0, true);
+    c.registerLap(0, 3, 1, lapOf(3), 0, true);
+    QCOMPARE(c.column(1, 0), QStringList({"1", "失格", "失格"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3"}));
+    QCOMPARE(c.stored(0, 1).orderWrites, 0);
+    c.registerLap(0, 4, 1, lapOf(5));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "失格", "失格"}));
+    // Lap ranks: the disqualified riders share a rank with each other, never with bib 1.
+    QCOMPARE(c.classColumn(13), QStringList({"1", "3", "3", "2"}));
+    // Taking bib 1's lap out leaves the disqualified pair alone.
+    c.removeLap(0, 1, 1);
+    QCOMPARE(c.column(1, 0), QStringList({"1", "失格", "失格"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3"}));
+}
+
+void TestRanking::regulationStampSaturates()
+{
+    QCOMPARE(regulationStamp(2042912915.0), 2042912915);
+    QCOMPARE(regulationStamp(2042912915.4), 2042912915);
+    QCOMPARE(regulationStamp(1e12), std::numeric_limits<std::int32_t>::max());
+    QCOMPARE(regulationStamp(-1e12), std::numeric_limits<std::int32_t>::min());
+}
+
+QTEST_GUILESS_MAIN(TestRanking)
+#include "tst_scoring_ranking.moc"
