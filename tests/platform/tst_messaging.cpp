@@ -1,0 +1,332 @@
+#include "TestSupport.h"
+#include "platform/messaging.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform::messaging;
+
+class TestMessaging : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { env_ = std::make_unique<testsupport::TestEnv>(); }
+    void cleanup()
+    {
+        setReceiverUidForTesting(std::nullopt);
+        env_.reset();
+    }
+
+    void frameLayout();
+    void tableFindParentAndText();
+    void widgetRegistrationFollowsTitleAndLifetime();
+    void staleEntryOfDeadProcessIsSkipped();
+    void copyDataFromSecondProcess();
+    void postFromSecondProcess();
+    void inProcessSendCallsTheWindowDirectly();
+    void sizeLimit();
+    void otherUserRefused();
+    void sendTimesOutWhenNobodyAnswers();
+
+private:
+    QString entryFile(Handle h) const { return env_->runtime() + "/windows/" + QString::number(h); }
+    static QString senderPath()
+    {
+        return QCoreApplication::applicationDirPath() + "/trial_msgsend";
+    }
+    // Runs sendRawFrame on another thread while this thread's event loop serves the receiver.
+    static std::optional<std::int64_t> rawFromThread(Handle h, const QByteArray &frame,
+                                                     int timeoutMs, qint64 *elapsedMs = nullptr)
+    {
+        std::atomic<bool> finished{false};
+        std::optional<std::int64_t> result;
+        QElapsedTimer t;
+        t.start();
+        std::thread th([&] {
+            result = sendRawFrame(h, frame, true, timeoutMs);
+            finished = true;
+        });
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        th.join();
+        if (elapsedMs)
+            *elapsedMs = t.elapsed();
+        return result;
+    }
+
+    std::unique_ptr<testsupport::TestEnv> env_;
+};
+
+void TestMessaging::frameLayout()
+{
+    Message m;
+    m.msg = kCopyData;
+    m.wParam = -2;
+    m.dataKind = 3;
+    m.data = QByteArray("ab", 2);
+    const QByteArray f = encodeFrame(m);
+    QCOMPARE(f, QByteArray("\x4a\0\0\0"
+                           "\xfe\xff\xff\xff\xff\xff\xff\xff"
+                           "\x03\0\0\0"
+                           "\x02\0\0\0"
+                           "ab",
+                           22));
+    Message back;
+    std::uint32_t len = 0;
+    QVERIFY(decodeHeader(f, &back, &len));
+    QCOMPARE(back.msg, kCopyData);
+    QCOMPARE(back.wParam, std::int64_t(-2));
+    QCOMPARE(back.dataKind, 3u);
+    QCOMPARE(len, 2u);
+    QVERIFY(!decodeHeader(f.left(19), &back, &len));
+
+    const Message t = copyDataText(7, "\x83\x4a\x81\x5b\x83\x68"); // カード in CP932
+    QCOMPARE(t.dataKind, kTextDataKind);
+    QCOMPARE(t.data.size(), 7);
+    QCOMPARE(t.data.back(), '\0');
+}
+
+void TestMessaging::tableFindParentAndText()
+{
+    WindowRegistration main("TrialScoring", "Pakal98");
+    WindowRegistration recept("TextBox", "", main.handle());
+    WindowRegistration cal("SizeCalibration", "パンチカード画像サイズ(KB)範囲");
+    QVERIFY(main.isValid() && recept.isValid() && cal.isValid());
+    QVERIFY(main.handle() > 0 && recept.handle() > 0);
+    QVERIFY(main.handle() != recept.handle());
+
+    QFile f(entryFile(main.handle()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("class=TrialScoring\ncaption=Pakal98\nparent=0\npid=") +
+                              QByteArray::number(::getpid()) + "\n");
+    QVERIFY(QFile::exists(env_->runtime() + "/w" + QString::number(main.handle())));
+
+    QCOMPARE(FindWindow("", "Pakal98"), main.handle());
+    QCOMPARE(FindWindow("TrialScoring", ""), main.handle());
+    QCOMPARE(FindWindow("SizeCalibration", "パンチカード画像サイズ(KB)範囲"), cal.handle());
+    QCOMPARE(FindWindow("TrialScoring", "パンチカード画像サイズ(KB)範囲"), 0);
+    QCOMPARE(FindWindow("Nothing", ""), 0);
+    QCOMPARE(GetParent(recept.handle()), main.handle());
+    QCOMPARE(GetParent(main.handle()), 0);
+    QCOMPARE(GetWindowText(main.handle()), std::string("Pakal98"));
+    QCOMPARE(GetWindowText(12345), std::string());
+    QCOMPARE(GetParent(0), 0);
+
+    main.setCaption("Users1");
+    QCOMPARE(FindWindow("", "Pakal98"), 0);
+    QCOMPARE(FindWindow("", "Users1"), main.handle());
+    QCOMPARE(GetWindowText(main.handle()), std::string("Users1"));
+    main.setCaption("two\nlines"); // an entry line stays one line
+    QCOMPARE(GetWindowText(main.handle()), std::string("two lines"));
+
+    const Handle h = cal.handle();
+    cal.unregister();
+    QVERIFY(!IsWindow(h));
+    QVERIFY(!QFile::exists(entryFile(h)));
+    QVERIFY(!QFile::exists(env_->runtime() + "/w" + QString::number(h)));
+    QVERIFY(!send(h, copyDataText(0, "x"), 500));
+}
+
+void TestMessaging::widgetRegistrationFollowsTitleAndLifetime()
+{
+    auto *w = new QWidget;
+    w->setWindowTitle("Pakal98");
+    auto *reg = WindowRegistration::attach(w, "TrialScoring");
+    const Handle h = reg->handle();
+    QCOMPARE(FindWindow("TrialScoring", "Pakal98"), h);
+    w->setWindowTitle(QStringLiteral("大会1"));
+    QCOMPARE(GetWindowText(h), std::string("大会1"));
+    QCOMPARE(WindowRegistration::find(h), reg);
+    delete w;
+    QVERIFY(!IsWindow(h));
+    QCOMPARE(WindowRegistration::find(h), nullptr);
+}
+
+void TestMessaging::staleEntryOfDeadProcessIsSkipped()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    ::waitpid(child, nullptr, 0); // now a pid of no process
+
+    WindowRegistration live("TrialScoring", "Ghost");
+    QVERIFY(live.isValid());
+    const Handle stale = live.handle() == 77 ? 78 : 77;
+    const QString entry = entryFile(stale);
+    QFile f(entry);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("class=TrialScoring\ncaption=Ghost\nparent=0\npid=" + QByteArray::number(child) + "\n");
+    f.close();
+
+    QCOMPARE(FindWindow("", "Ghost"), live.handle()); // never the dead one, whatever its number
+    QVERIFY(!IsWindow(stale));
+    QCOMPARE(GetWindowText(stale), std::string());
+    QVERIFY(!QFile::exists(entry)); // cleaned away
+    live.unregister();
+    QCOMPARE(FindWindow("", "Ghost"), 0);
+}
+
+void TestMessaging::copyDataFromSecondProcess()
+{
+    WindowRegistration target("TrialScoring", "Pakal98");
+    QList<Message> seen;
+    target.setHandler([&](const Message &m) {
+        seen.append(m);
+        return std::int64_t(77);
+    });
+    QProcess sender;
+    QSignalSpy finished(&sender, &QProcess::finished);
+    sender.start(senderPath(),
+                 {QString::number(target.handle()), "0x4A", "3", QStringLiteral("0909\bscan001")});
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(sender.exitCode(), 0);
+    QCOMPARE(sender.readAllStandardOutput().trimmed(), QByteArray("77"));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].msg, kCopyData);
+    QCOMPARE(seen[0].wParam, std::int64_t(4242));
+    QCOMPARE(seen[0].dataKind, 3u);
+    QCOMPARE(seen[0].data, QByteArray("0909\bscan001", 13));
+}
+
+void TestMessaging::postFromSecondProcess()
+{
+    WindowRegistration target("Any", "");
+    int calls = 0;
+    std::uint32_t msg = 0;
+    target.setHandler([&](const Message &m) {
+        ++calls;
+        msg = m.msg;
+        return std::int64_t(1);
+    });
+    QProcess sender;
+    QSignalSpy finished(&sender, &QProcess::finished);
+    sender.start(senderPath(),
+                 {QString::number(target.handle()), "0x0401", "0", "", "2000", "post"});
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(sender.exitCode(), 0);
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(msg, 0x0401u);
+}
+
+void TestMessaging::inProcessSendCallsTheWindowDirectly()
+{
+    WindowRegistration target("Any", "");
+    int calls = 0;
+    target.setHandler([&](const Message &m) {
+        ++calls;
+        return std::int64_t(m.wParam * 2);
+    });
+    QCOMPARE(send(target.handle(), Message{kFirstRequest, 21, 0, {}}),
+             std::optional<std::int64_t>(42));
+    QCOMPARE(calls, 1);
+    QVERIFY(post(target.handle(), Message{kFirstRequest, 1, 0, {}}));
+    QCOMPARE(calls, 1); // not yet: posted messages wait for the event loop
+    QTRY_COMPARE(calls, 2);
+}
+
+void TestMessaging::sizeLimit()
+{
+    WindowRegistration target("Any", "");
+    int calls = 0;
+    target.setHandler([&](const Message &) {
+        ++calls;
+        return std::int64_t(5);
+    });
+    Message m{kCopyData, 0, 3, QByteArray(int(kMaxData), 'x')};
+    QCOMPARE(rawFromThread(target.handle(), encodeFrame(m), 3000), std::optional<std::int64_t>(5));
+    QCOMPARE(calls, 1);
+
+    // One byte more is refused: the connection closes without an answer, well before the
+    // time limit, and the window never sees it.
+    m.data.append('x');
+    qint64 ms = 0;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused 4097 bytes"));
+    QCOMPARE(rawFromThread(target.handle(), encodeFrame(m), 3000, &ms), std::nullopt);
+    QVERIFY2(ms < 2500, qPrintable(QString::number(ms)));
+    QCOMPARE(calls, 1);
+    // A header that only claims a huge length is refused the same way.
+    QByteArray lying = encodeFrame(Message{kCopyData, 0, 3, {}});
+    qToLittleEndian<quint32>(0x7fffffff, lying.data() + 16);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused 2147483647 bytes"));
+    QCOMPARE(rawFromThread(target.handle(), lying, 3000), std::nullopt);
+    QCOMPARE(calls, 1);
+    // The sending side does not even try.
+    QCOMPARE(send(target.handle(), m), std::nullopt);
+    QVERIFY(!post(target.handle(), m));
+    QCOMPARE(calls, 1);
+}
+
+void TestMessaging::otherUserRefused()
+{
+    QVERIFY(peerAllowed(1000, 1000));
+    QVERIFY(!peerAllowed(0, 1000));
+    QVERIFY(!peerAllowed(1001, 1000));
+
+    WindowRegistration target("Any", "");
+    int calls = 0;
+    target.setHandler([&](const Message &) {
+        ++calls;
+        return std::int64_t(1);
+    });
+    const QByteArray frame = encodeFrame(copyDataText(0, "0909"));
+    QCOMPARE(rawFromThread(target.handle(), frame, 3000), std::optional<std::int64_t>(1));
+
+    // The receiver now belongs to some other uid: this process's connection is foreign to it.
+    setReceiverUidForTesting(::geteuid() + 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a connection"));
+    QCOMPARE(rawFromThread(target.handle(), frame, 3000), std::nullopt);
+    QCOMPARE(calls, 1);
+    QProcess sender;
+    QSignalSpy finished(&sender, &QProcess::finished);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a connection"));
+    sender.start(senderPath(), {QString::number(target.handle()), "0x4A", "3", "0909"});
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(sender.exitCode(), 1);
+    QCOMPARE(calls, 1);
+}
+
+void TestMessaging::sendTimesOutWhenNobodyAnswers()
+{
+    // A window entry of this process whose socket accepts connections but never answers.
+    const Handle h = 4711;
+    QFile f(entryFile(h));
+    QDir().mkpath(env_->runtime() + "/windows");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("class=Mute\ncaption=\nparent=0\npid=" + QByteArray::number(::getpid()) + "\n");
+    f.close();
+    const QByteArray path = (env_->runtime() + "/w4711").toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), std::size_t(path.size()) + 1);
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    QCOMPARE(::listen(fd, 4), 0);
+    QCOMPARE(FindWindow("Mute", ""), h);
+
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(send(h, copyDataText(0, "x"), 300), std::nullopt);
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms >= 290 && ms < 3000, qPrintable(QString::number(ms)));
+    ::close(fd);
+
+    // No window at all: fails at once.
+    t.restart();
+    QCOMPARE(send(123456, copyDataText(0, "x"), 3000), std::nullopt);
+    QVERIFY(t.elapsed() < 1000);
+}
+
+QTEST_MAIN(TestMessaging)
+#include "tst_messaging.moc"
