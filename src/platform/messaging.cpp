@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -35,21 +36,52 @@ namespace platform::messaging {
 
 namespace {
 
-std::string windowsFolder()
+// The table and the sockets live only in a folder of our own that nobody else can enter: in a
+// folder another user made (say a planted /tmp/trial-<uid>), entries and sockets could be
+// forged or listened to.
+bool folderIsOurs(const std::string &dir)
 {
-    const std::string dir = paths::runtimeFolder() + "/windows";
-    ::mkdir(dir.c_str(), 0700);
+    struct stat st
+    {
+    };
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+std::optional<std::string> safeRuntimeFolder()
+{
+    const std::string dir = paths::runtimeFolder();
+    if (!folderIsOurs(dir)) {
+        qWarning("messaging: runtime folder %s is not a private folder of this user", dir.c_str());
+        return std::nullopt;
+    }
     return dir;
 }
 
+std::string windowsFolder()
+{
+    const auto rt = safeRuntimeFolder();
+    if (!rt)
+        return {};
+    const std::string dir = *rt + "/windows";
+    ::mkdir(dir.c_str(), 0700);
+    return folderIsOurs(dir) ? dir : std::string();
+}
+
+// "" when the folder cannot be used.
 std::string entryPath(Handle h)
 {
-    return windowsFolder() + "/" + std::to_string(h);
+    const std::string dir = windowsFolder();
+    return dir.empty() ? std::string() : dir + "/" + std::to_string(h);
 }
 
 std::string socketPath(Handle h)
 {
-    return paths::runtimeFolder() + "/w" + std::to_string(h);
+    const auto rt = safeRuntimeFolder();
+    return rt ? *rt + "/w" + std::to_string(h) : std::string();
 }
 
 bool processAlive(pid_t pid)
@@ -57,6 +89,57 @@ bool processAlive(pid_t pid)
     if (pid <= 0)
         return false;
     return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Start of a process in seconds since the epoch, from /proc; nullopt when unknown.
+std::optional<double> processStart(pid_t pid)
+{
+    static const double bootTime = [] {
+        std::ifstream in("/proc/stat");
+        std::string key;
+        double v = 0;
+        while (in >> key) {
+            if (key == "btime") {
+                in >> v;
+                return v;
+            }
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
+        return 0.0;
+    }();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (bootTime <= 0 || !std::getline(in, stat))
+        return std::nullopt;
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    // Fields after the command: state is field 3; the start time is field 22.
+    for (int i = 3; i < 22 && fields >> f; ++i) {
+    }
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks))
+        return std::nullopt;
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    return hz > 0 ? bootTime + double(ticks) / double(hz) : std::optional<double>();
+}
+
+// Whether the entry at path was written by the live process pid. An entry is written by its
+// own process, so a process that started after the entry was last written only reuses the pid
+// of one that ended without removing it.
+bool entryOfLiveProcess(const std::string &path, pid_t pid)
+{
+    if (!processAlive(pid))
+        return false;
+    struct stat st
+    {
+    };
+    const auto started = processStart(pid);
+    if (!started || ::stat(path.c_str(), &st) != 0)
+        return true;
+    return *started <= double(st.st_mtime) + 2.0;
 }
 
 // Reads an entry file; nullopt when it is not (yet) complete.
@@ -157,6 +240,8 @@ std::vector<WindowInfo> windows()
     std::vector<WindowInfo> out;
     std::error_code ec;
     const std::string dir = windowsFolder();
+    if (dir.empty())
+        return out;
     for (const auto &e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
@@ -168,7 +253,7 @@ std::vector<WindowInfo> windows()
         auto info = readEntry(e.path().string(), h);
         if (!info)
             continue;
-        if (!processAlive(info->pid)) {
+        if (!entryOfLiveProcess(e.path().string(), info->pid)) {
             // Left behind by a program that ended without closing its windows.
             fs::remove(e.path(), ec);
             fs::remove(socketPath(h), ec);
@@ -185,8 +270,9 @@ std::optional<WindowInfo> windowInfo(Handle handle)
 {
     if (handle <= 0)
         return std::nullopt;
-    auto info = readEntry(entryPath(handle), handle);
-    if (!info || !processAlive(info->pid))
+    const std::string path = entryPath(handle);
+    auto info = readEntry(path, handle);
+    if (!info || !entryOfLiveProcess(path, info->pid))
         return std::nullopt;
     return info;
 }
@@ -257,7 +343,7 @@ std::optional<std::int64_t> sendRawFrame(Handle target, const QByteArray &frame,
     const std::string path = socketPath(target);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(addr.sun_path))
+    if (path.empty() || path.size() >= sizeof(addr.sun_path))
         return std::nullopt;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 
@@ -288,6 +374,9 @@ std::optional<std::int64_t> sendRawFrame(Handle target, const QByteArray &frame,
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Only a window of our own user gets the message.
+    if (const auto uid = peerUid(fd); !uid || *uid != ::geteuid())
+        return std::nullopt;
 
     qsizetype sent = 0;
     while (sent < frame.size()) {
@@ -383,13 +472,18 @@ WindowRegistration::WindowRegistration(std::string className, std::string captio
       caption_(oneLine(std::move(caption))), parentHandle_(parentHandle)
 {
     const std::string dir = windowsFolder();
+    if (dir.empty()) {
+        qWarning("messaging: no usable runtime folder; window not registered");
+        return;
+    }
     std::random_device rd;
     std::mt19937 gen(rd() ^ std::uint32_t(::getpid()));
     std::uniform_int_distribution<Handle> dist(1, INT32_MAX);
     for (int attempt = 0; attempt < 100 && handle_ == 0; ++attempt) {
         const Handle h = dist(gen);
         // Creating the entry exclusively reserves the number on this machine's table.
-        const int fd = ::open(entryPath(h).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const std::string entry = dir + "/" + std::to_string(h);
+        const int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             handle_ = h;
@@ -481,8 +575,11 @@ bool WindowRegistration::writeEntry()
     if (handle_ == 0)
         return false;
     // Written beside and renamed over the entry, so a reader never sees half a file.
-    const std::string path = entryPath(handle_);
-    const std::string tmp = windowsFolder() + "/." + std::to_string(handle_) + ".tmp";
+    const std::string dir = windowsFolder();
+    if (dir.empty())
+        return false;
+    const std::string path = dir + "/" + std::to_string(handle_);
+    const std::string tmp = dir + "/." + std::to_string(handle_) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << "class=" << className_ << "\ncaption=" << caption_ << "\nparent=" << parentHandle_

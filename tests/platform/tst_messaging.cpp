@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 #include "platform/messaging.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QWidget>
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -32,6 +36,8 @@ private slots:
     void tableFindParentAndText();
     void widgetRegistrationFollowsTitleAndLifetime();
     void staleEntryOfDeadProcessIsSkipped();
+    void entryOfReusedPidIsSkipped();
+    void runtimeFolderMustBePrivate();
     void copyDataFromSecondProcess();
     void postFromSecondProcess();
     void inProcessSendCallsTheWindowDirectly();
@@ -176,6 +182,47 @@ void TestMessaging::staleEntryOfDeadProcessIsSkipped()
     QVERIFY(!QFile::exists(entry)); // cleaned away
     live.unregister();
     QCOMPARE(FindWindow("", "Ghost"), 0);
+}
+
+void TestMessaging::entryOfReusedPidIsSkipped()
+{
+    // An entry naming a live pid, written long before that process started: the pid was reused
+    // after the window's own program ended without closing it.
+    QDir().mkpath(env_->runtime() + "/windows");
+    QFile f(entryFile(99));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("class=Old\ncaption=\nparent=0\npid=" + QByteArray::number(::getpid()) + "\n");
+    f.close();
+    QCOMPARE(FindWindow("Old", ""), 99);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                          QFileDevice::FileModificationTime));
+    f.close();
+    QCOMPARE(FindWindow("Old", ""), 0);
+    QVERIFY(!IsWindow(99));
+}
+
+void TestMessaging::runtimeFolderMustBePrivate()
+{
+    const QByteArray rt = QFile::encodeName(env_->runtime());
+    // A folder of ours that others could enter is closed first.
+    QCOMPARE(::chmod(rt.constData(), 0755), 0);
+    {
+        WindowRegistration w("Any", "");
+        QVERIFY(w.isValid());
+        QCOMPARE(QFileInfo(env_->runtime()).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFileDevice::Permissions());
+    }
+    if (::geteuid() != 0)
+        QSKIP("giving the folder to another user needs root");
+    // A folder of another user is not used at all.
+    QCOMPARE(::chown(rt.constData(), 12345, 12345), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a private folder"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not registered"));
+    WindowRegistration w("Any", "");
+    QVERIFY(!w.isValid());
+    QCOMPARE(::chown(rt.constData(), 0, 0), 0);
 }
 
 void TestMessaging::copyDataFromSecondProcess()
