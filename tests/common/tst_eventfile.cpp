@@ -1,4 +1,6 @@
+#include "EventFileBuilder.h"
 #include "TestSupport.h"
+#include "common/BibRules.h"
 #include "common/EventFile.h"
 
 #include <QtEndian>
@@ -119,6 +121,7 @@ private slots:
     void riderTextPadAndReplacement();
     void shortAndMissingFiles();
     void readEventFileCapsDamagedCount();
+    void builderMakesReadableFiles();
 };
 
 void TestEventFile::tablesTileTheRecord()
@@ -507,6 +510,56 @@ void TestEventFile::readEventFileCapsDamagedCount()
     env.writeFile("damaged.vek", file);
     QVERIFY(readEventFile(path, h, riders));
     QVERIFY(riders.empty());
+}
+
+void TestEventFile::builderMakesReadableFiles()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 10).slot(5, 7, 2, 15).penaltyLimits(291, 291).lowBibsFirst();
+    b.rider(QStringLiteral("山田")).inClass(1, 5).lap(1, "0013").lapOrder(1, 10002);
+    b.rider(QStringLiteral("佐藤")).inClass(7, 1012).entry(401, 3).licence("000123");
+    b.rider(QStringLiteral("鈴木")).inClass(7, 9).lap(1, "00").stamp(42);
+    const QString path = b.write(env.file("sub/meet.vek"));
+    EventHeader h;
+    std::vector<RiderRecord> riders;
+    QVERIFY(readEventFile(path, h, riders));
+    QCOMPARE(h.layout, HeaderLayout::SixClass);
+    QCOMPARE(h.LastRecordNo, 4);
+    QCOMPARE(h.SlotClassCodes[5], qint16(7));
+    QCOMPARE(h.slotSections(5), 15);
+    QVERIFY(!h.neverSetUp());
+    QCOMPARE(int(riders.size()), 3);
+    QCOMPARE(riders[0].RiderName, QStringLiteral("山田"));
+    QCOMPARE(riders[0].EntryCodes[0], qint16(301));
+    QCOMPARE(riders[0].LapMarks[0], QByteArray("0013").leftJustified(20, ' '));
+    QCOMPARE(riders[0].LapFixedOrder[0], qint16(10002));
+    QCOMPARE(riders[0].RegulationStamp, regulationStamp(ClassRegulationKey(h, 0)));
+    QCOMPARE(riders[1].entryIndexOf(401), 1);
+    QCOMPARE(riders[1].EntryBibs[0], qint16(1012));
+    QCOMPARE(riders[1].RegulationStamp, 0); // never scored
+    QCOMPARE(riders[2].RegulationStamp, 42);
+
+    // As the entry program leaves it: 230 bytes without riders, four-class and not set up.
+    testsupport::EventFileBuilder e;
+    e.notSetUp().venue(QStringLiteral("会場"));
+    QCOMPARE(e.bytes().size(), 230);
+    QVERIFY(readHeader(e.write(env.file("entry.vek")), h));
+    QCOMPARE(h.layout, HeaderLayout::FourClass);
+    QVERIFY(h.neverSetUp());
+    QCOMPARE(h.Venue, QStringLiteral("会場"));
+    e.rider(QStringLiteral("A")).inClass(1, 1);
+    const QByteArray withRider = e.bytes();
+    QCOMPARE(withRider.size(), 1024);
+    QCOMPARE(withRider.mid(230, 282), QByteArray(282, '\0'));
+
+    // A set-up file in the older layout.
+    testsupport::EventFileBuilder f;
+    f.fourClass().slot(3, 4, 3, 12);
+    QVERIFY(readHeader(f.write(env.file("four.vek")), h));
+    QCOMPARE(h.layout, HeaderLayout::FourClass);
+    QCOMPARE(h.slotSections(3), 12);
+    QCOMPARE(h.SectionsShown, quint8(20));
 }
 
 QTEST_MAIN(TestEventFile)
