@@ -1,0 +1,224 @@
+#include "Masters.h"
+
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <QFile>
+
+namespace common {
+namespace {
+
+const QString kNone = QStringLiteral("(なし)");
+
+struct Item
+{
+    QString text;
+    bool quoted = false;
+};
+
+// Splits one line into its comma-separated items; a quoted item runs to its closing quote and
+// may hold commas. False when a quote is not closed.
+bool splitItems(const QString &line, QList<Item> &items)
+{
+    items.clear();
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (true) {
+        while (i < n && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+            ++i;
+        Item item;
+        if (i < n && line[i] == QLatin1Char('"')) {
+            const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0)
+                return false;
+            item.text = line.mid(i + 1, close - i - 1);
+            item.quoted = true;
+            i = close + 1;
+            // Anything between the closing quote and the next comma is ignored.
+            while (i < n && line[i] != QLatin1Char(','))
+                ++i;
+        } else {
+            const qsizetype comma = line.indexOf(QLatin1Char(','), i);
+            const qsizetype end = comma < 0 ? n : comma;
+            item.text = line.mid(i, end - i).trimmed();
+            i = end;
+        }
+        items.append(item);
+        if (i >= n)
+            return true;
+        ++i; // the comma
+    }
+}
+
+bool parseCode(const Item &item, int &code)
+{
+    if (item.quoted)
+        return false;
+    bool ok = false;
+    code = item.text.toInt(&ok);
+    return ok;
+}
+
+bool parseShown(const Item &item, bool &shown)
+{
+    const QString t = item.text.trimmed();
+    if (t.isEmpty()) {
+        shown = false;
+        return true;
+    }
+    if (t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0) {
+        shown = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0) {
+        shown = false;
+        return true;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    shown = v != 0.0;
+    return true;
+}
+
+QByteArray lineBytes(const MasterEntry &e, bool *lossy)
+{
+    QString name = e.name;
+    name.replace(QLatin1Char('"'), QChar(0x201D));
+    const QString line = QString::number(e.code) + QLatin1Char(',') +
+                         QLatin1String(e.shown ? "#TRUE#" : "#FALSE#") + QLatin1String(",\"") +
+                         name + QLatin1String("\"\r\n");
+    bool bad = false;
+    const QByteArray out =
+        QByteArray::fromStdString(platform::sjis::encode(line.toStdString(), &bad));
+    if (bad && lossy)
+        *lossy = true;
+    return out;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
+QList<MasterEntry> loadWithRule(const QString &path, bool placeholderShown)
+{
+    MasterRead status = MasterRead::Ok;
+    QList<MasterEntry> entries = readMaster(path, &status);
+    if (entries.isEmpty()) {
+        entries = {MasterEntry{0, placeholderShown, kNone}};
+        writeMaster(path, entries);
+    }
+    return entries;
+}
+
+} // namespace
+
+QString eventMasterFileName()
+{
+    return QStringLiteral("OZR.FIL");
+}
+
+QString classMasterFileName(int eventCode)
+{
+    return QStringLiteral("OzrClass.F%1").arg(eventCode, 2, 10, QLatin1Char('0'));
+}
+
+QString eventMasterPath(const QString &folder)
+{
+    return QString::fromStdString(
+        platform::paths::findNoCase(folder.toStdString(), eventMasterFileName().toStdString()));
+}
+
+QString classMasterPath(const QString &folder, int eventCode)
+{
+    return QString::fromStdString(platform::paths::findNoCase(
+        folder.toStdString(), classMasterFileName(eventCode).toStdString()));
+}
+
+QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
+{
+    QList<MasterEntry> entries;
+    auto report = [&](MasterRead s) {
+        if (status)
+            *status = s;
+        return entries;
+    };
+    if (path.isEmpty())
+        return report(MasterRead::Missing);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return report(MasterRead::Missing);
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return report(MasterRead::Error);
+    const QList<QByteArray> lines = all.split('\n');
+    QList<Item> items;
+    for (qsizetype i = 0; i < lines.size() && entries.size() < kMaxMasterLines; ++i) {
+        QByteArray raw = lines[i];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.trimmed().isEmpty())
+            continue;
+        const QString line = QString::fromStdString(platform::sjis::decode(raw.toStdString()));
+        MasterEntry e;
+        if (!splitItems(line, items) || items.size() < 3 || !parseCode(items[0], e.code) ||
+            !parseShown(items[1], e.shown))
+            return report(MasterRead::Error);
+        e.name = items[2].text;
+        entries.append(e);
+    }
+    return report(MasterRead::Ok);
+}
+
+bool writeMaster(const QString &path, const QList<MasterEntry> &entries, bool *replacedText)
+{
+    if (replacedText)
+        *replacedText = false;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < entries.size() && i < kMaxMasterLines; ++i)
+        bytes += lineBytes(entries[i], replacedText);
+    return writeBytes(path, bytes);
+}
+
+QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status)
+{
+    return readMaster(eventMasterPath(folder), status);
+}
+
+QList<MasterEntry> readClassMaster(const QString &folder, int eventCode, MasterRead *status)
+{
+    return readMaster(classMasterPath(folder, eventCode), status);
+}
+
+QList<MasterEntry> loadEventMaster(const QString &folder)
+{
+    return loadWithRule(eventMasterPath(folder), false);
+}
+
+QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode)
+{
+    return loadWithRule(classMasterPath(folder, eventCode), true);
+}
+
+bool writeEditorPlaceholder(const QString &path)
+{
+    return writeBytes(path, QByteArray("0,0,\"\"\r\n"));
+}
+
+const MasterEntry *findMasterEntry(const QList<MasterEntry> &entries, int code)
+{
+    for (const MasterEntry &e : entries) {
+        if (e.code == code)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace common

@@ -1,0 +1,58 @@
+#pragma once
+// The event master OZR.FIL and the class masters OzrClass.F<nn> of the program folder: CP932
+// text, one line per entry in display order, `code,#TRUE#,"name"` with CR LF, at most 26 lines.
+// File names are matched without regard to letter case.
+#include <QList>
+#include <QString>
+
+namespace common {
+
+struct MasterEntry
+{
+    int code = 0;       // event or class code 0..25; 0 is the placeholder "(なし)"
+    bool shown = false; // offered at input time
+    QString name;
+};
+
+inline constexpr int kMaxMasterLines = 26;
+
+enum class MasterRead {
+    Ok,      // read to the end of the file
+    Missing, // the file does not exist or cannot be opened
+    Error,   // a line could not be read: the entries before it are kept
+};
+
+QString eventMasterFileName();              // "OZR.FIL"
+QString classMasterFileName(int eventCode); // "OzrClass.F07"
+// Paths in folder; an existing file whose name differs only in letter case is used.
+QString eventMasterPath(const QString &folder);
+QString classMasterPath(const QString &folder, int eventCode);
+
+// Reads at most 26 entries. The shown flag is #TRUE#/#FALSE# or a number (0 = not shown); a name
+// in double quotes may hold commas. Reading stops at a line it cannot read.
+QList<MasterEntry> readMaster(const QString &path, MasterRead *status = nullptr);
+// Creates or truncates the file and writes the first 26 entries, one line each. A double quote in
+// a name (which the line form cannot hold) is written as "”"; *replacedText is set when a name
+// had characters CP932 cannot hold (written as "?"). False when the file cannot be written.
+bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
+                 bool *replacedText = nullptr);
+
+// Plain reads for the programs that only use the masters (nothing is created).
+QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status = nullptr);
+QList<MasterEntry> readClassMaster(const QString &folder, int eventCode,
+                                   MasterRead *status = nullptr);
+
+// Reads for the master settings window, with the empty-file rules: when no line could be read
+// (missing file included) the list is the single placeholder and the file is written at once:
+// event master `0,#FALSE#,"(なし)"`, class master `0,#TRUE#,"(なし)"`. A file that fails after
+// some lines keeps those lines and is not rewritten.
+QList<MasterEntry> loadEventMaster(const QString &folder);
+QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode);
+
+// The placeholder line `0,0,""` that a code editor writes into a master without any line.
+bool writeEditorPlaceholder(const QString &path);
+
+// The first entry with this code, or nullptr.
+const MasterEntry *findMasterEntry(const QList<MasterEntry> &entries, int code);
+
+} // namespace common

@@ -1,0 +1,212 @@
+#include "TestSupport.h"
+#include "common/Masters.h"
+
+#include <QtTest>
+
+using namespace common;
+
+class TestMasters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileNames();
+    void readsLineForms();
+    void atMost26Lines();
+    void readErrorKeepsEarlierLines();
+    void writeFormAndLimit();
+    void missingEventMasterIsCreated();
+    void missingClassMasterIsCreated();
+    void plainReadCreatesNothing();
+    void oddInput();
+};
+
+void TestMasters::fileNames()
+{
+    testsupport::TestEnv env;
+    QCOMPARE(classMasterFileName(7), QStringLiteral("OzrClass.F07"));
+    QCOMPARE(classMasterFileName(12), QStringLiteral("OzrClass.F12"));
+    QCOMPARE(classMasterFileName(0), QStringLiteral("OzrClass.F00"));
+    QCOMPARE(eventMasterPath(env.home()), env.file("OZR.FIL"));
+    // Existing files are found whatever their letter case.
+    env.writeFile("Ozr.Fil", "1,#TRUE#,\"A\"\r\n");
+    env.writeFile("OZRClass.f07", "2,#TRUE#,\"B\"\r\n");
+    QCOMPARE(eventMasterPath(env.home()), env.file("Ozr.Fil"));
+    QCOMPARE(readEventMaster(env.home()).value(0).name, QStringLiteral("A"));
+    QCOMPARE(readClassMaster(env.home(), 7).value(0).code, 2);
+    // Writing through the found name keeps a single file.
+    QVERIFY(writeMaster(classMasterPath(env.home(), 7), {MasterEntry{3, false, "C"}}));
+    QCOMPARE(QDir(env.home()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(env.readFile("OZRClass.f07"), QByteArray("3,#FALSE#,\"C\"\r\n"));
+}
+
+void TestMasters::readsLineForms()
+{
+    testsupport::TestEnv env;
+    QByteArray file =
+        testsupport::cp932(QStringLiteral("0,#FALSE#,\"(なし)\"\r\n"
+                                          "3,#TRUE#,\"トライアル\"\r\n"
+                                          "4,#true#,\"A,B クラス\"\r\n" // comma inside the quotes
+                                          "5,0,\"\"\r\n" // the code editors' placeholder form
+                                          "6,-1,\"IA ①～－\"\r\n"
+                                          " 7 , #FALSE# , \"spaced\" \r\n"
+                                          "8,#TRUE#,plain name\n")); // LF only, unquoted name
+    const QString path = env.writeFile("OZR.FIL", file);
+    MasterRead status = MasterRead::Error;
+    const QList<MasterEntry> e = readMaster(path, &status);
+    QCOMPARE(status, MasterRead::Ok);
+    QCOMPARE(e.size(), 7);
+    QCOMPARE(e[0].code, 0);
+    QVERIFY(!e[0].shown);
+    QCOMPARE(e[0].name, QStringLiteral("(なし)"));
+    QCOMPARE(e[1].code, 3);
+    QVERIFY(e[1].shown);
+    QCOMPARE(e[1].name, QStringLiteral("トライアル"));
+    QCOMPARE(e[2].name, QStringLiteral("A,B クラス"));
+    QVERIFY(e[2].shown);
+    QVERIFY(!e[3].shown);
+    QCOMPARE(e[3].name, QString());
+    QVERIFY(e[4].shown);
+    QCOMPARE(e[4].name, QStringLiteral("IA ①～－"));
+    QCOMPARE(e[5].code, 7);
+    QCOMPARE(e[5].name, QStringLiteral("spaced"));
+    QCOMPARE(e[6].name, QStringLiteral("plain name"));
+    QCOMPARE(findMasterEntry(e, 4)->name, QStringLiteral("A,B クラス"));
+    QVERIFY(!findMasterEntry(e, 9));
+}
+
+void TestMasters::atMost26Lines()
+{
+    testsupport::TestEnv env;
+    QByteArray file;
+    for (int i = 0; i < 27; ++i)
+        file += QByteArray::number(i % 26) + ",#TRUE#,\"n" + QByteArray::number(i) + "\"\r\n";
+    const QString path = env.writeFile("OzrClass.F01", file);
+    MasterRead status = MasterRead::Error;
+    const QList<MasterEntry> e = readMaster(path, &status);
+    QCOMPARE(status, MasterRead::Ok);
+    QCOMPARE(e.size(), 26);
+    QCOMPARE(e.last().name, QStringLiteral("n25"));
+}
+
+void TestMasters::readErrorKeepsEarlierLines()
+{
+    testsupport::TestEnv env;
+    const QString path = env.writeFile("OZR.FIL", "1,#TRUE#,\"A\"\r\n"
+                                                  "2,#TRUE#,\"B\"\r\n"
+                                                  "x,#TRUE#,\"C\"\r\n"
+                                                  "4,#TRUE#,\"D\"\r\n");
+    MasterRead status = MasterRead::Ok;
+    QList<MasterEntry> e = readMaster(path, &status);
+    QCOMPARE(status, MasterRead::Error);
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(e[1].name, QStringLiteral("B"));
+    // The settings window keeps what was read and does not rewrite the file.
+    const QByteArray before = env.readFile("OZR.FIL");
+    e = loadEventMaster(env.home());
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(env.readFile("OZR.FIL"), before);
+
+    // An unclosed quote and a missing item are read errors too.
+    env.writeFile("OZR.FIL", "1,#TRUE#,\"A\r\n2,#TRUE#,\"B\"\r\n");
+    QVERIFY(readMaster(path, &status).isEmpty());
+    QCOMPARE(status, MasterRead::Error);
+    env.writeFile("OZR.FIL", "1,#TRUE#,\"A\"\r\n2,#TRUE#\r\n");
+    QCOMPARE(readMaster(path, &status).size(), 1);
+    QCOMPARE(status, MasterRead::Error);
+}
+
+void TestMasters::writeFormAndLimit()
+{
+    testsupport::TestEnv env;
+    QList<MasterEntry> entries{{3, true, QStringLiteral("トライアル")},
+                               {0, false, QStringLiteral("(なし)")},
+                               {12, false, QStringLiteral("a,b")}};
+    const QString path = env.file("OZR.FIL");
+    bool replaced = true;
+    QVERIFY(writeMaster(path, entries, &replaced));
+    QVERIFY(!replaced);
+    QCOMPARE(env.readFile("OZR.FIL"),
+             testsupport::cp932(QStringLiteral("3,#TRUE#,\"トライアル\"\r\n"
+                                               "0,#FALSE#,\"(なし)\"\r\n"
+                                               "12,#FALSE#,\"a,b\"\r\n")));
+    QCOMPARE(readMaster(path).size(), 3);
+    QCOMPARE(readMaster(path)[2].name, QStringLiteral("a,b"));
+
+    // Never more than 26 lines.
+    entries.clear();
+    for (int i = 0; i < 30; ++i)
+        entries.append({i, true, QString::number(i)});
+    QVERIFY(writeMaster(path, entries));
+    QCOMPARE(env.readFile("OZR.FIL").count("\r\n"), 26);
+
+    // A quote in a name cannot break the line; text outside CP932 is reported.
+    QVERIFY(writeMaster(path, {{1, true, QStringLiteral("a\"b\U0001F600")}}, &replaced));
+    QVERIFY(replaced);
+    const QList<MasterEntry> back = readMaster(path);
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back[0].name, QStringLiteral("a”b?"));
+}
+
+void TestMasters::missingEventMasterIsCreated()
+{
+    testsupport::TestEnv env;
+    const QList<MasterEntry> e = loadEventMaster(env.home());
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e[0].code, 0);
+    QVERIFY(!e[0].shown);
+    QCOMPARE(e[0].name, QStringLiteral("(なし)"));
+    QCOMPARE(env.readFile("OZR.FIL"),
+             testsupport::cp932(QStringLiteral("0,#FALSE#,\"(なし)\"\r\n")));
+    // An empty file gets the same.
+    env.writeFile("OZR.FIL", "\r\n");
+    QCOMPARE(loadEventMaster(env.home()).size(), 1);
+    QCOMPARE(env.readFile("OZR.FIL"),
+             testsupport::cp932(QStringLiteral("0,#FALSE#,\"(なし)\"\r\n")));
+}
+
+void TestMasters::missingClassMasterIsCreated()
+{
+    testsupport::TestEnv env;
+    QList<MasterEntry> e = loadClassMaster(env.home(), 0);
+    QCOMPARE(e.size(), 1);
+    QVERIFY(e[0].shown);
+    QCOMPARE(env.readFile("OzrClass.F00"),
+             testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n")));
+    e = loadClassMaster(env.home(), 7);
+    QCOMPARE(env.readFile("OzrClass.F07"),
+             testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n")));
+    // An existing master is read, not replaced.
+    env.writeFile("OzrClass.F12", "1,#TRUE#,\"IA\"\r\n2,#FALSE#,\"IB\"\r\n");
+    e = loadClassMaster(env.home(), 12);
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(env.readFile("OzrClass.F12"), QByteArray("1,#TRUE#,\"IA\"\r\n2,#FALSE#,\"IB\"\r\n"));
+    // The code editors' placeholder.
+    QVERIFY(writeEditorPlaceholder(env.file("OzrClass.F03")));
+    QCOMPARE(env.readFile("OzrClass.F03"), QByteArray("0,0,\"\"\r\n"));
+    e = readClassMaster(env.home(), 3);
+    QCOMPARE(e.size(), 1);
+    QVERIFY(!e[0].shown);
+}
+
+void TestMasters::plainReadCreatesNothing()
+{
+    testsupport::TestEnv env;
+    MasterRead status = MasterRead::Ok;
+    QVERIFY(readEventMaster(env.home(), &status).isEmpty());
+    QCOMPARE(status, MasterRead::Missing);
+    QVERIFY(readClassMaster(env.home(), 5).isEmpty());
+    QVERIFY(QDir(env.home()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMasters::oddInput()
+{
+    MasterRead status = MasterRead::Ok;
+    QVERIFY(readMaster(QString(), &status).isEmpty());
+    QCOMPARE(status, MasterRead::Missing);
+    QVERIFY(!writeMaster(QString(), {}));
+    QVERIFY(!writeEditorPlaceholder(QString()));
+    QVERIFY(!writeMaster(QStringLiteral("/nonexistent-folder/x/OZR.FIL"), {{1, true, "a"}}));
+}
+
+QTEST_MAIN(TestMasters)
+#include "tst_masters.moc"
