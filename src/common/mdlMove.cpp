@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace mdlMove {
+namespace common::mdlMove {
 namespace {
 
 // Moves a top-level window with the mouse until the left button is released.
@@ -88,4 +88,4 @@ void FormTopMost(QWidget *w, bool Flag)
         window->raise(); // already on top: bring it above the other top windows
 }
 
-} // namespace mdlMove
+} // namespace common::mdlMove

@@ -4,7 +4,7 @@
 // as files, no spreadsheet application window is driven.)
 class QWidget;
 
-namespace mdlMove {
+namespace common::mdlMove {
 
 // Called from a mouse-button press on w (a control or a window): the window of w follows the
 // mouse, as if dragged by its title bar, until the button is released. Uses the window system's
@@ -15,4 +15,4 @@ void WindowDrag(QWidget *w);
 // at its current place and size.
 void FormTopMost(QWidget *w, bool Flag);
 
-} // namespace mdlMove
+} // namespace common::mdlMove

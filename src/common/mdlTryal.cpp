@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace mdlTryal {
+namespace common::mdlTryal {
 namespace {
 
 int bytesOf(const QString &text)
@@ -176,4 +176,4 @@ bool ByteLimitKeyFilter::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace mdlTryal
+} // namespace common::mdlTryal

@@ -11,7 +11,7 @@ class QLineEdit;
 class QKeyEvent;
 class QInputMethodEvent;
 
-namespace mdlTryal {
+namespace common::mdlTryal {
 
 // File name of the shared settings file in the program folder.
 inline constexpr const char *kSettingsFileName = "Pk98setUp.ini";
@@ -70,4 +70,4 @@ template <typename T> void SwapVariant(T &A, T &B)
     swap(A, B);
 }
 
-} // namespace mdlTryal
+} // namespace common::mdlTryal
