@@ -171,6 +171,12 @@ void TestRoutines::putIniStringWritesProgramFolderFile()
     QCOMPARE(env.readFile("pk98SETUP.ini"),
              QByteArray("[Pk98Hwnd]\r\nAutoBoot=True\r\n\r\n[Pk98RacePrinter]\r\n") +
                  testsupport::cp932(QStringLiteral("審査委員長=山田\r\n")));
+    // Odd arguments and a folder that cannot be written are not fatal.
+    mdlTryal::PutIniString(QString(), QString(), QString());
+    qputenv("TRIAL_HOME", QByteArray("/nonexistent-folder/trial"));
+    mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("TrSize"),
+                           QStringLiteral(" 1"));
+    qputenv("TRIAL_HOME", env.home().toLocal8Bit());
 }
 
 void TestRoutines::swapVariant()
