@@ -1,0 +1,51 @@
+#pragma once
+// The five window sizes of the main window and the base places of its controls (twips at
+// factor 1). Plain data and arithmetic; the window applies them.
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace scoring::layout {
+
+inline constexpr int kSizes = 5;
+
+// Captions of the menu items ScreenSet(0..4).
+extern const std::array<QString, kSizes> kSizeCaptions;
+
+// The size a stored TrSize gives: 1..5 as stored; 0 (or anything outside 1..5) becomes 2 on a
+// screen 1024 pixels wide (15352 < width < 15368 twips), else 5.
+int effectiveSize(int stored, int screenWidthTwips);
+
+// The factor of a size 1..5 (single precision); size 5 fits the work-area height.
+float sizeFactor(int size, int workAreaHeightTwips);
+
+// A font size for a base size and factor: the whole part of their product.
+int scaledFontSize(double base, float factor);
+
+// A place scaled by the factor, rounded to whole twips.
+int scaled(double twips, float factor);
+
+// One row of the layout table. -1 means "not changed"; frame names the control's container.
+struct ControlPlace
+{
+    const char *name;
+    int index; // element of a control array, -1 for a single control
+    double top;
+    double left;
+    double width;
+    double height;
+    double font; // base font size in points, 0 = none
+    const char *frame;
+};
+
+// The table, in the order the controls are placed.
+const std::vector<ControlPlace> &controlPlaces();
+
+// Left edge of updRider, which has its own formula.
+int riderSpinnerLeft(float factor);
+
+// Window width and height (twips) for a factor.
+inline constexpr double kWindowWidth = 11990;
+inline constexpr double kWindowHeight = 8990;
+
+} // namespace scoring::layout
