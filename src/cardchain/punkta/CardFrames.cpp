@@ -1,0 +1,291 @@
+#include "CardFrames.h"
+
+#include "PunchCells.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace punkta {
+namespace {
+
+int squaredLength(double v)
+{
+    double sq = std::trunc(v * v);
+    if (sq >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(sq);
+}
+
+int squaredDistance(const cv::Point &a, const cv::Point &b)
+{
+    long long dx = a.x - b.x, dy = a.y - b.y;
+    long long d = dx * dx + dy * dy;
+    return d > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                               : static_cast<int>(d);
+}
+
+bool within(int d, int expected, double tolerance)
+{
+    return (1.0 - tolerance) * expected <= d && d <= (1.0 + tolerance) * expected;
+}
+
+// Cosine of the angle at v between the directions to a and b.
+double cosineAt(const cv::Point &a, const cv::Point &b, const cv::Point &v)
+{
+    double dx1 = a.x - v.x, dy1 = a.y - v.y;
+    double dx2 = b.x - v.x, dy2 = b.y - v.y;
+    return (dx1 * dx2 + dy1 * dy2) /
+           std::sqrt((dx1 * dx1 + dy1 * dy1) * (dx2 * dx2 + dy2 * dy2) + 1e-10);
+}
+
+void drawOutline(cv::Mat &marked, const Square &sq)
+{
+    std::vector<cv::Point> pts(sq.begin(), sq.end());
+    cv::polylines(marked, pts, true, cv::Scalar::all(0), 1, cv::LINE_AA);
+}
+
+std::string meansLine(const cv::Scalar &m)
+{
+    return Trace::format("%f,%f,%f,%f", m[0], m[1], m[2], m[3]);
+}
+
+} // namespace
+
+bool ChosenFrames::hasAllC() const
+{
+    return std::all_of(cMeasure.begin(), cMeasure.end(), [](int m) { return m != 0; });
+}
+
+void ChosenFrames::reset()
+{
+    bMeasure = kNoBMeasure;
+    cMeasure.fill(0);
+}
+
+FrameSizes SetFrameScale(int w)
+{
+    const double wd = w;
+    FrameSizes s;
+    s.a1 = squaredLength(wd);
+    s.a2 = squaredLength(wd * 4.416666666666667);
+    s.b1 = squaredLength(wd * 0.8333333333333334);
+    s.b2 = squaredLength(wd * 3.183333333333333);
+    s.c1 = squaredLength(wd * 0.7375);
+    s.c2 = s.c1;
+    return s;
+}
+
+std::vector<Square> FindSquares(const cv::Mat &colour)
+{
+    std::vector<Square> squares;
+    const cv::Size sz(colour.cols & -2, colour.rows & -2);
+    if (sz.width < 2 || sz.height < 2)
+        return squares;
+
+    // Noise removal: down to half size and back up.
+    cv::Mat timg = colour(cv::Rect(0, 0, sz.width, sz.height)).clone();
+    cv::Mat pyr;
+    cv::pyrDown(timg, pyr, cv::Size(sz.width / 2, sz.height / 2));
+    cv::pyrUp(pyr, timg, sz);
+
+    constexpr int kLevels = 11;
+    cv::Mat tgray, gray;
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Point> approx;
+    const int channels = std::min(timg.channels(), 3);
+    for (int c = 0; c < channels; ++c) {
+        cv::extractChannel(timg, tgray, c);
+        for (int l = 0; l < kLevels; ++l) {
+            if (l == 0) {
+                cv::Canny(tgray, gray, 0, 50, 5);
+                cv::dilate(gray, gray, cv::Mat());
+            } else {
+                cv::threshold(tgray, gray, (l + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
+            }
+            contours.clear();
+            cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+            for (const auto &contour : contours) {
+                cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
+                if (approx.size() != 4 || std::fabs(cv::contourArea(approx)) <= 1000 ||
+                    !cv::isContourConvex(approx))
+                    continue;
+                double s = 0;
+                for (int i = 2; i < 5; ++i) {
+                    double t = std::fabs(cosineAt(approx[i % 4], approx[i - 2], approx[i - 1]));
+                    s = std::max(s, t);
+                }
+                if (s < 0.04)
+                    squares.push_back({approx[0], approx[1], approx[2], approx[3]});
+            }
+        }
+    }
+    return squares;
+}
+
+int firstSide(const Square &sq)
+{
+    return squaredDistance(sq[0], sq[1]);
+}
+
+int secondSide(const Square &sq)
+{
+    return squaredDistance(sq[1], sq[2]);
+}
+
+bool MatchesFrameSize(const Square &sq, int e1, int e2, double tolerance)
+{
+    const int d1 = firstSide(sq), d2 = secondSide(sq);
+    return (within(d1, e1, tolerance) && within(d2, e2, tolerance)) ||
+           (within(d2, e1, tolerance) && within(d1, e2, tolerance));
+}
+
+OrderedFrame OrderCorners(const Square &sq)
+{
+    int first = 0;
+    for (int i = 1; i < 4; ++i)
+        if (sq[i].x + sq[i].y <= sq[first].x + sq[first].y)
+            first = i;
+    const cv::Point &next = sq[(first + 1) % 4];
+    const cv::Point &prev = sq[(first + 3) % 4];
+    OrderedFrame f;
+    f.p0 = sq[first];
+    f.p2 = sq[(first + 2) % 4];
+    if (prev.x < next.x) {
+        f.p1 = prev;
+        f.p3 = next;
+    } else {
+        f.p1 = next;
+        f.p3 = prev;
+    }
+    return f;
+}
+
+int sizeMeasure(const OrderedFrame &f)
+{
+    long long dx = f.p0.x - f.p3.x, dy = f.p0.y - f.p1.y;
+    long long s = dx * dx + dy * dy;
+    return s > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                               : static_cast<int>(s);
+}
+
+int bandOf(int y, int height)
+{
+    if (y < height / 4)
+        return 0;
+    if (y < 3 * height / 8)
+        return 1;
+    if (y < 5 * height / 8)
+        return 2;
+    return 3;
+}
+
+std::string frameLine(const char *kind, const OrderedFrame &f, int d1, int d2)
+{
+    return Trace::format("%s(%d,%d),(%d,%d),(%d,%d),(%d,%d):%d,%d", kind, f.p0.x, f.p0.y, f.p1.x,
+                         f.p1.y, f.p2.x, f.p2.y, f.p3.x, f.p3.y, d1, d2);
+}
+
+void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares)
+{
+    const ScanParams &p = ctx.params;
+    const FrameSizes &e = ctx.sizes;
+    ChosenFrames &chosen = ctx.frames;
+    for (const Square &sq : squares) {
+        const int d1 = firstSide(sq), d2 = secondSide(sq);
+        if (MatchesFrameSize(sq, e.a1, e.a2, p.TOLERANCE_A)) {
+            drawOutline(marked, sq);
+            ctx.trace.line(frameLine("A:", OrderCorners(sq), d1, d2));
+        } else if (MatchesFrameSize(sq, e.b1, e.b2, p.TOLERANCE_B)) {
+            const OrderedFrame f = OrderCorners(sq);
+            drawOutline(marked, sq);
+            const int s = sizeMeasure(f);
+            if (s < chosen.bMeasure) {
+                chosen.b = f;
+                chosen.bMeasure = s;
+                ctx.trace.line(frameLine("B:", f, d1, d2));
+            }
+        } else if (MatchesFrameSize(sq, e.c1, e.c2, p.TOLERANCE_C)) {
+            drawOutline(marked, sq);
+            const OrderedFrame f = OrderCorners(sq);
+            const int band = bandOf(f.p0.y, marked.rows);
+            const int s = sizeMeasure(f);
+            if (s > chosen.cMeasure[band]) {
+                chosen.c[band] = f;
+                chosen.cMeasure[band] = s;
+                ctx.trace.line(frameLine("C:", f, d1, d2));
+            }
+        } else {
+            drawOutline(marked, sq);
+            ctx.trace.line(frameLine("", OrderCorners(sq), d1, d2));
+        }
+    }
+    ctx.trace.out(Trace::format("total count:%d", static_cast<int>(squares.size())));
+}
+
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
+                std::vector<std::string> &resultLines, int pass)
+{
+    cv::Mat gray, binarised;
+    cv::cvtColor(colour, gray, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(gray, gray, cv::Size(5, 5), 0);
+    cv::threshold(gray, binarised, ctx.params.THRESHOLD_VALUE, 255, cv::THRESH_BINARY);
+
+    cv::Mat marked = binarised.clone();
+    cv::Mat mask = cv::Mat::zeros(binarised.size(), CV_8UC1);
+
+    ClassifySquares(ctx, marked, squares);
+
+    const ChosenFrames &chosen = ctx.frames;
+    int result;
+    if (!chosen.hasB()) {
+        resultLines = {"-1", kNoThickFrame};
+        result = kNotRead;
+    } else if (!chosen.hasAllC()) {
+        resultLines = {"-1", Trace::format(kNoPointFrame, chosen.cMeasure[0], chosen.cMeasure[1],
+                                           chosen.cMeasure[2], chosen.cMeasure[3])};
+        result = kNotRead;
+    } else if (pass == 1 && [&] {
+                   const int r = ctx.params.REVERSE_D;
+                   const cv::Point &b = chosen.b.p0, &c = chosen.c[0].p0;
+                   return b.x - r < c.x && c.x < b.x + r && b.y - r < c.y && c.y < b.y + r;
+               }()) {
+        result = kReversed;
+    } else {
+        CellTable table;
+        table.fill(cv::Scalar::all(0));
+        MeasureCells(ctx, table, marked, mask, chosen.c);
+        const std::string grid = GradeCells(table, ctx.params);
+        resultLines = {"1", ""};
+        for (int row = 0; row < kGridRows; ++row)
+            resultLines.push_back(
+                grid.substr(static_cast<std::size_t>(row) * kGridColumns, kGridColumns));
+        result = kRead;
+    }
+
+    if (ctx.debug && ctx.params.debugMode()) {
+        ctx.debug->show("Window1", binarised);
+        ctx.debug->show("Window2", marked);
+    }
+    ctx.trace.out("\n" + meansLine(cv::mean(colour)));
+    ctx.trace.out("\n" + meansLine(cv::mean(marked)));
+    ctx.trace.out("\n" + meansLine(cv::mean(marked, mask)));
+    return result;
+}
+
+cv::Mat turnHalf(const cv::Mat &image)
+{
+    const cv::Point2f centre(static_cast<float>(image.cols / 2),
+                             static_cast<float>(image.rows / 2));
+    cv::Mat m64 = cv::getRotationMatrix2D(centre, 180.0, 1.0);
+    cv::Mat m32;
+    m64.convertTo(m32, CV_32F);
+    cv::Mat turned;
+    cv::warpAffine(image, turned, m32, image.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
+    return turned;
+}
+
+} // namespace punkta

@@ -1,0 +1,115 @@
+#pragma once
+// Finding the printed frames of a punch card: every four-cornered convex outline of the image,
+// sorted into A, B and C frames by their side lengths. One B frame (the thick frame) and one C
+// frame (point frame) per horizontal band are chosen; a pass then decides whether the card can
+// be read, is unreadable, or lies turned by 180 degrees.
+#include "ScanParams.h"
+#include "Trace.h"
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace punkta {
+
+// Four integer corners in the order the outline search produced them.
+using Square = std::array<cv::Point, 4>;
+
+// The same corners ordered: on an upright card p0 top left, p1 bottom left, p2 bottom right,
+// p3 top right.
+struct OrderedFrame
+{
+    cv::Point p0, p1, p2, p3;
+};
+
+// Expected squared side lengths of the three frame kinds.
+struct FrameSizes
+{
+    int a1 = 0, a2 = 0;
+    int b1 = 0, b2 = 0;
+    int c1 = 0, c2 = 0;
+};
+
+inline constexpr int kNoBMeasure = 2147483647;
+inline constexpr int kBands = 4;
+
+// The frames chosen so far in a pass: the B frame with the smallest size measure and, per band,
+// the C frame with the largest.
+struct ChosenFrames
+{
+    OrderedFrame b;
+    int bMeasure = kNoBMeasure;
+    std::array<OrderedFrame, kBands> c{};
+    std::array<int, kBands> cMeasure{};
+
+    bool hasB() const { return bMeasure != kNoBMeasure; }
+    bool hasAllC() const;
+    // Forgets the choice before the second pass over a turned card.
+    void reset();
+};
+
+// The debug windows; supplied by the executable, absent in tests.
+class DebugView
+{
+public:
+    virtual ~DebugView() = default;
+    virtual void open(const std::string &window, const cv::Mat &image) = 0;
+    virtual void show(const std::string &window, const cv::Mat &image) = 0;
+    // Waits for a key press in the windows, then closes them.
+    virtual void waitAndClose() = 0;
+};
+
+class RepaintColour;
+
+// Everything one pass reads and updates.
+struct PassContext
+{
+    const ScanParams &params;
+    const FrameSizes &sizes;
+    ChosenFrames &frames;
+    RepaintColour &repaint;
+    Trace &trace;
+    DebugView *debug = nullptr;
+};
+
+enum PassResult { kRead = 1, kNotRead = -1, kReversed = -2 };
+
+inline constexpr const char *kNoThickFrame = "太い枠線が取れませんでした";
+inline constexpr const char *kNoPointFrame = "点数枠が取れませんでした(%d,%d,%d,%d)";
+
+// Expected sizes from the reference length w.
+FrameSizes SetFrameScale(int w);
+
+// Every four-cornered convex outline with right angles and an area above 1000 pixels, found on
+// each colour channel at eleven levels; the same printed frame is usually found many times.
+std::vector<Square> FindSquares(const cv::Mat &colour);
+
+// Squared lengths of the first side (points 0-1) and the second side (points 1-2).
+int firstSide(const Square &sq);
+int secondSide(const Square &sq);
+// True when the squared sides match (e1, e2) within the relative tolerance, in either order.
+bool MatchesFrameSize(const Square &sq, int e1, int e2, double tolerance);
+OrderedFrame OrderCorners(const Square &sq);
+// (p0.x - p3.x)^2 + (p0.y - p1.y)^2.
+int sizeMeasure(const OrderedFrame &f);
+// Band 0..3 of a point frame from the y of its top-left corner and the image height.
+int bandOf(int y, int height);
+
+// The frame line "<kind>(x,y),(x,y),(x,y),(x,y):d1,d2" of the log.
+std::string frameLine(const char *kind, const OrderedFrame &f, int d1, int d2);
+
+// Draws every square on the marked image, updates the chosen frames, and writes a line for
+// each A square, each newly chosen B or C frame and every square of no known size.
+void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares);
+
+// One analysis pass (1 or 2) over the squares of the colour image. On kRead and kNotRead the
+// lines of the result file are put into resultLines; on kReversed (pass 1 only) nothing is.
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
+                std::vector<std::string> &resultLines, int pass);
+
+// The image turned by 180 degrees about (width div 2, height div 2), pixels from outside black.
+cv::Mat turnHalf(const cv::Mat &image);
+
+} // namespace punkta

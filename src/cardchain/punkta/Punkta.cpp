@@ -1,0 +1,119 @@
+#include "Punkta.h"
+
+#include "PunchCells.h"
+#include "ScanParams.h"
+#include "Trace.h"
+#include "platform/sjis.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+namespace punkta {
+
+bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
+{
+    std::string bytes;
+    for (const std::string &l : lines)
+        bytes += platform::sjis::encode(l) + "\r\n";
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            return false;
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.flush();
+        if (!f) {
+            f.close();
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
+              std::ostream &out, DebugView *debug)
+{
+    out << "start\n";
+    if (args.size() < 2) {
+        out.flush();
+        return -1;
+    }
+    const std::string imagePath = args[1];
+    const std::string resultPath = args.size() > 2 ? args[2] : imagePath + kResultSuffix;
+    const std::string logPath = imagePath + kLogSuffix;
+    for (const std::string &a : args)
+        out << a << '\n';
+    out << '\n';
+    out << "file: " << imagePath << '\n';
+    out << "out: " << resultPath << '\n';
+    out << "log: " << logPath << '\n';
+
+    // Loaded as stored: no turning by the file's orientation tag.
+    const cv::Mat image = cv::imread(imagePath, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    if (image.empty()) {
+        out << "Couldn't load " << imagePath << '\n';
+        out.flush();
+        return -1;
+    }
+    const cv::Mat working = image.clone();
+
+    // The result file starts empty, so a run that ends early never leaves the previous result;
+    // the complete result replaces it at the end.
+    {
+        std::ofstream result(resultPath, std::ios::binary | std::ios::trunc);
+        if (!result) {
+            out << "Couldn't create " << resultPath << '\n';
+            out.flush();
+            return -1;
+        }
+    }
+    std::ofstream logFile(logPath, std::ios::binary | std::ios::trunc);
+    if (!logFile)
+        out << "Couldn't create " << logPath << '\n';
+    Trace trace(logFile ? &logFile : nullptr, &out);
+
+    const ScanParams params = LoadExeFolderParams(programFolder);
+    const int w = params.WIDTH != 0 ? params.WIDTH : image.cols * 235 / 297;
+    const FrameSizes sizes = SetFrameScale(w);
+    DebugView *view = params.debugMode() ? debug : nullptr;
+    if (view) {
+        view->open("Window1", image);
+        view->open("Window2", image);
+    }
+
+    ChosenFrames frames;
+    RepaintColour repaint;
+    PassContext ctx{params, sizes, frames, repaint, trace, view};
+    std::vector<std::string> resultLines;
+
+    int outcome = AnalyseCard(ctx, FindSquares(working), working, resultLines, 1);
+    if (outcome == kReversed) {
+        frames.reset();
+        const cv::Mat turned = turnHalf(image);
+        AnalyseCard(ctx, FindSquares(turned), turned, resultLines, 2);
+    }
+
+    logFile.close();
+    bool written = writeResultFile(resultPath, resultLines);
+    if (!written)
+        out << "\nCouldn't write " << resultPath << '\n';
+    out.flush();
+    if (view)
+        view->waitAndClose();
+    return written ? 0 : -1;
+}
+
+} // namespace punkta
