@@ -109,20 +109,23 @@ std::vector<Square> FindSquares(const cv::Mat &colour)
             cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
             for (const auto &contour : contours) {
                 cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
-                if (approx.size() != 4 || std::fabs(cv::contourArea(approx)) <= 1000 ||
-                    !cv::isContourConvex(approx))
-                    continue;
-                double s = 0;
-                for (int i = 2; i < 5; ++i) {
-                    double t = std::fabs(cosineAt(approx[i % 4], approx[i - 2], approx[i - 1]));
-                    s = std::max(s, t);
-                }
-                if (s < 0.04)
+                if (isCardSquare(approx))
                     squares.push_back({approx[0], approx[1], approx[2], approx[3]});
             }
         }
     }
     return squares;
+}
+
+bool isCardSquare(const std::vector<cv::Point> &polygon)
+{
+    if (polygon.size() != 4 || std::fabs(cv::contourArea(polygon)) <= 1000 ||
+        !cv::isContourConvex(polygon))
+        return false;
+    double s = 0;
+    for (int i = 2; i < 5; ++i)
+        s = std::max(s, std::fabs(cosineAt(polygon[i % 4], polygon[i - 2], polygon[i - 1])));
+    return s < 0.04;
 }
 
 int firstSide(const Square &sq)

@@ -86,6 +86,11 @@ FrameSizes SetFrameScale(int w);
 // each colour channel at eleven levels; the same printed frame is usually found many times.
 std::vector<Square> FindSquares(const cv::Mat &colour);
 
+// The test a polygon approximated from an outline must pass to count as a square: four
+// vertices, an area above 1000, convex, and right angles (|cos| < 0.04) at its second, third and
+// fourth vertices.
+bool isCardSquare(const std::vector<cv::Point> &polygon);
+
 // Squared lengths of the first side (points 0-1) and the second side (points 1-2).
 int firstSide(const Square &sq);
 int secondSide(const Square &sq);

@@ -43,6 +43,11 @@ bool writeResultFile(const std::string &path, const std::vector<std::string> &li
     return true;
 }
 
+int referenceLength(int WIDTH, int imageWidth)
+{
+    return WIDTH != 0 ? WIDTH : imageWidth * 235 / 297;
+}
+
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
               std::ostream &out, DebugView *debug)
 {
@@ -86,8 +91,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     Trace trace(logFile ? &logFile : nullptr, &out);
 
     const ScanParams params = LoadExeFolderParams(programFolder);
-    const int w = params.WIDTH != 0 ? params.WIDTH : image.cols * 235 / 297;
-    const FrameSizes sizes = SetFrameScale(w);
+    const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
     DebugView *view = params.debugMode() ? debug : nullptr;
     if (view) {
         view->open("Window1", image);

@@ -13,6 +13,9 @@ namespace punkta {
 inline constexpr const char *kResultSuffix = ".out.txt";
 inline constexpr const char *kLogSuffix = ".out.log";
 
+// The reference length w: WIDTH, or when it is 0, derived from the image width.
+int referenceLength(int WIDTH, int imageWidth);
+
 // Runs the analyser with the arguments (program path first) and the program folder whose
 // parameter.ini is read after the one of the current folder. The trace goes to out. Returns
 // the exit code: 0 after every analysis, whether the card was read or not; -1 when the image
