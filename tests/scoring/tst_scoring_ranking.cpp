@@ -36,7 +36,6 @@ private slots:
     void progressCounters();
     void disqualifiedRowsDoNotMisplaceBetterRiders();
     void disqualifiedNeighbourNeverTiesOrMarks();
-    void regulationStampSaturates();
 };
 
 void TestRanking::searches()
@@ -343,14 +342,6 @@ void TestRanking::disqualifiedNeighbourNeverTiesOrMarks()
     c.removeLap(0, 1, 1);
     QCOMPARE(c.column(1, 0), QStringList({"1", "失格", "失格"}));
     QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3"}));
-}
-
-void TestRanking::regulationStampSaturates()
-{
-    QCOMPARE(regulationStamp(2042912915.0), 2042912915);
-    QCOMPARE(regulationStamp(2042912915.4), 2042912915);
-    QCOMPARE(regulationStamp(1e12), std::numeric_limits<std::int32_t>::max());
-    QCOMPARE(regulationStamp(-1e12), std::numeric_limits<std::int32_t>::min());
 }
 
 QTEST_GUILESS_MAIN(TestRanking)

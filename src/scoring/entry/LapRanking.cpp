@@ -1,11 +1,10 @@
 #include "scoring/entry/LapRanking.h"
 
+#include "common/BibRules.h"
 #include "platform/Grid.h"
 #include "scoring/entry/mdlTryal.h"
 
 #include <QHash>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace scoring {
@@ -39,18 +38,6 @@ QString statusRankText(int status)
 }
 
 } // namespace
-
-std::int32_t regulationStamp(double key)
-{
-    if (!std::isfinite(key))
-        return 0;
-    const double r = std::round(key);
-    if (r >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (r <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(r);
-}
 
 LapRanking::LapRanking(CompetitionState &state, MainFormState &form, const RankingGrids &grids,
                        RiderRecordAccess &riders)
@@ -415,7 +402,7 @@ void LapRanking::putHandOrder(int lap, int classRow)
     const int row = num(cl, classRow, trycol::FirstLapRow + lap - 1);
     const int value = (row >= 1 && row < g.rows()) ? num(g, row, rankcol::HandOrder) : 0;
     riders_.putLapFixedOrder(num(cl, classRow, trycol::RecordNo), lap, value,
-                             regulationStamp(st_.ClassRegulationKey[std::size_t(slot)]));
+                             common::regulationStamp(st_.ClassRegulationKey[std::size_t(slot)]));
 }
 
 } // namespace scoring

@@ -81,10 +81,6 @@ struct RankingGrids
     platform::Grid *scoreCard = nullptr;                 // MSFlexGrid1 (rank cell of a lap)
 };
 
-// The regulation key of a class slot as stored in a rider record: rounded to the nearest 32-bit
-// integer, saturating instead of overflowing.
-std::int32_t regulationStamp(double key);
-
 class LapRanking
 {
 public:

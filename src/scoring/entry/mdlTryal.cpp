@@ -46,7 +46,9 @@ bool sameCumulativeKey(const platform::Grid &g, int a, int b)
 {
     if (a < 1 || b < 1)
         return false; // the heading row ties with nothing
-    return rowKeyText(g, a, kColCumulativeKey) == rowKeyText(g, b, kColCumulativeKey);
+    return leadingNumber(g.textMatrix(a, kColStatus)) ==
+               leadingNumber(g.textMatrix(b, kColStatus)) &&
+           rowKeyText(g, a, kColCumulativeKey) == rowKeyText(g, b, kColCumulativeKey);
 }
 
 int GridFindValue(const platform::Grid &g, int value, int column, int rows)

@@ -1,0 +1,254 @@
+#include "scoring/entry/LapReplay.h"
+
+#include "common/BibRules.h"
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "scoring/entry/mdlTryal.h"
+
+#include <algorithm>
+
+namespace scoring {
+
+namespace {
+
+using platform::Grid;
+
+bool allNul(const QByteArray &lap)
+{
+    return std::all_of(lap.begin(), lap.end(), [](char c) { return c == '\0'; });
+}
+
+const common::RiderRecord *recordAt(const std::vector<common::RiderRecord> &riders, int recordNo)
+{
+    const int i = recordNo - 2;
+    if (i < 0 || i >= int(riders.size()))
+        return nullptr;
+    return &riders[std::size_t(i)];
+}
+
+// One replayed lap of one rider, waiting to be entered into the lap's ranking list.
+struct PendingLap
+{
+    int row;       // class-list row
+    QString order; // where the row goes in the ranking list
+    QByteArray marks;
+    int handOrder;
+    bool disqualified;
+};
+
+} // namespace
+
+int SortADD(Grid &classList, int count, int key)
+{
+    int lo = 1, hi = count + 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (leadingNumber(classList.textMatrix(mid, trycol::BibKey)) > key)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    classList.addItem(QString(), lo < classList.rows() ? lo : -1);
+    return lo;
+}
+
+QString LoadedRiderAccess::lapMarks(int recordNo, int lap)
+{
+    const common::RiderRecord *r = recordAt(riders_, recordNo);
+    if (!r || lap < 1 || lap > common::kLaps)
+        return QString();
+    const QByteArray &m = r->LapMarks[std::size_t(lap - 1)];
+    return allNul(m) ? QString() : QString::fromLatin1(m);
+}
+
+void LoadedRiderAccess::putLapFixedOrder(int, int, int, std::int32_t) {}
+
+QString EventFileRiderAccess::lapMarks(int recordNo, int lap)
+{
+    common::RiderRecord r;
+    if (lap < 1 || lap > common::kLaps ||
+        !common::readRider(QString::fromStdString(state_.CurrentEventPath), recordNo, r))
+        return QString();
+    const QByteArray &m = r.LapMarks[std::size_t(lap - 1)];
+    return allNul(m) ? QString() : QString::fromLatin1(m);
+}
+
+void EventFileRiderAccess::putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp)
+{
+    const QString path = QString::fromStdString(state_.CurrentEventPath);
+    common::RiderRecord r;
+    if (recordNo < 2 || lap < 1 || lap > common::kLaps || !common::readRider(path, recordNo, r))
+        return;
+    r.LapFixedOrder[std::size_t(lap - 1)] = static_cast<std::int16_t>(value);
+    r.RegulationStamp = stamp;
+    common::writeRider(path, recordNo, r, common::TextPad::Blank);
+}
+
+void ListClassRiders(CompetitionState &state, const RankingGrids &grids,
+                     const std::vector<common::RiderRecord> &riders, const LoadProgress &progress)
+{
+    const bool lowFirst = state.LowBibsFirst == 1;
+    for (int i = 0; i < int(riders.size()); ++i) {
+        const int recordNo = i + 2;
+        if (progress)
+            progress(recordNo);
+        const common::RiderRecord &r = riders[std::size_t(i)];
+        for (int e = 0; e < common::kEntries; ++e) {
+            const int code = r.EntryCodes[std::size_t(e)];
+            if (code == 0)
+                break;
+            const int bib = r.EntryBibs[std::size_t(e)];
+            if (bib <= 0 || code / 100 != state.LoadedEventCode)
+                continue;
+            const int classCode = code % 100;
+            int slot = -1;
+            for (int s = 0; s < kClassSlots && slot < 0; ++s) {
+                if (state.SlotClassCode[std::size_t(s)] == classCode)
+                    slot = s;
+            }
+            if (slot < 0)
+                continue;
+            Grid &cl = *grids.tryShow[std::size_t(slot)];
+            const int key = common::ZnoSwap1099(bib, lowFirst);
+            int &count = state.RidersPerClass[std::size_t(slot)];
+            const int row = SortADD(cl, count, key);
+            ++count;
+            cl.setTextMatrix(row, trycol::Bib, common::ZnoCH099(bib));
+            cl.setTextMatrix(row, trycol::Name, r.RiderName);
+            cl.setTextMatrix(row, trycol::FirstLap, rankmark::NextLap);
+            cl.setTextMatrix(row, trycol::RecordNo, QString::number(recordNo));
+            cl.setTextMatrix(row, trycol::BibKey, QString::number(key));
+        }
+    }
+}
+
+int ChooseFirstClass(CompetitionState &state, const RankingGrids &grids)
+{
+    int first = -1;
+    for (int s = kClassSlots - 1; s >= 0; --s) {
+        const int n = state.RidersPerClass[std::size_t(s)];
+        if (n > 0) {
+            const Grid &cl = *grids.tryShow[std::size_t(s)];
+            state.CurrentBib = leadingNumber(cl.textMatrix(1, trycol::BibKey));
+            state.CurrentClassSlot = static_cast<std::uint8_t>(s);
+            first = s;
+        }
+        state.LapProgress[std::size_t(s)][0] = n;
+    }
+    return first;
+}
+
+void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormState &form,
+                      const std::vector<common::RiderRecord> &riders, const LoadProgress &progress)
+{
+    const std::uint8_t keptSlot = state.CurrentClassSlot;
+    int totalListed = 0;
+    for (int n : state.RidersPerClass)
+        totalListed += n;
+    const int base = 2 * (int(riders.size()) + 1) - totalListed;
+    int done = 0;
+
+    ranking.deferCounters = true;
+    for (int slot = 0; slot < kClassSlots; ++slot) {
+        Grid &cl = ranking.classList(slot);
+        const int count = state.RidersPerClass[std::size_t(slot)];
+        const int lapCount = state.SlotLapCount[std::size_t(slot)];
+        const int sections = state.SlotSectionCount[std::size_t(slot)];
+        const std::int32_t slotStamp =
+            common::regulationStamp(state.ClassRegulationKey[std::size_t(slot)]);
+        state.CurrentClassSlot = static_cast<std::uint8_t>(slot);
+
+        std::vector<const common::RiderRecord *> recordOfRow(std::size_t(count) + 1, nullptr);
+        std::vector<int> keyOfRow(std::size_t(count) + 1, 0);
+        for (int k = 1; k <= count; ++k) {
+            recordOfRow[std::size_t(k)] =
+                recordAt(riders, leadingNumber(cl.textMatrix(k, trycol::RecordNo)));
+            keyOfRow[std::size_t(k)] = leadingNumber(cl.textMatrix(k, trycol::BibKey));
+        }
+        std::vector<char> carry(std::size_t(count) + 1, '\0');
+        std::vector<char> stopped(std::size_t(count) + 1, 0);
+        // A fresh working record per rider: a lap that is not scored keeps the keys of the same
+        // rider's last scored lap, never another rider's.
+        std::vector<LapScore> scores(std::size_t(count) + 1);
+
+        for (int lap = 1; lap <= lapCount; ++lap) {
+            std::vector<PendingLap> pending;
+            pending.reserve(std::size_t(count));
+            for (int k = 1; k <= count; ++k) {
+                const common::RiderRecord *r = recordOfRow[std::size_t(k)];
+                if (!r || stopped[std::size_t(k)])
+                    continue;
+                QByteArray marks = r->LapMarks[std::size_t(lap - 1)];
+                marks.resize(common::kLapMarksWidth, '\0');
+                char &c = carry[std::size_t(k)];
+                if (allNul(marks) && c != '\0') {
+                    // A rider out of the competition keeps that mark in every later lap.
+                    marks = QByteArray(sections, c) +
+                            QByteArray(common::kLapMarksWidth - sections, '\0');
+                } else if (marks.contains('-')) {
+                    c = '-';
+                } else if (marks.contains('R')) {
+                    c = 'R';
+                } else if (marks.contains('/')) {
+                    c = '/';
+                }
+                int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
+                if (r->RegulationStamp != slotStamp)
+                    handOrder %= 10000;
+                LapScore &s = scores[std::size_t(k)];
+                s.PenaltyOne = r->OverallPenalty[0];
+                s.PenaltyTwo = r->OverallPenalty[1];
+                s.TimePenalty = r->LapTimePenalty[std::size_t(lap - 1)];
+                s.AddedPenalty = r->LapAddedPenalty[std::size_t(lap - 1)];
+                s.Disqualified = r->Disqualified;
+                const bool dq = r->Disqualified == 1;
+
+                if (!allNul(marks)) {
+                    const QString text = QString::fromLatin1(marks);
+                    state.CurrentBib = keyOfRow[std::size_t(k)];
+                    ranking.ComputeLapScore(text, s, lap, dq);
+                    const QString shown = text.left(sections);
+                    int status = 0;
+                    if (dq)
+                        status = mdlTryal::kStatusDisqualified;
+                    else if (shown.contains(u'-'))
+                        status = mdlTryal::kStatusRetired;
+                    QString key = s.CumulativeKey;
+                    if (status != 0)
+                        key = QString::number(status) + key.mid(4);
+                    pending.push_back(
+                        {k, key + mdlTryal::handOrderText(handOrder, 4), marks, handOrder, dq});
+                } else if (lap == 1 && dq) {
+                    // Disqualified without a lap: out from the start, no lap is ranked.
+                    cl.setTextMatrix(k, trycol::FirstLap, rankmark::NotRidden);
+                    for (int col = 0; col <= 5; ++col) {
+                        cl.setCellBackColor(k, col, rankmark::Black);
+                        cl.setCellForeColor(k, col, rankmark::Red);
+                    }
+                    stopped[std::size_t(k)] = 1;
+                }
+            }
+            std::stable_sort(
+                pending.begin(), pending.end(),
+                [](const PendingLap &a, const PendingLap &b) { return a.order < b.order; });
+            for (const PendingLap &p : pending) {
+                state.CurrentBib = keyOfRow[std::size_t(p.row)];
+                form.WorkLapMarks = p.marks.toStdString();
+                ranking.LapJunUpdate(scores[std::size_t(p.row)], lap, p.handOrder, 4,
+                                     p.disqualified ? 1 : 0);
+            }
+        }
+        if (progress) {
+            for (int k = 1; k <= count; ++k)
+                progress(base + done + k);
+        }
+        done += count;
+        ranking.recountProgress(slot);
+        for (int lap = 1; lap <= lapCount; ++lap)
+            ranking.RankLap(slot, lap);
+    }
+    ranking.deferCounters = false;
+    state.CurrentClassSlot = keptSlot;
+}
+
+} // namespace scoring

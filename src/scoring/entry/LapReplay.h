@@ -1,0 +1,73 @@
+#pragma once
+// Finishing the load of an event file: the class lists of the six class slots (riders of the
+// loaded event ordered by bib key) and the replay of every stored lap into the lap ranking lists,
+// lap ranks and progress counters. Nothing is written to the file.
+#include "scoring/entry/LapRanking.h"
+
+#include <functional>
+#include <vector>
+
+namespace common {
+struct RiderRecord;
+}
+
+namespace scoring {
+
+// Inserts an empty row into a class list before the first of rows 1..count whose bib key
+// (column 7) is greater than key, or appends one; returns its number. Riders with equal keys keep
+// the order in which they were added.
+int SortADD(platform::Grid &classList, int count, int key);
+
+// The riders of a loaded file (riders[i] is record i + 2) as the ranking reads them.
+class LoadedRiderAccess : public RiderRecordAccess
+{
+public:
+    explicit LoadedRiderAccess(const std::vector<common::RiderRecord> &riders) : riders_(riders) {}
+    QString lapMarks(int recordNo, int lap) override;
+    // The replay writes nothing; a call here is ignored.
+    void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
+
+private:
+    const std::vector<common::RiderRecord> &riders_;
+};
+
+// The riders of the open event file: each call opens the file, does its one read or write and
+// closes it again.
+class EventFileRiderAccess : public RiderRecordAccess
+{
+public:
+    explicit EventFileRiderAccess(const CompetitionState &state) : state_(state) {}
+    QString lapMarks(int recordNo, int lap) override;
+    void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
+
+private:
+    const CompetitionState &state_;
+};
+
+// Progress of the load: called with the value of the progress bar (1 .. 2 x LastRecordNo).
+using LoadProgress = std::function<void(int)>;
+
+// Lists each rider entry of the loaded event (LoadedEventCode) in the class list of the first
+// slot with that class, by bib key; counts RidersPerClass. A rider entered in several classes of
+// the event is listed in each. Class lists must be empty (heading row only) and RidersPerClass 0.
+void ListClassRiders(CompetitionState &state, const RankingGrids &grids,
+                     const std::vector<common::RiderRecord> &riders,
+                     const LoadProgress &progress = {});
+
+// The first class shown after a load: the lowest slot with riders, or -1 when no slot has any.
+// Sets LapProgress (slot, 0) = RidersPerClass for every slot; with a slot found, CurrentClassSlot
+// is that slot and CurrentBib the bib key of its first rider.
+int ChooseFirstClass(CompetitionState &state, const RankingGrids &grids);
+
+// Replays every stored lap of every listed rider: lap ranking lists, class-list lap columns and
+// lap ranks, LapProgress and NonStartersPerClass. A hand order stored under a regulation stamp
+// other than the slot's key is reduced modulo 10000. CurrentClassSlot is kept.
+//
+// The riders of a slot are entered lap by lap, each lap in the order of its ranking key, so every
+// row lands at the end of its list; the lists, marks and ranks come out as entering the riders
+// one by one in class-list order gives them, in n log n time.
+void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormState &form,
+                      const std::vector<common::RiderRecord> &riders,
+                      const LoadProgress &progress = {});
+
+} // namespace scoring
