@@ -4,6 +4,7 @@
 // program does (score, enter into the ranking list, renumber the lap ranks).
 #include "platform/Grid.h"
 #include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
 #include "scoring/entry/LapRanking.h"
 #include "scoring/entry/LapScore.h"
 
@@ -45,24 +46,13 @@ public:
     explicit Competition(int sections = 10, int laps = 3)
     {
         for (int s = 0; s < scoring::kClassSlots; ++s) {
-            auto g = std::make_unique<platform::Grid>(1, 17, 1, 0);
-            const QStringList heads = {"ｾﾞｯｹﾝ", "氏  名", "1L", "2L", "3L", "4L"};
-            for (int c = 0; c < 17; ++c)
-                g->setTextMatrix(0, c, c < heads.size() ? heads[c] : QStringLiteral(" "));
-            grids.tryShow[std::size_t(s)] = g.get();
-            owned.push_back(std::move(g));
+            scoring::setupTryShowGrid(working.flxTryShow[std::size_t(s)], 1.0);
             state.SlotSectionCount[std::size_t(s)] = std::uint8_t(sections);
             state.SlotLapCount[std::size_t(s)] = std::uint8_t(laps);
         }
-        for (int i = 0; i < scoring::kLapLists; ++i) {
-            auto g = std::make_unique<platform::Grid>(1, 13, 1, 0);
-            const QStringList heads = {"順位",  "ｾﾞｯｹﾝ", "氏  名", "減点",  "ｸﾘｰﾝ",      "",
-                                       "Ｇ 計", "Ｃ 計", "     *", "     ", "flxTryShow"};
-            for (int c = 0; c < heads.size(); ++c)
-                g->setTextMatrix(0, c, heads[c]);
-            grids.riderShow[std::size_t(i)] = g.get();
-            owned.push_back(std::move(g));
-        }
+        for (platform::Grid &g : working.flxRiderShow)
+            scoring::setupRiderShowGrid(g, 1.0);
+        grids = scoring::rankingGridsOf(working);
         ranking = std::make_unique<scoring::LapRanking>(state, form, grids, riders);
     }
 
@@ -147,6 +137,7 @@ public:
         return riders.records[recordOfBib.value(slot * 10000 + bib)];
     }
 
+    scoring::WorkingGrids working;
     scoring::CompetitionState state;
     scoring::MainFormState form;
     scoring::RankingGrids grids;
@@ -155,9 +146,6 @@ public:
     QMap<int, scoring::LapScore> scores;
     QMap<int, int> recordOfBib;
     int nextRecord = 2;
-
-private:
-    std::vector<std::unique_ptr<platform::Grid>> owned;
 };
 
 } // namespace rankfixture

@@ -39,6 +39,17 @@ QString statusRankText(int status)
 
 } // namespace
 
+RankingGrids rankingGridsOf(WorkingGrids &w)
+{
+    RankingGrids g;
+    for (int s = 0; s < kClassSlots; ++s)
+        g.tryShow[std::size_t(s)] = &w.flxTryShow[std::size_t(s)];
+    for (int i = 0; i < kLapLists; ++i)
+        g.riderShow[std::size_t(i)] = &w.flxRiderShow[std::size_t(i)];
+    g.scoreCard = &w.MSFlexGrid1;
+    return g;
+}
+
 LapRanking::LapRanking(CompetitionState &state, MainFormState &form, const RankingGrids &grids,
                        RiderRecordAccess &riders)
     : st_(state), form_(form), grids_(grids), riders_(riders)
@@ -68,7 +79,7 @@ void LapRanking::ComputeLapScore(const QString &marks, LapScore &score, int lap,
             const int p = num(cl, r, trycol::FirstLapRow + lap - 2);
             // Without a row in the previous lap (a file with a gap) the previous values are 0.
             if (p >= 1 && p < g.rows())
-                previous = g.textMatrix(p, rankcol::CumulativeKey);
+                previous = g.textMatrix(p, ridercol::CumulativeKey);
         }
     }
     computeLapScore(marks, score, lap, retireFlag, st_.SlotSectionCount[std::size_t(slot)],
@@ -108,7 +119,7 @@ void LapRanking::markOut(int slot, int row, int lap)
     if (lap < kMaxLaps)
         cl.setTextMatrix(row, trycol::FirstLap + lap, QString());
     for (int l = lap; l <= lapCount; ++l)
-        cl.setTextMatrix(row, trycol::FirstLap + l - 1, rankmark::NotRidden);
+        cl.setTextMatrix(row, trycol::FirstLap + l - 1, kDroppedLapMark);
     if (!deferCounters) {
         auto &progress = st_.LapProgress[std::size_t(slot)];
         progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
@@ -132,12 +143,12 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
 
     cl.setTextMatrix(r, trycol::FirstLap + lap - 1, QString());
     if (lap < lapCount) {
-        cl.setTextMatrix(r, trycol::FirstLap + lap, rankmark::NextLap);
+        cl.setTextMatrix(r, trycol::FirstLap + lap, kNextLapMark);
         colourClassRow(cl, r, RowState::Riding);
     } else {
         colourClassRow(cl, r, RowState::Finished);
     }
-    cl.setTextMatrix(r, trycol::CurrentLap, QString::number(lap));
+    cl.setTextMatrix(r, trycol::LapsDone, QString::number(lap));
     const QString bibText = cl.textMatrix(r, trycol::Bib);
     const QString name = cl.textMatrix(r, trycol::Name);
 
@@ -164,58 +175,58 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
 
     // A lap that already has a row is not entered twice.
     const int existing = num(cl, r, trycol::FirstLapRow + lap - 1);
-    if (existing >= 1 && existing <= n && num(g, existing, rankcol::ClassRow) == r)
+    if (existing >= 1 && existing <= n && num(g, existing, ridercol::TryShowRow) == r)
         return;
 
-    const int pos = GridTieLast(g, composed, rankcol::CumulativeKey, n, width);
+    const int pos = GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
     g.addItem(QString::number(pos), pos > n ? -1 : pos);
-    g.setTextMatrix(pos, rankcol::Bib, bibText);
-    g.setTextMatrix(pos, rankcol::Name, name);
+    g.setTextMatrix(pos, ridercol::Bib, bibText);
+    g.setTextMatrix(pos, ridercol::Name, name);
     if (status == 0 || status == kStatusDisqualified) {
-        g.setTextMatrix(pos, rankcol::LapPoints,
+        g.setTextMatrix(pos, ridercol::LapPoints,
                         QString::number(score.LapPoints - score.SpecialPoints + score.TimePenalty +
                                         score.AddedPenalty));
-        g.setTextMatrix(pos, rankcol::LapCleans, QString::number(score.Cleans));
+        g.setTextMatrix(pos, ridercol::LapCleans, QString::number(score.Cleans));
         g.setTextMatrix(
-            pos, rankcol::TotalPoints,
+            pos, ridercol::TotalPoints,
             QString::number(leadingNumber(score.CumulativeKey.left(4)) - score.SpecialPoints));
-        g.setTextMatrix(pos, rankcol::TotalCleans, QString::number(score.CumulativeCleans));
-        g.setTextMatrix(pos, rankcol::CumulativeKey, score.CumulativeKey);
-        g.setTextMatrix(pos, rankcol::LapKey, score.LapKey);
+        g.setTextMatrix(pos, ridercol::TotalCleans, QString::number(score.CumulativeCleans));
+        g.setTextMatrix(pos, ridercol::CumulativeKey, score.CumulativeKey);
+        g.setTextMatrix(pos, ridercol::LapKey, score.LapKey);
         if (score.SpecialPoints > 0) {
             for (int c = 1; c <= 11; ++c)
                 g.setCellBackColor(pos, c, rankmark::White);
         }
     } else {
-        g.setTextMatrix(pos, rankcol::CumulativeKey, key);
-        g.setTextMatrix(pos, rankcol::LapKey, QString::number(status) + score.LapKey.mid(4));
+        g.setTextMatrix(pos, ridercol::CumulativeKey, key);
+        g.setTextMatrix(pos, ridercol::LapKey, QString::number(status) + score.LapKey.mid(4));
     }
-    g.setTextMatrix(pos, rankcol::Status, QString::number(status));
-    g.setTextMatrix(pos, rankcol::HandOrder, QString::number(handOrder));
-    g.setTextMatrix(pos, rankcol::ClassRow, QString::number(r));
+    g.setTextMatrix(pos, ridercol::Status, QString::number(status));
+    g.setTextMatrix(pos, ridercol::FixedOrder, QString::number(handOrder));
+    g.setTextMatrix(pos, ridercol::TryShowRow, QString::number(r));
     cl.setTextMatrix(r, trycol::FirstLapRow + lap - 1, QString::number(pos));
     form_.SelectedRowPerClass[std::size_t(slot)] = r - 1;
     if (status != 0)
-        g.setTextMatrix(pos, rankcol::Rank, statusRankText(status));
+        g.setTextMatrix(pos, ridercol::Rank, statusRankText(status));
 
     // Ties above: riders with the same cumulative key stay unranked until the tie is settled.
     for (int l = pos; l > 1 && sameCumulativeKey(g, l - 1, l); --l) {
         if (handOrder < 10000) {
-            g.setTextMatrix(l - 1, rankcol::Rank, statusRankText(status));
-            g.setTextMatrix(l, rankcol::Rank, statusRankText(status));
+            g.setTextMatrix(l - 1, ridercol::Rank, statusRankText(status));
+            g.setTextMatrix(l, ridercol::Rank, statusRankText(status));
         }
-        if (width == 0 && num(g, l - 1, rankcol::HandOrder) >= num(g, l, rankcol::HandOrder)) {
-            g.setTextMatrix(l - 1, rankcol::HandOrder, QString::number(l - 1));
-            putHandOrder(lap, num(g, l - 1, rankcol::ClassRow));
+        if (width == 0 && num(g, l - 1, ridercol::FixedOrder) >= num(g, l, ridercol::FixedOrder)) {
+            g.setTextMatrix(l - 1, ridercol::FixedOrder, QString::number(l - 1));
+            putHandOrder(lap, num(g, l - 1, ridercol::TryShowRow));
         }
         if (width == 0 && l == pos) {
-            g.setTextMatrix(l, rankcol::HandOrder, QString::number(l));
-            putHandOrder(lap, num(g, l, rankcol::ClassRow));
+            g.setTextMatrix(l, ridercol::FixedOrder, QString::number(l));
+            putHandOrder(lap, num(g, l, ridercol::TryShowRow));
         }
     }
 
     if (handOrder > 10000)
-        g.setCellForeColor(pos, rankcol::Rank, rankmark::Red);
+        g.setCellForeColor(pos, ridercol::Rank, rankmark::Red);
     if (status == 0 && !deferCounters) {
         auto &progress = st_.LapProgress[std::size_t(slot)];
         progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
@@ -224,22 +235,22 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
     }
     if (handOrder > 20000)
-        g.setTextMatrix(pos, rankcol::Rank, QString::number(handOrder - 20000));
+        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - 20000));
     if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
-        grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, rankcol::Rank));
+        grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
 
     // Rows below move down by one.
     for (int i = pos + 1; i <= n + 1; ++i) {
-        const int h = num(g, i, rankcol::HandOrder);
-        if (isPlainRank(g.textMatrix(i, rankcol::Rank)))
-            g.setTextMatrix(i, rankcol::Rank, QString::number(h > 20000 ? h - 20000 : i));
-        const int c = num(g, i, rankcol::ClassRow);
+        const int h = num(g, i, ridercol::FixedOrder);
+        if (isPlainRank(g.textMatrix(i, ridercol::Rank)))
+            g.setTextMatrix(i, ridercol::Rank, QString::number(h > 20000 ? h - 20000 : i));
+        const int c = num(g, i, ridercol::TryShowRow);
         if (c >= 1 && c < cl.rows())
             cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(i));
         if (h < 10000 && sameCumulativeKey(g, i - 1, i)) {
             for (int row : {i - 1, i}) {
-                if (isPlainRank(g.textMatrix(row, rankcol::Rank)))
-                    g.setTextMatrix(row, rankcol::Rank, QString());
+                if (isPlainRank(g.textMatrix(row, ridercol::Rank)))
+                    g.setTextMatrix(row, ridercol::Rank, QString());
             }
         }
     }
@@ -259,39 +270,39 @@ void LapRanking::RemoveLapFromRanking(int lap)
 
     if (p < 1 || p >= g.rows()) {
         // The lap has no ranking row (retired before the start).
-        const int t = num(cl, c0, trycol::CurrentLap) - 1;
-        cl.setTextMatrix(c0, trycol::CurrentLap, QString::number(t));
+        const int t = num(cl, c0, trycol::LapsDone) - 1;
+        cl.setTextMatrix(c0, trycol::LapsDone, QString::number(t));
         colourClassRow(cl, c0, RowState::Default);
         if (t >= 0 && t < kMaxLaps)
-            cl.setTextMatrix(c0, trycol::FirstLap + t, rankmark::NextLap);
+            cl.setTextMatrix(c0, trycol::FirstLap + t, kNextLapMark);
         recountProgress(slot);
         return;
     }
 
     const int n = g.rows() - 1;
-    const QString key = rowOrderKey(g, p, rankcol::CumulativeKey, 0);
-    const int first = GridTieFirst(g, key, rankcol::CumulativeKey, n);
-    const int last = GridTieLast(g, key, rankcol::CumulativeKey, n, 0);
+    const QString key = rowOrderKey(g, p, ridercol::CumulativeKey, 0);
+    const int first = GridTieFirst(g, key, ridercol::CumulativeKey, n);
+    const int last = GridTieLast(g, key, ridercol::CumulativeKey, n, 0);
     if (last == first + 2) {
         // The one rider left of a pair is no longer tied.
         const int v = first + last - 1 - p;
-        if (isPlainRank(g.textMatrix(v, rankcol::Rank)))
-            g.setTextMatrix(v, rankcol::Rank, QString::number(first));
-        g.setTextMatrix(v, rankcol::HandOrder, QStringLiteral("0"));
-        g.setCellForeColor(v, rankcol::Rank, 0);
-        putHandOrder(lap, num(g, v, rankcol::ClassRow));
+        if (isPlainRank(g.textMatrix(v, ridercol::Rank)))
+            g.setTextMatrix(v, ridercol::Rank, QString::number(first));
+        g.setTextMatrix(v, ridercol::FixedOrder, QStringLiteral("0"));
+        g.setCellForeColor(v, ridercol::Rank, 0);
+        putHandOrder(lap, num(g, v, ridercol::TryShowRow));
     }
 
-    const int c = num(g, p, rankcol::ClassRow);
+    const int c = num(g, p, ridercol::TryShowRow);
     if (c >= 1 && c < cl.rows()) {
         cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString());
         // The lap rank of a lap that is no longer registered goes with it.
         cl.setTextMatrix(c, trycol::FirstLapRank + lap - 1, QString());
-        cl.setTextMatrix(c, trycol::CurrentLap, QString::number(lap - 1));
+        cl.setTextMatrix(c, trycol::LapsDone, QString::number(lap - 1));
         if (lap < lapCount && lap < kMaxLaps)
             cl.setTextMatrix(c, trycol::FirstLap + lap, QString());
         if (lapCount >= lap) {
-            cl.setTextMatrix(c, trycol::FirstLap + lap - 1, rankmark::NextLap);
+            cl.setTextMatrix(c, trycol::FirstLap + lap - 1, kNextLapMark);
             recountProgress(slot);
         }
         colourClassRow(cl, c, RowState::Default);
@@ -299,10 +310,10 @@ void LapRanking::RemoveLapFromRanking(int lap)
 
     g.removeItem(p);
     for (int i = p; i < g.rows(); ++i) {
-        const QString t = g.textMatrix(i, rankcol::Rank);
+        const QString t = g.textMatrix(i, ridercol::Rank);
         if (!t.isEmpty() && isPlainRank(t))
-            g.setTextMatrix(i, rankcol::Rank, QString::number(i));
-        const int row = num(g, i, rankcol::ClassRow);
+            g.setTextMatrix(i, ridercol::Rank, QString::number(i));
+        const int row = num(g, i, ridercol::TryShowRow);
         if (row >= 1 && row < cl.rows())
             cl.setTextMatrix(row, trycol::FirstLapRow + lap - 1, QString::number(i));
     }
@@ -319,9 +330,9 @@ void LapRanking::RankLap(int slot, int lap)
     std::vector<RankRecord> records(std::size_t(count) + 1);
     for (int i = 1; i <= count; ++i) {
         RankRecord &rec = records[std::size_t(i)];
-        rec.bib = g.textMatrix(i, rankcol::Bib);
-        rec.lapKey = g.textMatrix(i, rankcol::LapKey);
-        rec.status = g.textMatrix(i, rankcol::Status);
+        rec.bib = g.textMatrix(i, ridercol::Bib);
+        rec.lapKey = g.textMatrix(i, ridercol::LapKey);
+        rec.status = g.textMatrix(i, ridercol::Status);
     }
     RankQuickSort(records, 1, count);
     for (int i = 1; i <= count; ++i) {
@@ -354,7 +365,7 @@ int LapRanking::CountRidersOnLap(int slot, int k) const
     const int col = trycol::FirstLap + k;
     int n = 0;
     for (int r = 1; r < cl.rows(); ++r) {
-        if (cl.textMatrix(r, col) == rankmark::NextLap)
+        if (cl.textMatrix(r, col) == kNextLapMark)
             ++n;
     }
     return n;
@@ -372,7 +383,7 @@ int LapRanking::CountFinishedRiders(int slot)
             if (riders_.lapMarks(recordNo, d + 1).contains(u'R')) {
                 ++nonStarters;
                 counted = true;
-            } else if (cl.textMatrix(j, trycol::FirstLap + d) == rankmark::NextLap) {
+            } else if (cl.textMatrix(j, trycol::FirstLap + d) == kNextLapMark) {
                 counted = true;
             }
         }
@@ -400,7 +411,7 @@ void LapRanking::putHandOrder(int lap, int classRow)
         return;
     const Grid &g = lapList(slot, lap);
     const int row = num(cl, classRow, trycol::FirstLapRow + lap - 1);
-    const int value = (row >= 1 && row < g.rows()) ? num(g, row, rankcol::HandOrder) : 0;
+    const int value = (row >= 1 && row < g.rows()) ? num(g, row, ridercol::FixedOrder) : 0;
     riders_.putLapFixedOrder(num(cl, classRow, trycol::RecordNo), lap, value,
                              common::regulationStamp(st_.ClassRegulationKey[std::size_t(slot)]));
 }

@@ -4,6 +4,7 @@
 // marks, and the progress counters. Works on the working grids (platform::Grid) and the shared
 // competition state; rider records are reached through RiderRecordAccess.
 #include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
 #include "scoring/entry/LapScore.h"
 
 #include <QString>
@@ -16,38 +17,8 @@ class Grid;
 
 namespace scoring {
 
-// Columns of the class list flxTryShow(slot).
-namespace trycol {
-inline constexpr int Bib = 0;
-inline constexpr int Name = 1;
-inline constexpr int FirstLap = 2; // columns 2..5: lap marks of laps 1..4
-inline constexpr int RecordNo = 6;
-inline constexpr int BibKey = 7;
-inline constexpr int FirstLapRow = 8; // columns 8..11: row in the ranking list of laps 1..4
-inline constexpr int CurrentLap = 12;
-inline constexpr int FirstLapRank = 13; // columns 13..16: rank in laps 1..4 alone
-} // namespace trycol
-
-// Columns of a lap ranking list flxRiderShow(slot * 4 + lap - 1).
-namespace rankcol {
-inline constexpr int Rank = 0;
-inline constexpr int Bib = 1;
-inline constexpr int Name = 2;
-inline constexpr int LapPoints = 3;
-inline constexpr int LapCleans = 4;
-inline constexpr int TotalPoints = 6;
-inline constexpr int TotalCleans = 7;
-inline constexpr int CumulativeKey = 8;
-inline constexpr int HandOrder = 9;
-inline constexpr int ClassRow = 10;
-inline constexpr int LapKey = 11;
-inline constexpr int Status = 12;
-} // namespace rankcol
-
 // Texts and colours the ranking operations write.
 namespace rankmark {
-inline const QString NextLap = QStringLiteral("⇒");
-inline const QString NotRidden = QStringLiteral("×");
 inline const QString Retired = QStringLiteral("ﾘﾀｲｱ");
 inline const QString Disqualified = QStringLiteral("失格");
 inline constexpr qint64 White = 0xFFFFFF;
@@ -80,6 +51,9 @@ struct RankingGrids
     std::array<platform::Grid *, kLapLists> riderShow{}; // flxRiderShow(slot * 4 + lap - 1)
     platform::Grid *scoreCard = nullptr;                 // MSFlexGrid1 (rank cell of a lap)
 };
+
+// The grids of the main window as the ranking operations see them.
+RankingGrids rankingGridsOf(WorkingGrids &w);
 
 class LapRanking
 {

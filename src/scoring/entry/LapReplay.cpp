@@ -115,7 +115,7 @@ void ListClassRiders(CompetitionState &state, const RankingGrids &grids,
             ++count;
             cl.setTextMatrix(row, trycol::Bib, common::ZnoCH099(bib));
             cl.setTextMatrix(row, trycol::Name, r.RiderName);
-            cl.setTextMatrix(row, trycol::FirstLap, rankmark::NextLap);
+            cl.setTextMatrix(row, trycol::FirstLap, kNextLapMark);
             cl.setTextMatrix(row, trycol::RecordNo, QString::number(recordNo));
             cl.setTextMatrix(row, trycol::BibKey, QString::number(key));
         }
@@ -220,7 +220,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                         {k, key + mdlTryal::handOrderText(handOrder, 4), marks, handOrder, dq});
                 } else if (lap == 1 && dq) {
                     // Disqualified without a lap: out from the start, no lap is ranked.
-                    cl.setTextMatrix(k, trycol::FirstLap, rankmark::NotRidden);
+                    cl.setTextMatrix(k, trycol::FirstLap, kDroppedLapMark);
                     for (int col = 0; col <= 5; ++col) {
                         cl.setCellBackColor(k, col, rankmark::Black);
                         cl.setCellForeColor(k, col, rankmark::Red);

@@ -1,6 +1,7 @@
 #include "scoring/entry/mdlTryal.h"
 
 #include "platform/Grid.h"
+#include "scoring/WorkingGrids.h"
 #include "scoring/entry/LapScore.h"
 
 #include <utility>
@@ -9,9 +10,9 @@ namespace scoring::mdlTryal {
 
 namespace {
 
-constexpr int kColCumulativeKey = 8;
-constexpr int kColHandOrder = 9;
-constexpr int kColStatus = 12;
+constexpr int kColCumulativeKey = ridercol::CumulativeKey;
+constexpr int kColHandOrder = ridercol::FixedOrder;
+constexpr int kColStatus = ridercol::Status;
 
 bool isDisqualifiedRow(const platform::Grid &g, int row)
 {
