@@ -159,6 +159,7 @@ private slots:
     void handOrderUnderOtherStampIsReduced();
     void orderedReplayEqualsOneByOne();
     void liveAccessWritesHandOrder();
+    void finishLoadOnTheWorkingGrids();
 };
 
 void TestReplay::lowBibsFirstOrdersClassList()
@@ -433,6 +434,60 @@ void TestReplay::liveAccessWritesHandOrder()
     QCOMPARE(c.RegulationStamp, stamp);
     QCOMPARE(a.RiderName, QString("A"));
     QCOMPARE(file.lapMarks(2, 1), QString());
+}
+
+// The call the loader makes: state from the header, then the lists and the replay on the main
+// window's grids.
+void TestReplay::finishLoadOnTheWorkingGrids()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 4, 2, 5).slot(2, 1, 2, 5);
+    b.rider("A").inClass(1, 2).lap(1, "00000");
+    b.rider("B").inClass(1, 1).lap(1, "01000");
+    b.rider("C").inClass(7, 1);
+    const QString path = b.write(env.file("finish.vek"));
+    common::EventHeader h;
+    QVERIFY(common::readHeader(path, h));
+    WorkingGrids w;
+    CompetitionState st;
+    MainFormState form;
+    applyHeader(st, h);
+    st.CurrentEventPath = path.toStdString();
+    st.CurrentClassSlot = 5;
+    int last = 0;
+    const LoadOutcome out = FinishClassListsAndReplay(st, form, w, [&last](int v) { last = v; });
+    QVERIFY(out.read);
+    QCOMPARE(out.lastRecordNo, 4);
+    QCOMPARE(out.firstSlot, 2);
+    QCOMPARE(int(st.CurrentClassSlot), 2);
+    QCOMPARE(st.CurrentBib, 1);
+    QVERIFY(!st.NoEventLoaded);
+    QCOMPARE(form.ClassButtonEnabled,
+             (std::array<bool, 7>{false, false, false, true, false, false, false}));
+    QCOMPARE(last, 8);
+    QCOMPARE(w.rankingList(2, 1).rows(), 3);
+    QCOMPARE(w.rankingList(2, 1).textMatrix(1, 1), QString(" 2"));
+    QCOMPARE(w.flxTryShow[2].textMatrix(1, 13), QString("2"));
+    QCOMPARE(st.LapProgress[2][1], 2);
+
+    // A file without riders lists nothing and leaves the program waiting.
+    EventFileBuilder empty;
+    empty.event(3).slot(0, 1, 2, 5);
+    WorkingGrids w2;
+    CompetitionState st2;
+    MainFormState form2;
+    st2.CurrentEventPath = empty.write(env.file("empty.vek")).toStdString();
+    const LoadOutcome none = FinishClassListsAndReplay(st2, form2, w2);
+    QVERIFY(none.read);
+    QCOMPARE(none.lastRecordNo, 1);
+    QCOMPARE(none.firstSlot, -1);
+    QVERIFY(st2.NoEventLoaded);
+    // An unreadable file says so.
+    st2.CurrentEventPath = env.file("missing.vek").toStdString();
+    const LoadOutcome missing = FinishClassListsAndReplay(st2, form2, w2);
+    QVERIFY(!missing.read);
+    QVERIFY(!missing.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReplay)

@@ -251,4 +251,34 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
     state.CurrentClassSlot = keptSlot;
 }
 
+LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,
+                                      WorkingGrids &grids, const LoadProgress &progress)
+{
+    LoadOutcome out;
+    const QString path = QString::fromStdString(state.CurrentEventPath);
+    common::EventHeader header;
+    std::vector<common::RiderRecord> riders;
+    if (!common::readEventFile(path, header, riders, &out.error))
+        return out;
+    out.read = true;
+    out.lastRecordNo = int(riders.size()) + 1;
+    if (out.lastRecordNo < 2)
+        return out;
+
+    const RankingGrids view = rankingGridsOf(grids);
+    ListClassRiders(state, view, riders, progress);
+    for (int s = 0; s < kClassSlots; ++s) {
+        if (state.RidersPerClass[std::size_t(s)] > 0)
+            form.ClassButtonEnabled[std::size_t(s + 1)] = true;
+    }
+    out.firstSlot = ChooseFirstClass(state, view);
+    if (out.firstSlot >= 0)
+        state.NoEventLoaded = false;
+
+    LoadedRiderAccess access(riders);
+    LapRanking ranking(state, form, view, access);
+    ReplayStoredLaps(ranking, state, form, riders, progress);
+    return out;
+}
+
 } // namespace scoring

@@ -70,4 +70,23 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                       const std::vector<common::RiderRecord> &riders,
                       const LoadProgress &progress = {});
 
+// What finishing a load found, for the main window to show.
+struct LoadOutcome
+{
+    bool read = false;    // the rider records could be read
+    int lastRecordNo = 0; // N of the file (1 = no riders)
+    int firstSlot = -1;   // slot shown first, -1 when no slot has riders
+    QString error;        // why the records could not be read
+};
+
+// Finishes the load of the open event file (CurrentEventPath) after the loader has set the
+// values it takes from the header (LoadedEventCode, SlotClassCode, SlotSectionCount,
+// SlotLapCount, ClassRegulationKey, LowBibsFirst) and emptied the grids and counters: reads the
+// rider records, fills the class lists, notes the class buttons of slots with riders in
+// ClassButtonEnabled, sets NoEventLoaded to false when a slot has riders, chooses the first class
+// and replays every stored lap. The windows' part (buttons, labels, the first rider on the score
+// card) is left to the caller.
+LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,
+                                      WorkingGrids &grids, const LoadProgress &progress = {});
+
 } // namespace scoring
