@@ -15,6 +15,15 @@ QString lapOf(int ones)
     return QString(ones, u'1') + QString(10 - ones, u'0');
 }
 
+// bib, 1L, 2L, 3L, laps registered, row in lap 1 and lap-1 rank of a class-list row.
+QString rowOf(Competition &c, int row)
+{
+    QStringList cells;
+    for (int col : {0, 2, 3, 4, 12, 8, 13})
+        cells << c.cl().textMatrix(row, col);
+    return cells.join(u'|');
+}
+
 } // namespace
 
 class TestRanking : public QObject
@@ -32,6 +41,7 @@ private slots:
     void insertionAtTopRenumbers();
     void declaredTieKeepsFirstRank();
     void removalRelinksClassList();
+    void removingTheLastLapGivesItBack();
     void lapAlreadyRankedIsNotEnteredTwice();
     void progressCounters();
     void disqualifiedRowsDoNotMisplaceBetterRiders();
@@ -260,6 +270,27 @@ void TestRanking::removalRelinksClassList()
     }
     QCOMPARE(c.cl().textMatrix(c.classRowOf(0, 2), 8), QString());
     QCOMPARE(c.classColumn(13), QStringList({"1", "", "2", "2", "5", "4"}));
+}
+
+void TestRanking::removingTheLastLapGivesItBack()
+{
+    Competition c(10, 3);
+    c.addRider(0, 1);
+    c.addRider(0, 2);
+    c.registerLap(0, 1, 1, lapOf(1));
+    c.registerLap(0, 1, 2, lapOf(2));
+    c.registerLap(0, 2, 1, lapOf(0));
+    QCOMPARE(rowOf(c, 1), QString(" 1|||⇒|2|2|2"));
+    c.removeLap(0, 1, 2);
+    // Lap 2 is to be ridden again; its row, back-link and lap rank are gone.
+    QCOMPARE(rowOf(c, 1), QString(" 1||⇒||1|2|2"));
+    QCOMPARE(c.cl().textMatrix(1, 9), QString());
+    QCOMPARE(c.cl().textMatrix(1, 14), QString());
+    QCOMPARE(c.lap(2).rows(), 1);
+    QCOMPARE(c.state.LapProgress[0][0], 0);
+    QCOMPARE(c.state.LapProgress[0][1], 2);
+    QCOMPARE(c.state.LapProgress[0][2], 0);
+    QCOMPARE(c.cl().cellBackColor(1, 0), qint64(0));
 }
 
 void TestRanking::lapAlreadyRankedIsNotEnteredTwice()

@@ -276,7 +276,10 @@ LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &fo
         state.NoEventLoaded = false;
 
     LoadedRiderAccess access(riders);
-    LapRanking ranking(state, form, view, access);
+    // The score card is filled for the first rider once the load is done.
+    RankingGrids replayView = view;
+    replayView.scoreCard = nullptr;
+    LapRanking ranking(state, form, replayView, access);
     ReplayStoredLaps(ranking, state, form, riders, progress);
     return out;
 }
