@@ -164,19 +164,19 @@ void TestSetupLogic::timeLimitInSettings()
     testsupport::TestEnv env;
     const std::string ini = env.file("Pk98setUp.ini").toStdString();
     // Missing key: 10, written back with one leading blank.
-    QCOMPARE(ReadDisqualifyTime(ini), 10);
+    QCOMPARE(ReadDisqualifyTime(), 10);
     QCOMPARE(platform::profile::getString(ini, "Pk98Regulation", "DisqualifiedPassOverTime"),
              std::string(" 10"));
     // Zero reads as 10 as well.
-    WriteDisqualifyTime(ini, 0);
+    WriteDisqualifyTime(0);
     QCOMPARE(platform::profile::getString(ini, "Pk98Regulation", "DisqualifiedPassOverTime"),
              std::string(" 0"));
-    QCOMPARE(ReadDisqualifyTime(ini), 10);
-    WriteDisqualifyTime(ini, 25);
-    QCOMPARE(ReadDisqualifyTime(ini), 25);
+    QCOMPARE(ReadDisqualifyTime(), 10);
+    WriteDisqualifyTime(25);
+    QCOMPARE(ReadDisqualifyTime(), 25);
     // A stored number beyond 16 bits is not used.
     platform::profile::putString(ini, "Pk98Regulation", "DisqualifiedPassOverTime", " 70000");
-    QCOMPARE(ReadDisqualifyTime(ini), 10);
+    QCOMPARE(ReadDisqualifyTime(), 10);
 }
 
 QTEST_MAIN(TestSetupLogic)

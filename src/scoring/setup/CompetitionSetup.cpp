@@ -1,6 +1,8 @@
 #include "CompetitionSetup.h"
 
 #include "common/EventFile.h"
+#include "common/mdlResibu.h"
+#include "common/mdlTryal.h"
 #include "platform/profile.h"
 #include "scoring/ScoreCardBlock.h"
 
@@ -187,25 +189,25 @@ QString timeLimitText(int minutes)
     return QStringLiteral(" ") + QString::number(minutes);
 }
 
-int ReadDisqualifyTime(const std::string &settingsFile)
+int ReadDisqualifyTime()
 {
-    const std::string text =
-        platform::profile::getString(settingsFile, kRegulationSection, kTimeLimitKey);
+    const std::string text = common::mdlResibu::GetIniString(
+        kRegulationSection, kTimeLimitKey, common::mdlTryal::settingsFilePath().toStdString());
     long long v = platform::profile::leadingNumber(text);
     if (v < std::numeric_limits<std::int16_t>::min() ||
         v > std::numeric_limits<std::int16_t>::max())
         v = 0; // not a 16-bit number: treated like a missing value
     if (v == 0) {
         v = kDefaultTimeLimit;
-        WriteDisqualifyTime(settingsFile, static_cast<std::int16_t>(v));
+        WriteDisqualifyTime(static_cast<std::int16_t>(v));
     }
     return static_cast<int>(v);
 }
 
-void WriteDisqualifyTime(const std::string &settingsFile, std::int16_t minutes)
+void WriteDisqualifyTime(std::int16_t minutes)
 {
-    platform::profile::putString(settingsFile, kRegulationSection, kTimeLimitKey,
-                                 timeLimitText(minutes).toStdString());
+    common::mdlTryal::PutIniString(QString::fromLatin1(kRegulationSection),
+                                   QString::fromLatin1(kTimeLimitKey), timeLimitText(minutes));
 }
 
 } // namespace scoring::setup

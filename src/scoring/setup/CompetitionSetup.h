@@ -88,11 +88,11 @@ inline constexpr const char *kRegulationSection = "Pk98Regulation";
 inline constexpr const char *kTimeLimitKey = "DisqualifiedPassOverTime";
 inline constexpr int kDefaultTimeLimit = 10;
 
-// Reads the time limit from the settings file (a missing, 0 or unusable value gives 10, which
-// is then written back).
-int ReadDisqualifyTime(const std::string &settingsFile);
+// Reads the time limit from the settings file of the program folder (a missing, 0 or unusable
+// value gives 10, which is then written back).
+int ReadDisqualifyTime();
 // Writes the time limit with one leading blank.
-void WriteDisqualifyTime(const std::string &settingsFile, std::int16_t minutes);
+void WriteDisqualifyTime(std::int16_t minutes);
 // The box text for a limit: the number with one leading blank.
 QString timeLimitText(int minutes);
 
