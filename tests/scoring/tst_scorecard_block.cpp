@@ -74,6 +74,7 @@ class TestScoreCardBlock : public QObject
 private slots:
     void loadWithoutStoredSettingsChangesNothing();
     void loadStoredBlock();
+    void loadFourClassBlock();
     void saveConvertsFourClassHeader();
     void layoutDefaultsOnGrids();
     void layoutHidesSectionsAndLaps();
@@ -137,6 +138,25 @@ void TestScoreCardBlock::loadStoredBlock()
     QVERIFY(t.bold());
     QVERIFY(!t.underline());
     QCOMPARE(c.total.foreColor(), qint64(0x0000FF));
+}
+
+void TestScoreCardBlock::loadFourClassBlock()
+{
+    testsupport::TestEnv env;
+    // The same block at the four-class offsets (four bytes earlier).
+    const QByteArray six = storedHeader();
+    QByteArray h(512, '\0');
+    h.replace(0, 230, six.left(230));
+    h.replace(266, 53, six.mid(270, 53));
+    const QString path = env.writeFile("a.vek", h);
+    CompetitionState st;
+    Card c;
+    ScoreCardSettings s;
+    QVERIFY(FlxSetLoad(s, path.toStdString(), st, c.grids));
+    QCOMPARE(int(s.SectionsShown), 12);
+    QCOMPARE(int(s.FixedFontSize), 11);
+    QCOMPARE(c.cardView->font().family(), QStringLiteral("IPAGothic"));
+    QCOMPARE(c.card.backColorFixed(), qint64(0xC0C0C0));
 }
 
 void TestScoreCardBlock::saveConvertsFourClassHeader()
