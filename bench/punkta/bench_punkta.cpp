@@ -39,13 +39,14 @@ int main(int argc, char *argv[])
     const fs::path dir = fs::temp_directory_path() / ("bench_punkta_" + std::to_string(::getpid()));
     fs::create_directories(dir);
 
-    cardimage::CardSpec spec;
-    spec.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
     const std::string upright = (dir / "card.jpg").string();
-    spec.turned = true;
+    drawing.turned = true;
     const std::string turned = (dir / "turned.jpg").string();
-    if (!cardimage::writeImage(upright, cardimage::drawCard(cardimage::CardSpec{spec.grid})) ||
-        !cardimage::writeImage(turned, cardimage::drawCard(spec))) {
+    if (!cardimage::writeImage(upright,
+                               cardimage::drawCard(cardimage::CardDrawing{drawing.grid})) ||
+        !cardimage::writeImage(turned, cardimage::drawCard(drawing))) {
         std::fprintf(stderr, "bench_punkta: cannot write the card images in %s\n", dir.c_str());
         return 1;
     }

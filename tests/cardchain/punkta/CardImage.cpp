@@ -89,10 +89,10 @@ cv::Mat drawBlank(double scale)
     return cv::Mat(cvRound(kImageHeight * scale), cvRound(kImageWidth * scale), CV_8UC3, kGrey);
 }
 
-cv::Mat drawCard(const CardSpec &spec)
+cv::Mat drawCard(const CardDrawing &drawing)
 {
-    const Geometry g{spec.scale};
-    cv::Mat img = drawBlank(spec.scale);
+    const Geometry g{drawing.scale};
+    cv::Mat img = drawBlank(drawing.scale);
 
     frame(img, g.bLeft() - kBLine * g.s, g.bTop() - kBLine * g.s, g.bRight() + kBLine * g.s,
           g.bBottom() + kBLine * g.s, kBLine * g.s, kBlack);
@@ -105,7 +105,7 @@ cv::Mat drawCard(const CardSpec &spec)
     // turned upside down.
     const int inner = 2;
     for (int f = 0; f < 4; ++f) {
-        if (!spec.pointFrames[static_cast<std::size_t>(f)])
+        if (!drawing.pointFrames[static_cast<std::size_t>(f)])
             continue;
         const cv::Point tl = pt(g.cLeft(), g.cTop(f));
         const cv::Point br = pt(g.bRight(), g.cTop(f) + g.cSide());
@@ -123,7 +123,7 @@ cv::Mat drawCard(const CardSpec &spec)
     const double radius = kHoleRadius * g.s;
     for (int row = 0; row < 23; ++row) {
         for (int column = 0; column < 6; ++column) {
-            if (spec.grid[static_cast<std::size_t>(row * 6 + column)] != '1')
+            if (drawing.grid[static_cast<std::size_t>(row * 6 + column)] != '1')
                 continue;
             double x, y;
             if (column == 0) {
@@ -143,7 +143,7 @@ cv::Mat drawCard(const CardSpec &spec)
         }
     }
 
-    if (spec.turned)
+    if (drawing.turned)
         cv::rotate(img, img, cv::ROTATE_180);
     return img;
 }

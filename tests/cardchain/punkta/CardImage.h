@@ -13,7 +13,7 @@
 
 namespace cardimage {
 
-struct CardSpec
+struct CardDrawing
 {
     // 138 characters "0"/"1", row by row (23 rows of 6): the positions punched.
     std::string grid = std::string(138, '0');
@@ -27,7 +27,7 @@ struct CardSpec
 std::string makeGrid(int classColumn, int lapColumn, const std::string &bibRows,
                      const std::string &points);
 
-cv::Mat drawCard(const CardSpec &spec);
+cv::Mat drawCard(const CardDrawing &drawing);
 // A plain image of the card's grey without any print.
 cv::Mat drawBlank(double scale = 1.0);
 

@@ -14,26 +14,26 @@ int main(int argc, char *argv[])
                              "[--blank] [GRID]\n");
         return 2;
     }
-    cardimage::CardSpec spec;
-    spec.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
     bool blank = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--turned")
-            spec.turned = true;
+            drawing.turned = true;
         else if (a == "--blank")
             blank = true;
         else if (a == "--scale" && i + 1 < argc)
-            spec.scale = std::atof(argv[++i]);
+            drawing.scale = std::atof(argv[++i]);
         else if (a == "--no-frame" && i + 1 < argc)
-            spec.pointFrames[static_cast<std::size_t>(std::atoi(argv[++i]) & 3)] = false;
+            drawing.pointFrames[static_cast<std::size_t>(std::atoi(argv[++i]) & 3)] = false;
         else if (a.size() == 138)
-            spec.grid = a;
+            drawing.grid = a;
         else {
             std::fprintf(stderr, "makecard: unknown argument %s\n", a.c_str());
             return 2;
         }
     }
-    const cv::Mat img = blank ? cardimage::drawBlank(spec.scale) : cardimage::drawCard(spec);
+    const cv::Mat img = blank ? cardimage::drawBlank(drawing.scale) : cardimage::drawCard(drawing);
     return cardimage::writeImage(argv[1], img) ? 0 : 1;
 }

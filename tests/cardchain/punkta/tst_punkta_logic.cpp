@@ -298,8 +298,8 @@ void TestPunktaLogic::findSquaresOnCard()
 {
     // The printed frames of a synthetic card are among the outlines found, each size several
     // times; a blank card has none.
-    cardimage::CardSpec spec;
-    const std::vector<Square> squares = FindSquares(cardimage::drawCard(spec));
+    cardimage::CardDrawing drawing;
+    const std::vector<Square> squares = FindSquares(cardimage::drawCard(drawing));
     const FrameSizes s = SetFrameScale(235);
     int b = 0, c = 0;
     for (const Square &sq : squares) {

@@ -103,10 +103,10 @@ private:
         return r;
     }
 
-    QString image(const QString &name, const cardimage::CardSpec &spec)
+    QString image(const QString &name, const cardimage::CardDrawing &drawing)
     {
         const QString path = work_->filePath(name);
-        if (!cardimage::writeImage(path.toStdString(), cardimage::drawCard(spec)))
+        if (!cardimage::writeImage(path.toStdString(), cardimage::drawCard(drawing)))
             qWarning("cannot write %s", qPrintable(path));
         return path;
     }
@@ -167,14 +167,14 @@ void TestPunktaRun::readsCard()
     QFETCH(QByteArray, settings);
     if (!settings.isEmpty())
         env_->writeFile("parameter.ini", settings);
-    cardimage::CardSpec spec;
-    spec.grid = gridFor(content);
-    spec.scale = scale;
-    const QString img = image(fileName, spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = gridFor(content);
+    drawing.scale = scale;
+    const QString img = image(fileName, drawing);
 
     const Run r = run({img});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(readAll(img + ".out.txt"), readResult(spec.grid));
+    QCOMPARE(readAll(img + ".out.txt"), readResult(drawing.grid));
     QCOMPARE(r.out.count("total count:"), 1);
     QVERIFY(readAll(img + ".out.log").contains("classrap:"));
 }
@@ -195,12 +195,12 @@ void TestPunktaRun::turnedCard()
     QFETCH(QByteArray, content);
     QFETCH(double, scale);
     env_->writeFile("parameter.ini", "[ScanParam]\r\nWIDTH=0\r\n");
-    cardimage::CardSpec spec;
-    spec.grid = gridFor(content);
-    spec.scale = scale;
-    const QString upright = image("upright.png", spec);
-    spec.turned = true;
-    const QString turned = image("turned.png", spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = gridFor(content);
+    drawing.scale = scale;
+    const QString upright = image("upright.png", drawing);
+    drawing.turned = true;
+    const QString turned = image("turned.png", drawing);
 
     const Run a = run({upright});
     const Run b = run({turned});
@@ -208,7 +208,7 @@ void TestPunktaRun::turnedCard()
     QCOMPARE(b.exitCode, 0);
     QCOMPARE(a.out.count("total count:"), 1);
     QCOMPARE(b.out.count("total count:"), 2);
-    QCOMPARE(readAll(turned + ".out.txt"), readResult(spec.grid));
+    QCOMPARE(readAll(turned + ".out.txt"), readResult(drawing.grid));
 
     // first pass: point frames found on the left of the image; second pass: on the right
     const QStringList log = crlfLines(readAll(turned + ".out.log"));
@@ -243,10 +243,10 @@ void TestPunktaRun::pointFrameMissing_data()
 void TestPunktaRun::pointFrameMissing()
 {
     QFETCH(int, missing);
-    cardimage::CardSpec spec;
-    spec.grid = sampleGrid();
-    spec.pointFrames[static_cast<std::size_t>(missing)] = false;
-    const QString img = image("scan.png", spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    drawing.pointFrames[static_cast<std::size_t>(missing)] = false;
+    const QString img = image("scan.png", drawing);
     const Run r = run({img});
     QCOMPARE(r.exitCode, 0);
     const QByteArray result = readAll(img + ".out.txt");
@@ -322,13 +322,13 @@ void TestPunktaRun::resultPathAndTrace()
 {
     // The dispatcher's call: image and result path; the log still goes beside the image.
     // Further arguments are printed and ignored.
-    cardimage::CardSpec spec;
-    spec.grid = sampleGrid();
-    const QString img = image("scan001.jpg", spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString img = image("scan001.jpg", drawing);
     const QString result = work_->filePath("scan001.jpg_output.txt");
     const Run r = run({img, result, "extra"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(readAll(result), readResult(spec.grid));
+    QCOMPARE(readAll(result), readResult(drawing.grid));
     QVERIFY(QFile::exists(img + ".out.log"));
     QVERIFY(!QFile::exists(img + ".out.txt"));
     QCOMPARE(QDir(work_->path()).entryList(QDir::Files),
@@ -357,9 +357,9 @@ void TestPunktaRun::logOfReadCard()
 {
     // The measure lines in their order, after the frame lines; every line ends in CR LF.
     env_->writeFile("parameter.ini", "[ScanParam]\r\nZEKKEN_H=45\r\nPOINT_H=30 ; too high\r\n");
-    cardimage::CardSpec spec;
-    spec.grid = sampleGrid();
-    const QString img = image("scan.png", spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString img = image("scan.png", drawing);
     QCOMPARE(run({img}).exitCode, 0);
     const QByteArray bytes = readAll(img + ".out.log");
     QVERIFY(bytes.endsWith("\r\n"));
@@ -416,9 +416,9 @@ void TestPunktaRun::logOfReadCard()
 void TestPunktaRun::settingsFolders()
 {
     // The current folder's parameter.ini is read first, the program folder's after it.
-    cardimage::CardSpec spec;
-    spec.grid = sampleGrid();
-    const QString img = image("scan.png", spec);
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString img = image("scan.png", drawing);
     const QByteArray noFrame = notRead(QStringLiteral("太い枠線が取れませんでした"));
 
     QFile cwd(work_->filePath("parameter.ini"));
@@ -430,7 +430,7 @@ void TestPunktaRun::settingsFolders()
 
     env_->writeFile("Parameter.INI", "[SCANPARAM]\r\nwidth=235\r\n");
     QCOMPARE(run({img}).exitCode, 0);
-    QCOMPARE(readAll(img + ".out.txt"), readResult(spec.grid));
+    QCOMPARE(readAll(img + ".out.txt"), readResult(drawing.grid));
 
     // a threshold that makes every cell count: the program folder's value is used
     env_->writeFile("Parameter.INI", "[SCANPARAM]\r\nwidth=235\r\nPOINT_H=-1\r\nZEKKEN_H=-1\r\n");
