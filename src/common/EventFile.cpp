@@ -763,4 +763,46 @@ bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRe
     return true;
 }
 
+RecordReader::RecordReader(const QString &path) : file_(std::make_unique<QFile>(path))
+{
+    if (openFile(*file_, QIODevice::ReadOnly, &error_))
+        size_ = file_->size();
+}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::isOpen() const
+{
+    return file_->isOpen();
+}
+
+bool RecordReader::read(qint64 k, RecordBytes &out)
+{
+    out.fill('\0');
+    if (k < 1) {
+        error_ = QStringLiteral("record number %1 out of range").arg(k);
+        return false;
+    }
+    if (!file_->isOpen())
+        return false;
+    const qint64 offset = (k - 1) * kRecordSize;
+    if (offset >= size_)
+        return true;
+    if (!file_->seek(offset) || file_->read(out.data(), kRecordSize) < 0) {
+        error_ = file_->errorString();
+        out.fill('\0');
+        return false;
+    }
+    return true;
+}
+
+bool RecordReader::readRider(qint64 k, RiderRecord &rider)
+{
+    RecordBytes r;
+    if (!read(k, r))
+        return false;
+    rider = RiderRecord::fromBytes(fromRecord(r));
+    return true;
+}
+
 } // namespace common

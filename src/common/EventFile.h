@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace common {
@@ -193,6 +196,28 @@ std::int32_t lastRecordNo(const QString &path, bool *ok = nullptr);
 // capped at kMaxRecordNo; records beyond the end of the file read as zeros.
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,
                    QString *error = nullptr);
+
+// Reads records of one file that stays open for a pass over many of them (rebuilding indexes),
+// instead of opening the file once per record. Bytes beyond the end of the file read as zero.
+class RecordReader
+{
+public:
+    explicit RecordReader(const QString &path);
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
+    bool isOpen() const;
+    QString errorString() const { return error_; }
+    // Record k (1-based); false when k < 1 or the read fails (out is then all zeros).
+    bool read(qint64 k, RecordBytes &out);
+    bool readRider(qint64 k, RiderRecord &rider);
+
+private:
+    std::unique_ptr<QFile> file_;
+    qint64 size_ = 0;
+    QString error_;
+};
 
 // --- The offset tables, for tests and tools that list the layout.
 enum class FieldType : std::uint8_t { Int16, Int32, UInt8, Float32, Text, Bytes };
