@@ -100,12 +100,18 @@ bool IndexFile::write(std::int32_t offset, std::int16_t value) const
     return ok;
 }
 
-IndexFile::Session::Session(const std::string &path) : f_(openForUpdate(path))
+IndexFile::Session::Session(const std::string &path) : path_(path)
 {
-    if (f_)
-        size_ = fileSize(f_);
-    if (size_ < 0)
-        ok_ = false;
+    std::FILE *f = openForUpdate(path_);
+    if (!f)
+        return;
+    const long size = fileSize(f);
+    if (size >= 0) {
+        bytes_.resize(std::size_t(size));
+        open_ = std::fseek(f, 0, SEEK_SET) == 0 &&
+                std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+    }
+    std::fclose(f);
 }
 
 IndexFile::Session::~Session()
@@ -113,30 +119,46 @@ IndexFile::Session::~Session()
     close();
 }
 
-std::int16_t IndexFile::Session::read(std::int32_t offset)
+std::int16_t IndexFile::Session::read(std::int32_t offset) const
 {
-    return f_ ? readAt(f_, size_, offset) : 0;
+    if (!open_ || offset < 0 || std::size_t(offset) >= bytes_.size())
+        return 0;
+    const auto lo = static_cast<unsigned char>(bytes_[std::size_t(offset)]);
+    const auto hi = std::size_t(offset) + 1 < bytes_.size()
+                        ? static_cast<unsigned char>(bytes_[std::size_t(offset) + 1])
+                        : 0;
+    return static_cast<std::int16_t>(lo | (hi << 8));
 }
 
 bool IndexFile::Session::write(std::int32_t offset, std::int16_t value)
 {
-    if (!f_ || offset < 0)
+    if (!open_ || offset < 0)
         return false;
-    if (!writeAt(f_, size_, offset, value)) {
-        ok_ = false;
-        return false;
-    }
+    const std::size_t at = std::size_t(offset);
+    if (at + 2 > bytes_.size())
+        bytes_.resize(at + 2, '\0');
+    const auto u = static_cast<std::uint16_t>(value);
+    bytes_[at] = static_cast<char>(u & 0xFF);
+    bytes_[at + 1] = static_cast<char>(u >> 8);
+    dirty_ = true;
     return true;
 }
 
 bool IndexFile::Session::close()
 {
-    if (!f_)
+    if (!open_)
         return false;
-    bool closed = std::fclose(f_) == 0;
-    f_ = nullptr;
-    ok_ = ok_ && closed;
-    return ok_;
+    open_ = false;
+    if (!dirty_)
+        return true;
+    dirty_ = false;
+    std::FILE *f = openForUpdate(path_);
+    if (!f)
+        return false;
+    bool ok = std::fseek(f, 0, SEEK_SET) == 0 &&
+              std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
 }
 
 std::int32_t licenceValue(std::string_view text)

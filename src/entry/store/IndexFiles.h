@@ -26,7 +26,10 @@ public:
     // False when the offset is negative or the file cannot be written.
     bool write(std::int32_t offset, std::int16_t value) const;
 
-    // Keeps the file open for a run of accesses (rebuilding an index from the working copy).
+    // A run of accesses to one file (rebuilding an index from the working copy): the file is read
+    // once when the session opens, the accesses work on that copy, and close() writes the file
+    // back in one piece when anything changed. The result on disk is the same as that of the single
+    // accesses in the same order.
     class Session
     {
     public:
@@ -34,17 +37,17 @@ public:
         ~Session();
         Session(const Session &) = delete;
         Session &operator=(const Session &) = delete;
-        bool isOpen() const { return f_ != nullptr; }
-        std::int16_t read(std::int32_t offset);
+        bool isOpen() const { return open_; }
+        std::int16_t read(std::int32_t offset) const;
         bool write(std::int32_t offset, std::int16_t value);
-        // False when a write failed since the session was opened (or the file could not be opened).
-        bool ok() const { return f_ != nullptr && ok_; }
+        // Writes the changes back; false when the file could not be read or written.
         bool close();
 
     private:
-        std::FILE *f_ = nullptr;
-        long size_ = 0;
-        bool ok_ = true;
+        std::string path_;
+        std::string bytes_;
+        bool open_ = false;
+        bool dirty_ = false;
     };
 
 private:

@@ -26,6 +26,18 @@ void RecordList::append(const QString &text, std::int16_t recordNo)
     insert(count(), text, recordNo);
 }
 
+void RecordList::append(const QStringList &texts, const std::vector<std::int16_t> &recordNos)
+{
+    const int n = int(qMin(texts.size(), qsizetype(recordNos.size())));
+    if (n == 0)
+        return;
+    beginInsertRows(QModelIndex(), count(), count() + n - 1);
+    lines_.reserve(lines_.size() + n);
+    for (int i = 0; i < n; ++i)
+        lines_.append(Line{texts.at(i), recordNos[std::size_t(i)]});
+    endInsertRows();
+}
+
 void RecordList::insert(int row, const QString &text, std::int16_t recordNo)
 {
     row = qBound(0, row, count());

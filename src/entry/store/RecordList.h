@@ -4,9 +4,11 @@
 // list show such a model.
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace entry {
 
@@ -27,6 +29,8 @@ public:
     std::int16_t itemData(int row) const { return lines_.at(row).recordNo; }
 
     void append(const QString &text, std::int16_t recordNo);
+    // Appends many lines at once: texts[i] with item data recordNos[i].
+    void append(const QStringList &texts, const std::vector<std::int16_t> &recordNos);
     void insert(int row, const QString &text, std::int16_t recordNo);
     void setText(int row, const QString &text);
     void removeAt(int row);

@@ -1,0 +1,292 @@
+#include "WorkStore.h"
+
+#include "entry/store/RecordList.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <vector>
+
+namespace entry {
+namespace {
+
+std::string s(const QString &q)
+{
+    return q.toStdString();
+}
+
+QString q(const std::string &str)
+{
+    return QString::fromStdString(str);
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QString tooManyRecordsMessage(std::int32_t lastRecordNo)
+{
+    return QStringLiteral("このファイルの最終レコード番号 (%1) は扱える上限の %2 を超えています。\n"
+                          "ファイルが壊れている可能性があるため、読み込みを中止しました。")
+        .arg(lastRecordNo)
+        .arg(kMaxRecordNo);
+}
+
+WorkStore::WorkStore(const QString &programFolder)
+    : programFolder_(programFolder.isEmpty() ? q(platform::paths::programFolder()) : programFolder)
+{
+}
+
+QString WorkStore::workFolder() const
+{
+    const std::string base = platform::paths::findNoCase(s(programFolder_), "BASE");
+    return q(platform::paths::findNoCase(base, "VEKBASE"));
+}
+
+bool WorkStore::ensureWorkFolder(QString *error) const
+{
+    const QString folder = workFolder();
+    if (QDir(folder).exists() || QDir().mkpath(folder))
+        return true;
+    setError(
+        error,
+        QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(folder)));
+    return false;
+}
+
+QString WorkStore::inWork(const char *name) const
+{
+    return q(platform::paths::findNoCase(s(workFolder()), name));
+}
+
+QString WorkStore::riderFile() const
+{
+    return inWork("Rider.ve_");
+}
+QString WorkStore::licenceIndexFile() const
+{
+    return inWork("dblicen1.dbs");
+}
+QString WorkStore::classIndexFile() const
+{
+    return inWork("dbclass1.dbs");
+}
+QString WorkStore::referenceRiderFile() const
+{
+    return inWork("Rider0.ve_");
+}
+QString WorkStore::referenceLicenceIndexFile() const
+{
+    return inWork("dblicen0.dbs");
+}
+QString WorkStore::referenceClassIndexFile() const
+{
+    return inWork("dbclass0.dbs");
+}
+QString WorkStore::mergeRiderFile() const
+{
+    return inWork("LinkBak_.vek");
+}
+QString WorkStore::mergeLicenceIndexFile() const
+{
+    return inWork("LnkLicen1.dbs");
+}
+QString WorkStore::mergeClassIndexFile() const
+{
+    return inWork("LnkClass1.dbs");
+}
+
+QString WorkStore::licenceTemplate() const
+{
+    const std::string base = platform::paths::findNoCase(s(programFolder_), "base");
+    return q(platform::paths::findNoCase(base, "dblicen.dbs"));
+}
+
+QString WorkStore::classTemplate() const
+{
+    const std::string base = platform::paths::findNoCase(s(programFolder_), "base");
+    return q(platform::paths::findNoCase(base, "dbclass.dbs"));
+}
+
+LicenceIndex WorkStore::licenceIndex() const
+{
+    return LicenceIndex(s(licenceIndexFile()));
+}
+
+ClassIndex WorkStore::classIndex() const
+{
+    return ClassIndex(s(classIndexFile()));
+}
+
+bool WorkStore::emptyIndex(const QString &index, const QString &templ, QString *error)
+{
+    if (QFile::exists(templ))
+        return copyFile(templ, index, error);
+    QFile f(index);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    setError(error, QStringLiteral("%1 を初期化できません。(%2)")
+                        .arg(QDir::toNativeSeparators(index), f.errorString()));
+    return false;
+}
+
+bool WorkStore::emptyIndexes(QString *error) const
+{
+    return emptyIndex(licenceIndexFile(), licenceTemplate(), error) &&
+           emptyIndex(classIndexFile(), classTemplate(), error);
+}
+
+bool WorkStore::createNewWorkCopy(const QString &eventPath, QString *error) const
+{
+    common::EventHeader header;
+    header.LastRecordNo = 1;
+    header.FilePath = eventPath;
+    header.UntitledFlag = 1;
+    const QString path = riderFile();
+    // A new working copy holds only the header view: drop whatever the old one held.
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        setError(error,
+                 QStringLiteral("%1 を削除できません。").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return common::createEventFile(path, header, nullptr, error);
+}
+
+bool WorkStore::copyFile(const QString &from, const QString &to, QString *error)
+{
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() &&
+        QFile::exists(to))
+        return true;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("%1 を開けません。(%2)")
+                            .arg(QDir::toNativeSeparators(from), in.errorString()));
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("%1 に書き込めません。(%2)")
+                            .arg(QDir::toNativeSeparators(to), out.errorString()));
+        return false;
+    }
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const qint64 n = in.read(buf.data(), qint64(buf.size()));
+        if (n < 0) {
+            out.cancelWriting();
+            setError(error, QStringLiteral("%1 を読み込めません。(%2)")
+                                .arg(QDir::toNativeSeparators(from), in.errorString()));
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buf.data(), n) != n)
+            break;
+    }
+    if (!out.commit()) {
+        setError(error, QStringLiteral("%1 に書き込めません。(%2)")
+                            .arg(QDir::toNativeSeparators(to), out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool WorkStore::readHeaderView(common::EventHeader &header, QString *error) const
+{
+    return common::readHeader(riderFile(), header, error);
+}
+
+bool WorkStore::writeHeaderView(common::EventHeader &header, QStringList *replacedText,
+                                QString *error) const
+{
+    return common::writeHeaderView(riderFile(), header, replacedText, error);
+}
+
+WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, RecordList &dataList,
+                                              const Progress &progress) const
+{
+    LoadResult result;
+    const QString work = riderFile();
+    common::EventHeader header;
+    if (!common::readHeader(work, header, &result.error))
+        return result;
+    const std::int32_t n = header.LastRecordNo;
+    if (n > kMaxRecordNo) {
+        result.error = tooManyRecordsMessage(n);
+        return result;
+    }
+    if (header.FilePath != OpenEventPath) {
+        header.FilePath = OpenEventPath;
+        if (!common::writeHeaderView(work, header, &result.replacedText, &result.error))
+            return result;
+    }
+    // A header below 1 (a damaged or zero-filled file) holds no riders; record 1 stays the header.
+    result.RcodEnd = std::int16_t(n < 1 ? 1 : n);
+    result.ok = true;
+    if (n <= 1)
+        return result;
+
+    common::RecordReader reader(work);
+    IndexFile::Session licences(s(licenceIndexFile()));
+    IndexFile::Session classes(s(classIndexFile()));
+    if (!reader.isOpen()) {
+        result.ok = false;
+        result.error = reader.errorString();
+        return result;
+    }
+    if (!licences.isOpen() || !classes.isOpen()) {
+        result.ok = false;
+        result.error = QStringLiteral("索引ファイルを開けません。");
+        return result;
+    }
+    if (progress.show)
+        progress.show(1, n);
+    QStringList names;
+    std::vector<std::int16_t> records;
+    names.reserve(n - 1);
+    records.reserve(std::size_t(n - 1));
+    common::RiderRecord rider;
+    for (std::int32_t r = 2; r <= n; ++r) {
+        if (progress.setValue)
+            progress.setValue(r);
+        if (!reader.readRider(r, rider)) {
+            result.ok = false;
+            result.error = reader.errorString();
+            break;
+        }
+        const auto rec = std::int16_t(r);
+        names.append(rider.RiderName);
+        records.push_back(rec);
+        const std::int32_t licence = licenceValue(s(rider.LicenceNo));
+        if (licence > 0)
+            licences.write(LicenceIndex::offset(licence), rec);
+        for (int e = 0; e < common::kEntries; ++e) {
+            const std::int16_t code = rider.EntryCodes[e];
+            if (code == 0)
+                break;
+            const std::int16_t bib = rider.EntryBibs[e];
+            if (bib == 0)
+                continue;
+            const std::int32_t at = ClassIndex::offsetOfEntry(code, bib);
+            if (at >= 0)
+                classes.write(at, rec);
+        }
+    }
+    const bool written = licences.close() & classes.close();
+    if (progress.hide)
+        progress.hide();
+    dataList.append(names, records);
+    if (result.ok && !written) {
+        result.ok = false;
+        result.error = QStringLiteral("索引ファイルに書き込めません。");
+    }
+    result.riders = int(names.size());
+    return result;
+}
+
+} // namespace entry

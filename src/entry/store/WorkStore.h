@@ -1,0 +1,109 @@
+#pragma once
+// The entry program's file store: it never edits an event file in place. The event file is copied
+// into the working copy Rider.ve_ in BASE/VEKBASE of the program folder, two index files beside it
+// map a licence and an (event, class, bib) triple to a record number, every change is written to
+// the working copy and the indexes at once, and saving copies the working copy back.
+#include "common/EventFile.h"
+#include "entry/store/IndexFiles.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace entry {
+
+class RecordList;
+
+// Highest record number the 16-bit record numbers can hold.
+inline constexpr std::int32_t kMaxRecordNo = 32767;
+
+// Message for a working copy whose LastRecordNo the 16-bit record numbers cannot hold.
+QString tooManyRecordsMessage(std::int32_t lastRecordNo);
+
+class WorkStore
+{
+public:
+    // programFolder: the program's folder (platform::paths::programFolder() when empty).
+    explicit WorkStore(const QString &programFolder = QString());
+
+    QString programFolder() const { return programFolder_; }
+    // BASE/VEKBASE of the program folder, each part found without regard to case.
+    QString workFolder() const;
+    // Creates the work folder when it is missing.
+    bool ensureWorkFolder(QString *error = nullptr) const;
+
+    // Files of the store (found in their folder without regard to case).
+    QString riderFile() const;                 // Rider.ve_: the working copy
+    QString licenceIndexFile() const;          // dblicen1.dbs
+    QString classIndexFile() const;            // dbclass1.dbs
+    QString referenceRiderFile() const;        // Rider0.ve_: copy of the reference file
+    QString referenceLicenceIndexFile() const; // dblicen0.dbs
+    QString referenceClassIndexFile() const;   // dbclass0.dbs
+    QString mergeRiderFile() const;            // LinkBak_.vek: copy of a merge target
+    QString mergeLicenceIndexFile() const;     // LnkLicen1.dbs
+    QString mergeClassIndexFile() const;       // LnkClass1.dbs
+    QString licenceTemplate() const;           // base/dblicen.dbs: empty index template
+    QString classTemplate() const;             // base/dbclass.dbs
+
+    LicenceIndex licenceIndex() const;
+    ClassIndex classIndex() const;
+
+    // Empties an index by copying its template over it; without a template the index becomes an
+    // empty file (every entry of it reads as 0 all the same).
+    static bool emptyIndex(const QString &index, const QString &templ, QString *error = nullptr);
+    // Empties both indexes of the working copy.
+    bool emptyIndexes(QString *error = nullptr) const;
+
+    // Makes Rider.ve_ hold only a new 230-byte header: LastRecordNo 1, FilePath eventPath,
+    // UntitledFlag 1, everything else zero.
+    bool createNewWorkCopy(const QString &eventPath, QString *error = nullptr) const;
+    // Copies a file over another through a temporary file, so the target is either the old file or
+    // the whole new one. Used to take an event file in and to save the working copy back.
+    static bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
+    bool copyIn(const QString &eventPath, QString *error = nullptr) const
+    {
+        return copyFile(eventPath, riderFile(), error);
+    }
+    bool copyBack(const QString &eventPath, QString *error = nullptr) const
+    {
+        return copyFile(riderFile(), eventPath, error);
+    }
+
+    // The 230-byte header view of the working copy.
+    bool readHeaderView(common::EventHeader &header, QString *error = nullptr) const;
+    bool writeHeaderView(common::EventHeader &header, QStringList *replacedText = nullptr,
+                         QString *error = nullptr) const;
+
+    // Progress of LoadWorkFile: shown with a range, moved record by record, hidden at the end.
+    struct Progress
+    {
+        std::function<void(int minimum, int maximum)> show;
+        std::function<void(int value)> setValue;
+        std::function<void()> hide;
+    };
+
+    struct LoadResult
+    {
+        bool ok = false;          // false: refused or failed; nothing was indexed
+        QString error;            // what to tell the operator when !ok
+        std::int16_t RcodEnd = 1; // N, the last used record (1 = no riders)
+        int riders = 0;           // N - 1
+        QStringList replacedText; // header fields that got '?' when the path was written
+    };
+
+    // Rebuilds both indexes and the data list from the working copy, which was just copied in from
+    // OpenEventPath, with both indexes just emptied and the lists cleared. Writes OpenEventPath
+    // into the header when it differs. Every rider goes into dataList (its name, item data its
+    // record number); a rider whose licence value is above 0 into the licence index; every entry up
+    // to the first zero code that has a bib into the class index. The later of two riders with the
+    // same licence or bib wins. A working copy whose LastRecordNo is above 32767 is refused
+    // untouched.
+    LoadResult LoadWorkFile(const QString &OpenEventPath, RecordList &dataList,
+                            const Progress &progress = {}) const;
+
+private:
+    QString inWork(const char *name) const;
+    QString programFolder_;
+};
+
+} // namespace entry
