@@ -116,26 +116,36 @@ void TestEntryByteLimit::editingKeysPassAtTheLimit()
     QCOMPARE(rec.beeps(), 0);
 }
 
+// The card switches between overwrite and insert typing on the same field.
 void TestEntryByteLimit::overwriteModeUsesTheOverwriteFilter()
 {
     testsupport::MsgBoxRecorder rec;
     QLineEdit edit(QStringLiteral("ABC"));
     auto *f = new ByteLimitFilter(&edit, 3, false);
-    QList<std::int16_t> seen;
-    f->setOverwriteFilter([&seen](QLineEdit *e, std::int16_t &key, std::int16_t) {
-        seen.append(key);
-        e->setSelection(e->cursorPosition(), 1); // replace the character at the caret
-    });
     edit.show();
     edit.setCursorPosition(0);
-    testsupport::typeText(&edit, QStringLiteral("x"));
+    testsupport::typeText(&edit, QStringLiteral("x")); // replaces the character at the caret
+    QCOMPARE(edit.text(), QStringLiteral("xBC"));
     testsupport::commitText(&edit, QStringLiteral("yz"));
     QCOMPARE(edit.text(), QStringLiteral("xyz"));
-    QCOMPARE(seen, (QList<std::int16_t>{'x', 'y', 'z'}));
+    QCOMPARE(rec.beeps(), 0);
+    // A double-byte character fits only without the last character, which is cut off.
+    edit.setCursorPosition(0);
+    testsupport::typeText(&edit, QStringLiteral("山"));
+    QCOMPARE(edit.text(), QStringLiteral("山y"));
+    QVERIFY(mdlVek98::byteLength(edit.text()) <= 3);
+    // Insert mode on the same field refuses what the overwrite filter would have made room for.
     f->setInsertMode(true);
+    edit.setCursorPosition(1);
     testsupport::typeText(&edit, QStringLiteral("w"));
-    QCOMPARE(edit.text(), QStringLiteral("xyz"));
+    QCOMPARE(edit.text(), QStringLiteral("山y"));
     QCOMPARE(rec.beeps(), 1);
+    // Paste in overwrite mode is limited as well.
+    f->setInsertMode(false);
+    edit.clear();
+    QApplication::clipboard()->setText(QStringLiteral("ABCDE"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("ABC"));
 }
 
 QTEST_MAIN(TestEntryByteLimit)

@@ -1,5 +1,6 @@
 // Index files, record lists and the byte-limited text helpers of the entry program's store.
 #include "TestSupport.h"
+#include "common/mdlTryal.h"
 #include "entry/store/IndexFiles.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/mdlVek98.h"
@@ -44,7 +45,6 @@ private slots:
     void cutToBytes();
     void insertKeyFilter_data();
     void insertKeyFilter();
-    void keyCodes();
     void listTabStops();
 };
 
@@ -325,22 +325,13 @@ void TestEntryStore::insertKeyFilter()
     QFETCH(int, limit);
     QFETCH(bool, passes);
     testsupport::MsgBoxRecorder rec;
-    const std::int16_t code = mdlVek98::keyCodeFor(key);
+    const std::int16_t code = common::mdlTryal::keyAsciiFor(key);
     std::int16_t k = code;
     const bool ok =
         mdlVek98::ByteLimitInsertKeyPress({text, selStart, selLength}, k, std::int16_t(limit));
     QCOMPARE(ok, passes);
     QCOMPARE(k, passes ? code : std::int16_t(0));
     QCOMPARE(rec.beeps(), passes ? 0 : 1);
-}
-
-void TestEntryStore::keyCodes()
-{
-    QCOMPARE(mdlVek98::keyCodeFor("A"), std::int16_t(65));
-    QCOMPARE(mdlVek98::keyCodeFor(QStringLiteral("ｱ")), std::int16_t(0xB1));
-    QCOMPARE(mdlVek98::keyCodeFor(QStringLiteral("あ")), std::int16_t(0x82A0 - 0x10000));
-    QVERIFY(mdlVek98::keyCodeFor(QStringLiteral("①")) < 0);
-    QCOMPARE(mdlVek98::keyCodeFor("\b"), std::int16_t(8));
 }
 
 void TestEntryStore::listTabStops()

@@ -32,17 +32,6 @@ int byteLength(const QString &text)
     return int(platform::sjis::byteLength(text.toStdString()));
 }
 
-std::int16_t keyCodeFor(const QString &ch)
-{
-    const std::string b = platform::sjis::encode(ch.toStdString());
-    if (b.empty())
-        return 0;
-    const auto b0 = static_cast<unsigned char>(b[0]);
-    if (b.size() >= 2 && platform::sjis::isLeadByte(b0))
-        return static_cast<std::int16_t>((b0 << 8) | static_cast<unsigned char>(b[1]));
-    return static_cast<std::int16_t>(b0);
-}
-
 bool ByteLimitInsertKeyPress(const TextBoxState &box, std::int16_t &KeyAscii, std::int16_t limit)
 {
     if (KeyAscii == 13 || KeyAscii == 8 || KeyAscii == 0)

@@ -20,15 +20,11 @@ struct TextBoxState
 // CP932 byte length of a text; a character CP932 cannot hold counts one (it is stored as "?").
 int byteLength(const QString &text);
 
-// The 16-bit key code a text box's key handler receives for one typed character: its CP932 byte,
-// or for a double-byte character both bytes as one negative value. ch is one character (a
-// surrogate pair counts as one).
-std::int16_t keyCodeFor(const QString &ch);
-
-// Insert-mode key filter: drops the key (KeyAscii becomes 0) and beeps when the text, less the
-// selected characters, plus the key would exceed limit bytes. Enter (13), Backspace (8) and 0 pass.
-// Every other key counts one byte, or two for a double-byte character (negative code). The text
-// itself is never changed. Returns true when the key passes.
+// Insert-mode key filter, called with the key code a text box's key handler receives
+// (common::mdlTryal::keyAsciiFor gives it for a typed character): drops the key (KeyAscii becomes
+// 0) and beeps when the text, less the selected characters, plus the key would exceed limit bytes.
+// Enter (13), Backspace (8) and 0 pass. Every other key counts one byte, or two for a double-byte
+// character (negative code). The text itself is never changed. Returns true when the key passes.
 bool ByteLimitInsertKeyPress(const TextBoxState &box, std::int16_t &KeyAscii, std::int16_t limit);
 
 // The longest beginning of text of at most width bytes that does not end in half of a

@@ -1,5 +1,6 @@
 #include "ByteLimitFilter.h"
 
+#include "common/mdlTryal.h"
 #include "entry/store/mdlVek98.h"
 
 #include <QApplication>
@@ -18,14 +19,14 @@ ByteLimitFilter::ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool inser
 
 bool ByteLimitFilter::filterKey(std::int16_t &keyAscii)
 {
-    if (insertMode_ || !overwrite_) {
+    if (insertMode_) {
         mdlVek98::TextBoxState box{edit_->text(), edit_->selectionStart(),
                                    int(edit_->selectedText().size())};
         if (box.selStart < 0)
             box.selStart = edit_->cursorPosition();
         mdlVek98::ByteLimitInsertKeyPress(box, keyAscii, limit_);
     } else {
-        overwrite_(edit_, keyAscii, limit_);
+        common::mdlTryal::ByteLimitKeyPress(edit_, keyAscii, limit_);
     }
     return keyAscii != 0;
 }
@@ -39,7 +40,7 @@ int ByteLimitFilter::insertLimited(const QString &text)
         i += n - 1;
         if (ch.at(0).isNull() || ch.at(0) == QLatin1Char('\r') || ch.at(0) == QLatin1Char('\n'))
             continue;
-        std::int16_t code = mdlVek98::keyCodeFor(ch);
+        std::int16_t code = common::mdlTryal::keyAsciiFor(ch);
         if (code == 8 || code == 13)
             continue;
         if (!filterKey(code))
@@ -65,7 +66,7 @@ bool ByteLimitFilter::handleKey(QKeyEvent *ke)
     if (!text.at(0).isPrint() && !text.at(0).isSurrogate())
         return false; // editing keys (Backspace, Enter, Tab, Esc) keep their own meaning
     if (text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate())) {
-        std::int16_t code = mdlVek98::keyCodeFor(text);
+        std::int16_t code = common::mdlTryal::keyAsciiFor(text);
         return !filterKey(code);
     }
     insertLimited(text);

@@ -1,12 +1,12 @@
 #pragma once
 // Keeps a line edit within a byte limit (CP932 bytes) while the operator types, in insert mode
-// through mdlVek98::ByteLimitInsertKeyPress and in overwrite mode through the overwrite filter.
+// through mdlVek98::ByteLimitInsertKeyPress and in overwrite mode through
+// common::mdlTryal::ByteLimitKeyPress.
 // Typed keys, text committed by an input method and pasted text are all limited: a committed or
 // pasted text goes through the filter one character at a time, as if typed, so what fits is kept
 // and the rest is dropped with a beep.
 #include <QObject>
 #include <cstdint>
-#include <functional>
 
 class QLineEdit;
 class QKeyEvent;
@@ -18,9 +18,6 @@ class ByteLimitFilter : public QObject
 {
     Q_OBJECT
 public:
-    // The overwrite-mode filter: the text box, the key code (in and out) and the limit.
-    using OverwriteFilter = std::function<void(QLineEdit *, std::int16_t &, std::int16_t)>;
-
     // Installs itself on edit (and is owned by it).
     ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool insertMode = true);
 
@@ -28,7 +25,6 @@ public:
     void setLimit(std::int16_t limit) { limit_ = limit; }
     bool insertMode() const { return insertMode_; }
     void setInsertMode(bool on) { insertMode_ = on; }
-    void setOverwriteFilter(OverwriteFilter f) { overwrite_ = std::move(f); }
 
     // Runs the filter of the current mode on one key code; false when the key is dropped.
     bool filterKey(std::int16_t &keyAscii);
@@ -46,7 +42,6 @@ private:
     QLineEdit *edit_;
     std::int16_t limit_;
     bool insertMode_;
-    OverwriteFilter overwrite_;
 };
 
 } // namespace entry
