@@ -3,6 +3,7 @@
 #include "common/mdlTryal.h"
 #include "entry/store/IndexFiles.h"
 #include "entry/store/RecordList.h"
+#include "entry/store/VekState.h"
 #include "entry/store/mdlVek98.h"
 #include "platform/sjis.h"
 
@@ -41,6 +42,7 @@ private slots:
     void posiSyon_data();
     void posiSyon();
     void recordListModel();
+    void sharedStateStartsAsTheWindowLoads();
     void cutToBytes_data();
     void cutToBytes();
     void insertKeyFilter_data();
@@ -253,6 +255,18 @@ void TestEntryStore::recordListModel()
     QCOMPARE(PosiSyon(list, 4), 1);
     list.clear();
     QCOMPARE(list.count(), 0);
+}
+
+void TestEntryStore::sharedStateStartsAsTheWindowLoads()
+{
+    const VekState st;
+    QCOMPARE(st.RcodEnd, std::int16_t(1));
+    QCOMPARE(st.RcodPos, std::int16_t(1));
+    QCOMPARE(st.UntitledFile, std::int16_t(1));
+    QCOMPARE(st.HeldLicence, QStringLiteral("0"));
+    const std::array<std::int16_t, 16> limits{6,  18, 3,  8,  14, 14, 38, 38,
+                                              13, 12, 12, 34, 13, 5,  15, 14};
+    QCOMPARE(st.FieldByteLimits, limits);
 }
 
 void TestEntryStore::cutToBytes_data()

@@ -89,6 +89,7 @@ private slots:
     void headerViewKeepsTheScoringSetup();
     void copyBackAndTemplates();
     void recordReaderMatchesSingleReads();
+    void referenceCopyIndexes();
 };
 
 void TestEntryWorkCopy::foldersAndFilesFoundWithoutRegardToCase()
@@ -388,6 +389,30 @@ void TestEntryWorkCopy::recordReaderMatchesSingleReads()
     QVERIFY(!missing.isOpen());
     QVERIFY(!missing.read(2, x));
     QVERIFY(!missing.errorString().isEmpty());
+}
+
+// The reference copy is indexed the same way into its own files; its header is left alone.
+void TestEntryWorkCopy::referenceCopyIndexes()
+{
+    testsupport::TestEnv env;
+    WorkStore store;
+    QVERIFY(store.ensureWorkFolder());
+    const QString ref = makeEventFile(env.file("ref.vek"), {{"A", "000123", {{203, 15}}}});
+    QVERIFY(WorkStore::copyFile(ref, store.referenceRiderFile()));
+    QVERIFY(WorkStore::emptyIndex(store.referenceLicenceIndexFile(), store.licenceTemplate()));
+    QVERIFY(WorkStore::emptyIndex(store.referenceClassIndexFile(), store.classTemplate()));
+    const QByteArray before = fileBytes(store.referenceRiderFile());
+    const auto res =
+        WorkStore::rebuildIndexes(store.referenceRiderFile(), store.referenceLicenceIndexFile(),
+                                  store.referenceClassIndexFile());
+    QVERIFY(res.ok);
+    QCOMPARE(res.riders, 1);
+    QCOMPARE(valueAt(fileBytes(store.referenceLicenceIndexFile()), 244), std::int16_t(2));
+    QCOMPARE(valueAt(fileBytes(store.referenceClassIndexFile()), 59452), std::int16_t(2));
+    QCOMPARE(fileBytes(store.referenceRiderFile()), before);
+    // The working copy's indexes are not touched.
+    QVERIFY(!QFile::exists(store.licenceIndexFile()));
+    QVERIFY(!WorkStore::rebuildIndexes(env.file("none.vek"), env.file("l"), env.file("c")).ok);
 }
 
 QTEST_MAIN(TestEntryWorkCopy)

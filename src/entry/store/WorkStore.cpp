@@ -227,16 +227,51 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     }
     // A header below 1 (a damaged or zero-filled file) holds no riders; record 1 stays the header.
     result.RcodEnd = std::int16_t(n < 1 ? 1 : n);
-    result.ok = true;
-    if (n <= 1)
+    if (n <= 1) {
+        result.ok = true;
         return result;
+    }
+    const LoadResult built =
+        buildIndexes(work, n, licenceIndexFile(), classIndexFile(), &dataList, progress);
+    result.ok = built.ok;
+    result.error = built.error;
+    result.riders = built.riders;
+    return result;
+}
 
-    common::RecordReader reader(work);
-    IndexFile::Session licences(s(licenceIndexFile()));
-    IndexFile::Session classes(s(classIndexFile()));
+WorkStore::LoadResult WorkStore::rebuildIndexes(const QString &riderPath,
+                                                const QString &licencePath,
+                                                const QString &classPath, RecordList *dataList,
+                                                const Progress &progress)
+{
+    LoadResult result;
+    common::EventHeader header;
+    if (!common::readHeader(riderPath, header, &result.error))
+        return result;
+    return buildIndexes(riderPath, header.LastRecordNo, licencePath, classPath, dataList, progress);
+}
+
+WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int32_t last,
+                                              const QString &licencePath, const QString &classPath,
+                                              RecordList *dataList, const Progress &progress)
+{
+    LoadResult result;
+    if (last > kMaxRecordNo) {
+        result.error = tooManyRecordsMessage(last);
+        return result;
+    }
+    result.RcodEnd = std::int16_t(last < 1 ? 1 : last);
+    result.ok = true;
+    if (last <= 1)
+        return result;
+    const std::int32_t n = last;
+    common::RecordReader reader(riderPath);
+    IndexFile::Session licences(s(licencePath));
+    IndexFile::Session classes(s(classPath));
     if (!reader.isOpen()) {
         result.ok = false;
-        result.error = reader.errorString();
+        result.error = QStringLiteral("%1 を開けません。(%2)")
+                           .arg(QDir::toNativeSeparators(riderPath), reader.errorString());
         return result;
     }
     if (!licences.isOpen() || !classes.isOpen()) {
@@ -280,7 +315,8 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     const bool written = licences.close() & classes.close();
     if (progress.hide)
         progress.hide();
-    dataList.append(names, records);
+    if (dataList)
+        dataList->append(names, records);
     if (result.ok && !written) {
         result.ok = false;
         result.error = QStringLiteral("索引ファイルに書き込めません。");

@@ -101,7 +101,18 @@ public:
     LoadResult LoadWorkFile(const QString &OpenEventPath, RecordList &dataList,
                             const Progress &progress = {}) const;
 
+    // The same rebuild for any copy and its two indexes (the reference copy Rider0.ve_ with
+    // dblicen0.dbs and dbclass0.dbs, a merge target's copy): reads LastRecordNo from the copy's
+    // header and indexes records 2..N; the indexes should have been emptied first. dataList may be
+    // null. The header is not written.
+    static LoadResult rebuildIndexes(const QString &riderPath, const QString &licencePath,
+                                     const QString &classPath, RecordList *dataList = nullptr,
+                                     const Progress &progress = {});
+
 private:
+    static LoadResult buildIndexes(const QString &riderPath, std::int32_t last,
+                                   const QString &licencePath, const QString &classPath,
+                                   RecordList *dataList, const Progress &progress);
     QString inWork(const char *name) const;
     QString programFolder_;
 };
