@@ -314,6 +314,16 @@ void TestEntryWorkCopy::damagedLastRecordNoBelowOne()
     const auto res = store.LoadWorkFile(QStringLiteral("/x/y.vek"), list);
     QVERIFY(res.ok);
     QCOMPARE(res.RcodEnd, std::int16_t(1)); // never 0: the next record must not be the header
+
+    std::int16_t rec = 99;
+    QString error;
+    QVERIFY(toRecordNo(-5, rec, &error));
+    QCOMPARE(rec, std::int16_t(1));
+    QVERIFY(toRecordNo(32767, rec, &error));
+    QCOMPARE(rec, std::int16_t(32767));
+    QVERIFY(!toRecordNo(70000, rec, &error));
+    QCOMPARE(rec, std::int16_t(32767)); // left as it was
+    QVERIFY(error.contains("70000"));
 }
 
 void TestEntryWorkCopy::headerViewKeepsTheScoringSetup()

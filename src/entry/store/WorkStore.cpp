@@ -37,6 +37,16 @@ QString tooManyRecordsMessage(std::int32_t lastRecordNo)
         .arg(kMaxRecordNo);
 }
 
+bool toRecordNo(std::int32_t lastRecordNo, std::int16_t &recordNo, QString *error)
+{
+    if (lastRecordNo > kMaxRecordNo) {
+        setError(error, tooManyRecordsMessage(lastRecordNo));
+        return false;
+    }
+    recordNo = std::int16_t(lastRecordNo < 1 ? 1 : lastRecordNo);
+    return true;
+}
+
 WorkStore::WorkStore(const QString &programFolder)
     : programFolder_(programFolder.isEmpty() ? q(platform::paths::programFolder()) : programFolder)
 {
@@ -216,17 +226,13 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     if (!common::readHeader(work, header, &result.error))
         return result;
     const std::int32_t n = header.LastRecordNo;
-    if (n > kMaxRecordNo) {
-        result.error = tooManyRecordsMessage(n);
+    if (!toRecordNo(n, result.RcodEnd, &result.error))
         return result;
-    }
     if (header.FilePath != OpenEventPath) {
         header.FilePath = OpenEventPath;
         if (!common::writeHeaderView(work, header, &result.replacedText, &result.error))
             return result;
     }
-    // A header below 1 (a damaged or zero-filled file) holds no riders; record 1 stays the header.
-    result.RcodEnd = std::int16_t(n < 1 ? 1 : n);
     if (n <= 1) {
         result.ok = true;
         return result;
@@ -256,11 +262,8 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
                                               RecordList *dataList, const Progress &progress)
 {
     LoadResult result;
-    if (last > kMaxRecordNo) {
-        result.error = tooManyRecordsMessage(last);
+    if (!toRecordNo(last, result.RcodEnd, &result.error))
         return result;
-    }
-    result.RcodEnd = std::int16_t(last < 1 ? 1 : last);
     result.ok = true;
     if (last <= 1)
         return result;

@@ -20,6 +20,11 @@ inline constexpr std::int32_t kMaxRecordNo = 32767;
 // Message for a working copy whose LastRecordNo the 16-bit record numbers cannot hold.
 QString tooManyRecordsMessage(std::int32_t lastRecordNo);
 
+// The 16-bit record number of a header's LastRecordNo: false with tooManyRecordsMessage() in
+// *error when it is above 32767 (it would wrap); a value below 1 (a damaged header) gives 1, so the
+// next record written is never the header.
+bool toRecordNo(std::int32_t lastRecordNo, std::int16_t &recordNo, QString *error = nullptr);
+
 class WorkStore
 {
 public:
