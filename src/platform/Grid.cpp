@@ -877,6 +877,148 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setItemDelegate(new GridDelegate(this));
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // New rows and columns start at the grid's default size in every view at once.
+    horizontalHeader()->setDefaultSectionSize(twipsToPixels(Grid::kDefaultColWidth));
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(Grid::kDefaultRowHeight));
+    frozenTop_ = makeFrozen();
+    frozenLeft_ = makeFrozen();
+    frozenCorner_ = makeFrozen();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenTop_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(),
+            &QScrollBar::setValue);
+}
+
+QTableView *GridView::makeFrozen()
+{
+    auto *v = new QTableView(this);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setMinimumSectionSize(1);
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->horizontalHeader()->setDefaultSectionSize(twipsToPixels(Grid::kDefaultColWidth));
+    v->verticalHeader()->setDefaultSectionSize(twipsToPixels(Grid::kDefaultRowHeight));
+    v->setFrameShape(QFrame::NoFrame);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setWordWrap(false);
+    v->setItemDelegate(new GridDelegate(this));
+    v->setAttribute(Qt::WA_TransparentForMouseEvents);
+    v->hide();
+    return v;
+}
+
+int GridView::frozenHeight() const
+{
+    int h = 0;
+    if (grid_)
+        for (int r = 0; r < grid_->fixedRows(); ++r)
+            h += isRowHidden(r) ? 0 : rowHeight(r);
+    return h;
+}
+
+int GridView::frozenWidth() const
+{
+    int w = 0;
+    if (grid_)
+        for (int c = 0; c < grid_->fixedCols(); ++c)
+            w += isColumnHidden(c) ? 0 : columnWidth(c);
+    return w;
+}
+
+void GridView::updateFrozen()
+{
+    const int fh = grid_ ? frozenHeight() : 0;
+    const int fw = grid_ ? frozenWidth() : 0;
+    const QRect vp = viewport()->geometry();
+    const struct
+    {
+        QTableView *view;
+        bool on;
+        QRect rect;
+    } parts[] = {
+        {frozenTop_, fh > 0, QRect(vp.x(), vp.y(), vp.width(), std::min(fh, vp.height()))},
+        {frozenLeft_, fw > 0, QRect(vp.x(), vp.y(), std::min(fw, vp.width()), vp.height())},
+        {frozenCorner_, fh > 0 && fw > 0,
+         QRect(vp.x(), vp.y(), std::min(fw, vp.width()), std::min(fh, vp.height()))},
+    };
+    for (const auto &p : parts) {
+        if (!p.on || !grid_) {
+            p.view->hide();
+            continue;
+        }
+        if (p.view->model() != grid_) {
+            p.view->setModel(grid_);
+            for (int c = 0; c < grid_->cols(); ++c)
+                syncFrozenCol(c);
+            for (int r = 0; r < grid_->rows(); ++r)
+                syncFrozenRow(r);
+        }
+        p.view->setFont(font());
+        p.view->setShowGrid(showGrid());
+        p.view->setGeometry(p.rect);
+        p.view->show();
+        p.view->raise();
+    }
+    frozenCorner_->raise();
+    frozenTop_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozenLeft_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+// The top view shows the fixed rows over every column, the left view the fixed columns over
+// every row, the corner view only fixed cells: each takes the sizes it can show.
+void GridView::syncFrozenCol(int c)
+{
+    const bool hidden = isColumnHidden(c);
+    const int w = columnWidth(c);
+    const bool fixed = grid_ && c < grid_->fixedCols();
+    for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        if (v->model() != grid_ || (v != frozenTop_ && !fixed))
+            continue;
+        v->setColumnHidden(c, hidden);
+        if (!hidden)
+            v->setColumnWidth(c, w);
+    }
+}
+
+void GridView::syncFrozenRow(int r)
+{
+    const bool hidden = isRowHidden(r);
+    const int h = rowHeight(r);
+    const bool fixed = grid_ && r < grid_->fixedRows();
+    for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        if (v->model() != grid_ || (v != frozenLeft_ && !fixed))
+            continue;
+        v->setRowHidden(r, hidden);
+        if (!hidden)
+            v->setRowHeight(r, h);
+    }
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozen();
+}
+
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!grid_ || !index.isValid() || grid_->isFixedCell(index.row(), index.column()))
+        return;
+    // Keep the cell out from under the fixed rows and columns.
+    const QRect r = visualRect(index);
+    if (const int fh = frozenHeight(); r.top() < fh)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (fh - r.top()));
+    if (const int fw = frozenWidth(); r.left() < fw)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (fw - r.left()));
 }
 
 GridView::GridView(Grid *grid, QWidget *parent) : GridView(parent)
@@ -925,10 +1067,17 @@ void GridView::setGrid(Grid *grid)
         syncing_ = false;
     });
     connect(grid, &Grid::redrawChanged, this, [this](bool on) {
-        viewport()->setUpdatesEnabled(on);
-        if (on)
-            viewport()->update();
+        for (QAbstractItemView *v :
+             {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(frozenTop_),
+              static_cast<QAbstractItemView *>(frozenLeft_),
+              static_cast<QAbstractItemView *>(frozenCorner_)}) {
+            v->viewport()->setUpdatesEnabled(on);
+            if (on)
+                v->viewport()->update();
+        }
     });
+    connect(grid, &QAbstractItemModel::rowsRemoved, this, &GridView::updateFrozen);
+    connect(grid, &QAbstractItemModel::columnsRemoved, this, &GridView::updateFrozen);
     applySizes();
     syncCurrentFromGrid(grid->row(), grid->col());
 }
@@ -941,6 +1090,9 @@ void GridView::applyColWidth(int c)
     setColumnHidden(c, w == 0);
     if (w > 0)
         setColumnWidth(c, std::max(1, twipsToPixels(w)));
+    syncFrozenCol(c);
+    if (!bulk_ && c < grid_->fixedCols())
+        updateFrozen();
 }
 
 void GridView::applyRowHeight(int r)
@@ -951,16 +1103,24 @@ void GridView::applyRowHeight(int r)
     setRowHidden(r, h == 0);
     if (h > 0)
         setRowHeight(r, std::max(1, twipsToPixels(h)));
+    syncFrozenRow(r);
+    if (!bulk_ && r < grid_->fixedRows())
+        updateFrozen();
 }
 
 void GridView::applySizes()
 {
     if (!grid_)
         return;
+    for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_})
+        v->setModel(nullptr); // synced afresh by updateFrozen
+    bulk_ = true;
     for (int c = 0; c < grid_->cols(); ++c)
         applyColWidth(c);
     for (int r = 0; r < grid_->rows(); ++r)
         applyRowHeight(r);
+    bulk_ = false;
+    updateFrozen();
     viewport()->update();
 }
 
@@ -978,8 +1138,13 @@ void GridView::syncCurrentFromGrid(int row, int col)
 
 QPoint GridView::cellAt(const QPoint &viewportPos) const
 {
-    const int r = rowAt(viewportPos.y());
-    const int c = columnAt(viewportPos.x());
+    int r = rowAt(viewportPos.y());
+    int c = columnAt(viewportPos.x());
+    // Over the fixed rows and columns, the cells shown there (the rest scrolls beneath them).
+    if (frozenTop_->isVisible() && viewportPos.y() < frozenTop_->height())
+        r = frozenTop_->rowAt(viewportPos.y());
+    if (frozenLeft_->isVisible() && viewportPos.x() < frozenLeft_->width())
+        c = frozenLeft_->columnAt(viewportPos.x());
     if (r < 0 || c < 0)
         return QPoint(-1, -1);
     return QPoint(c, r);
@@ -1010,6 +1175,18 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
     if (same)
         emit cellClicked(pressRow_, pressCol_);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint cellPos = cellAt(event->position().toPoint());
+    if (cellPos.y() >= 0)
+        emit cellDoubleClicked(cellPos.y(), cellPos.x());
+    if (grid_ && cellPos.y() >= 0 && grid_->isFixedCell(cellPos.y(), cellPos.x())) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -263,8 +263,9 @@ private:
 };
 
 // A table view that shows a Grid the way a flex grid looks: fixed rows and columns drawn as
-// headings (the view's own header bars are hidden), widths and heights from the grid's twips,
-// cell colours, and the current cell kept in step with the grid in both directions.
+// headings that stay in place while the rest scrolls (the view's own header bars are hidden),
+// widths and heights from the grid's twips, cell colours, and the current cell kept in step
+// with the grid in both directions.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -275,8 +276,12 @@ public:
     void setGrid(Grid *grid);
     Grid *grid() const { return grid_; }
 
-    // Cell under a point of the viewport, or (-1, -1).
+    // Cell (x = column, y = row) under a point of the viewport, fixed cells included, or
+    // (-1, -1).
     QPoint cellAt(const QPoint &viewportPos) const;
+    // Height and width in pixels of the fixed rows and columns kept in place.
+    int frozenHeight() const;
+    int frozenWidth() const;
     // The row/column under the mouse at the last press (-1 when outside the cells).
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
@@ -286,12 +291,16 @@ signals:
     void cellPressed(int row, int col, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     // A click released on a cell.
     void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
     // The grid's current cell moved (by the mouse, the keyboard or code).
     void enterCell(int row, int col);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -300,11 +309,21 @@ private:
     void applyColWidth(int c);
     void applyRowHeight(int r);
     void syncCurrentFromGrid(int row, int col);
+    QTableView *makeFrozen();
+    void updateFrozen();
+    void syncFrozenCol(int c);
+    void syncFrozenRow(int r);
 
     Grid *grid_ = nullptr;
+    // Views over the fixed rows (top), fixed columns (left) and both (corner), laid over the
+    // viewport; the mouse passes through them to this view.
+    QTableView *frozenTop_ = nullptr;
+    QTableView *frozenLeft_ = nullptr;
+    QTableView *frozenCorner_ = nullptr;
     int mouseRow_ = -1, mouseCol_ = -1;
     int pressRow_ = -1, pressCol_ = -1;
     bool syncing_ = false;
+    bool bulk_ = false;
 };
 
 } // namespace platform

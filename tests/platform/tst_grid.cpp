@@ -2,6 +2,7 @@
 #include "platform/Grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ private slots:
     void currentCellAndSelection();
     void clearKeepsShape();
     void viewShowsGridAndReportsClicks();
+    void viewKeepsFixedCellsInPlace();
 };
 
 static Grid *makeGrid(int rows, int cols, QObject *parent = nullptr)
@@ -433,6 +435,54 @@ void TestGrid::viewShowsGridAndReportsClicks()
     const QImage img = view.viewport()->grab().toImage();
     const QRect r33 = view.visualRect(g.index(3, 3));
     QCOMPARE(QColor(img.pixel(r33.center() + QPoint(r33.width() / 2 - 3, 0))), QColor(255, 0, 0));
+}
+
+void TestGrid::viewKeepsFixedCellsInPlace()
+{
+    Grid g(1, 10, 1, 2);
+    for (int c = 0; c < 10; ++c)
+        g.setTextMatrix(0, c, QString::number(c));
+    for (int r = 1; r < 40; ++r)
+        g.addItem(QString("%1\tname%1").arg(r));
+    g.setBackColorFixed(0x0000FF); // red headings
+    g.setBackColor(0xFFFFFF);
+    GridView view(&g);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.frozenHeight(), 16);
+    QCOMPARE(view.frozenWidth(), 128);
+
+    // Scroll far down and right: the fixed row and columns stay where they were.
+    g.setCurrentCell(39, 9);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    QCOMPARE(view.cellAt(QPoint(200, 5)).y(), 0);      // heading row
+    QVERIFY(view.cellAt(QPoint(200, 5)).x() >= 2);     // of a scrolled column
+    QCOMPARE(view.cellAt(QPoint(10, 100)).x(), 0);     // fixed column
+    QVERIFY(view.cellAt(QPoint(10, 100)).y() > 20);    // of a scrolled row
+    QCOMPARE(view.cellAt(QPoint(5, 5)), QPoint(0, 0)); // corner
+    QImage img = view.grab().toImage();
+    const QPoint vp = view.viewport()->mapTo(&view, QPoint(0, 0));
+    QCOMPARE(QColor(img.pixel(vp + QPoint(200, 8))), QColor(255, 0, 0));
+    QCOMPARE(QColor(img.pixel(vp + QPoint(60, 100))), QColor(255, 0, 0));
+
+    // A press on the heading row reports row 0 and leaves the current cell alone.
+    QSignalSpy pressed(&view, &GridView::cellPressed);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+    QCOMPARE(pressed.last().at(0).toInt(), 0);
+    QCOMPARE(g.row(), 39);
+
+    // Moving the current cell back to the top scrolls it out from under the fixed cells.
+    g.setCurrentCell(1, 2);
+    const QRect r = view.visualRect(g.index(1, 2));
+    QVERIFY2(r.top() >= view.frozenHeight(), qPrintable(QString::number(r.top())));
+    QVERIFY2(r.left() >= view.frozenWidth(), qPrintable(QString::number(r.left())));
+
+    // Rows added later get the same height under the fixed column.
+    g.addItem("new");
+    g.setRowHeight(g.rows() - 1, 450);
+    QCOMPARE(view.rowHeight(g.rows() - 1), 30);
 }
 
 QTEST_MAIN(TestGrid)
