@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QPointer>
 #include <QTableView>
 #include <vector>
 
@@ -314,7 +315,7 @@ private:
     void syncFrozenCol(int c);
     void syncFrozenRow(int r);
 
-    Grid *grid_ = nullptr;
+    QPointer<Grid> grid_;
     // Views over the fixed rows (top), fixed columns (left) and both (corner), laid over the
     // viewport; the mouse passes through them to this view.
     QTableView *frozenTop_ = nullptr;

@@ -27,6 +27,7 @@ private slots:
     void clearKeepsShape();
     void viewShowsGridAndReportsClicks();
     void viewKeepsFixedCellsInPlace();
+    void viewOutlivesItsGrid();
 };
 
 static Grid *makeGrid(int rows, int cols, QObject *parent = nullptr)
@@ -483,6 +484,19 @@ void TestGrid::viewKeepsFixedCellsInPlace()
     g.addItem("new");
     g.setRowHeight(g.rows() - 1, 450);
     QCOMPARE(view.rowHeight(g.rows() - 1), 30);
+}
+
+void TestGrid::viewOutlivesItsGrid()
+{
+    auto *g = new Grid(5, 5, 1, 1);
+    GridView view(g);
+    view.resize(200, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    delete g;
+    QCOMPARE(view.grid(), nullptr);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    view.resize(300, 150);
 }
 
 QTEST_MAIN(TestGrid)
