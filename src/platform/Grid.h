@@ -14,8 +14,8 @@
 //   numbers right).
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QTableView>
 #include <vector>
 
