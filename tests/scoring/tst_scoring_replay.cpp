@@ -411,6 +411,7 @@ void TestReplay::liveAccessWritesHandOrder()
     b.event(3).slot(0, 1, 1, 3);
     b.rider("A").inClass(1, 1);
     b.rider("B").inClass(1, 2);
+    b.rider("N").inClass(1, 3).lap(1, "RRR");
     const QString path = b.write(env.file("live.vek"));
     Loaded l;
     load(l, path);
@@ -434,6 +435,11 @@ void TestReplay::liveAccessWritesHandOrder()
     QCOMPARE(c.RegulationStamp, stamp);
     QCOMPARE(a.RiderName, QString("A"));
     QCOMPARE(file.lapMarks(2, 1), QString());
+    QCOMPARE(file.lapMarks(4, 1), QString("RRR") + QString(17, u' '));
+    // Counting reads the riders' laps from the file: the non-starter counts as neither.
+    l.c.state.NonStartersPerClass[0] = 0;
+    QCOMPARE(live.CountFinishedRiders(0), 2);
+    QCOMPARE(l.c.state.NonStartersPerClass[0], 1);
 }
 
 // The call the loader makes: state from the header, then the lists and the replay on the main

@@ -376,6 +376,7 @@ int LapRanking::CountFinishedRiders(int slot)
     const Grid &cl = classList(slot);
     const int lapCount = st_.SlotLapCount[std::size_t(slot)];
     int nonStarters = 0, finished = 0;
+    riders_.beginPass();
     for (int j = 1; j < cl.rows(); ++j) {
         const int recordNo = num(cl, j, trycol::RecordNo);
         bool counted = false;
@@ -390,6 +391,7 @@ int LapRanking::CountFinishedRiders(int slot)
         if (!counted)
             ++finished;
     }
+    riders_.endPass();
     st_.NonStartersPerClass[std::size_t(slot)] = nonStarters;
     return finished;
 }

@@ -42,6 +42,9 @@ public:
     virtual QString lapMarks(int recordNo, int lap) = 0;
     // Writes the hand-order value of lap (1..4) and the regulation stamp into the record.
     virtual void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) = 0;
+    // A pass over many riders' lap marks is bracketed by these (the file stays open meanwhile).
+    virtual void beginPass() {}
+    virtual void endPass() {}
 };
 
 // The working grids the ranking operations use.

@@ -63,11 +63,29 @@ QString LoadedRiderAccess::lapMarks(int recordNo, int lap)
 
 void LoadedRiderAccess::putLapFixedOrder(int, int, int, std::int32_t) {}
 
+EventFileRiderAccess::EventFileRiderAccess(const CompetitionState &state) : state_(state) {}
+
+EventFileRiderAccess::~EventFileRiderAccess() = default;
+
+void EventFileRiderAccess::beginPass()
+{
+    pass_ = std::make_unique<common::RecordReader>(QString::fromStdString(state_.CurrentEventPath));
+}
+
+void EventFileRiderAccess::endPass()
+{
+    pass_.reset();
+}
+
 QString EventFileRiderAccess::lapMarks(int recordNo, int lap)
 {
     common::RiderRecord r;
-    if (lap < 1 || lap > common::kLaps ||
-        !common::readRider(QString::fromStdString(state_.CurrentEventPath), recordNo, r))
+    if (lap < 1 || lap > common::kLaps || recordNo < 2)
+        return QString();
+    const bool ok =
+        pass_ ? pass_->readRider(recordNo, r)
+              : common::readRider(QString::fromStdString(state_.CurrentEventPath), recordNo, r);
+    if (!ok)
         return QString();
     const QByteArray &m = r.LapMarks[std::size_t(lap - 1)];
     return allNul(m) ? QString() : QString::fromLatin1(m);

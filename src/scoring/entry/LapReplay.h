@@ -5,11 +5,13 @@
 #include "scoring/entry/LapRanking.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace common {
 struct RiderRecord;
-}
+class RecordReader;
+} // namespace common
 
 namespace scoring {
 
@@ -36,12 +38,16 @@ private:
 class EventFileRiderAccess : public RiderRecordAccess
 {
 public:
-    explicit EventFileRiderAccess(const CompetitionState &state) : state_(state) {}
+    explicit EventFileRiderAccess(const CompetitionState &state);
+    ~EventFileRiderAccess() override;
     QString lapMarks(int recordNo, int lap) override;
     void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
+    void beginPass() override;
+    void endPass() override;
 
 private:
     const CompetitionState &state_;
+    std::unique_ptr<common::RecordReader> pass_;
 };
 
 // Progress of the load: called with the value of the progress bar (1 .. 2 x LastRecordNo).
