@@ -2,6 +2,7 @@
 
 #include "frmUs6NenList.h"
 #include "platform/MsgBox.h"
+#include "platform/Grid.h"
 #include "platform/OleColor.h"
 #include "platform/sjis.h"
 

@@ -2,6 +2,7 @@
 
 #include "EraDate.h"
 #include "platform/MsgBox.h"
+#include "platform/Grid.h"
 #include "platform/OleColor.h"
 
 #include <QInputMethodEvent>
