@@ -223,9 +223,9 @@ MonthDayFault checkMonthDay(long long year, long long month, long long day, bool
     case 2:
         f.message = QStringLiteral(" 日数 の設定が不正です。");
         if (month == 2)
-            f.message += QStringLiteral("\r\n ") + calendarYear + QStringLiteral("年 2月は") +
-                         (days == 29 ? QStringLiteral("、29日迄です。")
-                                     : QStringLiteral("、28日迄です。"));
+            f.message +=
+                QStringLiteral("\r\n ") + calendarYear + QStringLiteral("年 2月は") +
+                (days == 29 ? QStringLiteral("、29日迄です。") : QStringLiteral("、28日迄です。"));
         break;
     default:
         break;
@@ -301,7 +301,8 @@ QString nenItemGet(int form, QString &dateText, bool zeroMdOrder, const EraTable
     case 0:
         return inEra ? inEraText : QString();
     case 1:
-        return inEra ? inEraText : table.names[table.rekiDefault] + QStringLiteral("  ") + nen + mdTail;
+        return inEra ? inEraText
+                     : table.names[table.rekiDefault] + QStringLiteral("  ") + nen + mdTail;
     case 2:
         return inEra ? inEraText : seireki + Y2 + nen + mdTail;
     case 3:

@@ -10,8 +10,8 @@ namespace wakoyo {
 
 // Row 5 of every table is the Gregorian calendar.
 inline constexpr int kGregorianRow = 5;
-inline constexpr int kEraRows = 5;        // rows 0..4 hold eras
-inline constexpr short kNoKey = -99;      // a row without a switching key
+inline constexpr int kEraRows = 5;         // rows 0..4 hold eras
+inline constexpr short kNoKey = -99;       // a row without a switching key
 inline constexpr short kGregorianKey = 88; // the X key
 
 // Error numbers reported to the host.

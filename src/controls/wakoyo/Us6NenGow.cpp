@@ -1,8 +1,8 @@
 #include "Us6NenGow.h"
 
 #include "frmUs6NenList.h"
-#include "platform/MsgBox.h"
 #include "platform/Grid.h"
+#include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/sjis.h"
 
@@ -129,38 +129,54 @@ struct HelpText
 // Help texts of the members, as development tools show them.
 const HelpText kHelp[] = {
     {"NenReiControl", u"年齢を他のﾗﾍﾞﾙやﾃｷｽﾄｺﾝﾄﾛｰﾙに送ります。"},
-    {"MainteNance", u"暦名と西暦の関係や切り替えｷｰの設定ﾘｽﾄを表示します。このﾘｽﾄから設定の変更が行えます。"},
+    {"MainteNance",
+     u"暦名と西暦の関係や切り替えｷｰの設定ﾘｽﾄを表示します。このﾘｽﾄから設定の変更が行えます。"},
     {"UsYearToggle", u"表示の和暦と西暦を交互に切り替え、これをﾃﾞﾌｫﾙﾄにします。"},
-    {"YyMmDd", u"表示する年月日を設定します。値の取得も可能です。\r\n年月日は／で区切り、年数は西暦でなければなりません。"},
+    {"YyMmDd", u"表示する年月日を設定します。値の取得も可能です。\r\n年月日は／で区切り、年数は西暦"
+               u"でなければなりません。"},
     {"ZeroMdOrder", u"YyMmDdﾌﾟﾛﾊﾟﾃｨの取得設定の時、月日にｾﾞﾛを付加するかを設定します。"},
-    {"ErrCheck", u"表示の年月日が適正かをﾁｴｯｸします。引数にTrueを指定すると、不適の場合にﾒｯｾｰｼﾞを表示させる事ができます。又不適正の場合にはTrueを返します。"},
+    {"ErrCheck", u"表示の年月日が適正かをﾁｴｯｸします。引数にTrueを指定すると、不適の場合にﾒｯｾｰｼﾞを表"
+                 u"示させる事ができます。又不適正の場合にはTrueを返します。"},
     {"Clear", u"実行時に作成した、年月日の数値をｸﾘｱします。"},
     {"NenRei", u"年齢を取得します。"},
     {"TextGet", u"現在表示中の内容を取得します。"},
-    {"NewDate", u"年齢の計算基準となる年月日を設定します。年月日は／で区切り、年数は西暦でなければなりません。"},
-    {"TextStop", u"YyMmDd、Years、Months、Days等のﾌﾟﾛﾊﾟﾃｨや、ﾃﾞｰﾀｰｺﾝﾄﾛｰﾙから取り込んだﾃﾞｰﾀの表示を行うかどうかを設定します。"},
+    {"NewDate", u"年齢の計算基準となる年月日を設定します。年月日は／で区切り、年数は西暦でなければ"
+                u"なりません。"},
+    {"TextStop", u"YyMmDd、Years、Months、Days等のﾌﾟﾛﾊﾟﾃｨや、ﾃﾞｰﾀｰｺﾝﾄﾛｰﾙから取り込んだﾃﾞｰﾀの表示を"
+                 u"行うかどうかを設定します。"},
     {"SelPos", u"ｶｰｿﾙの現在位置を取得します。"},
     {"UsYear", u"表示の暦名が西暦の時Trueを返します。\r\n値の取得のみ可能です。"},
     {"UsDefYear", u"年号をTrueの時は西暦、Falseの時は和暦又はﾃﾞﾌﾙﾄの暦名で表示します。"},
     {"BackColor", u"ｵﾌﾞｼﾞｪｸﾄの背景色を設定します。値の取得も可能です"},
-    {"BackColorYMD", u"Appearanceに2又は3が設定されている時、年月日の入力欄の背景色を設定します。値の取得も可能です"},
-    {"BackColorSel", u"Appearanceに2又は3が設定されている時、ﾌｫｰｶｽのある入力欄の背景色を設定します。値の取得も可能です"},
+    {"BackColorYMD", u"Appearanceに2又は3が設定されている時、年月日の入力欄の背景色を設定します。値"
+                     u"の取得も可能です"},
+    {"BackColorSel", u"Appearanceに2又は3が設定されている時、ﾌｫｰｶｽのある入力欄の背景色を設定します"
+                     u"。値の取得も可能です"},
     {"Font", u"Font ｵﾌﾞｼﾞｪｸﾄを返します"},
     {"ForeColor", u"暦名及び年月日の＜文字＞の色を設定します。値の取得も可能です。"},
     {"ForeColorYMD", u"年月日の＜数字＞の色を設定します。値の取得も可能です。"},
     {"KeyStop", u"和暦や西暦の切り替えｷｰを使用禁止にします。"},
-    {"Enabled", u"ﾕｰｻﾞｰの操作で発生したｲﾍﾞﾝﾄを、ｵﾌﾞｼﾞｪｸﾄに認識させるかどうかを設定します。値の取得も可能です。"},
-    {"Appearance", u"ｵﾌﾞｼﾞｪｸﾄが、実行時に立体的に表示されるかどうかを設定します。値の取得も可能です。"},
-    {"LostFocusCheck", u"ﾌｫｰｶｽを失う時に年月日が適正でない場合はﾒｯｾｰｼﾞを表示し、ﾌｫｰｶｽを失わないようにするかを設定します。"},
+    {"Enabled", u"ﾕｰｻﾞｰの操作で発生したｲﾍﾞﾝﾄを、ｵﾌﾞｼﾞｪｸﾄに認識させるかどうかを設定します。値の取得"
+                u"も可能です。"},
+    {"Appearance",
+     u"ｵﾌﾞｼﾞｪｸﾄが、実行時に立体的に表示されるかどうかを設定します。値の取得も可能です。"},
+    {"LostFocusCheck", u"ﾌｫｰｶｽを失う時に年月日が適正でない場合はﾒｯｾｰｼﾞを表示し、ﾌｫｰｶｽを失わないよう"
+                       u"にするかを設定します。"},
     {"RekiChange", u"暦名の切り替えを、ﾏｳｽでも行えるかどうかを設定します。値の取得も可能です。"},
-    {"Style", u"表示する年月日の範囲を１～３で設定します。１は年、２は年と月、３は全てを表示します。"},
-    {"UwEvent", u"西暦から該当する和暦へ、相互に表示を切替えた場合でもTrueに設定するとChangeｲﾍﾞﾝﾄが発生します。"},
+    {"Style",
+     u"表示する年月日の範囲を１～３で設定します。１は年、２は年と月、３は全てを表示します。"},
+    {"UwEvent", u"西暦から該当する和暦へ、相互に表示を切替えた場合でもTrueに設定するとChangeｲﾍﾞﾝﾄが"
+                u"発生します。"},
     {"SelectOn", u"True にするとフォーカスを得たとき、年月日は上書き可能状態になります。"},
     {"NenItemGet", u"年月日を指定の形式で取得します。指定の引数には 0～5 を指定します。"},
-    {"NenFileName", u"和暦と西暦の関連したﾌｧｲﾙをﾛｰドします。ﾌｧｲﾙの保存場所はﾊｰﾄﾞﾃﾞｽｸでなければなりません。\r\n"},
-    {"AutoSize", u"ｺﾝﾄﾛｰﾙのｻｲｽﾞが、その内容にあわせて自動的に変更されるかどうかを設定します。値の取得も可能です。"},
-    {"CleanEnbL", u"EnabledがFalseの時も色を変えずに表示するかどうかを設定します。値の取得も可能です。"},
-    {"RekiNameItem", u"年数が空の時ﾃﾞﾌｫﾙﾄで表示する暦名。設定した暦名がﾒﾝﾊﾞｰにあれば表示します。１～６の数字での設定も可能です。"},
+    {"NenFileName",
+     u"和暦と西暦の関連したﾌｧｲﾙをﾛｰドします。ﾌｧｲﾙの保存場所はﾊｰﾄﾞﾃﾞｽｸでなければなりません。\r\n"},
+    {"AutoSize", u"ｺﾝﾄﾛｰﾙのｻｲｽﾞが、その内容にあわせて自動的に変更されるかどうかを設定します。値の取"
+                 u"得も可能です。"},
+    {"CleanEnbL",
+     u"EnabledがFalseの時も色を変えずに表示するかどうかを設定します。値の取得も可能です。"},
+    {"RekiNameItem", u"年数が空の時ﾃﾞﾌｫﾙﾄで表示する暦名。設定した暦名がﾒﾝﾊﾞｰにあれば表示します。１"
+                     u"～６の数字での設定も可能です。"},
     {"ReSet", u"ｱﾌﾟﾘｹｰｼｮﾝ実行時に、変更された和暦と西暦の関係を最新に更新します。"},
 };
 
@@ -845,7 +861,8 @@ void Us6NenGow::EraByMouse(int label)
 void Us6NenGow::boxFocusIn(int i, QFocusEvent *e)
 {
     // Coming back by Tab lands in the box that last held the caret.
-    if (!hasFocus_ && (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) &&
+    if (!hasFocus_ &&
+        (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) &&
         i != caretBox_ && caretBox_ <= lastVisibleBox()) {
         hasFocus_ = true;
         boxes_[caretBox_]->setFocus(e->reason());
@@ -872,12 +889,14 @@ void Us6NenGow::boxFocusOut(int i)
 
 void Us6NenGow::onFocusChanged(QWidget *old, QWidget *now)
 {
-    const bool wasIn = old && isAncestorOf(old);
-    const bool isIn = now && isAncestorOf(now);
-    if (isIn)
+    if (now && isAncestorOf(now)) {
         hasFocus_ = true;
-    // A window losing activation takes the focus nowhere: the control keeps it.
-    if (wasIn && !isIn && now)
+        return;
+    }
+    // Focus taken by another window (a message box, a deactivation) does not leave the control.
+    if (!now || now->window() != window())
+        return;
+    if (hasFocus_ || (old && isAncestorOf(old)))
         controlLostFocus();
 }
 
@@ -933,12 +952,12 @@ void Us6NenGow::setYyMmDd(const QString &value)
 void Us6NenGow::setNewDate(const QString &value)
 {
     if (!isAcceptedNewDate(value))
-        throw WakoyoError(
-            kErrBadProperty, kErrSource,
-            value + QStringLiteral("  ←設定が正しくありません。") + u'\r' +
-                QStringLiteral("書式は文字列で　年/月/日 を / 記号で区切ります。") + u'\r' +
-                QStringLiteral("年数の最大桁数は４桁までが可能です。又 "
-                               "年月日のいずれも省略することはできません。"));
+        throw WakoyoError(kErrBadProperty, kErrSource,
+                          value + QStringLiteral("  ←設定が正しくありません。") + u'\r' +
+                              QStringLiteral("書式は文字列で　年/月/日 を / 記号で区切ります。") +
+                              u'\r' +
+                              QStringLiteral("年数の最大桁数は４桁までが可能です。又 "
+                                             "年月日のいずれも省略することはできません。"));
     newDate_ = value;
     ComputeAge();
     emit propertyChanged(QStringLiteral("NewDate"));
@@ -951,9 +970,9 @@ void Us6NenGow::setTextStop(bool value)
     updating_ = true;
     splitTextDate(dateText_, zeroMdOrder_);
     if (!value) {
-        const QString composed = composeDate(boxes_[0]->text(), boxes_[1]->text(),
-                                             boxes_[2]->text(), currentEra_,
-                                             ModUs6::EraStartDates());
+        const QString composed =
+            composeDate(boxes_[0]->text(), boxes_[1]->text(), boxes_[2]->text(), currentEra_,
+                        ModUs6::EraStartDates());
         if (composed != dateText_ || labels_[0]->text() != table_.names[currentEra_]) {
             fillBoxesFromDate();
             raiseChangeIfPending();
@@ -1610,8 +1629,9 @@ void Us6NenGow::ApplyBoxColours()
         return;
     for (auto *b : boxes_) {
         QPalette bp = b->palette();
-        bp.setColor(QPalette::Base,
-                    platform::oleColor(b->hasFocus() && appearance_ >= 2 ? backColorSel_ : boxColour));
+        bp.setColor(
+            QPalette::Base,
+            platform::oleColor(b->hasFocus() && appearance_ >= 2 ? backColorSel_ : boxColour));
         b->setPalette(bp);
     }
 }

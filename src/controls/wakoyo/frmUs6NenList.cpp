@@ -1,8 +1,8 @@
 #include "frmUs6NenList.h"
 
 #include "EraDate.h"
-#include "platform/MsgBox.h"
 #include "platform/Grid.h"
+#include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 
 #include <QInputMethodEvent>
@@ -28,9 +28,8 @@ struct DefaultRow
     const char16_t *key;
 };
 const DefaultRow kDefaultRows[kEraRows] = {
-    {u"大正", u"1912/07/30", u"T"}, {u"昭和", u"1926/12/25", u"S"},
-    {u"平成", u"1989/01/08", u"H"}, {u"令和", u"2019/05/01", u"R"},
-    {kNoName, u"9999/99/04", u""},
+    {u"大正", u"1912/07/30", u"T"}, {u"昭和", u"1926/12/25", u"S"}, {u"平成", u"1989/01/08", u"H"},
+    {u"令和", u"2019/05/01", u"R"}, {kNoName, u"9999/99/04", u""},
 };
 
 // Layout in pixels of the 5520 x 3555 twip window.
@@ -64,10 +63,10 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     };
     Label1 = heading(QStringLiteral("Label1"), QStringLiteral("初期"), kOptionX - 8, 30);
     lblNenGou = heading(QStringLiteral("lblNenGou"), QStringLiteral("元号名"), kNameX, kNameW);
-    menuSeireki[0] = heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX,
-                             kDateW);
-    menuSeireki[1] = heading(QStringLiteral("menuSeireki1"), QStringLiteral("切替ｷ-"), kKeyX - 6,
-                             kKeyW + 12);
+    menuSeireki[0] =
+        heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX, kDateW);
+    menuSeireki[1] =
+        heading(QStringLiteral("menuSeireki1"), QStringLiteral("切替ｷ-"), kKeyX - 6, kKeyW + 12);
 
     for (int i = 0; i < 6; ++i) {
         const int y = kRowTop + i * kRowStep;
@@ -124,8 +123,7 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
 
     // Buttons from the top: Default, sort, revert, apply, cancel.
     const int order[5] = {3, 2, 1, 0, 4};
-    const char16_t *captions[5] = {u"設定を適用", u"元に戻す", u"西暦順整列", u"Default",
-                                   u"ｷｬﾝｾﾙ"};
+    const char16_t *captions[5] = {u"設定を適用", u"元に戻す", u"西暦順整列", u"Default", u"ｷｬﾝｾﾙ"};
     for (int i = 0; i < 5; ++i) {
         Command1[i] = new QPushButton(QString::fromUtf16(captions[i]), this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));

@@ -174,7 +174,6 @@ void TestWakoyoBox::gregorianYearTakesFourDigits()
     QCOMPARE(h.box->TextGet(), QStringLiteral("西暦2005年03月07日"));
 }
 
-
 void TestWakoyoBox::overtypeInFullBox()
 {
     Host h;
@@ -417,8 +416,8 @@ void TestWakoyoBox::errCheckByStyle_data()
                                  << " 日数 の設定が不正です。\r\n 平成 16年 2月は、29日迄です。";
     QTest::newRow("style 3 both") << 3.0f << "2004/13/40" << true
                                   << " 年数 又は 月数と日数の設定が不正です。";
-    QTest::newRow("style 2 month only") << 2.0f << "2004/13/40" << true
-                                        << " 月数 の設定が不正です。";
+    QTest::newRow("style 2 month only")
+        << 2.0f << "2004/13/40" << true << " 月数 の設定が不正です。";
     QTest::newRow("style 2 ignores the day") << 2.0f << "2004/2/30" << false << "";
     QTest::newRow("style 1 ignores both") << 1.0f << "2004/13/40" << false << "";
     QTest::newRow("leap 2000") << 3.0f << "2000/2/29" << false << "";
@@ -449,6 +448,17 @@ void TestWakoyoBox::lostFocusCheck()
     h.box->setLostFocusCheck(true);
     h.box->setText("2005/2/30");
     h.focusBox(0);
+    {
+        // Another window taking the focus (a message box of the host) is no leaving.
+        QLineEdit popup;
+        popup.show();
+        QApplication::setActiveWindow(&popup);
+        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        popup.setFocus();
+        QCOMPARE(rec.count(), 0);
+    }
+    QApplication::setActiveWindow(&h.win);
+    QVERIFY(QTest::qWaitForWindowActive(&h.win));
     h.other->setFocus(Qt::TabFocusReason);
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("年月日の入力"));
@@ -563,8 +573,7 @@ void TestWakoyoBox::propertyErrors()
     QString description;
     for (float bad : {0.0f, 4.0f}) {
         QCOMPARE(errorNumber([&] { h.box->setStyle(bad); }, &description), kErrBadProperty);
-        QCOMPARE(description,
-                 QStringLiteral("ﾌﾟﾛﾊﾟﾃｨの設定が不正です。ｽﾀｲﾙは1～３が設定可能です"));
+        QCOMPARE(description, QStringLiteral("ﾌﾟﾛﾊﾟﾃｨの設定が不正です。ｽﾀｲﾙは1～３が設定可能です"));
         QCOMPARE(h.box->Style(), 3.0f);
     }
     QCOMPARE(errorNumber([&] { h.box->setNewDate("2005/3/7"); }), 0);
@@ -661,8 +670,7 @@ void TestWakoyoBox::ageAndNenReiControl()
     // A host reading the age in its Change handler sees the new date.
     QString shown;
     QObject::connect(h.box, &Us6NenGow::Change, [&] {
-        shown = h.box->YyMmDd().isEmpty() ? QString()
-                                          : QString::number(h.box->NenRei()) + "歳";
+        shown = h.box->YyMmDd().isEmpty() ? QString() : QString::number(h.box->NenRei()) + "歳";
     });
     h.focusBox(0);
     h.type("s60");
@@ -720,12 +728,11 @@ void TestWakoyoBox::nenFileNameLoadsOrFallsBack()
     h.box->setNenFileName(env.file("RaceNenFile.Ymd"));
     QVERIFY(!h.box->eraFileLoaded());
     QCOMPARE(h.box->RekiMembers().Count(), 5);
-    env.writeFile("RaceNenFile.Ymd",
-                  testsupport::cp932("1\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
-                                     "\"昭和\",\"1926/12/25\",\"S\"\r\n"
-                                     "\"平成\",\"1989/01/08\",\"H\"\r\n"
-                                     "\"－－\",\"9999/99/03\",\"\"\r\n"
-                                     "\"－－\",\"9999/99/04\",\"\"\r\n"));
+    env.writeFile("RaceNenFile.Ymd", testsupport::cp932("1\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
+                                                        "\"昭和\",\"1926/12/25\",\"S\"\r\n"
+                                                        "\"平成\",\"1989/01/08\",\"H\"\r\n"
+                                                        "\"－－\",\"9999/99/03\",\"\"\r\n"
+                                                        "\"－－\",\"9999/99/04\",\"\"\r\n"));
     h.box->setNenFileName(env.file("RaceNenFile.Ymd"));
     QVERIFY(h.box->eraFileLoaded());
     QCOMPARE(h.box->RekiDefault(), short(1));

@@ -12,12 +12,11 @@ using namespace wakoyo;
 
 namespace {
 
-const QByteArray kStandardFile =
-    testsupport::cp932("2\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
-                       "\"昭和\",\"1926/12/25\",\"S\"\r\n"
-                       "\"平成\",\"1989/01/08\",\"H\"\r\n"
-                       "\"－－\",\"9999/99/03\",\"\"\r\n"
-                       "\"－－\",\"9999/99/04\",\"\"\r\n");
+const QByteArray kStandardFile = testsupport::cp932("2\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
+                                                    "\"昭和\",\"1926/12/25\",\"S\"\r\n"
+                                                    "\"平成\",\"1989/01/08\",\"H\"\r\n"
+                                                    "\"－－\",\"9999/99/03\",\"\"\r\n"
+                                                    "\"－－\",\"9999/99/04\",\"\"\r\n");
 
 // A dialog opened as the date box opens it, shown and active.
 struct Dialog
@@ -138,7 +137,8 @@ void TestWakoyoDialog::addingAFourthEraFromTheBox()
         QTest::mouseClick(dlg->txtWareki[3], Qt::LeftButton);
         dlg->txtWareki[3]->selectAll();
         QTest::keyClick(dlg->txtWareki[3], Qt::Key_Delete);
-        testsupport::commitText(dlg->txtWareki[3], QStringLiteral("令和"), QStringLiteral("れいわ"));
+        testsupport::commitText(dlg->txtWareki[3], QStringLiteral("令和"),
+                                QStringLiteral("れいわ"));
         QTest::mouseClick(dlg->txtSeiReki[3], Qt::LeftButton);
         testsupport::typeText(dlg->txtSeiReki[3], "2019/05/01");
         QTest::mouseClick(dlg->txtRekiKey[3], Qt::LeftButton);
@@ -188,34 +188,39 @@ void TestWakoyoDialog::validationOrder_data()
     QTest::addColumn<QStringList>("edits"); // box kind, row, text
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("pattern") << QStringList{"date", "1", "1926/1/25"}
-                             << "年月日の設定パターンが不適当です。\n『\?\?\?\?/\?\?/\?\?』 で設定して下さい。"
-                             << "txtSeiReki1";
+    QTest::newRow("pattern")
+        << QStringList{"date", "1", "1926/1/25"}
+        << "年月日の設定パターンが不適当です。\n『\?\?\?\?/\?\?/\?\?』 で設定して下さい。"
+        << "txtSeiReki1";
     QTest::newRow("february") << QStringList{"date", "3", "2004/02/30"}
                               << " 日数 の設定が不正です。\r\n 2004年 2月は、29日迄です。"
                               << "txtSeiReki3";
-    QTest::newRow("month") << QStringList{"date", "0", "1912/13/30"}
-                           << " 月数 の設定が不正です。" << "txtSeiReki0";
+    QTest::newRow("month") << QStringList{"date", "0", "1912/13/30"} << " 月数 の設定が不正です。"
+                           << "txtSeiReki0";
     QTest::newRow("pattern before month")
         << QStringList{"date", "0", "1912/13/30", "date", "1", "19261225"}
-        << " 月数 の設定が不正です。" << "txtSeiReki0";
+        << " 月数 の設定が不正です。"
+        << "txtSeiReki0";
     QTest::newRow("default row without era")
         << QStringList{"option", "4", ""}
-        << "元号又は西暦年数の未設定を、\n初期にする事は出来ません。" << "";
-    QTest::newRow("99 years")
-        << QStringList{"option", "0", "", "date", "0", "1868/01/25", "date", "1", "1989/01/08",
-                       "date", "2", "", "name", "2", ""}
-        << "西暦の年号間が 99年以上あります\n再設定してください。" << "txtSeiReki1";
+        << "元号又は西暦年数の未設定を、\n初期にする事は出来ません。"
+        << "";
+    QTest::newRow("99 years") << QStringList{"option",     "0",    "",     "date",       "0",
+                                             "1868/01/25", "date", "1",    "1989/01/08", "date",
+                                             "2",          "",     "name", "2",          ""}
+                              << "西暦の年号間が 99年以上あります\n再設定してください。"
+                              << "txtSeiReki1";
     QTest::newRow("unnamed era") << QStringList{"name", "3", ""} << "元号名が未設定です。"
                                  << "txtWareki3";
-    QTest::newRow("unnamed era dashes") << QStringList{"name", "3", "－－"}
-                                        << "元号名が未設定です。" << "txtWareki3";
-    QTest::newRow("duplicate name") << QStringList{"name", "3", "平成"}
-                                    << "元号名が重複しています。\n再設定してください。"
-                                    << "txtWareki2";
-    QTest::newRow("duplicate key") << QStringList{"key", "3", "h"}
-                                   << "切替キーが重複しています。\n再設定してください。"
-                                   << "txtRekiKey3";
+    QTest::newRow("unnamed era dashes")
+        << QStringList{"name", "3", "－－"} << "元号名が未設定です。"
+        << "txtWareki3";
+    QTest::newRow("duplicate name")
+        << QStringList{"name", "3", "平成"} << "元号名が重複しています。\n再設定してください。"
+        << "txtWareki2";
+    QTest::newRow("duplicate key")
+        << QStringList{"key", "3", "h"} << "切替キーが重複しています。\n再設定してください。"
+        << "txtRekiKey3";
 }
 
 void TestWakoyoDialog::validationOrder()

@@ -150,31 +150,45 @@ void TestWakoyoLogic::textForms_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<bool>("zero");
     QTest::addColumn<QStringList>("forms"); // 0..6
-    QTest::newRow("2005/03/07")
-        << "2005/03/07" << false
-        << QStringList{"平成17年 3月 7日", "平成17年 3月 7日", "平成17年 3月 7日", "平成17年 3月 7日",
-                       "西暦05年 3月 7日", "西暦2005年 3月 7日", "H17/03/07"};
-    QTest::newRow("1900/05/05 no era")
-        << "1900/05/05" << false
-        << QStringList{"", "平成  年 5月 5日", "西暦00年 5月 5日", "西暦1900年 5月 5日",
-                       "西暦00年 5月 5日", "西暦1900年 5月 5日", "X  / 5/ 5"};
-    QTest::newRow("empty")
-        << "" << false
-        << QStringList{"", "平成  年  月  日", "西暦  年  月  日", "西暦    年  月  日",
-                       "西暦  年  月  日", "西暦    年  月  日", ""};
+    QTest::newRow("2005/03/07") << "2005/03/07" << false
+                                << QStringList{"平成17年 3月 7日", "平成17年 3月 7日",
+                                               "平成17年 3月 7日", "平成17年 3月 7日",
+                                               "西暦05年 3月 7日", "西暦2005年 3月 7日",
+                                               "H17/03/07"};
+    QTest::newRow("1900/05/05 no era") << "1900/05/05" << false
+                                       << QStringList{"",
+                                                      "平成  年 5月 5日",
+                                                      "西暦00年 5月 5日",
+                                                      "西暦1900年 5月 5日",
+                                                      "西暦00年 5月 5日",
+                                                      "西暦1900年 5月 5日",
+                                                      "X  / 5/ 5"};
+    QTest::newRow("empty") << "" << false
+                           << QStringList{"",
+                                          "平成  年  月  日",
+                                          "西暦  年  月  日",
+                                          "西暦    年  月  日",
+                                          "西暦  年  月  日",
+                                          "西暦    年  月  日",
+                                          ""};
     QTest::newRow("令和 zero order")
         << "2020/5/1" << true
         << QStringList{"令和 2年05月01日", "令和 2年05月01日", "令和 2年05月01日",
-                       "令和 2年05月01日", "西暦20年05月01日", "西暦2020年05月01日", "R02/05/01"};
-    QTest::newRow("no era, zero order")
-        << "1900/5/" << true
-        << QStringList{"", "平成  年05月  日", "西暦00年05月  日", "西暦1900年05月  日",
-                       "西暦00年05月  日", "西暦1900年05月  日", "X00/05/00"};
-    QTest::newRow("year and month only") << "2005/3/" << false
-                                         << QStringList{"平成17年 3月  日", "平成17年 3月  日",
-                                                        "平成17年 3月  日", "平成17年 3月  日",
-                                                        "西暦05年 3月  日", "西暦2005年 3月  日",
-                                                        "H17/03/0"};
+                       "令和 2年05月01日", "西暦20年05月01日", "西暦2020年05月01日",
+                       "R02/05/01"};
+    QTest::newRow("no era, zero order") << "1900/5/" << true
+                                        << QStringList{"",
+                                                       "平成  年05月  日",
+                                                       "西暦00年05月  日",
+                                                       "西暦1900年05月  日",
+                                                       "西暦00年05月  日",
+                                                       "西暦1900年05月  日",
+                                                       "X00/05/00"};
+    QTest::newRow("year and month only")
+        << "2005/3/" << false
+        << QStringList{"平成17年 3月  日", "平成17年 3月  日", "平成17年 3月  日",
+                       "平成17年 3月  日", "西暦05年 3月  日", "西暦2005年 3月  日",
+                       "H17/03/0"};
 }
 
 void TestWakoyoLogic::textForms()
@@ -209,22 +223,18 @@ void TestWakoyoLogic::monthDayFaults_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("passes") << 2005 << 3 << 31 << true << true << 0 << "";
     QTest::newRow("2000 leap") << 2000 << 2 << 29 << true << true << 0 << "";
-    QTest::newRow("1900 not leap")
-        << 1900 << 2 << 29 << true << true << 2
-        << " 日数 の設定が不正です。\r\n 平成 16年 2月は、28日迄です。";
+    QTest::newRow("1900 not leap") << 1900 << 2 << 29 << true << true << 2
+                                   << " 日数 の設定が不正です。\r\n 平成 16年 2月は、28日迄です。";
     QTest::newRow("2100 not leap") << 2100 << 2 << 29 << true << true << 2
                                    << " 日数 の設定が不正です。\r\n 平成 16年 2月は、28日迄です。";
-    QTest::newRow("2004/02/30")
-        << 2004 << 2 << 30 << true << true << 2
-        << " 日数 の設定が不正です。\r\n 平成 16年 2月は、29日迄です。";
-    QTest::newRow("april 31") << 2005 << 4 << 31 << true << true << 2
-                              << " 日数 の設定が不正です。";
-    QTest::newRow("month 13") << 2005 << 13 << 1 << true << true << 1
-                              << " 月数 の設定が不正です。";
+    QTest::newRow("2004/02/30") << 2004 << 2 << 30 << true << true << 2
+                                << " 日数 の設定が不正です。\r\n 平成 16年 2月は、29日迄です。";
+    QTest::newRow("april 31") << 2005 << 4 << 31 << true << true << 2 << " 日数 の設定が不正です。";
+    QTest::newRow("month 13") << 2005 << 13 << 1 << true << true << 1 << " 月数 の設定が不正です。";
     QTest::newRow("both") << 2004 << 13 << 40 << true << true << 3
                           << " 年数 又は 月数と日数の設定が不正です。";
-    QTest::newRow("style 2 tests month only") << 2004 << 13 << 40 << true << false << 1
-                                              << " 月数 の設定が不正です。";
+    QTest::newRow("style 2 tests month only")
+        << 2004 << 13 << 40 << true << false << 1 << " 月数 の設定が不正です。";
     QTest::newRow("style 1 tests nothing") << 2004 << 13 << 40 << false << false << 0 << "";
     QTest::newRow("month 0 has 31 days") << 2004 << 0 << 31 << true << true << 0 << "";
 }
@@ -248,12 +258,24 @@ void TestWakoyoLogic::age_data()
     QTest::addColumn<QString>("birth");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("age");
-    QTest::newRow("day before birthday") << "1990/03/08" << "2005/03/07" << "14";
-    QTest::newRow("on birthday") << "1990/03/08" << "2005/03/08" << "15";
-    QTest::newRow("day after") << "1990/03/08" << "2005/3/9" << "15";
-    QTest::newRow("year only") << "1990//" << "2005/01/01" << "15";
-    QTest::newRow("born after the reference") << "2006/01/01" << "2005/03/08" << "-1";
-    QTest::newRow("no date") << "" << "2005/03/08" << "";
+    QTest::newRow("day before birthday") << "1990/03/08"
+                                         << "2005/03/07"
+                                         << "14";
+    QTest::newRow("on birthday") << "1990/03/08"
+                                 << "2005/03/08"
+                                 << "15";
+    QTest::newRow("day after") << "1990/03/08"
+                               << "2005/3/9"
+                               << "15";
+    QTest::newRow("year only") << "1990//"
+                               << "2005/01/01"
+                               << "15";
+    QTest::newRow("born after the reference") << "2006/01/01"
+                                              << "2005/03/08"
+                                              << "-1";
+    QTest::newRow("no date") << ""
+                             << "2005/03/08"
+                             << "";
 }
 
 void TestWakoyoLogic::age()
@@ -326,12 +348,13 @@ void TestWakoyoLogic::eraFileWrittenByteForByte()
         d.keys[i] = QString::fromUtf16(keys[i]);
     }
     writeEraFileData(env.file("RaceNenFile.Ymd"), d);
-    const QByteArray expected = testsupport::cp932(QStringLiteral("2\r\n"
-                                                                  "\"大正\",\"1912/07/30\",\"T\"\r\n"
-                                                                  "\"昭和\",\"1926/12/25\",\"S\"\r\n"
-                                                                  "\"平成\",\"1989/01/08\",\"H\"\r\n"
-                                                                  "\"－－\",\"9999/99/03\",\"\"\r\n"
-                                                                  "\"－－\",\"9999/99/04\",\"\"\r\n"));
+    const QByteArray expected =
+        testsupport::cp932(QStringLiteral("2\r\n"
+                                          "\"大正\",\"1912/07/30\",\"T\"\r\n"
+                                          "\"昭和\",\"1926/12/25\",\"S\"\r\n"
+                                          "\"平成\",\"1989/01/08\",\"H\"\r\n"
+                                          "\"－－\",\"9999/99/03\",\"\"\r\n"
+                                          "\"－－\",\"9999/99/04\",\"\"\r\n"));
     QCOMPARE(env.readFile("RaceNenFile.Ymd"), expected);
     QCOMPARE(expected.count('\n'), 6);
     // "－" is the CP932 full-width minus 0x817C.
@@ -354,13 +377,13 @@ void TestWakoyoLogic::eraFileWrittenByteForByte()
 void TestWakoyoLogic::eraFileReadBack()
 {
     testsupport::TestEnv env;
-    const QString path = env.writeFile(
-        "RaceNenFile.Ymd", testsupport::cp932("1\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
-                                              "\"昭和\",\"1926/12/25\",\"S\"\r\n"
-                                              "\"平成\",\"1989/01/08\",\"H\"\r\n"
-                                              "\"－－\",\"9999/99/03\",\"\"\r\n"
-                                              "\"－－\",\"9999/99/04\",\"\"\r\n"
-                                              "ignored after six lines\r\n"));
+    const QString path =
+        env.writeFile("RaceNenFile.Ymd", testsupport::cp932("1\r\n\"大正\",\"1912/07/30\",\"T\"\r\n"
+                                                            "\"昭和\",\"1926/12/25\",\"S\"\r\n"
+                                                            "\"平成\",\"1989/01/08\",\"H\"\r\n"
+                                                            "\"－－\",\"9999/99/03\",\"\"\r\n"
+                                                            "\"－－\",\"9999/99/04\",\"\"\r\n"
+                                                            "ignored after six lines\r\n"));
     EraTable t;
     StartDates s;
     loadBuiltInTable(t, s);
@@ -380,12 +403,12 @@ void TestWakoyoLogic::eraFileReadBack()
 void TestWakoyoLogic::eraFileFourthEraAndLowerCaseKey()
 {
     testsupport::TestEnv env;
-    const QString path = env.writeFile(
-        "e.Ymd", testsupport::cp932("3\r\n\"大正\",\"1912/07/30\",\"t\"\r\n"
-                                    "\"昭和\",\"1926/12/25\",\"S\"\r\n"
-                                    "\"平成\",\"1989/01/08\",\"H\"\r\n"
-                                    "\"新元\",\"2019/05/01\",\"N\"\r\n"
-                                    "\"－－\",\"9999/99/04\",\"\"\r\n"));
+    const QString path =
+        env.writeFile("e.Ymd", testsupport::cp932("3\r\n\"大正\",\"1912/07/30\",\"t\"\r\n"
+                                                  "\"昭和\",\"1926/12/25\",\"S\"\r\n"
+                                                  "\"平成\",\"1989/01/08\",\"H\"\r\n"
+                                                  "\"新元\",\"2019/05/01\",\"N\"\r\n"
+                                                  "\"－－\",\"9999/99/04\",\"\"\r\n"));
     EraTable t;
     StartDates s;
     QVERIFY(boxLoadEraFile(path, t, s).loaded);
@@ -408,12 +431,14 @@ void TestWakoyoLogic::eraFileRefusedOrMissing()
     QVERIFY(!boxLoadEraFile(env.file("none/RaceNenFile.Ymd"), t, s).loaded);
     // A short first start date: not taken, nothing changed.
     const QString shortDate = env.writeFile(
-        "short.Ymd", testsupport::cp932("2\r\n\"大正\",\"1912/7/30\",\"T\"\r\n\"昭和\",\"1926/12/25\","
-                                        "\"S\"\r\n\"平成\",\"1989/01/08\",\"H\"\r\n\"－－\",\"\",\"\"\r\n"
-                                        "\"－－\",\"\",\"\"\r\n"));
+        "short.Ymd",
+        testsupport::cp932("2\r\n\"大正\",\"1912/7/30\",\"T\"\r\n\"昭和\",\"1926/12/25\","
+                           "\"S\"\r\n\"平成\",\"1989/01/08\",\"H\"\r\n\"－－\",\"\",\"\"\r\n"
+                           "\"－－\",\"\",\"\"\r\n"));
     QVERIFY(!boxLoadEraFile(shortDate, t, s).loaded);
     // A file of fewer lines fails to read: quiet when the name has a folder.
-    const QString cut = env.writeFile("cut.Ymd", testsupport::cp932("2\r\n\"大正\",\"1912/07/30\""));
+    const QString cut =
+        env.writeFile("cut.Ymd", testsupport::cp932("2\r\n\"大正\",\"1912/07/30\""));
     QVERIFY(!boxLoadEraFile(cut, t, s).loaded);
     QCOMPARE(s, before);
     QCOMPARE(t.names[3], QStringLiteral("令和"));
@@ -437,7 +462,8 @@ void TestWakoyoLogic::eraFileErrors()
             if (e.number() == kErrBadDrive)
                 [&] {
                     QCOMPARE(e.description(),
-                             QStringLiteral("ドライブ名が不当か又はハードデスク以外が指定されています。"));
+                             QStringLiteral(
+                                 "ドライブ名が不当か又はハードデスク以外が指定されています。"));
                 }();
             return e.number();
         }
