@@ -1235,6 +1235,7 @@ void Us6NenGow::setRekiNameItem(const QVariant &value)
             Raise busy(dataBusy_), upd(updating_);
             setTxtData(dateText_);
         }
+        updating_ = false;
         rekiNameItem_ = seireki;
         emit propertyChanged(QStringLiteral("RekiNameItem"));
         raiseChangeIfPending();
@@ -1260,6 +1261,7 @@ void Us6NenGow::setRekiNameItem(const QVariant &value)
         Raise busy(dataBusy_), upd(updating_);
         setTxtData(dateText_);
     }
+    updating_ = false;
     if (!textStop_) {
         if (leadingNumber(boxes_[0]->text()) > 99)
             setBoxText(0, boxes_[0]->text().left(2));
@@ -1446,6 +1448,8 @@ void Us6NenGow::Clear()
         if (nenReiControl_)
             SendAgeToControl();
     }
+    // Edits count again, also after data taken in while TextStop held them.
+    dataBusy_ = updating_ = false;
     raiseChangeIfPending();
 }
 

@@ -687,6 +687,18 @@ void TestWakoyoBox::textStopHoldsDisplay()
     QCOMPARE(h.boxes(), QStringLiteral("平成[17][3][7]"));
     h.box->setTextStop(false);
     QCOMPARE(h.boxes(), QStringLiteral("平成[2][1][2]"));
+    // Data taken in while TextStop holds keeps edits quiet until Clear.
+    h.box->setTextStop(true);
+    h.box->setText("2005/3/7");
+    h.focusBox(0);
+    h.type("5");
+    QCOMPARE(h.box->YyMmDd(), QStringLiteral("2005/3/7"));
+    h.box->Clear();
+    h.changes = 0;
+    h.focusBox(0);
+    h.type("5");
+    QCOMPARE(h.box->YyMmDd(), QStringLiteral("1993//"));
+    QCOMPARE(h.changes, 1);
 }
 
 void TestWakoyoBox::usDefYearShowsGregorian()
