@@ -140,7 +140,6 @@ void CodeEditor::buildControls()
     setTabOrder(Command1_[1], Command1_[2]);
 
     connect(List1_, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
-    connect(List1_, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(List1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     connect(Text1_, &ClickLineEdit::clicked, this, [this] { Text1_Click(); });
 }

@@ -320,9 +320,14 @@ masterlist::OkResult fomSyumoku::applyName(int index, int code, const QString &n
     case masterlist::OkOutcome::Renamed:
         lst->item(r.index)->setText(name);
         break;
-    case masterlist::OkOutcome::Removed:
+    case masterlist::OkOutcome::Removed: {
+        // Removing the highlighted item leaves no item highlighted.
+        const bool wasHighlighted = highlightedRow(index) == r.index;
         delete lst->takeItem(r.index);
+        if (wasHighlighted)
+            lst->setCurrentRow(-1);
         break;
+    }
     case masterlist::OkOutcome::Appended:
         lst->addItem(makeItem(list.at(r.index)));
         break;
