@@ -175,8 +175,7 @@ void TestEntryCodeEditor::renameAndRemove()
     QCOMPARE(listOrder(w.entries(0)), QStringLiteral("0-(なし) 3+MX"));
 
     QTest::mouseClick(ed.Command1(1), Qt::LeftButton);
-    QCOMPARE(env.readFile("OZR.FIL"),
-             masterBytes({kEvents[0], QStringLiteral("3,#TRUE#,\"MX\"")}));
+    QCOMPARE(env.readFile("OZR.FIL"), masterBytes({kEvents[0], QStringLiteral("3,#TRUE#,\"MX\"")}));
 }
 
 void TestEntryCodeEditor::buttonStates()

@@ -10,7 +10,8 @@ namespace {
 
 QList<MasterEntry> abc()
 {
-    return {{1, true, QStringLiteral("A")}, {2, false, QStringLiteral("B")},
+    return {{1, true, QStringLiteral("A")},
+            {2, false, QStringLiteral("B")},
             {3, true, QStringLiteral("C")}};
 }
 
@@ -132,7 +133,8 @@ void TestEntryMasterList::releaseOutsideTheListChangesNothing()
     QCOMPARE(order(list), order(abc()));
 
     // The placeholder stays checked in the class list, not in the event list.
-    QList<MasterEntry> classes{{0, true, QStringLiteral("(なし)")}, {1, true, QStringLiteral("IA")}};
+    QList<MasterEntry> classes{{0, true, QStringLiteral("(なし)")},
+                               {1, true, QStringLiteral("IA")}};
     QVERIFY(finishDrag(classes, Release{0, true, 0, true, 900, true}));
     QCOMPARE(classes[0].shown, true);
     QVERIFY(finishDrag(classes, Release{1, true, 0, true, 900, true})); // IA onto (なし)
@@ -175,15 +177,15 @@ void TestEntryMasterList::okRule_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("result");
-    QTest::newRow("code 0 refused") << 0 << "X" << int(OkOutcome::RefusedPlaceholder) << -1
-                                    << "1+A 2-B 3+C";
+    QTest::newRow("code 0 refused")
+        << 0 << "X" << int(OkOutcome::RefusedPlaceholder) << -1 << "1+A 2-B 3+C";
     QTest::newRow("rename keeps place and check")
         << 2 << "BB" << int(OkOutcome::Renamed) << 1 << "1+A 2-BB 3+C";
     QTest::newRow("empty name removes") << 1 << "" << int(OkOutcome::Removed) << 0 << "2-B 3+C";
     QTest::newRow("new code appended unchecked")
         << 5 << "E" << int(OkOutcome::Appended) << 3 << "1+A 2-B 3+C 5-E";
-    QTest::newRow("new code with empty name") << 5 << "" << int(OkOutcome::Unchanged) << -1
-                                              << "1+A 2-B 3+C";
+    QTest::newRow("new code with empty name")
+        << 5 << "" << int(OkOutcome::Unchanged) << -1 << "1+A 2-B 3+C";
 }
 
 void TestEntryMasterList::okRule()

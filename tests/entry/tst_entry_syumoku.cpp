@@ -14,10 +14,9 @@ using namespace masterfixture;
 
 namespace {
 
-const QStringList kEvents = {QStringLiteral("0,#FALSE#,\"(なし)\""),
-                             QStringLiteral("1,#TRUE#,\"トライアル\""),
-                             QStringLiteral("2,#FALSE#,\"エンデューロ\""),
-                             QStringLiteral("7,#TRUE#,\"モトクロス\"")};
+const QStringList kEvents = {
+    QStringLiteral("0,#FALSE#,\"(なし)\""), QStringLiteral("1,#TRUE#,\"トライアル\""),
+    QStringLiteral("2,#FALSE#,\"エンデューロ\""), QStringLiteral("7,#TRUE#,\"モトクロス\"")};
 
 void clickTab(fomSyumoku &w, int tab)
 {
@@ -40,6 +39,7 @@ private slots:
     void placeholderClassStaysChecked();
     void filesAreWrittenOnlyAtTheirMoments();
     void aFullListWritesTwentySixLines();
+    void writeProblemsAreShown();
 };
 
 void TestEntrySyumoku::missingEventMasterIsCreated()
@@ -226,10 +226,9 @@ void TestEntrySyumoku::placeholderClassStaysChecked()
 {
     testsupport::TestEnv env;
     env.writeFile("OZR.FIL", masterBytes(kEvents));
-    env.writeFile("OzrClass.F01",
-                  masterBytes({QStringLiteral("0,#TRUE#,\"(なし)\""),
-                               QStringLiteral("1,#TRUE#,\"国際A級\""),
-                               QStringLiteral("2,#FALSE#,\"国内B級\"")}));
+    env.writeFile("OzrClass.F01", masterBytes({QStringLiteral("0,#TRUE#,\"(なし)\""),
+                                               QStringLiteral("1,#TRUE#,\"国際A級\""),
+                                               QStringLiteral("2,#FALSE#,\"国内B級\"")}));
     fomSyumoku w(env.home(), 1);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -285,10 +284,9 @@ void TestEntrySyumoku::filesAreWrittenOnlyAtTheirMoments()
         QCOMPARE(w.Label1(0)->text(), QStringLiteral("モトクロス"));
         dragRow(w.lstSyoclss(1), 1, 2, 60, 6);
         QTest::mouseClick(w.Command1(1), Qt::LeftButton);
-        QCOMPARE(env.readFile("OzrClass.F07"),
-                 masterBytes({QStringLiteral("0,#TRUE#,\"(なし)\""),
-                              QStringLiteral("2,#FALSE#,\"IB\""),
-                              QStringLiteral("1,#TRUE#,\"IA\"")}));
+        QCOMPARE(env.readFile("OzrClass.F07"), masterBytes({QStringLiteral("0,#TRUE#,\"(なし)\""),
+                                                            QStringLiteral("2,#FALSE#,\"IB\""),
+                                                            QStringLiteral("1,#TRUE#,\"IA\"")}));
         QCOMPARE(env.readFile("OZR.FIL"),
                  masterBytes({kEvents[0], kEvents[3], kEvents[1], kEvents[2]}));
         QVERIFY(!w.isVisible());
@@ -310,6 +308,30 @@ void TestEntrySyumoku::aFullListWritesTwentySixLines()
     const QList<QByteArray> written = fileLines(env.readFile("OZR.FIL"));
     QCOMPARE(written.size(), 26);
     QCOMPARE(written.last(), testsupport::cp932("25,#TRUE#,\"E25\"\r"));
+}
+
+void TestEntrySyumoku::writeProblemsAreShown()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    QVERIFY(QDir(env.home()).mkdir("OZR.FIL")); // a folder where the file should be
+    fomSyumoku w(env.home(), 0);
+    w.show();
+    QCOMPARE(listOrder(w.entries(0)), QStringLiteral("0+(なし)"));
+    QTest::mouseClick(w.Command1(1), Qt::LeftButton);
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("書き込めません")));
+    QVERIFY(rec.last().text.contains(QStringLiteral("OZR.FIL")));
+
+    // A name Shift-JIS cannot hold is written with "?" and the operator is told so.
+    QVERIFY(QDir(env.home()).rmdir("OZR.FIL"));
+    rec.clear();
+    fomSyumoku again(env.home(), 0);
+    again.applyName(0, 4, QStringLiteral("A한B"));
+    again.SaveEventFile();
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("「?」")));
+    QCOMPARE(fileLines(env.readFile("OZR.FIL")).at(1), QByteArray("4,#FALSE#,\"A?B\"\r"));
 }
 
 QTEST_MAIN(TestEntrySyumoku)

@@ -20,8 +20,9 @@ using common::MasterEntry;
 namespace {
 
 const QString kNone = QStringLiteral("(なし)");
-const QString kHelp = QStringLiteral("追加又は変更するコード番号を、ダブルクリック、又は「Ｅｎｔｅｒ」"
-                                     "キーを押してして下さい。");
+const QString kHelp =
+    QStringLiteral("追加又は変更するコード番号を、ダブルクリック、又は「Ｅｎｔｅｒ」"
+                   "キーを押してして下さい。");
 const QString kEventNameCaption = QStringLiteral("種目名");
 const std::vector<std::int16_t> kTabStops = {3, 14}; // average character widths
 
@@ -98,9 +99,8 @@ void CodeEditor::buildControls()
     List1_->setUniformItemSizes(true);
     List1_->setSelectionMode(QAbstractItemView::SingleSelection);
     List1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1_->setStyleSheet(
-        QStringLiteral("QListWidget { background-color: %1; color: black; }")
-            .arg(kind_.listColour.name()));
+    List1_->setStyleSheet(QStringLiteral("QListWidget { background-color: %1; color: black; }")
+                              .arg(kind_.listColour.name()));
     List1_->setGeometry(pixels(kList));
     List1_->installEventFilter(this);
 
@@ -126,7 +126,8 @@ void CodeEditor::buildControls()
         Command1_[i]->setAutoDefault(false);
         Command1_[i]->setGeometry(pixels(kButtons[i]));
         const int index = i;
-        connect(Command1_[i], &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+        connect(Command1_[i], &QPushButton::clicked, this,
+                [this, index] { Command1_Click(index); });
     }
 
     auto *help = new QLabel(kHelp, this);

@@ -39,8 +39,8 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (check.isValid()) {
         const int box = std::min(checkColumnPixels() - 2, opt.rect.height() - 2);
         QStyleOptionViewItem checkOpt = opt;
-        checkOpt.rect = QRect(opt.rect.left() + 1, opt.rect.top() + (opt.rect.height() - box) / 2,
-                              box, box);
+        checkOpt.rect =
+            QRect(opt.rect.left() + 1, opt.rect.top() + (opt.rect.height() - box) / 2, box, box);
         checkOpt.state &= ~QStyle::State_Selected;
         checkOpt.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &checkOpt, painter, widget);
@@ -56,8 +56,8 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         to.setTabs(tabs);
     }
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(QPalette::Active,
-                                      selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(QRectF(textRect), index.data(Qt::DisplayRole).toString(), to);
     painter->restore();
 }

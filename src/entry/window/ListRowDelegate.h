@@ -20,7 +20,7 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    static int rowPixels();        // the row pitch in pixels
+    static int rowPixels();         // the row pitch in pixels
     static int checkColumnPixels(); // the check-box column in pixels
 
 private:

@@ -34,12 +34,12 @@ void moveEntry(QList<MasterEntry> &entries, int start, int drop);
 
 struct Release
 {
-    int start = -1;            // row under the press
-    bool startShown = false;   // its check mark at the press
-    int drop = -1;             // the list's current row at the release
-    bool leftButton = false;   // released with the left button
-    int xTwips = 0;            // X of the release
-    bool classList = false;    // the class list keeps "(なし)" checked
+    int start = -1;          // row under the press
+    bool startShown = false; // its check mark at the press
+    int drop = -1;           // the list's current row at the release
+    bool leftButton = false; // released with the left button
+    int xTwips = 0;          // X of the release
+    bool classList = false;  // the class list keeps "(なし)" checked
 };
 
 // The whole release: the move, then the check of the drop row inverted against the start row's
@@ -50,7 +50,7 @@ bool finishDrag(QList<MasterEntry> &entries, const Release &r);
 
 // --- code editors ---
 
-inline constexpr int kEditorRows = 26;    // codes 0..25, row index = code
+inline constexpr int kEditorRows = 26;      // codes 0..25, row index = code
 inline constexpr int kEditorNameChars = 18; // characters of a row's name put into the name box
 inline constexpr int kEventNameBytes = 18;
 inline constexpr int kClassNameBytes = 14;

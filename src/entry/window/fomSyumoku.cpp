@@ -221,7 +221,8 @@ void fomSyumoku::buildControls()
         Command1_[i]->setAutoDefault(false);
         Command1_[i]->setGeometry(pixels(kButtons[i]));
         const int index = i;
-        connect(Command1_[i], &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+        connect(Command1_[i], &QPushButton::clicked, this,
+                [this, index] { Command1_Click(index); });
     }
 
     auto *instruction = new QLabel(kInstruction, this);
@@ -447,8 +448,8 @@ void fomSyumoku::lstSyoclss_MouseMove(int index, Qt::MouseButtons, Qt::KeyboardM
         placeDragBox(index, newTop);
 }
 
-void fomSyumoku::lstSyoclss_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers,
-                                    int x, int)
+void fomSyumoku::lstSyoclss_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+                                    int)
 {
     if (!dragging_ || index != dragList_)
         return;

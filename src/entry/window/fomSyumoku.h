@@ -94,8 +94,8 @@ public:
     void Form_Load();
     void Command1_Click(int index);
     void TabStrip1_Click();
-    void lstSyoclss_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                              int x, int y);
+    void lstSyoclss_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                              int y);
     void lstSyoclss_MouseMove(int index, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
                               int x, int y);
     void lstSyoclss_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
