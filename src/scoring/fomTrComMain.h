@@ -1,0 +1,193 @@
+#pragma once
+// The main window of the scoring program: class buttons, class lists and lap rankings, the
+// score card, the clock, the file-loading banner, and the program's start-up and shutdown.
+#include "CompetitionState.h"
+#include "WorkingGrids.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSerialPort;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace platform {
+class GridView;
+}
+namespace wakoyo {
+class Us6NenGow;
+}
+
+namespace scoring {
+
+struct ScoreCardGrids;
+
+class fomTrComMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit fomTrComMain(QWidget *parent = nullptr);
+    ~fomTrComMain() override;
+
+    // Brings the program into its idle state and opens the event file that the command line
+    // names. Returns false after a start-up error has been shown; the program must then end.
+    bool Form_Load(const QString &commandLine);
+
+    // --- shared state
+    CompetitionState mdl;
+    MainFormState form;
+    WorkingGrids grids;
+
+    // --- opening an event file
+    void FileOpen_Click();
+    // Loads CurrentEventPath; returns the meeting summary.
+    QString OldFileLoad();
+    void ClassNameLoad();
+    void AutoLoadEventFile(const QString &path);
+
+    // --- grids and class buttons
+    void SetupRiderShowGrid(int index, float scale);
+    void SetupTryShowGrid(int index, float scale);
+    void SetupLapColumns();
+    void PlaceLapCountLabels();
+    void LockClassButtons(bool restore);
+    // Row at which an empty row was inserted into the class list of slot for the bib key.
+    int SortADD(int slot, int count, int key);
+    int ZnoSwap1099(int zno) const;
+    QString ZnoCH099(int zno) const;
+
+    // The score card and totals line with their views, for the display block routines.
+    ScoreCardGrids cardGrids();
+
+    // --- screen size
+    bool ChooseScreenScale(int size);
+    void ScaleMainControls(float &factor);
+    void ScreenSet_Click(int index);
+    void FitMainWindow();
+    void MeWidthRset();
+
+    // --- serial port of the card reader
+    void CloseCommPort();
+    void ReopenCommPort();
+
+    // --- timer, banner, commands
+    void Timer1_Timer();
+    void frmAutoLood_Click();
+    void lblAutoLoadMSG_Click() { frmAutoLood_Click(); }
+    void imgAutoMsg_Click() { frmAutoLood_Click(); }
+    void PrinterSet_Click();
+    void GetSize_Click();
+    void END_Click();
+
+    // Path of the settings file Pk98setUp.ini of the program folder.
+    std::string settingsFile() const;
+    // The printer chosen through the printer setup ("" = the system's default).
+    QString selectedPrinter() const { return selectedPrinter_; }
+
+    // Commands whose windows belong to other parts of the program stay disabled until those
+    // parts connect them and mark them ready.
+    static void markCommandReady(QAction *action);
+    void setCommandEnabled(QAction *action, bool on);
+
+    // --- controls (names as the program's other windows and code use them)
+    QFrame *Frame1 = nullptr;
+    QFrame *Frame2 = nullptr;
+    std::array<QPushButton *, kClassSlots + 1> cmdClass{}; // 1..6
+    std::array<platform::GridView *, kClassSlots> flxTryShow{};
+    std::array<platform::GridView *, kLapLists> flxRiderShow{};
+    platform::GridView *MSFlexGrid1 = nullptr;
+    platform::GridView *flxTotal = nullptr;
+    std::array<QLabel *, kMaxLaps> lblTryCunt{};
+    QLabel *lblRiderMax = nullptr;
+    QLabel *lblTryAll = nullptr;
+    QLabel *lblClassName = nullptr;
+    QLabel *lblSecLap = nullptr;
+    QLabel *lblTime = nullptr;
+    std::array<QLabel *, 2> lblPG{};
+    std::array<QLineEdit *, 2> txtPG{};
+    std::array<QLineEdit *, 5> txtRider{};
+    QCheckBox *chk9100 = nullptr;
+    QLabel *lbl9100 = nullptr;
+    QScrollBar *updRider = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QFrame *picCardErrMsg = nullptr;
+    QLabel *lblErrMsg = nullptr;
+    QLineEdit *txtRecept = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QToolBar *tolBarLap = nullptr;
+    QToolBar *tolBarScor = nullptr;
+    std::array<QAction *, kMaxLaps> lapButtons{}; // tolBarLap buttons "1LAP".."4LAP"
+    QFrame *frmAutoLood = nullptr;
+    QLabel *lblAutoLoadMSG = nullptr;
+    QLabel *imgAutoMsg = nullptr;
+    wakoyo::Us6NenGow *Us6NenGow1 = nullptr; // the era date box, hidden: a date formatter
+    QTimer *Timer1 = nullptr;
+    QTimer *TimerSendMsg = nullptr;
+    QSerialPort *MSComm1 = nullptr;
+
+    // Menus.
+    QMenu *File = nullptr;
+    QMenu *MenuKeireki = nullptr;
+    QAction *FileOpen = nullptr, *NewName = nullptr, *JunPrint = nullptr, *EntCsv = nullptr,
+            *ResultCsv = nullptr, *HonbRezult = nullptr, *PrinterSet = nullptr, *SendExl = nullptr,
+            *MakeXlaFile = nullptr, *END = nullptr;
+    QMenu *ScreenSelect = nullptr;
+    std::array<QAction *, 5> ScreenSet{};
+    QMenu *CardSet = nullptr;
+    QAction *SyumokuClassSet = nullptr, *Flxhyozi = nullptr, *CardReadChek = nullptr,
+            *GetSize = nullptr, *ErrCardAutoDel = nullptr, *AutoBoot = nullptr,
+            *DosWinBak = nullptr, *ComMsg = nullptr;
+    QMenu *Hensyu = nullptr;
+    QAction *HenGenten = nullptr, *DelGenten = nullptr, *AllDelGenten = nullptr,
+            *ClassDelGenten = nullptr;
+    QMenu *HelpV = nullptr;
+    QAction *GenKigou = nullptr, *Ver = nullptr;
+    // Toolbar1 buttons by key.
+    QAction *toolbarButton(const QString &key) const;
+
+    // Window handles published for the card chain (0 until registered).
+    qint64 windowHandle() const;
+    qint64 receptHandle() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbars();
+    void Form_Unload();
+    void HwndIniWrite();
+    void readSwitches();
+    void probeSerialPort(const QString &commandLine);
+    void DisableScoreEntry();
+    void setRiderSpinnerMax(int max);
+    void placeBanner();
+    void showClassLists(int lastRecordNo);
+    // The competition setup dialog for a meeting never set up; its OK loads the file again.
+    void CompetitionSetupForNewMeeting();
+    // The meeting date as the era date box shows it (form 1) for a "year/month/day" input.
+    QString eraDateText(const QString &input);
+    // Tells the operator which master files or class codes could not be read.
+    void reportMasterProblems(const QStringList &problems);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+    QString selectedPrinter_;
+    bool unloaded_ = false;
+};
+
+} // namespace scoring

@@ -1,0 +1,652 @@
+// The main window of the scoring program: start-up, opening event files, shutdown.
+#include "TestSupport.h"
+
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/fomSplash.h"
+#include "scoring/fomTrComMain.h"
+#include "scoring/setup/fomSyuClassSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace scoring;
+
+namespace {
+
+struct Entry
+{
+    int code; // event * 100 + class
+    int bib;
+};
+
+struct FixtureRider
+{
+    QString name;
+    QList<Entry> entries;
+};
+
+// Writes an event file whose header is set up for scoring (unless setUp is false).
+QString writeMeeting(const QString &path, QList<FixtureRider> riders, int eventCode,
+                     std::array<int, 6> classCodes, bool setUp = true, int lowBibsFirst = 0,
+                     bool sixClass = true)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    common::EventHeader h;
+    h.layout = sixClass ? common::HeaderLayout::SixClass : common::HeaderLayout::FourClass;
+    h.LayoutVersion = sixClass ? 1 : 0;
+    h.LastRecordNo = int(riders.size()) + 1;
+    h.Venue = QStringLiteral("ツインリンクもてぎ");
+    h.MeetingYear = 2009;
+    h.MeetingFromMonth = 5;
+    h.MeetingFromDay = 10;
+    h.EventCode = std::int16_t(eventCode);
+    for (int s = 0; s < (sixClass ? 6 : 4); ++s) {
+        h.SlotClassCodes[s] = std::int16_t(classCodes[s]);
+        if (classCodes[s] && setUp) {
+            h.SlotLapCounts[s] = s == 1 ? 3 : 4;
+            h.SlotSectionCounts[s] = s == 1 ? 10 : 15;
+        }
+    }
+    if (setUp) {
+        h.SectionsShown = 20;
+        h.LapsShown = 4;
+        h.ColumnScale = 5;
+        h.RowScale = 5;
+        h.FontLinked = -1;
+        h.FixedFontSize = 10;
+        h.RankingOption = 5;
+        h.PenaltyOverLimits = {291, 291};
+    }
+    h.LowBibsFirst = std::uint8_t(lowBibsFirst);
+    common::writeHeader(path, h,
+                        sixClass ? common::HeaderWrite::SixClass : common::HeaderWrite::AsRead);
+    qint64 k = 2;
+    for (const FixtureRider &fr : riders) {
+        common::RiderRecord r;
+        r.RiderName = fr.name;
+        for (int e = 0; e < fr.entries.size(); ++e) {
+            r.EntryCodes[e] = std::int16_t(fr.entries[e].code);
+            r.EntryBibs[e] = std::int16_t(fr.entries[e].bib);
+        }
+        common::writeRider(path, k++, r);
+    }
+    return path;
+}
+
+// The masters of event 5 with four classes; class 9 is missing from the class master.
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("1,#TRUE#,\"全日本選手権\"\r\n"
+                                                "5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"
+                                                     "3,#TRUE#,\"IB\"\r\n"
+                                                     "4,#TRUE#,\"NA\"\r\n"
+                                                     "5,#TRUE#,\"NB\"\r\n"
+                                                     "6,#TRUE#,\"レディース\"\r\n"));
+    env.writeFile("OzrClass.F01", testsupport::cp932("1,#TRUE#,\"他イベント\"\r\n"));
+}
+
+QList<FixtureRider> sixClassRiders()
+{
+    return {
+        {"山田 一郎", {{501, 12}}},
+        {"鈴木 二郎", {{501, 3}, {502, 7}}}, // two classes of the event
+        {"佐藤 三郎", {{502, 1005}}},        // leading-zero bib "05"
+        {"田中 四郎", {{101, 44}}},          // another event
+        {"高橋 五郎", {{0, 0}, {503, 9}}},   // first entry empty: in no list
+        {"伊藤 六郎", {{503, 21}}},
+        {"渡辺 七郎", {{504, 30}}},
+        {"中村 八郎", {{505, 31}}},
+        {"小林 九郎", {{506, 32}}},
+        {"加藤 十郎", {{501, 0}}}, // no bib
+    };
+}
+
+// Points the nine COM ports at device paths that do not exist.
+void noSerialPorts(const testsupport::TestEnv &env)
+{
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+}
+
+std::string iniValue(const testsupport::TestEnv &env, const char *section, const char *key)
+{
+    return platform::profile::getString(env.file("Pk98setUp.ini").toStdString(), section, key);
+}
+
+QStringList listColumn(const platform::Grid &g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g.rows(); ++r)
+        out << g.textMatrix(r, col);
+    return out;
+}
+
+} // namespace
+
+class TstScoringMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { mainWindowHooks() = MainWindowHooks{}; }
+    void freshStart();
+    void comBoxOnlyWithoutCommandLine_data();
+    void comBoxOnlyWithoutCommandLine();
+    void commandLineLoads_data();
+    void commandLineLoads();
+    void sixClassFileFillsWindow();
+    void lowBibsFirstOrdersLists();
+    void bannerHidesOnClick();
+    void openDialogLoads();
+    void fourClassAfterSixClass();
+    void pathInFileRefreshed();
+    void neverSetUpFile();
+    void missingMastersStillLoad();
+    void secondCopyRefused();
+    void shutdownEmptiesCardFolder_data();
+    void shutdownEmptiesCardFolder();
+    void timerPressesFirstLap();
+};
+
+void TstScoringMain::freshStart()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(""));
+    // Handles with a leading blank, and they are the registered windows.
+    const std::string trForm = iniValue(env, "Pk98Hwnd", "TrFormHD");
+    const std::string recept = iniValue(env, "Pk98Hwnd", "ReceptHD");
+    QVERIFY(trForm.size() > 1 && trForm[0] == ' ');
+    QVERIFY(recept.size() > 1 && recept[0] == ' ');
+    QCOMPARE(std::stoll(trForm.substr(1)), w.windowHandle());
+    QCOMPARE(std::stoll(recept.substr(1)), w.receptHandle());
+    QVERIFY(w.windowHandle() > 0);
+    QVERIFY(w.receptHandle() > 0 && w.receptHandle() != w.windowHandle());
+    // Default switches written back.
+    QCOMPARE(iniValue(env, "OtherSet", "ErrCardDel"), std::string("False"));
+    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("True"));
+    QCOMPARE(iniValue(env, "Pk98Hwnd", "AutoBoot"), std::string(""));
+    QVERIFY(!iniValue(env, "OtherSet", "TrSize").empty());
+    QVERIFY(w.ComMsg->isChecked());
+    QVERIFY(!w.ErrCardAutoDel->isChecked());
+    // The idle window.
+    QCOMPARE(w.windowTitle(), QString("Pakal98"));
+    for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(w.cmdClass[k]->text(), QString("ClassName(%1)").arg(k));
+        QVERIFY(!w.cmdClass[k]->isEnabled());
+    }
+    QVERIFY(w.mdl.NoEventLoaded);
+    QCOMPARE(w.mdl.CurrentEventPath, env.home().toStdString() + "/VekData/Users1.vek");
+    QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
+    QVERIFY(!w.toolbarButton("Scor")->isEnabled());
+    QVERIFY(!w.toolbarButton("Reg")->isEnabled());
+    QCOMPARE(w.grids.MSFlexGrid1.cols(), 26);
+    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(0, 0), QString("ﾗｯﾌﾟ"));
+    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(0, 25), QString("ｸﾘｰﾝ"));
+    QCOMPARE(w.lblSecLap->text(), QString("20ｾｸｼｮﾝ / 4ﾗｯﾌﾟ"));
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.Timer1->interval(), 500);
+    // Switches present in the file are read, not rewritten.
+    w.close();
+}
+
+void TstScoringMain::comBoxOnlyWithoutCommandLine_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("comErrMsg");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("no arguments") << ""
+                                  << "" << 1;
+    QTest::newRow("switch off") << ""
+                                << "False" << 0;
+    QTest::newRow("path argument") << "/no/such/file.vek"
+                                   << "" << 0;
+    QTest::newRow("ReLood alone") << "ReLood"
+                                  << "True" << 0;
+}
+
+void TstScoringMain::comBoxOnlyWithoutCommandLine()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, comErrMsg);
+    QFETCH(int, boxes);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    if (!comErrMsg.isEmpty())
+        platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "OtherSet",
+                                     "ComErrMsg", comErrMsg.toStdString());
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(commandLine));
+    QCOMPARE(rec.count(), boxes);
+    if (boxes) {
+        QCOMPARE(rec.last().title, QString("COMﾎﾟｰﾄ使用不可"));
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+        QVERIFY(rec.last().text.startsWith("通信ポート COM1～COM10"));
+    }
+    QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
+    QVERIFY(w.mdl.NoEventLoaded);
+}
+
+void TstScoringMain::commandLineLoads_data()
+{
+    QTest::addColumn<QString>("commandLine"); // %1 = the fixture's folder
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true;
+    QTest::newRow("path alone") << "%1/Meet.vek" << true;
+    QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true;
+    QTest::newRow("ReLood alone") << "ReLood" << false;
+    QTest::newRow("ReLood blank") << "ReLood " << false;
+    QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false;
+    QTest::newRow("text file") << "%1/Meet.txt" << false;
+}
+
+void TstScoringMain::commandLineLoads()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, loads);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString folder = env.home() + "/VekData";
+    writeMeeting(folder + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    writeMeeting(folder + "/MEET2.VEK", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    QFile::copy(folder + "/Meet.vek", folder + "/Meet.txt");
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(QString(commandLine).replace("%1", folder)));
+    QCOMPARE(rec.count(), 0); // nothing is said either way
+    QCOMPARE(!w.mdl.NoEventLoaded, loads);
+    QCOMPARE(w.frmAutoLood->isVisibleTo(&w), loads);
+    if (loads) {
+        QVERIFY(w.windowTitle() == "Meet" || w.windowTitle() == "MEET2");
+        QVERIFY(w.cmdClass[1]->isEnabled());
+    } else {
+        QCOMPARE(w.windowTitle(), QString("Pakal98"));
+        QCOMPARE(w.cmdClass[1]->text(), QString("ClassName(1)"));
+    }
+}
+
+void TstScoringMain::sixClassFileFillsWindow()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path =
+        writeMeeting(env.home() + "/VekData/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    fomTrComMain w;
+    QVERIFY(w.Form_Load("ReLood " + path));
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.windowTitle(), QString("Meet"));
+    const QStringList names = {"IAスーパー", "IA", "IB", "NA", "NB", "レディース"};
+    for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(w.cmdClass[k]->text(), names[k - 1]);
+        QVERIFY(w.cmdClass[k]->isEnabled());
+        QVERIFY(w.form.ClassButtonEnabled[k]);
+    }
+    // Class lists in bib order with bib text, name, next-lap mark, record number and key.
+    const platform::Grid &c0 = w.grids.flxTryShow[0];
+    QCOMPARE(listColumn(c0, 0), (QStringList{" 3", " 12"}));
+    QCOMPARE(listColumn(c0, 1), (QStringList{"鈴木 二郎", "山田 一郎"}));
+    QCOMPARE(listColumn(c0, 2), (QStringList{"⇒", "⇒"}));
+    QCOMPARE(listColumn(c0, 6), (QStringList{"3", "2"}));
+    QCOMPARE(listColumn(c0, 7), (QStringList{"3", "12"}));
+    const platform::Grid &c1 = w.grids.flxTryShow[1];
+    QCOMPARE(listColumn(c1, 0), (QStringList{" 7", "05"}));
+    QCOMPARE(listColumn(c1, 7), (QStringList{"7", "1005"}));
+    QCOMPARE(listColumn(w.grids.flxTryShow[2], 1), (QStringList{"伊藤 六郎"}));
+    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{2, 2, 1, 1, 1, 1}));
+    QCOMPARE(w.mdl.LapProgress[0][0], 2);
+    // Lap counts and sections from the header; class 2 has 3 laps.
+    QCOMPARE(w.mdl.SlotLapCount[1], std::uint8_t(3));
+    QCOMPARE(w.mdl.SlotSectionCount[1], std::uint8_t(10));
+    QCOMPARE(w.grids.flxTryShow[1].colWidth(5), 0);
+    QCOMPARE(w.mdl.ClassRegulationKey[0], 1542912915.0);
+    QCOMPARE(w.mdl.PenaltyOverPoints, (std::array<int, 2>{291, 291}));
+    // The first class is shown with its first rider.
+    QCOMPARE(w.mdl.CurrentClassSlot, std::uint8_t(0));
+    QCOMPARE(w.mdl.CurrentBib, 3);
+    QCOMPARE(w.txtRider[0]->text(), QString("IAスーパー"));
+    QCOMPARE(w.txtRider[1]->text(), QString(" 3"));
+    QCOMPARE(w.lblClassName->text(), QString("IAスーパー  1Lap"));
+    QCOMPARE(w.lblRiderMax->text(), QString("選手数：2"));
+    QCOMPARE(w.lblTryAll->text(), QString("競技中 2台"));
+    QCOMPARE(w.ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
+    QVERIFY(!w.mdl.NoEventLoaded);
+    // The banner: summary with the date from the era box, the venue and the file name.
+    QVERIFY(w.frmAutoLood->isVisibleTo(&w));
+    const QString msg = w.lblAutoLoadMSG->text();
+    QVERIFY2(msg.startsWith("≪大会確認≫\r\n\r\n開催日  平成21年 5月10日\r\n"), qPrintable(msg));
+    QVERIFY(msg.endsWith("開催地  ツインリンクもてぎ\r\n\r\n大会名  Meet"));
+    QCOMPARE(QString::fromStdString(w.form.MeetingDateText), QString(" 2009年5月10日"));
+    // A command-line load records no history and names no result file.
+    QVERIFY(w.form.ResultFilePath.empty());
+    QCOMPARE(iniValue(env, "Pk98Hwnd", "TargetFileNM"), std::string(""));
+    // LockClassButtons: off, then back to the saved states.
+    w.LockClassButtons(false);
+    QVERIFY(!w.cmdClass[3]->isEnabled());
+    w.LockClassButtons(true);
+    QVERIFY(w.cmdClass[3]->isEnabled());
+}
+
+void TstScoringMain::lowBibsFirstOrdersLists()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path = writeMeeting(env.home() + "/VekData/Low.vek",
+                                      {{"A", {{502, 7}}}, {"B", {{502, 1005}}}, {"C", {{502, 3}}}},
+                                      5, {0, 2, 0, 0, 0, 0}, true, 1);
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(path));
+    QCOMPARE(listColumn(w.grids.flxTryShow[1], 0), (QStringList{"05", " 3", " 7"}));
+    QCOMPARE(listColumn(w.grids.flxTryShow[1], 7), (QStringList{"5", "1003", "1007"}));
+    // Only slot 1 has riders: it is the class shown, the others stay disabled.
+    QCOMPARE(w.mdl.CurrentClassSlot, std::uint8_t(1));
+    QVERIFY(!w.cmdClass[1]->isEnabled());
+    QVERIFY(w.cmdClass[2]->isEnabled());
+    w.LockClassButtons(false);
+    w.LockClassButtons(true);
+    QVERIFY(!w.cmdClass[1]->isEnabled());
+}
+
+void TstScoringMain::bannerHidesOnClick()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path =
+        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    for (int target = 0; target < 3; ++target) {
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(path));
+        w.show();
+        QVERIFY(w.frmAutoLood->isVisible());
+        QWidget *click = target == 0   ? static_cast<QWidget *>(w.frmAutoLood)
+                         : target == 1 ? static_cast<QWidget *>(w.lblAutoLoadMSG)
+                                       : static_cast<QWidget *>(w.imgAutoMsg);
+        QTest::mouseClick(click, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!w.frmAutoLood->isVisible());
+        w.close();
+    }
+}
+
+void TstScoringMain::openDialogLoads()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString first =
+        writeMeeting(env.home() + "/VekData/Alpha.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    const QString second = writeMeeting(env.home() + "/VekData/Beta.vek", {{"ひとり", {{504, 8}}}},
+                                        5, {4, 0, 0, 0, 0, 0});
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(first));
+    w.show();
+    QVERIFY(w.frmAutoLood->isVisible());
+
+    // The dialog proposes the open file; cancel leaves everything as it was.
+    QString proposed, title;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        title = dlg->windowTitle();
+        proposed = dlg->selectedFiles().value(0);
+        dlg->reject();
+    });
+    w.FileOpen_Click();
+    QCOMPARE(title, QString("既存のﾌｧｲﾙを開く"));
+    QCOMPARE(QFileInfo(proposed).fileName(), QString("Alpha.vek"));
+    QCOMPARE(w.windowTitle(), QString("Alpha"));
+    QVERIFY(w.cmdClass[1]->isEnabled());
+
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        dlg->selectFile(second);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+    });
+    w.toolbarButton("OpenFile")->trigger();
+    QCOMPARE(w.windowTitle(), QString("Beta"));
+    QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), second);
+    QVERIFY(!w.frmAutoLood->isVisible());
+    QCOMPARE(w.cmdClass[1]->text(), QString("NA"));
+    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(!w.cmdClass[2]->isEnabled());
+    QCOMPARE(listColumn(w.grids.flxTryShow[0], 1), (QStringList{"ひとり"}));
+    QCOMPARE(w.grids.flxTryShow[1].rows(), 1);
+    QCOMPARE(QString::fromStdString(w.form.ResultFilePath), env.home() + "/VekData/Beta.txt");
+    QCOMPARE(QString::fromStdString(w.form.BackupPath), second);
+}
+
+void TstScoringMain::fourClassAfterSixClass()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString six =
+        writeMeeting(env.home() + "/Six.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    const QString four = writeMeeting(env.home() + "/Four.vek",
+                                      {{"X", {{501, 1}}}, {"Y", {{505, 2}}}, {"Z", {{506, 3}}}}, 5,
+                                      {1, 2, 3, 4, 0, 0}, true, 0, false);
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(six));
+    QCOMPARE(w.mdl.RidersPerClass[5], 1);
+    w.mdl.CurrentEventPath = four.toStdString();
+    w.OldFileLoad();
+    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{1, 0, 0, 0, 0, 0}));
+    QCOMPARE(w.grids.flxTryShow[4].rows(), 1);
+    QCOMPARE(w.grids.flxTryShow[5].rows(), 1);
+    QVERIFY(!w.cmdClass[5]->isEnabled());
+    QCOMPARE(w.mdl.SlotClassCode[4], 0);
+    QCOMPARE(w.mdl.SlotLapCount[5], std::uint8_t(4));
+    // The four-class file stays four-class: only its stored path was written.
+    common::EventHeader h;
+    QVERIFY(common::readHeader(four, h));
+    QCOMPARE(h.layout, common::HeaderLayout::FourClass);
+    QCOMPARE(h.FilePath, four);
+}
+
+void TstScoringMain::pathInFileRefreshed()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path =
+        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    common::EventHeader h;
+    QVERIFY(common::readHeader(path, h));
+    h.FilePath = path.toUpper();
+    QVERIFY(common::writeHeader(path, h));
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(path));
+    QVERIFY(common::readHeader(path, h));
+    QCOMPARE(h.FilePath, path);
+    QCOMPARE(h.layout, common::HeaderLayout::SixClass);
+    QCOMPARE(h.EventCode, std::int16_t(5));
+}
+
+void TstScoringMain::neverSetUpFile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    // A file just made by the entry program: only the 230-byte header view.
+    common::EventHeader h;
+    h.LastRecordNo = 1;
+    h.UntitledFlag = 1;
+    const QString path = env.home() + "/New.vek";
+    QVERIFY(common::createEventFile(path, h));
+    QCOMPARE(QFileInfo(path).size(), 230);
+    // The setup dialog opens; cancelling it leaves the meeting without classes.
+    QString dialogTitle;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<fomSyuClassSet *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        dialogTitle = dlg->windowTitle();
+        dlg->Command1_Click(1);
+    });
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(path));
+    QCOMPARE(dialogTitle, QString("PK98 種目、クラス、レギュレーション"));
+    QVERIFY(w.mdl.NoEventLoaded);
+    for (int k = 1; k <= 6; ++k)
+        QVERIFY(!w.cmdClass[k]->isEnabled());
+    // Cancel writes nothing; only the path refresh of the load touched the header.
+    common::EventHeader after;
+    QVERIFY(common::readHeader(path, after));
+    QVERIFY(after.neverSetUp());
+    QCOMPARE(after.FilePath, path);
+    QCOMPARE(after.LastRecordNo, 1);
+    // A replacement set in the hooks is used instead of the dialog.
+    int shown = 0;
+    mainWindowHooks().competitionSetup = [&](fomTrComMain &) { ++shown; };
+    w.OldFileLoad();
+    QCOMPARE(shown, 1);
+}
+
+void TstScoringMain::missingMastersStillLoad()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    const QString path =
+        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 9});
+    {
+        // No masters at all: the lists fill, the buttons keep their captions, and the
+        // operator is told which master could not be read.
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(path));
+        QCOMPARE(w.mdl.RidersPerClass[0], 2);
+        QVERIFY(w.cmdClass[1]->isEnabled());
+        QCOMPARE(w.cmdClass[1]->text(), QString("ClassName(1)"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains("OZR.FIL"));
+    }
+    rec.clear();
+    writeMasters(env);
+    {
+        // Class 9 is not in the class master: that button keeps its caption and is named.
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(path));
+        QCOMPARE(w.cmdClass[5]->text(), QString("NB"));
+        QCOMPARE(w.cmdClass[6]->text(), QString("ClassName(6)"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains("9"));
+    }
+}
+
+void TstScoringMain::secondCopyRefused()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path =
+        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    // Another copy holds the lock.
+    QLockFile running(fomSplash::lockPath());
+    QVERIFY(running.tryLock(0));
+    QVERIFY(fomSplash::Form_Load({}) == nullptr);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QString("PK98"));
+    QCOMPARE(rec.last().text, QString("トライアルシステムは、すでに起動しています。\r"
+                                      "重複して起動することはできません。"));
+    rec.clear();
+    QVERIFY(fomSplash::Form_Load({path}) == nullptr);
+    QCOMPARE(rec.count(), 1);
+    rec.clear();
+    // "ReLood" lets the copy start and load the file.
+    fomTrComMain *w = fomSplash::Form_Load({"ReLood", path});
+    QVERIFY(w);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w->windowTitle(), QString("Meet"));
+    QVERIFY(w->isVisible());
+    w->close();
+}
+
+void TstScoringMain::shutdownEmptiesCardFolder_data()
+{
+    QTest::addColumn<bool>("errCardDel");
+    QTest::newRow("error images kept") << false;
+    QTest::newRow("error images deleted") << true;
+}
+
+void TstScoringMain::shutdownEmptiesCardFolder()
+{
+    QFETCH(bool, errCardDel);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    const QString dov = env.home() + "/Scandock";
+    env.writeFile("Scandock/Card/c1.jpg", "x");
+    env.writeFile("Scandock/Card/c1.jpg.txt", "x");
+    env.writeFile("Scandock/Card/Sub/keep.jpg", "x");
+    env.writeFile("Scandock/Card/ErrFiles/e1.jpg", "x");
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    platform::profile::putString(ini, "DovPrg", "DovPath", dov.toStdString());
+    platform::profile::putString(ini, "OtherSet", "ErrCardDel", errCardDel ? "True" : "False");
+    int saved = 0;
+    mainWindowHooks().fileRekiSave = [&](fomTrComMain &) { ++saved; };
+    {
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(""));
+        QCOMPARE(w.ErrCardAutoDel->isChecked(), errCardDel);
+        w.show();
+        w.END->trigger();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(saved, 1);
+    }
+    QCOMPARE(saved, 1); // closing runs the unload once
+    QVERIFY(!QFile::exists(dov + "/Card/c1.jpg"));
+    QVERIFY(!QFile::exists(dov + "/Card/c1.jpg.txt"));
+    QVERIFY(QFile::exists(dov + "/Card/Sub/keep.jpg"));
+    QCOMPARE(QFile::exists(dov + "/Card/ErrFiles/e1.jpg"), !errCardDel);
+}
+
+void TstScoringMain::timerPressesFirstLap()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    const QString path =
+        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(path));
+    QVERIFY(w.form.PressLap1Pending);
+    QVERIFY(!w.lapButtons[0]->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.form.PressLap1Pending, 2000);
+    QVERIFY(w.lapButtons[0]->isChecked());
+    QVERIFY(!w.lblTime->text().isEmpty());
+}
+
+QTEST_MAIN(TstScoringMain)
+#include "tst_scoring_main.moc"

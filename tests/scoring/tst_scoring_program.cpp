@@ -1,0 +1,89 @@
+// The program Pk98Project itself: started as a process, one copy at a time unless "ReLood".
+#include "SampleMeeting.h"
+#include "TestSupport.h"
+
+#include "platform/messaging.h"
+#include "platform/profile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace msg = platform::messaging;
+
+class TstScoringProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsLoadsAndRefusesSecondCopy();
+};
+
+namespace {
+
+int countMainWindows()
+{
+    int n = 0;
+    for (const msg::WindowInfo &w : msg::windows())
+        n += w.className == "fomTrComMain";
+    return n;
+}
+
+void stop(QProcess &p)
+{
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
+{
+    testsupport::TestEnv env;
+    QVERIFY(samples::writeSampleMeeting(env.home()));
+    const QString sample = env.file(samples::kSampleEventFile);
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+    const QString program = qEnvironmentVariable("TRIAL_BIN_DIR") + "/Pk98Project";
+    QVERIFY2(QFile::exists(program), qPrintable(program));
+
+    // First copy, started the way the card dispatcher starts it: the event file alone.
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(program, {sample});
+    QVERIFY(first.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, 15000);
+    const msg::Handle hwnd = msg::FindWindow("fomTrComMain", "Sample");
+    const std::string published = platform::profile::getString(ini, "Pk98Hwnd", "TrFormHD");
+    QCOMPARE(published, " " + std::to_string(hwnd));
+    const msg::Handle recept =
+        msg::Handle(std::stol(platform::profile::getString(ini, "Pk98Hwnd", "ReceptHD")));
+    // The dispatcher sends to the receive box's parent: the main window.
+    QCOMPARE(msg::GetParent(recept), hwnd);
+
+    // A second copy without "ReLood" opens no window (it shows its refusal and ends).
+    QProcess second;
+    second.start(program, {sample});
+    QVERIFY(second.waitForStarted(5000));
+    QTest::qWait(1500);
+    QCOMPARE(countMainWindows(), 1);
+    stop(second);
+
+    // With "ReLood" a second copy starts and loads the file it names.
+    QFile::copy(sample, env.file("VekData/Again.vek"));
+    QProcess third;
+    third.start(program, {"ReLood", env.file("VekData/Again.vek")});
+    QVERIFY(third.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Again") != 0, 15000);
+    QCOMPARE(countMainWindows(), 2);
+    stop(third);
+    stop(first);
+}
+
+QTEST_MAIN(TstScoringProgram)
+#include "tst_scoring_program.moc"

@@ -1,0 +1,82 @@
+// The sample meeting in samples/: made by the generator, byte for byte, and opened by the
+// scoring program's main window.
+#include "SampleMeeting.h"
+#include "TestSupport.h"
+
+#include "platform/Grid.h"
+#include "platform/profile.h"
+#include "scoring/fomTrComMain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstScoringSample : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatorMakesTheShippedFiles();
+    void sampleOpens();
+};
+
+namespace {
+QString samplesFolder()
+{
+    return qEnvironmentVariable("TRIAL_SOURCE_DIR") + "/samples";
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void TstScoringSample::generatorMakesTheShippedFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(samples::writeSampleMeeting(dir.path()));
+    const QStringList files = {"OZR.FIL", "OzrClass.F01", samples::kSampleEventFile};
+    for (const QString &name : files) {
+        const QByteArray made = bytesOf(dir.path() + "/" + name);
+        QVERIFY2(!made.isEmpty(), qPrintable(name));
+        QVERIFY2(made == bytesOf(samplesFolder() + "/" + name),
+                 qPrintable(name + " differs from samples/; run trial_make_sample samples"));
+    }
+}
+
+void TstScoringSample::sampleOpens()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    QDirIterator it(samplesFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = QDir(samplesFolder()).relativeFilePath(from);
+        env.writeFile(rel, bytesOf(from));
+    }
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+    scoring::fomTrComMain w;
+    QVERIFY(w.Form_Load("ReLood " + env.file(samples::kSampleEventFile)));
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.windowTitle(), QString("Sample"));
+    QCOMPARE(w.cmdClass[1]->text(), QString("IAスーパー"));
+    QCOMPARE(w.cmdClass[2]->text(), QString("IA"));
+    QCOMPARE(w.cmdClass[3]->text(), QString("IB"));
+    QVERIFY(!w.cmdClass[4]->isEnabled());
+    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{3, 3, 3, 0, 0, 0}));
+    // Laps stored in the file are ranked again at load.
+    QCOMPARE(w.grids.rankingList(0, 1).rows(), 4);
+    QCOMPARE(w.grids.rankingList(0, 2).rows(), 3);
+    QCOMPARE(w.grids.rankingList(0, 1).textMatrix(1, 2).trimmed(), QString("佐藤 三郎"));
+}
+
+QTEST_MAIN(TstScoringSample)
+#include "tst_scoring_sample.moc"
