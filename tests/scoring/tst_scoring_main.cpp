@@ -164,6 +164,8 @@ private slots:
     void shutdownEmptiesCardFolder_data();
     void shutdownEmptiesCardFolder();
     void timerPressesFirstLap();
+    void largeAndDamagedFiles();
+    void switchesAndSizora();
 };
 
 void TstScoringMain::freshStart()
@@ -646,6 +648,82 @@ void TstScoringMain::timerPressesFirstLap()
     QTRY_VERIFY_WITH_TIMEOUT(!w.form.PressLap1Pending, 2000);
     QVERIFY(w.lapButtons[0]->isChecked());
     QVERIFY(!w.lblTime->text().isEmpty());
+}
+
+void TstScoringMain::largeAndDamagedFiles()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    writeMasters(env);
+    // More records than a 16-bit progress range holds.
+    QList<FixtureRider> many;
+    for (int i = 0; i < 20000; ++i)
+        many.append({QStringLiteral("R%1").arg(i), {{501 + i % 6, 1 + i % 999}}});
+    const QString big = writeMeeting(env.home() + "/Big.vek", many, 5, {1, 2, 3, 4, 5, 6});
+    {
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(big));
+        int total = 0;
+        for (int n : w.mdl.RidersPerClass)
+            total += n;
+        QCOMPARE(total, 20000);
+        QCOMPARE(rec.count(), 0);
+    }
+    // A header that claims far more records than the file holds.
+    const QString damaged =
+        writeMeeting(env.home() + "/Damaged.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    common::EventHeader h;
+    QVERIFY(common::readHeader(damaged, h));
+    h.LastRecordNo = 2000000000;
+    QVERIFY(common::writeHeader(damaged, h));
+    {
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(damaged));
+        QCOMPARE(w.mdl.RidersPerClass[0], 2);
+    }
+    // A file that cannot be read is reported and nothing is loaded.
+    const QString locked =
+        writeMeeting(env.home() + "/Locked.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (QFile(locked).open(QIODevice::ReadOnly))
+        QSKIP("running with rights that read any file");
+    rec.clear();
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(locked));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QString("PK98 エラー"));
+    QVERIFY(w.mdl.NoEventLoaded);
+    QVERIFY(!w.cmdClass[1]->isEnabled());
+}
+
+void TstScoringMain::switchesAndSizora()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "Pk98Hwnd", "AutoBoot",
+                                 "True");
+    fomTrComMain w;
+    QVERIFY(w.Form_Load("x"));
+    QVERIFY(w.AutoBoot->isChecked());
+    QVERIFY(!w.DosWinBak->isChecked());
+    w.ComMsg->trigger();
+    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("False"));
+    w.ComMsg->trigger();
+    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("True"));
+    w.DosWinBak->trigger();
+    QCOMPARE(iniValue(env, "Pk98Hwnd", "DosWinBak"), std::string("True"));
+    // Commands whose windows are not part of the program stay disabled.
+    QVERIFY(!w.JunPrint->isEnabled());
+    QVERIFY(!w.NewName->isEnabled());
+    QVERIFY(w.FileOpen->isEnabled());
+    // The calibration program is looked for beside the executable; without it the operator is
+    // told and the program goes on.
+    rec.clear();
+    w.GetSize->trigger();
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains("Sizora"));
 }
 
 QTEST_MAIN(TstScoringMain)
