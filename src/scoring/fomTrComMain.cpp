@@ -815,8 +815,8 @@ void fomTrComMain::ScaleMainControls(float &factor)
         int left = p.left >= 0 ? layout::scaled(p.left, f) : twips(w->x());
         if (QString::fromLatin1(p.name) == QLatin1String("updRider"))
             left = layout::riderSpinnerLeft(f);
-        const int width =
-            p.width >= 0 ? layout::scaled(p.width, f) : std::max(twips(w->width()), 15);
+        const int width = p.width >= 0 ? layout::scaled(p.width, f)
+                                       : std::max(twips(w->width()), twips(w->sizeHint().width()));
         const int height = p.height >= 0 ? layout::scaled(p.height, f) : twips(w->height());
         placeTwips(w, left, top, width, height);
         if (p.font > 0) {

@@ -34,6 +34,10 @@ bool writeSampleMeeting(const QString &folder)
         .venue(QStringLiteral("ツインリンクもてぎ"))
         .date(2024, 6, 9)
         .penaltyLimits(291, 291);
+    // The score card's look as the setup dialog stores it.
+    b.header().GridFontName = QStringLiteral("ＭＳ Ｐゴシック");
+    b.header().GridFontSize = 9.75f;
+    b.header().GridBackColorFixed = 0xC0C0C0;
     b.rider(QStringLiteral("山田 太郎"))
         .inClass(1, 1)
         .lap(1, "001002300150")
