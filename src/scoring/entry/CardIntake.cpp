@@ -1,0 +1,273 @@
+#include "CardIntake.h"
+
+#include "CardDecode.h"
+#include "common/mdlResibu.h"
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTimer>
+#include <QWidget>
+
+namespace scoring {
+
+namespace {
+
+// The fixed test record, one group of six per row.
+const char *const kTestGroups[card::kRows] = {
+    "000800", "000600", "000000", "050000", "000008", "700200", "000020", "000008",
+    "000040", "000009", "090000", "009000", "000900", "800090", "000009", "000009",
+    "000000", "090000", "090000", "009000", "700900", "000080", "000009"};
+
+const QString kPunktaTitle = QStringLiteral("ドヴ Punkta");
+const QString kCountTitle = QStringLiteral("データ数");
+const QString kCardTitle = QStringLiteral("PK98");
+
+} // namespace
+
+std::string CardIntake::testRecord()
+{
+    std::string r;
+    for (const char *g : kTestGroups)
+        r += g;
+    return r;
+}
+
+CardIntake::CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
+                       CardIntakeControls controls, QObject *parent)
+    : QObject(parent), mdl_(mdl), form_(form), grids_(grids), c_(controls),
+      steps_(mdl, form, grids, {})
+{
+    // Until the card-error panel takes over, a card that cannot be taken shows its text.
+    steps_.hooks().CardErrMsgShow = [this](const QString &text) {
+        standInShown_ = true;
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        platform::msgBox(shown, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         kCardTitle);
+    };
+
+    if (c_.txtRecept)
+        connect(c_.txtRecept, &QLineEdit::textChanged, this, [this] { txtRecept_Change(); });
+    if (c_.TimerSendMsg) {
+        c_.TimerSendMsg->setInterval(1);
+        connect(c_.TimerSendMsg, &QTimer::timeout, this, &CardIntake::TimerSendMsg_Timer);
+    }
+    reader_ = new CardReaderLink(c_.MSComm1, this);
+    reader_->onEvent = [this] {
+        if (hooks.unloadProgressList)
+            hooks.unloadProgressList();
+    };
+    reader_->cardInHand = [this] { return cardInHand(); };
+    reader_->onRecord = [this](const std::string &r) { MSComm1_OnComm(r); };
+
+    if (c_.surface) {
+        cmdTest_ = new QPushButton(QStringLiteral("テスト"), c_.surface);
+        cmdTest_->setObjectName(QStringLiteral("cmdTest"));
+        cmdTest_->setGeometry(4, 4, 60, 24);
+        cmdTest_->setVisible(false);
+        connect(cmdTest_, &QPushButton::clicked, this, &CardIntake::cmdTest_Click);
+        txtTest_ = new QPlainTextEdit(c_.surface);
+        txtTest_->setObjectName(QStringLiteral("txtTest"));
+        txtTest_->setGeometry(68, 4, 240, 80);
+        txtTest_->setVisible(false);
+        c_.surface->installEventFilter(this);
+    }
+
+    common::mdlResibu::SetCopyDataReceiver(
+        [this](const platform::messaging::Message &m) { CopyDataReceive(m); });
+}
+
+CardIntake::~CardIntake()
+{
+    common::mdlResibu::SetCopyDataReceiver(nullptr);
+}
+
+bool CardIntake::cardInHand() const
+{
+    if (!form_.PendingCorrection.empty())
+        return true;
+    if (hooks.errorPanelVisible && hooks.errorPanelVisible())
+        return true;
+    // A card message waits for its timer tick.
+    return c_.TimerSendMsg && c_.TimerSendMsg->isActive() && form_.ErrorBlinkCount == 0;
+}
+
+void CardIntake::CopyDataReceive(const platform::messaging::Message &lParam)
+{
+    const std::optional<std::string> text = common::mdlResibu::CopyDataText(lParam);
+    if (!text)
+        return;
+    if (mdl_.OpenSideForms & kSideReadingAccuracy) {
+        mdl_.LastCardData = *text;
+        if (hooks.CardSeidDat)
+            hooks.CardSeidDat();
+        return;
+    }
+    // While a modal dialog of the program is open the text is dropped.
+    if (!c_.window || !c_.window->isEnabled() || QApplication::activeModalWidget())
+        return;
+    if (c_.window->isMinimized())
+        c_.window->showNormal();
+    if (c_.txtRecept)
+        c_.txtRecept->setText(QString::fromStdString(*text));
+}
+
+void CardIntake::txtRecept_Change()
+{
+    if (!c_.txtRecept)
+        return;
+    const QString text = c_.txtRecept->text();
+    if (text.isEmpty())
+        return;
+    if (!mdl_.NoEventLoaded) {
+        const bool ready = hooks.keyLockEnabled ? hooks.keyLockEnabled() : false;
+        const bool panel = hooks.errorPanelVisible ? hooks.errorPanelVisible() : false;
+        if (!ready || panel) {
+            c_.txtRecept->clear();
+            return;
+        }
+    }
+    QString record = text;
+    const qsizetype bs = text.indexOf(QChar(8));
+    if (bs >= 2) { // at position 3 or later
+        form_.CardImageName = text.mid(bs + 1).toStdString();
+        record = text.left(bs);
+    }
+    mdl_.LastCardData = record.toStdString();
+    form_.TRDat = mdl_.LastCardData;
+    c_.txtRecept->clear();
+    if (hooks.unloadProgressList)
+        hooks.unloadProgressList();
+    if (c_.TimerSendMsg)
+        c_.TimerSendMsg->start();
+}
+
+void CardIntake::TimerSendMsg_Timer()
+{
+    QTimer *t = c_.TimerSendMsg;
+    if (form_.ErrorBlinkCount != 0) {
+        if (hooks.flashErrorPanel)
+            hooks.flashErrorPanel();
+        ++form_.ErrorBlinkCount;
+        if (t)
+            t->setInterval(500);
+        if (form_.ErrorBlinkCount >= 3) {
+            if (t) {
+                t->setInterval(1);
+                t->stop();
+            }
+            form_.ErrorBlinkCount = 0;
+        }
+        return;
+    }
+    if (t)
+        t->stop();
+    const QString trdat = QString::fromStdString(form_.TRDat);
+    if (trdat.startsWith(QLatin1String("-1"))) {
+        platform::msgBox(trdat.mid(2), platform::MsgButtons::Ok, platform::MsgIcon::None,
+                         kPunktaTitle);
+        return;
+    }
+    if (mdl_.NoEventLoaded && !(mdl_.OpenSideForms & kSideReadingAccuracy)) {
+        if (hooks.showCardSeid)
+            hooks.showCardSeid();
+        return;
+    }
+    if (trdat.size() >= card::kRecordLength) {
+        runCardSteps();
+        return;
+    }
+    platform::msgBox(QStringLiteral("受信したデータは ") + QString::number(trdat.size()) +
+                         QStringLiteral("個 で不足しています。") + QStringLiteral("\r\n") +
+                         QStringLiteral("138個 のデータが必要です。"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, kCountTitle);
+}
+
+void CardIntake::MSComm1_OnComm(const std::string &record)
+{
+    mdl_.LastCardData = record;
+    if (mdl_.NoEventLoaded || (mdl_.OpenSideForms & kSideReadingAccuracy)) {
+        if (mdl_.OpenSideForms & kSideReadingAccuracy) {
+            if (hooks.CardSeidDat)
+                hooks.CardSeidDat();
+        } else if (hooks.showCardSeid) {
+            hooks.showCardSeid();
+        }
+        return;
+    }
+    form_.TRDat = record;
+    if (QString::fromStdString(record).size() < card::kRecordLength)
+        return;
+    if (hooks.CloseCommPort)
+        hooks.CloseCommPort();
+    if (c_.window && c_.window->isMinimized())
+        c_.window->showNormal();
+    runCardSteps();
+}
+
+void CardIntake::runCardSteps()
+{
+    if (txtTest_)
+        txtTest_->setPlainText(QString::fromStdString(form_.TRDat));
+    standInShown_ = false;
+    steps_.run();
+    const bool waits =
+        form_.PendingCorrection.empty() ? bool(steps_.hooks().CardGentenRead) : !standInShown_;
+    if (!waits) {
+        // Nothing waits for the operator on this card any more.
+        form_.PendingCorrection.clear();
+        cardFinished();
+    }
+}
+
+void CardIntake::cardFinished()
+{
+    if (hooks.ReopenCommPort)
+        hooks.ReopenCommPort();
+    QTimer::singleShot(0, this, [this] { reader_->releaseHeld(); });
+}
+
+void CardIntake::MakeTestCardData()
+{
+    form_.TRDat = testRecord();
+    if (txtTest_)
+        txtTest_->setPlainText(QString::fromStdString(form_.TRDat));
+}
+
+void CardIntake::cmdTest_Click()
+{
+    if (c_.txtRecept && txtTest_)
+        c_.txtRecept->setText(txtTest_->toPlainText());
+}
+
+void CardIntake::toggleTestPanel()
+{
+    if (!cmdTest_)
+        return;
+    const bool show = !cmdTest_->isVisible();
+    cmdTest_->setVisible(show);
+    txtTest_->setVisible(show);
+    if (show) {
+        cmdTest_->raise();
+        txtTest_->raise();
+    }
+}
+
+bool CardIntake::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == c_.surface && event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::RightButton &&
+            me->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+            toggleTestPanel();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace scoring

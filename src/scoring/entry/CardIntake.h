@@ -1,0 +1,107 @@
+#pragma once
+// The card intake of the main window: card texts from the card message (through the window
+// hook into the hidden receive box txtRecept) and records from the serial card reader, the
+// 1 ms timer that runs the card steps after the sender has been released, the error panel's
+// flash ticks, and the hidden test record with its toggle.
+#include "CardReaderLink.h"
+#include "CardSteps.h"
+#include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
+
+#include "platform/messaging.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSerialPort;
+class QTimer;
+class QWidget;
+
+namespace scoring {
+
+// What the intake needs of the main window.
+struct CardIntakeControls
+{
+    QWidget *window = nullptr;      // the main window (minimised windows are restored)
+    QWidget *surface = nullptr;     // its own surface: the test toggle listens there
+    QLineEdit *txtRecept = nullptr; // hidden receive box, a direct child of the window
+    QTimer *TimerSendMsg = nullptr;
+    QSerialPort *MSComm1 = nullptr; // may be null: no reader
+};
+
+struct CardIntakeHooks
+{
+    // The "KeyLock" button of the scoring toolbar is enabled (a rider is shown and no lap is
+    // being typed in by hand).
+    std::function<bool()> keyLockEnabled;
+    // The card-error panel is visible.
+    std::function<bool()> errorPanelVisible;
+    // Unloads the progress list when it is open.
+    std::function<void()> unloadProgressList;
+    // The reading-accuracy window: refresh it while open, or show it modally.
+    std::function<void()> CardSeidDat;
+    std::function<void()> showCardSeid;
+    // Toggles the error panel's background for a flash tick.
+    std::function<void()> flashErrorPanel;
+    std::function<void()> CloseCommPort;
+    std::function<void()> ReopenCommPort;
+};
+
+class CardIntake : public QObject
+{
+    Q_OBJECT
+public:
+    CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
+               CardIntakeControls controls, QObject *parent = nullptr);
+    ~CardIntake() override;
+
+    CardIntakeHooks hooks;
+    CardSteps &steps() { return steps_; }
+    CardReaderLink *reader() const { return reader_; }
+
+    // The card message receiver (behind the window hook).
+    void CopyDataReceive(const platform::messaging::Message &lParam);
+    void txtRecept_Change();
+    void TimerSendMsg_Timer();
+    void MSComm1_OnComm(const std::string &record);
+
+    // The built-in test record into TRDat and txtTest.
+    void MakeTestCardData();
+    void cmdTest_Click();
+    // Shows or hides the test button and box (right button with Shift+Ctrl on the window).
+    void toggleTestPanel();
+    QPushButton *cmdTest() const { return cmdTest_; }
+    QPlainTextEdit *txtTest() const { return txtTest_; }
+
+    // Runs the card steps on TRDat. Until the card-error panel and the section step take over,
+    // a failing step shows its text in a message box and the card ends there.
+    void runCardSteps();
+    // A card is finished (registered or cancelled): a record held meanwhile is taken next.
+    void cardFinished();
+    // True while a card is being handled.
+    bool cardInHand() const;
+
+    // The fixed test record (138 digits).
+    static std::string testRecord();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CompetitionState &mdl_;
+    MainFormState &form_;
+    WorkingGrids &grids_;
+    CardIntakeControls c_;
+    CardSteps steps_;
+    CardReaderLink *reader_ = nullptr;
+    QPushButton *cmdTest_ = nullptr;
+    QPlainTextEdit *txtTest_ = nullptr;
+    bool standInShown_ = false; // a step's text went to the stand-in message box
+};
+
+} // namespace scoring

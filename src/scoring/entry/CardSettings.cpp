@@ -1,0 +1,84 @@
+#include "CardSettings.h"
+
+#include "common/mdlResibu.h"
+#include "common/mdlTryal.h"
+#include "platform/Grid.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace scoring {
+
+namespace {
+
+const QString kSection = QStringLiteral("Pk98Hwnd");
+const QString kThresholdKey = QStringLiteral("ReadCard");
+const QString kReadAllKey = QStringLiteral("Z499over");
+
+QString numberWithBlank(int n)
+{
+    return n >= 0 ? QStringLiteral(" %1").arg(n) : QString::number(n);
+}
+
+} // namespace
+
+std::string seidSetPath(const CompetitionState &mdl)
+{
+    std::string folder = mdl.SettingsFolder;
+    if (folder.empty())
+        folder = platform::paths::programFolder() + "/";
+    return folder + kSeidSetFileName;
+}
+
+std::string seidSetLine(int threshold, bool readAll)
+{
+    return std::to_string(threshold) + (readAll ? ",#TRUE#" : ",#FALSE#") + "\r\n";
+}
+
+bool mdlTryal::CardSetSave(const CompetitionState &mdl)
+{
+    common::mdlTryal::PutIniString(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
+    common::mdlTryal::PutIniString(
+        kSection, kReadAllKey, mdl.ReadAllBibs ? QStringLiteral("True") : QStringLiteral("False"));
+    QFile f(QString::fromStdString(seidSetPath(mdl)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const std::string line = seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs);
+    const bool ok = f.write(line.data(), qint64(line.size())) == qint64(line.size());
+    f.close();
+    return ok && f.error() == QFileDevice::NoError;
+}
+
+bool mdlResibu::CardSetLoad(CompetitionState &mdl)
+{
+    const std::string ini = common::mdlTryal::settingsFilePath().toStdString();
+    const QString stored =
+        QString::fromStdString(common::mdlResibu::GetIniString("Pk98Hwnd", "ReadCard", ini));
+    const double value = std::nearbyint(platform::Grid::leadingNumber(stored));
+    int threshold = 0;
+    if (value >= std::numeric_limits<std::int16_t>::min() &&
+        value <= std::numeric_limits<std::int16_t>::max())
+        threshold = int(value);
+    mdl.PunchThreshold = threshold;
+    bool ok = true;
+    if (mdl.PunchThreshold == 0) {
+        mdl.PunchThreshold = 6;
+        ok = mdlTryal::CardSetSave(mdl);
+    }
+    const QString flag =
+        QString::fromStdString(common::mdlResibu::GetIniString("Pk98Hwnd", "Z499over", ini))
+            .trimmed();
+    if (flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        mdl.ReadAllBibs = true;
+    } else {
+        mdl.ReadAllBibs = false;
+        if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
+            ok = mdlTryal::CardSetSave(mdl) && ok;
+    }
+    return ok;
+}
+
+} // namespace scoring

@@ -1,0 +1,280 @@
+// The card intake driven from another process through the message layer, as the card
+// dispatcher sends: the window hook, the receive box, the 1 ms timer and the boxes it shows.
+#include "TestSupport.h"
+#include "common/mdlResibu.h"
+#include "platform/messaging.h"
+#include "scoring/entry/CardDecode.h"
+#include "scoring/entry/CardIntake.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace scoring;
+namespace msg = platform::messaging;
+
+namespace {
+
+// A main window with what the intake needs: a registered window, the receive box registered as
+// its child, the timer, and one class with one rider (bib 12, 2 laps registered).
+struct IntakeWindow
+{
+    CompetitionState mdl;
+    MainFormState form;
+    WorkingGrids grids;
+    QWidget window;
+    QLineEdit *txtRecept = nullptr;
+    QTimer *TimerSendMsg = nullptr;
+    std::unique_ptr<CardIntake> intake;
+    bool keyLock = true;
+    bool panel = false;
+    int shownRiders = 0;
+    msg::Handle hwnd = 0, recept = 0;
+
+    IntakeWindow()
+    {
+        window.setObjectName(QStringLiteral("fomTrComMain"));
+        window.setWindowTitle(QStringLiteral("Pakal98"));
+        window.resize(400, 300);
+        txtRecept = new QLineEdit(&window);
+        TimerSendMsg = new QTimer(&window);
+        hwnd = msg::WindowRegistration::attach(&window, "fomTrComMain")->handle();
+        recept = msg::WindowRegistration::attach(txtRecept, "TextBox", hwnd)->handle();
+        common::mdlResibu::HookedHwnd = hwnd;
+        common::mdlResibu::HookWindow();
+
+        mdl.PunchThreshold = 6;
+        mdl.RidersPerClass[0] = 1;
+        platform::Grid &g = grids.flxTryShow[0];
+        setupTryShowGrid(g, 1.0);
+        g.setRows(2);
+        g.setTextMatrix(1, trycol::Name, QStringLiteral("TEST RIDER"));
+        g.setTextMatrix(1, trycol::BibKey, QStringLiteral("12"));
+        g.setTextMatrix(1, trycol::FirstLapRow, QStringLiteral("1"));
+        g.setTextMatrix(1, trycol::FirstLapRow + 1, QStringLiteral("1"));
+        g.setTextMatrix(1, trycol::LapsDone, QStringLiteral("2"));
+
+        intake = std::make_unique<CardIntake>(
+            mdl, form, grids,
+            CardIntakeControls{&window, &window, txtRecept, TimerSendMsg, nullptr});
+        intake->hooks.keyLockEnabled = [this] { return keyLock; };
+        intake->steps().hooks().RiderScoreShow = [this] { ++shownRiders; };
+        intake->steps().hooks().txtRider = [this](int i) {
+            return i == 2 ? grids.flxTryShow[0].textMatrix(1, trycol::Name) : QStringLiteral("IA");
+        };
+        window.show();
+    }
+    ~IntakeWindow() { common::mdlResibu::UnhookWindow(); }
+
+    // A card of class 1, bib 12, lap `lap`.
+    static QString card(int lap)
+    {
+        std::string r(card::kRecordLength, '0');
+        r[card::kClassMarks - 1] = '9';
+        r[std::size_t(card::position(13, 0) - 1)] = '9';
+        r[std::size_t(card::position(21, 0) - 1)] = '9';
+        r[std::size_t(card::kLapMarks + lap - 2)] = '9';
+        return QString::fromStdString(r);
+    }
+};
+
+// Sends a card text from a second process to the parent of the published receive box, and lets
+// the event loop serve the window meanwhile. True when the window answered.
+bool sendFromProcess(msg::Handle recept, const QString &text)
+{
+    const msg::Handle target = msg::GetParent(recept);
+    if (target == 0)
+        return false;
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/trial_msgsend",
+            {QString::number(target), QStringLiteral("74"), QStringLiteral("3"), text});
+    if (!p.waitForStarted())
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Lets queued timers run.
+void settle()
+{
+    QTest::qWait(30);
+}
+
+} // namespace
+
+class TestCardIntake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void analyserFailureShowsPunktaBox();
+    void shortRecordGivesCountBox();
+    void droppedWhileNotReady();
+    void cardWithImageNameRunsTheSteps();
+    void unreadableCardShowsItsText();
+    void testPanelToggleAndRecord();
+    void otherDataKindIgnored();
+};
+
+void TestCardIntake::analyserFailureShowsPunktaBox()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w; // no event file open
+    QVERIFY(sendFromProcess(w.recept, QStringLiteral("-1Card frame not found")));
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("ドヴ Punkta"));
+    QCOMPARE(boxes.last().text, QStringLiteral("Card frame not found"));
+    QVERIFY(w.txtRecept->text().isEmpty());
+}
+
+void TestCardIntake::shortRecordGivesCountBox()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("データ数"));
+    QCOMPARE(boxes.last().text, QStringLiteral("受信したデータは 60個 で不足しています。\r\n"
+                                               "138個 のデータが必要です。"));
+    QCOMPARE(w.form.TRDat, std::string(60, '0'));
+
+    // A backspace at position 2 splits nothing: the whole text is the record.
+    boxes.clear();
+    QVERIFY(sendFromProcess(w.recept, QStringLiteral("1\bscan01")));
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith(QStringLiteral("受信したデータは 8個 ")));
+    QVERIFY(w.form.CardImageName.empty());
+}
+
+void TestCardIntake::droppedWhileNotReady()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    w.form.TRDat = "untouched";
+
+    // A modal dialog is open.
+    {
+        QDialog dialog(&w.window);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+        settle();
+    }
+    // A lap is being typed in by hand ("KeyLock" disabled).
+    w.keyLock = false;
+    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    settle();
+    // The card-error panel is up.
+    w.keyLock = true;
+    w.intake->hooks.errorPanelVisible = [] { return true; };
+    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    settle();
+
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.form.TRDat, std::string("untouched"));
+    QVERIFY(w.txtRecept->text().isEmpty());
+    QVERIFY(!w.TimerSendMsg->isActive());
+
+    // Ready again: the next card is taken.
+    w.intake->hooks.errorPanelVisible = [] { return false; };
+    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    QTRY_COMPARE(boxes.count(), 1);
+}
+
+void TestCardIntake::cardWithImageNameRunsTheSteps()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    int sections = 0;
+    w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3) + QChar(8) + "scan001"));
+    QTRY_COMPARE(sections, 1);
+    QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
+    QCOMPARE(w.mdl.LastCardData, w.form.TRDat);
+    QCOMPARE(w.form.CardImageName, std::string("scan001"));
+    QCOMPARE(w.shownRiders, 1);
+    QCOMPARE(int(w.form.CurrentLap), 3);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!w.TimerSendMsg->isActive());
+}
+
+void TestCardIntake::unreadableCardShowsItsText()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    // Lap 2 is registered already.
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(2)));
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith(
+        QStringLiteral("(TEST RIDER) 選手の２ラップ目は登録済み。\n\n")));
+    // The card has ended: nothing waits, the next card is taken.
+    QVERIFY(w.form.PendingCorrection.empty());
+    QVERIFY(!w.intake->cardInHand());
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(4)));
+    QTRY_COMPARE(boxes.count(), 2);
+    QVERIFY(boxes.last().text.contains(QStringLiteral("前ラップのデータが未登録の為")));
+}
+
+void TestCardIntake::testPanelToggleAndRecord()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    w.intake->MakeTestCardData();
+    QCOMPARE(w.form.TRDat.size(), std::size_t(138));
+    QCOMPARE(w.form.TRDat.substr(0, 12), std::string("000800000600"));
+    QCOMPARE(w.intake->txtTest()->toPlainText(), QString::fromStdString(w.form.TRDat));
+
+    QPushButton *cmdTest = w.intake->cmdTest();
+    QVERIFY(!cmdTest->isVisible());
+    QTest::mouseClick(&w.window, Qt::RightButton, Qt::ShiftModifier, QPoint(300, 250));
+    QVERIFY(!cmdTest->isVisible()); // Shift alone does nothing
+    QTest::mouseClick(&w.window, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      QPoint(300, 250));
+    QVERIFY(cmdTest->isVisible());
+    QVERIFY(w.intake->txtTest()->isVisible());
+
+    // The typed record takes the card-message road: a short one gives the count box.
+    w.intake->txtTest()->setPlainText(QStringLiteral("12345"));
+    QTest::mouseClick(cmdTest, Qt::LeftButton);
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("データ数"));
+
+    QTest::mouseClick(&w.window, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      QPoint(300, 250));
+    QVERIFY(!cmdTest->isVisible());
+    QVERIFY(!w.intake->txtTest()->isVisible());
+}
+
+void TestCardIntake::otherDataKindIgnored()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    msg::Message m = msg::copyDataText(0, "-1whatever");
+    m.dataKind = 1;
+    QVERIFY(msg::send(w.hwnd, m).has_value());
+    settle();
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(w.mdl.LastCardData.empty());
+}
+
+QTEST_MAIN(TestCardIntake)
+#include "tst_scoring_cardintake.moc"
