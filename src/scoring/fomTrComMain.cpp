@@ -5,6 +5,8 @@
 #include "ScreenLayout.h"
 #include "SerialProbe.h"
 #include "StartupLogic.h"
+#include "entry/CardIntake.h"
+#include "entry/CardSettings.h"
 #include "entry/LapRanking.h"
 #include "entry/LapReplay.h"
 #include "mdlTryalFlx.h"
@@ -493,6 +495,8 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
     d->recept = msg::WindowRegistration::attach(txtRecept, "TextBox", msg::Handle(d->hwnd));
     d->receptHwnd = d->recept ? d->recept->handle() : 0;
     common::mdlResibu::HookedHwnd = msg::Handle(d->hwnd);
+    if (!cardIntake)
+        cardIntake = CardIntake::attach(*this);
     // 3. Handles for the card chain, before anything that can fail.
     HwndIniWrite();
     // 4. From now on card messages reach the program.
@@ -535,8 +539,8 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         picCardErrMsg->setVisible(false);
         picCardErrMsg->move(MSFlexGrid1->x(), picCardErrMsg->y());
         // 13. Card settings.
-        if (hooks.cardSetLoad)
-            hooks.cardSetLoad(*this);
+        if (!mdlResibu::CardSetLoad(mdl))
+            throw StartupError(75, QStringLiteral("Path/File access error"));
         // 14.-15.
         mdl.resetSlotCounts();
         lblSecLap->setText(QString::number(mdl.SlotSectionCount[mdl.CurrentClassSlot]) +
@@ -567,8 +571,7 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         FlxLayout(startSettings, 0, mdl, cardGrids());
         // 21.-22.
         form.CurrentLap = 1;
-        if (hooks.makeTestCardData)
-            hooks.makeTestCardData(*this);
+        cardIntake->MakeTestCardData();
         // 23. Placeholder captions until an event file names the classes.
         for (int k = 1; k <= kClassSlots; ++k)
             cmdClass[k]->setText(QStringLiteral("ClassName(%1)").arg(k));

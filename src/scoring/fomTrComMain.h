@@ -33,6 +33,7 @@ class Us6NenGow;
 namespace scoring {
 
 struct ScoreCardGrids;
+class CardIntake;
 
 class fomTrComMain : public QMainWindow
 {
@@ -49,6 +50,8 @@ public:
     CompetitionState mdl;
     MainFormState form;
     WorkingGrids grids;
+    // Card messages, the serial reader and the card steps.
+    CardIntake *cardIntake = nullptr;
 
     // --- opening an event file
     void FileOpen_Click();

@@ -3,8 +3,10 @@
 #include "TestSupport.h"
 #include "common/mdlResibu.h"
 #include "platform/messaging.h"
+#include "platform/profile.h"
 #include "scoring/entry/CardDecode.h"
 #include "scoring/entry/CardIntake.h"
+#include "scoring/fomTrComMain.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -120,6 +122,7 @@ private slots:
     void unreadableCardShowsItsText();
     void testPanelToggleAndRecord();
     void otherDataKindIgnored();
+    void mainWindowTakesCardMessages();
 };
 
 void TestCardIntake::analyserFailureShowsPunktaBox()
@@ -274,6 +277,47 @@ void TestCardIntake::otherDataKindIgnored()
     settle();
     QCOMPARE(boxes.count(), 0);
     QVERIFY(w.mdl.LastCardData.empty());
+}
+
+void TestCardIntake::mainWindowTakesCardMessages()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(QStringLiteral("nothing-to-open")));
+    w.show();
+    // A first start writes the card settings.
+    QCOMPARE(platform::profile::getString(ini, "Pk98Hwnd", "ReadCard"), std::string(" 6"));
+    QCOMPARE(platform::profile::getString(ini, "Pk98Hwnd", "Z499over"), std::string("False"));
+    QCOMPARE(env.readFile("SeidSet.ini"), QByteArray("6,#FALSE#\r\n"));
+    // The built-in test record stands in TRDat.
+    QCOMPARE(w.form.TRDat, CardIntake::testRecord());
+
+    // The dispatcher sends to the parent of the published receive box.
+    const msg::Handle recept = msg::Handle(platform::profile::leadingNumber(
+        platform::profile::getString(ini, "Pk98Hwnd", "ReceptHD")));
+    QCOMPARE(qint64(recept), w.receptHandle());
+    QCOMPARE(qint64(msg::GetParent(recept)), w.windowHandle());
+    boxes.clear();
+    QVERIFY(sendFromProcess(recept, QStringLiteral("-1No frame")));
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("ドヴ Punkta"));
+    QCOMPARE(boxes.last().text, QStringLiteral("No frame"));
+
+    // Nothing is taken while a modal dialog is open.
+    {
+        QDialog dialog(&w);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QVERIFY(sendFromProcess(recept, QStringLiteral("-1again")));
+        settle();
+    }
+    QCOMPARE(boxes.count(), 1);
 }
 
 QTEST_MAIN(TestCardIntake)

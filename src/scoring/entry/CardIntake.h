@@ -24,6 +24,8 @@ class QWidget;
 
 namespace scoring {
 
+class fomTrComMain;
+
 // What the intake needs of the main window.
 struct CardIntakeControls
 {
@@ -59,6 +61,9 @@ public:
     CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
                CardIntakeControls controls, QObject *parent = nullptr);
     ~CardIntake() override;
+
+    // The intake of the main window, with its controls and the card steps bound to them.
+    static CardIntake *attach(fomTrComMain &w);
 
     CardIntakeHooks hooks;
     CardSteps &steps() { return steps_; }
