@@ -123,6 +123,7 @@ private slots:
     void testPanelToggleAndRecord();
     void otherDataKindIgnored();
     void mainWindowTakesCardMessages();
+    void serialRecordsHeldWhileCardInHand();
 };
 
 void TestCardIntake::analyserFailureShowsPunktaBox()
@@ -318,6 +319,43 @@ void TestCardIntake::mainWindowTakesCardMessages()
         settle();
     }
     QCOMPARE(boxes.count(), 1);
+}
+
+void TestCardIntake::serialRecordsHeldWhileCardInHand()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    int closed = 0, reopened = 0, sections = 0;
+    bool panel = true;
+    w.intake->hooks.CloseCommPort = [&] { ++closed; };
+    w.intake->hooks.ReopenCommPort = [&] { ++reopened; };
+    w.intake->hooks.errorPanelVisible = [&] { return panel; };
+    w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+
+    // The error panel is up for a card message: a serial record is held, not taken.
+    w.form.TRDat = "first card";
+    w.intake->reader()->receive("ST" + IntakeWindow::card(3).toLatin1() + "\r\n");
+    QCOMPARE(w.intake->reader()->heldCount(), 1);
+    QCOMPARE(w.form.TRDat, std::string("first card"));
+    QCOMPARE(sections, 0);
+
+    // The first card is finished: the held record is taken next, with the port closed for it.
+    panel = false;
+    w.intake->cardFinished();
+    QTRY_COMPARE(sections, 1);
+    QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
+    QCOMPARE(closed, 1);
+    QCOMPARE(w.intake->reader()->heldCount(), 0);
+    QCOMPARE(boxes.count(), 0);
+
+    // A short serial record is dropped silently.
+    w.intake->reader()->receive("12345\r\n");
+    settle();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(sections, 1);
+    QVERIFY(reopened >= 1);
 }
 
 QTEST_MAIN(TestCardIntake)

@@ -101,10 +101,7 @@ CardIntake *CardIntake::attach(fomTrComMain &w)
         return key && key->isEnabled();
     };
     h.errorPanelVisible = [&w] { return w.picCardErrMsg->isVisible(); };
-    h.unloadProgressList = [&w] {
-        if (const auto &close = mainWindowHooks().closeSideWindows)
-            close(w);
-    };
+    // The progress list sets unloadProgressList when it is part of the program.
     h.CloseCommPort = [&w] { w.CloseCommPort(); };
     h.ReopenCommPort = [&w] { w.ReopenCommPort(); };
 
