@@ -2,6 +2,7 @@
 
 #include "StartupLogic.h"
 #include "fomTrComMain.h"
+#include "setup/SetupCommands.h"
 
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
@@ -61,6 +62,7 @@ fomTrComMain *fomSplash::Form_Load(const QStringList &arguments)
     QApplication::processEvents();
     auto *main = new fomTrComMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
+    installSetupCommands(*main);
     if (!main->Form_Load(commandLine)) {
         splash->close();
         delete main;
