@@ -1,0 +1,84 @@
+#include "scoring/menus/ResultsReady.h"
+
+#include "platform/MsgBox.h"
+#include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
+
+#include <QString>
+
+namespace scoring {
+
+bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent)
+{
+    bool anyLap = false;
+    long onCourse = 0;
+    for (int s = 0; s < kClassSlots; ++s) {
+        for (int k = 1; k <= kMaxLaps; ++k)
+            anyLap = anyLap || state.LapProgress[s][k] != 0;
+        for (int k = 0; k < state.SlotLapCount[s] && k <= kMaxLaps; ++k)
+            onCourse += state.LapProgress[s][k];
+    }
+    if (!anyLap) {
+        platform::msgBox(QStringLiteral("順位データが未登録です。"), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Information, QStringLiteral("PK98 リザルト"), 1,
+                         parent);
+        return false;
+    }
+    if (onCourse > 0) {
+        const auto r = platform::msgBox(
+            QStringLiteral("競技進行中ですが、現在の順位で\r\nリザルトを作成しますか？"),
+            platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+            QStringLiteral("PK98 競技中です"), 2, parent);
+        return r != platform::MsgResult::No;
+    }
+    return true;
+}
+
+int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot)
+{
+    const int lap = std::clamp<int>(state.SlotLapCount[slot], 1, kMaxLaps);
+    platform::Grid &g = grids.rankingList(slot, lap);
+    for (int r = std::max(g.fixedRows(), 1); r < g.rows(); ++r) {
+        if (g.textMatrix(r, 0).trimmed().isEmpty() && g.textMatrix(r, 8) != g.textMatrix(r - 1, 8))
+            return r;
+    }
+    return -1;
+}
+
+QString unresolvedTieMessage(int lapCount, const QString &classCaption)
+{
+    return QStringLiteral("同順位が未確定です。\n%1ラップ目\n(%2) \n順位の移動は選手を該当順位\n"
+                          "にドラックして下さい。")
+        .arg(lapCount)
+        .arg(classCaption);
+}
+
+bool CheckUnresolvedTies(CompetitionState &state, WorkingGrids &grids,
+                         const std::function<QString(int slot)> &classCaption,
+                         const std::function<void(int slot, const QString &message)> &showTieDialog)
+{
+    const auto saved = state.CurrentClassSlot;
+    state.TieOrderConfirmed = false;
+    for (int slot = 0; slot < kClassSlots; ++slot) {
+        const int row = findUnresolvedTieRow(grids, state, slot);
+        if (row < 0)
+            continue;
+        const int lap = std::clamp<int>(state.SlotLapCount[slot], 1, kMaxLaps);
+        platform::Grid &g = grids.rankingList(slot, lap);
+        state.CurrentClassSlot = std::uint8_t(slot);
+        g.setRow(row);
+        platform::beep();
+        if (showTieDialog)
+            showTieDialog(slot,
+                          unresolvedTieMessage(lap, classCaption ? classCaption(slot) : QString()));
+        if (!state.TieOrderConfirmed && g.textMatrix(row, 0).trimmed().isEmpty()) {
+            state.CurrentClassSlot = saved;
+            return true;
+        }
+        state.TieOrderConfirmed = false;
+    }
+    state.CurrentClassSlot = saved;
+    return false;
+}
+
+} // namespace scoring

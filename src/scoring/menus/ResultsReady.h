@@ -1,0 +1,32 @@
+#pragma once
+// The checks that the result-file and workbook commands make before they write anything.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace scoring {
+
+struct CompetitionState;
+struct WorkingGrids;
+
+// False (after "順位データが未登録です。") when no rider has registered a lap; when riders are
+// still on course asks whether to make the results anyway and gives false on No.
+bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent = nullptr);
+
+// The first row of a slot's last-lap ranking list whose rank cell is empty while its cumulative
+// key differs from the row above; -1 when there is none.
+int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot);
+
+// The message of the tie-break dialog for a slot's lap and class caption.
+QString unresolvedTieMessage(int lapCount, const QString &classCaption);
+
+// Scans the six class slots for an unresolved tie and lets showTieDialog (the tie-break dialog,
+// given the slot and the message) settle it. True to stop the output: the dialog left the tie
+// unresolved. CurrentClassSlot is restored in every case.
+bool CheckUnresolvedTies(
+    CompetitionState &state, WorkingGrids &grids,
+    const std::function<QString(int slot)> &classCaption,
+    const std::function<void(int slot, const QString &message)> &showTieDialog);
+
+} // namespace scoring

@@ -1,0 +1,42 @@
+#pragma once
+// The file history of the main windows: the list of recently opened event files (at most nine,
+// newest first) kept in a text file of the program folder, and the current-file records that the
+// card chain reads (TargetFileNM of the settings file and MenuFeTR.ini).
+#include <QString>
+#include <QStringList>
+
+namespace scoring::mdlKeireki {
+
+inline constexpr int kMaxHistory = 9;
+// History file of the scoring program (the entry program keeps MenuVK.txt).
+inline constexpr const char *kScoringHistoryFile = "MenuTR.txt";
+inline constexpr const char *kCurrentFileRecord = "MenuFeTR.ini";
+
+// Path of a file of the program folder (an existing file whose name differs only in letter case
+// is used).
+QString programFile(const QString &name);
+
+// Reads the history file: one quoted path a line, empty lines skipped, only the first nine
+// entries. A missing file is created empty.
+QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+// Rewrites the history file with the given entries (at most nine are written), each as a quoted
+// line in code page 932 followed by CR LF. Returns false when the file could not be written.
+bool saveHistory(const QStringList &entries,
+                 const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+
+// Puts path at the top of the history: an entry equal to it (letter case counts) moves up,
+// otherwise it is added, dropping the oldest entry when there are nine already.
+void addToHistory(QStringList &entries, const QString &path);
+
+// Records path as the current event file: [Pk98Hwnd] TargetFileNM of the settings file and the
+// one line of MenuFeTR.ini.
+void recordCurrentFile(const QString &path);
+
+// The caption of history menu entry index (0 based): "(&1)  Users1".
+QString menuCaption(int index, const QString &path);
+
+// Parses one line written in the quoted form: the text between the first pair of double quotes,
+// or for an unquoted line the text up to the first comma, trimmed.
+QString parseQuotedItem(const QString &line);
+
+} // namespace scoring::mdlKeireki
