@@ -10,6 +10,7 @@
 #include "entry/LapRanking.h"
 #include "entry/LapReplay.h"
 #include "mdlTryalFlx.h"
+#include "menus/BackupSave.h"
 #include "setup/fomSyuClassSet.h"
 
 #include "common/BibRules.h"
@@ -143,7 +144,8 @@ void fomTrComMain::buildMenus()
     connect(FileOpen, &QAction::triggered, this, &fomTrComMain::FileOpen_Click);
     NewName = action(File, "NewName", QStringLiteral("バックアップ保存(&S)"),
                      QKeySequence(Qt::CTRL | Qt::Key_B));
-    later(NewName);
+    markCommandReady(NewName);
+    connect(NewName, &QAction::triggered, this, &fomTrComMain::NewName_Click);
     File->addSeparator();
     JunPrint = action(File, "JunPrint", QStringLiteral("順位成績を印刷(&P)"),
                       QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -289,6 +291,32 @@ void fomTrComMain::buildToolbars()
     markCommandReady(open);
     open->setEnabled(true);
     connect(open, &QAction::triggered, this, &fomTrComMain::FileOpen_Click);
+    QAction *backup = d->toolbar.value(QStringLiteral("BakUpSave"));
+    markCommandReady(backup);
+    connect(backup, &QAction::triggered, this, &fomTrComMain::NewName_Click);
+}
+
+void fomTrComMain::NewName_Click()
+{
+    BackupHooks hooks;
+    hooks.lockClassButtons = [this](bool restore) { LockClassButtons(restore); };
+    hooks.closeCommPort = [this] { CloseCommPort(); };
+    hooks.reopenCommPort = [this] { ReopenCommPort(); };
+    hooks.chooseFile = [this](const QString &proposed) {
+        QFileDialog dialog(this, QStringLiteral("バッアップ保存"), QFileInfo(proposed).path(),
+                           QStringLiteral("Vek98ファイル (*.vek)"));
+        dialog.setObjectName(QStringLiteral("CommonDialog1"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.selectFile(QFileInfo(proposed).fileName());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        QApplication::processEvents();
+        return dialog.selectedFiles().first();
+    };
+    QString path = QString::fromStdString(form.BackupPath);
+    scoring::NewName_Click(path, QString::fromStdString(mdl.CurrentEventPath), hooks, this);
+    form.BackupPath = path.toStdString();
 }
 
 QAction *fomTrComMain::toolbarButton(const QString &key) const

@@ -55,6 +55,8 @@ public:
 
     // --- opening an event file
     void FileOpen_Click();
+    // The backup command: copies the open event file under a chosen name.
+    void NewName_Click();
     // Loads CurrentEventPath; returns the meeting summary.
     QString OldFileLoad();
     void ClassNameLoad();

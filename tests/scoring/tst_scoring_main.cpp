@@ -716,7 +716,7 @@ void TstScoringMain::switchesAndSizora()
     QCOMPARE(iniValue(env, "Pk98Hwnd", "DosWinBak"), std::string("True"));
     // Commands whose windows are not part of the program stay disabled.
     QVERIFY(!w.JunPrint->isEnabled());
-    QVERIFY(!w.NewName->isEnabled());
+    QVERIFY(!w.SendExl->isEnabled());
     QVERIFY(w.FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.
