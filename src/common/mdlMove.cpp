@@ -1,5 +1,7 @@
 #include "mdlMove.h"
 
+#include "platform/TopMost.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -72,20 +74,7 @@ void WindowDrag(QWidget *w)
 
 void FormTopMost(QWidget *w, bool Flag)
 {
-    if (!w)
-        return;
-    QWidget *window = w->window();
-    const bool onTop = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop != Flag) {
-        // Changing the flags re-creates the native window and hides it: keep place and size.
-        const QRect geometry = window->geometry();
-        const bool visible = window->isVisible();
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, Flag);
-        window->setGeometry(geometry);
-        if (visible)
-            window->show();
-    } else if (Flag && window->isVisible())
-        window->raise(); // already on top: bring it above the other top windows
+    platform::setTopMost(w, Flag);
 }
 
 } // namespace common::mdlMove

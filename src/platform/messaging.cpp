@@ -1,5 +1,6 @@
 #include "messaging.h"
 
+#include "TopMost.h"
 #include "paths.h"
 
 #include <QEvent>
@@ -423,6 +424,12 @@ std::optional<std::int64_t> send(Handle target, const Message &message, int time
     return sendRawFrame(target, encodeFrame(message), true, timeoutMs);
 }
 
+bool SetWindowTopMost(Handle target, bool topMost, int timeoutMs)
+{
+    const auto r = send(target, Message{kSetTopMost, topMost ? 1 : 0, 0, {}}, timeoutMs);
+    return r && *r == 1;
+}
+
 bool post(Handle target, const Message &message, int timeoutMs)
 {
     if (message.data.size() > qsizetype(kMaxData))
@@ -592,6 +599,10 @@ bool WindowRegistration::writeEntry()
 
 std::int64_t WindowRegistration::dispatch(const Message &message)
 {
+    if (message.msg == kSetTopMost && widget_) {
+        setTopMost(widget_, message.wParam != 0);
+        return 1;
+    }
     if (!handler_)
         return 0;
     // A copy, so a handler that replaces itself (a hook being removed) runs to its end.

@@ -30,6 +30,10 @@ inline constexpr std::uint32_t kCopyData = 0x004A;     // copy-data message
 inline constexpr std::uint32_t kTextDataKind = 3;      // data kind of a text message
 inline constexpr std::uint32_t kFirstRequest = 0x0400; // first value free for program requests
 inline constexpr std::uint32_t kMaxData = 4096;
+// A request every window registered with WindowRegistration::attach carries out itself, before
+// its window procedure sees anything: wParam 1 keeps the window above all others, 0 puts it back
+// among the normal windows (place and size kept). Answered by 1 when carried out.
+inline constexpr std::uint32_t kSetTopMost = 0x0300;
 inline constexpr int kSendTimeoutMs = 5000;
 inline constexpr int kFrameHeaderSize = 20;
 
@@ -80,6 +84,8 @@ bool IsWindow(Handle handle);
 // called directly (the caller's thread is the window's).
 std::optional<std::int64_t> send(Handle target, const Message &message,
                                  int timeoutMs = kSendTimeoutMs);
+// Asks a window to stay above all others (or no longer); false when the window did not do it.
+bool SetWindowTopMost(Handle target, bool topMost, int timeoutMs = kSendTimeoutMs);
 // Delivers a message without waiting for its handling. False when it could not be delivered.
 bool post(Handle target, const Message &message, int timeoutMs = kSendTimeoutMs);
 

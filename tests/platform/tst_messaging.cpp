@@ -41,6 +41,7 @@ private slots:
     void copyDataFromSecondProcess();
     void postFromSecondProcess();
     void inProcessSendCallsTheWindowDirectly();
+    void topMostRequestOnAttachedWindow();
     void sizeLimit();
     void otherUserRefused();
     void sendTimesOutWhenNobodyAnswers();
@@ -281,6 +282,32 @@ void TestMessaging::inProcessSendCallsTheWindowDirectly()
     QVERIFY(post(target.handle(), Message{kFirstRequest, 1, 0, {}}));
     QCOMPARE(calls, 1); // not yet: posted messages wait for the event loop
     QTRY_COMPARE(calls, 2);
+}
+
+void TestMessaging::topMostRequestOnAttachedWindow()
+{
+    QWidget w;
+    w.setWindowTitle("Main");
+    w.setGeometry(40, 50, 300, 200);
+    w.show();
+    WindowRegistration *reg = WindowRegistration::attach(&w, "Main");
+    int calls = 0;
+    reg->setHandler([&](const Message &) {
+        ++calls;
+        return std::int64_t(0);
+    });
+    QVERIFY(SetWindowTopMost(reg->handle(), true));
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.geometry().size(), QSize(300, 200));
+    QVERIFY(SetWindowTopMost(reg->handle(), false));
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(calls, 0); // carried out by the window itself, not its procedure
+
+    // A registration without a window leaves the request to its procedure.
+    WindowRegistration bare("Bare", "");
+    QVERIFY(!SetWindowTopMost(bare.handle(), true));
+    QVERIFY(!SetWindowTopMost(0, true));
 }
 
 void TestMessaging::sizeLimit()

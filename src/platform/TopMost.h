@@ -1,0 +1,11 @@
+#pragma once
+// Keeping a window above all others.
+class QWidget;
+
+namespace platform {
+
+// Keeps the window of w above all other windows (on) or puts it back among the normal windows,
+// at its current place and size. An already topmost window asked to stay on top is raised.
+void setTopMost(QWidget *w, bool on);
+
+} // namespace platform
