@@ -1,0 +1,132 @@
+#include "CardResult.h"
+
+#include "platform/Grid.h"
+#include "platform/sjis.h"
+
+#include <QString>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace scandock {
+namespace {
+
+// The lines of a text file read in text mode (CR LF or LF), without their ends; false when the
+// file cannot be read.
+bool readLines(const std::string &path, std::vector<std::string> &lines)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return !in.bad();
+}
+
+double leadingValue(std::string_view text)
+{
+    return platform::Grid::leadingNumber(
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void setPosition(std::string &grid, int position, char mark)
+{
+    const auto index = static_cast<std::size_t>(position - 1);
+    if (index < grid.size())
+        grid[index] = mark;
+}
+
+} // namespace
+
+char GradeClassLapLine(std::string_view line)
+{
+    // The first number follows the 14-character prefix "class-ave(r,c)".
+    const std::string_view number = line.size() > 14 ? line.substr(14, 7) : std::string_view();
+    const double rounded = std::nearbyint(leadingValue(number)); // to nearest, half to even
+    return rounded < kClassLapMarkLevel ? '0' : '9';
+}
+
+void FixClassLapFromLog(const std::string &resultPath, std::string &grid)
+{
+    auto part = [&grid](std::size_t from) {
+        return from < grid.size() ? grid.substr(from, 4) : std::string();
+    };
+    if (part(2) == "0000" && part(8) == "0000")
+        return;
+    const auto cut = resultPath.find("_output.txt");
+    if (cut == std::string::npos)
+        return;
+    std::vector<std::string> lines;
+    readLines(resultPath.substr(0, cut) + ".out.log", lines);
+
+    std::size_t next = 0;
+    while (next < lines.size()) {
+        const std::string *current = &lines[next++];
+        // The four lines of one row, graded into its four positions in turn.
+        auto gradeRow = [&](const int(&positions)[4]) {
+            for (int position : positions) {
+                if (!current)
+                    return;
+                setPosition(grid, position, GradeClassLapLine(*current));
+                current = next < lines.size() ? &lines[next++] : nullptr;
+            }
+        };
+        if (startsWith(*current, "class-ave(0,2)"))
+            gradeRow(kClassMarkPositions);
+        if (current && startsWith(*current, "class-ave(1,2)")) {
+            gradeRow(kLapMarkPositions);
+            return;
+        }
+        if (!current)
+            return;
+    }
+}
+
+std::string ReadAnalyserOutput(const std::string &resultPath)
+{
+    std::vector<std::string> lines;
+    if (!readLines(resultPath, lines))
+        return {};
+    std::string status, grid;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        (i < 2 ? status : grid) += lines[i];
+    if (leadingValue(status) == -1.0)
+        return status;
+    FixClassLapFromLog(resultPath, grid);
+    for (char &c : grid)
+        if (c == '1')
+            c = '9';
+    return grid;
+}
+
+bool IsFailedCard(std::string_view text)
+{
+    return startsWith(text, "-1");
+}
+
+std::string CardResultText(const std::string &result, const std::string &imageName)
+{
+    if (result.empty() || IsFailedCard(result))
+        return result;
+    const QString name = QString::fromStdString(imageName);
+    const QString base = name.size() > 4 ? name.left(name.size() - 4) : QString();
+    return result + kNameSeparator + platform::sjis::encode(base.toStdString());
+}
+
+std::string FailedCardText(const std::string &utf8Message)
+{
+    return "-1" + platform::sjis::encode(utf8Message);
+}
+
+} // namespace scandock

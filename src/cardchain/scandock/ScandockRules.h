@@ -1,0 +1,91 @@
+#pragma once
+// The dispatcher's rules without its window: settings values, the image path from the command
+// line, the card's files and moving them, and the texts the operator sees.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scandock {
+
+// --- files, sections and keys -------------------------------------------------------------------
+
+inline constexpr const char *kBridgeIni = "Kartolink.ini";
+inline constexpr const char *kSettingsIni = "Pk98setUp.ini";
+inline constexpr const char *kCardFolder = "Card";
+inline constexpr const char *kErrorFolder = "ErrFiles";
+inline constexpr const char *kResultSuffix = "_output.txt";
+inline constexpr const char *kLogSuffix = ".out.log";
+inline constexpr const char *kAnalyserProgram = "Punkta";
+inline constexpr const char *kScoringProgram = "Pk98Project";
+
+// The calibration window of the image-size program, found by class and caption.
+inline constexpr const char *kCalibrationClass = "fomCardSize";
+inline constexpr const char *kCalibrationCaption = "パンチカード画像サイズ(KB)範囲";
+
+// Size limits in kilobytes of 1000 bytes, written back as " 130KB" and " 200KB" when unset.
+inline constexpr int kDefaultSizeMinKb = 130;
+inline constexpr int kDefaultSizeMaxKb = 200;
+// Seconds the analyser may take for one image ([Scanner] AnalyserTimeLimit).
+inline constexpr int kDefaultAnalyserSeconds = 30;
+// How long a copy waits for the one running before it, and for a scoring program it started.
+inline constexpr int kDefaultOtherCopyWaitMs = 180000;
+inline constexpr int kDefaultScoringStartWaitMs = 20000;
+inline constexpr int kEndTimerMs = 1000;
+
+// --- texts ------------------------------------------------------------------------------------
+
+namespace text {
+inline const QString kCaption = QStringLiteral("Scandock");
+inline const QString kEndTitle = QStringLiteral("Scandock.exe");
+inline const QString kFolderTitle = QStringLiteral("ERR");
+inline const QString kFolderFailed = QStringLiteral("フォルダーの作成に失敗しました");
+inline const QString kAnalyserTitle = QStringLiteral("エラー");
+inline const QString kFileNotFound = QStringLiteral("ファイルが見つかりません。");
+inline const QString kFileExists = QStringLiteral("既に同名のファイルが存在しています。");
+inline const QString kPathNotFound = QStringLiteral("パスが見つかりません。");
+inline const QString kTypeMismatch = QStringLiteral("型が一致しません。");
+inline const QString kAnalyserNotStarted = QStringLiteral("画像解析プログラムを起動できません: ");
+inline const QString kScoringNotStarted = QStringLiteral("採点プログラムを起動できません: ");
+inline const QString kNoScoringWindow =
+    QStringLiteral("採点プログラムのウィンドウが見つからないため、画像を処理しませんでした: ");
+inline const QString kOtherCopyBusy =
+    QStringLiteral("実行中の Scandock が終わらないため、画像を処理しませんでした: ");
+inline const QString kNotSent = QStringLiteral("カードを採点プログラムへ送れませんでした: ");
+inline const QString kPathTooLong =
+    QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
+// Card texts of failed cards ("-1" is put before them).
+inline const QString kAnalyserTimedOut =
+    QStringLiteral("画像の解析が制限時間 (%1 秒) 内に終わりませんでした");
+inline const QString kNameTooLong =
+    QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
+} // namespace text
+
+// --- settings values --------------------------------------------------------------------------
+
+// A size limit: the number at the start of the text, rounded (a half to the even neighbour);
+// " 130KB" gives 130; a text without a number gives 0.
+int SizeLimitKb(const std::string &text);
+// The text a size limit is stored as: one blank, the number, "KB".
+std::string SizeLimitText(int kb);
+// A switch: "" is false; "True"/"False" in any case, or a number (0 = false); anything else is
+// not a switch (nullopt).
+std::optional<bool> SwitchValue(const std::string &text);
+
+// --- command line and files -------------------------------------------------------------------
+
+// The image path from the program's arguments: taken together as one command line; when it
+// begins with a double quote, its first and last characters are removed.
+QString ImagePathFromArguments(const QStringList &arguments);
+// The install folder from [bike] install_folder with a separator at its end; "" when not set.
+std::string InstallFolder(std::string value);
+// The files of one card in the card folder: the image, the analyser's result and its log.
+std::vector<std::string> CardFileNames(const std::string &imageName);
+
+// Moves a file; a file already at the destination is never replaced. On failure *error holds
+// the description shown to the operator.
+bool MoveFileNoReplace(const std::string &source, const std::string &destination, QString *error);
+
+} // namespace scandock

@@ -1,0 +1,358 @@
+#include "fomImg3.h"
+
+#include "CardResult.h"
+#include "ScandockRules.h"
+
+#include "common/mdlResibu.h"
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/sjis.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLockFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace scandock {
+
+using platform::messaging::Handle;
+namespace paths = platform::paths;
+
+namespace {
+
+// Client area of the window in twips.
+constexpr int kClientWidthTwips = 3375;
+constexpr int kClientHeightTwips = 720;
+// Pause between two looks for the window of a scoring program that was just started.
+constexpr int kScoringPollMs = 250;
+
+// An error that ends the load step; its text is shown when the end timer fires.
+struct LoadError
+{
+    QString description;
+};
+
+std::string settingsFile(const std::string &installFolder)
+{
+    if (installFolder.empty())
+        return {};
+    return paths::findNoCase(installFolder, kSettingsIni);
+}
+
+std::string readKey(const char *section, const char *key, const std::string &file)
+{
+    return common::mdlResibu::GetIniString(section, key, file);
+}
+
+bool readSwitch(const char *key, const std::string &file)
+{
+    const auto value = SwitchValue(readKey("Pk98Hwnd", key, file));
+    if (!value)
+        throw LoadError{text::kTypeMismatch};
+    return *value;
+}
+
+// One size limit; an unset one (reading 0) is written back as its default.
+int readSizeLimit(const char *key, int defaultKb, const std::string &file)
+{
+    if (file.empty())
+        return defaultKb;
+    const int kb = SizeLimitKb(readKey("Scanner", key, file));
+    if (kb != 0)
+        return kb;
+    platform::profile::putString(file, "Scanner", key, SizeLimitText(defaultKb));
+    return defaultKb;
+}
+
+// Waits for ms milliseconds while the window keeps handling its events.
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+ScandockOptions ScandockOptions::standard()
+{
+    ScandockOptions o;
+    o.ownFolder = paths::programFolder();
+    o.binFolder = paths::executableFolder();
+    o.otherCopyWaitMs = kDefaultOtherCopyWaitMs;
+    o.scoringStartWaitMs = kDefaultScoringStartWaitMs;
+    return o;
+}
+
+fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
+    : QWidget(parent), commandLine_(std::move(commandLine)), options_(std::move(options))
+{
+    setWindowTitle(text::kCaption);
+    setFixedSize(platform::twipsToPixels(kClientWidthTwips),
+                 platform::twipsToPixels(kClientHeightTwips));
+    while (options_.ownFolder.size() > 1 && options_.ownFolder.back() == '/')
+        options_.ownFolder.pop_back();
+    timerEND = new QTimer(this);
+    timerEND->setSingleShot(true);
+    connect(timerEND, &QTimer::timeout, this, &fomImg3::timerEND_Timer);
+    registration_ = platform::messaging::WindowRegistration::attach(this, "fomImg3");
+}
+
+fomImg3::~fomImg3() = default;
+
+bool fomImg3::waitForOtherCopy()
+{
+    lock_ = std::make_unique<QLockFile>(
+        QString::fromStdString(paths::join(paths::runtimeFolder(), "Scandock.lock")));
+    // Only a copy that has ended gives up the lock, however long it works.
+    lock_->setStaleLockTime(0);
+    return lock_->tryLock(options_.otherCopyWaitMs);
+}
+
+bool fomImg3::Form_Load()
+{
+    const QString imagePath = ImagePathFromArguments({commandLine_});
+    if (imagePath.isEmpty()) {
+        close();
+        return false;
+    }
+    // A card scanned while another copy works waits for it instead of being lost.
+    if (!waitForOtherCopy()) {
+        endLoad(text::kOtherCopyBusy + imagePath);
+        return true;
+    }
+    const std::string image = imagePath.toStdString();
+
+    // While the image-size calibration is open, it gets the path and nothing else happens.
+    if (const Handle calibration =
+            platform::messaging::FindWindow(kCalibrationClass, kCalibrationCaption)) {
+        targetHandle_ = calibration;
+        const std::string path = platform::sjis::encode(image);
+        if (path.size() > kMaxCardTextBytes) {
+            endLoad(text::kPathTooLong + imagePath);
+            return true;
+        }
+        SendCopyData(path);
+        close();
+        return false;
+    }
+
+    QString error;
+    try {
+        auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
+        targetHandle_ = target;
+        std::string settings = settingsFile(installFolder);
+
+        const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings);
+        const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings);
+        std::error_code ec;
+        if (!fs::is_regular_file(image, ec))
+            throw LoadError{text::kFileNotFound};
+        const auto bytes = fs::file_size(image, ec);
+        if (ec)
+            throw LoadError{text::kFileNotFound};
+        const auto kb = static_cast<long long>(bytes / 1000);
+        if (kb < minKb || kb > maxKb) {
+            close();
+            return false;
+        }
+
+        const bool autoBoot = readSwitch("AutoBoot", settings);
+        if (targetHandle_ == 0) {
+            if (!autoBoot) {
+                close();
+                return false;
+            }
+            const QString program =
+                QString::fromStdString(paths::join(options_.binFolder, kScoringProgram));
+            const QString eventFile =
+                QString::fromStdString(readKey("Pk98Hwnd", "TargetFileNM", settings));
+            QStringList arguments;
+            if (!eventFile.isEmpty())
+                arguments << eventFile;
+            if (!QProcess::startDetached(program, arguments))
+                throw LoadError{text::kScoringNotStarted + program};
+            targetHandle_ = waitForScoringWindow(options_.ownFolder, &installFolder);
+            if (targetHandle_ == 0)
+                throw LoadError{text::kNoScoringWindow + imagePath};
+            settings = settingsFile(installFolder);
+        }
+
+        topMost_ = readSwitch("DosWinBak", settings);
+        if (topMost_)
+            platform::messaging::SetWindowTopMost(targetHandle_, true);
+
+        const int seconds = platform::profile::getInt(settings, "Scanner", "AnalyserTimeLimit", 0);
+        analyserSeconds_ = seconds > 0 ? seconds : kDefaultAnalyserSeconds;
+
+        std::string imageName;
+        const std::string cardText = ProcessCardImage(options_.ownFolder, image, &imageName);
+        if (!cardText.empty()) {
+            const bool sent = SendCopyData(cardText);
+            if (IsFailedCard(cardText))
+                moveToErrorFolder(paths::join(options_.ownFolder, kCardFolder), imageName);
+            if (!sent)
+                throw LoadError{text::kNotSent + QString::fromStdString(imageName)};
+        }
+    } catch (const LoadError &e) {
+        error = e.description;
+    }
+    endLoad(error);
+    return true;
+}
+
+void fomImg3::endLoad(const QString &error)
+{
+    keptError_ = error;
+    timerEND->start(kEndTimerMs);
+}
+
+void fomImg3::timerEND_Timer()
+{
+    timerEND->stop();
+    if (topMost_)
+        platform::messaging::SetWindowTopMost(targetHandle_, false);
+    if (!keptError_.isEmpty())
+        platform::msgBox(keptError_, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                         text::kEndTitle, 1, this);
+    close();
+}
+
+std::pair<std::string, Handle> fomImg3::ReadScoringWindow(const std::string &ownFolder)
+{
+    const std::string installFolder =
+        InstallFolder(readKey("bike", "install_folder", paths::findNoCase(ownFolder, kBridgeIni)));
+    const std::string settings = settingsFile(installFolder);
+    if (settings.empty() || !paths::fileExists(settings))
+        return {installFolder, 0};
+    if (readKey("DovPrg", "DovPath", settings) != ownFolder)
+        platform::profile::putString(settings, "DovPrg", "DovPath", ownFolder);
+    const long long number =
+        platform::profile::leadingNumber(readKey("Pk98Hwnd", "ReceptHD", settings));
+    const Handle recept = number > 0 && number <= INT32_MAX ? Handle(number) : 0;
+    // A handle whose window is gone names no scoring window.
+    const Handle parent = platform::messaging::GetParent(recept);
+    return {installFolder, platform::messaging::IsWindow(parent) ? parent : 0};
+}
+
+Handle fomImg3::waitForScoringWindow(const std::string &ownFolder, std::string *installFolder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto [folder, target] = ReadScoringWindow(ownFolder);
+        *installFolder = folder;
+        if (target != 0 || waited.elapsed() >= options_.scoringStartWaitMs)
+            return target;
+        pause(kScoringPollMs);
+    }
+}
+
+std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::string &imagePath,
+                                      std::string *imageName)
+{
+    const std::string cardFolder = paths::join(ownFolder, kCardFolder);
+    const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
+    std::error_code ec;
+    fs::create_directories(errorFolder, ec);
+    if (!fs::is_directory(errorFolder, ec)) {
+        platform::msgBox(text::kFolderFailed, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                         text::kFolderTitle, 1, this);
+        return {};
+    }
+    *imageName = paths::fileNamePart(imagePath);
+    const std::string cardImage = paths::join(cardFolder, *imageName);
+    // A file of the same name already in the card folder belongs to another card: stop here
+    // rather than analyse and send that one.
+    if (!FileOperation(2, imagePath, cardImage))
+        return {};
+    const std::string resultPath = cardImage + kResultSuffix;
+    // Whatever an earlier card of this name left must not pass for this card's result.
+    fs::remove(resultPath, ec);
+    fs::remove(cardImage + kLogSuffix, ec);
+
+    const AnalyserRun run =
+        RunAnalyserAndWait(options_.binFolder,
+                           {QString::fromStdString(cardImage), QString::fromStdString(resultPath)});
+    if (run == AnalyserRun::TimedOut)
+        return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString());
+
+    const std::string cardText = CardResultText(ReadAnalyserOutput(resultPath), *imageName);
+    if (cardText.size() > kMaxCardTextBytes)
+        return FailedCardText(text::kNameTooLong.toStdString());
+    return cardText;
+}
+
+AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments)
+{
+    const QString program = QString::fromStdString(paths::join(binFolder, kAnalyserProgram));
+    QProcess analyser;
+    analyser.setStandardOutputFile(QProcess::nullDevice());
+    analyser.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&analyser, &QProcess::finished, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    analyser.start(program, arguments);
+    if (!analyser.waitForStarted()) {
+        platform::msgBox(text::kAnalyserNotStarted + program, platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, text::kAnalyserTitle, 1, this);
+        return AnalyserRun::NotStarted;
+    }
+    limit.start(analyserSeconds_ * 1000);
+    if (analyser.state() != QProcess::NotRunning)
+        loop.exec();
+    if (analyser.state() != QProcess::NotRunning) {
+        analyser.kill();
+        analyser.waitForFinished(5000);
+        return AnalyserRun::TimedOut;
+    }
+    return AnalyserRun::Finished;
+}
+
+bool fomImg3::FileOperation(int operation, const std::string &source,
+                            const std::string &destination)
+{
+    if (operation != 2)
+        return false;
+    std::string target = destination;
+    if (!target.empty() && (target.back() == '/' || target.back() == '\\'))
+        target += paths::fileNamePart(source);
+    QString error;
+    if (MoveFileNoReplace(source, target, &error))
+        return true;
+    platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, windowTitle(), 1,
+                     this);
+    return false;
+}
+
+void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string &imageName)
+{
+    const std::string errorFolder = paths::join(cardFolder, kErrorFolder) + "/";
+    for (const std::string &name : CardFileNames(imageName)) {
+        const std::string file = paths::join(cardFolder, name);
+        if (paths::fileExists(file))
+            FileOperation(2, file, errorFolder);
+    }
+}
+
+bool fomImg3::SendCopyData(const std::string &cp932Text)
+{
+    if (targetHandle_ == 0)
+        return false;
+    const Handle self = registration_ ? registration_->handle() : 0;
+    return platform::messaging::send(targetHandle_,
+                                     platform::messaging::copyDataText(self, cp932Text))
+        .has_value();
+}
+
+} // namespace scandock

@@ -1,0 +1,82 @@
+#pragma once
+// fomImg3: the dispatcher's window. Its load step does the whole run for one scanned card image:
+// size check, the move into the card folder, the analyser, the card message to the scoring
+// window and the error folder; one second later the end timer closes it.
+#include "platform/messaging.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+class QLockFile;
+class QTimer;
+
+namespace scandock {
+
+struct ScandockOptions
+{
+    std::string ownFolder; // Kartolink.ini and the card folders (the program folder)
+    std::string binFolder; // where Punkta and Pk98Project are found (the executable's folder)
+    int otherCopyWaitMs = 0;
+    int scoringStartWaitMs = 0;
+    // The usual values: program folder, executable folder and the default waits.
+    static ScandockOptions standard();
+};
+
+enum class AnalyserRun { Finished, TimedOut, NotStarted };
+
+class fomImg3 : public QWidget
+{
+    Q_OBJECT
+public:
+    using Handle = platform::messaging::Handle;
+
+    fomImg3(QString commandLine, ScandockOptions options, QWidget *parent = nullptr);
+    ~fomImg3() override;
+
+    // The load step. False when it closed the window itself (nothing more happens); true when
+    // the end timer runs.
+    bool Form_Load();
+
+    // Install folder (with a trailing separator; "" when not set) and the scoring window.
+    std::pair<std::string, Handle> ReadScoringWindow(const std::string &ownFolder);
+    // The card text for one image ("" when nothing is to be sent) and the image's file name.
+    std::string ProcessCardImage(const std::string &ownFolder, const std::string &imagePath,
+                                 std::string *imageName);
+    // Starts the analyser with its arguments and waits for it, at most the time limit, while
+    // the window keeps handling its events.
+    AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments);
+    // Operation 2: moves source (a file) to destination. Failures are shown in a box.
+    bool FileOperation(int operation, const std::string &source, const std::string &destination);
+    // Sends a CP932 text to the target window; false when it did not arrive.
+    bool SendCopyData(const std::string &cp932Text);
+
+    QTimer *timerEND = nullptr;
+
+    Handle targetHandle() const { return targetHandle_; }
+    bool topMostFlag() const { return topMost_; }
+    const QString &keptError() const { return keptError_; }
+    int analyserSeconds() const { return analyserSeconds_; }
+
+private:
+    void timerEND_Timer();
+    bool waitForOtherCopy();
+    Handle waitForScoringWindow(const std::string &ownFolder, std::string *installFolder);
+    void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
+    void endLoad(const QString &error);
+
+    QString commandLine_;
+    ScandockOptions options_;
+    std::unique_ptr<QLockFile> lock_;
+    platform::messaging::WindowRegistration *registration_ = nullptr;
+    Handle targetHandle_ = 0;
+    bool topMost_ = false;
+    QString keptError_;
+    int analyserSeconds_ = 30;
+};
+
+} // namespace scandock

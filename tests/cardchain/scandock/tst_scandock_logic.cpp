@@ -1,0 +1,272 @@
+// The card text from the analyser's files, the settings values and the file moves.
+#include "CardResult.h"
+#include "ScandockRules.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace scandock;
+
+namespace {
+
+QByteArray resultFile(const std::string &grid)
+{
+    QByteArray r = "1\r\n\r\n";
+    for (std::size_t row = 0; row < 23; ++row)
+        r += QByteArray::fromStdString(grid.substr(row * 6, 6)) + "\r\n";
+    return r;
+}
+
+// The eight class/lap lines of an analyser log with the given first numbers.
+QByteArray classLines(const QStringList &row0, const QStringList &row1)
+{
+    QByteArray log = "A:(1,2),(3,4),(5,6),(7,8):9,10\r\nclassrap:dx=1.0,dy=2.0,tx=3.0,ty=4.0\r\n";
+    for (int c = 0; c < row0.size(); ++c)
+        log += QStringLiteral("class-ave(0,%1)%2,0.000000,0.000000,%2\r\n")
+                   .arg(c + 2)
+                   .arg(row0[c])
+                   .toLatin1();
+    for (int c = 0; c < row1.size(); ++c)
+        log += QStringLiteral("class-ave(1,%1)%2,0.000000,0.000000,%2\r\n")
+                   .arg(c + 2)
+                   .arg(row1[c])
+                   .toLatin1();
+    log += "zekken-ave(0,0)1.000000,0.000000,0.000000,1.000000\r\n";
+    return log;
+}
+
+std::string nines(std::string grid)
+{
+    for (char &c : grid)
+        if (c == '1')
+            c = '9';
+    return grid;
+}
+
+} // namespace
+
+class TestScandockLogic : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir_->filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qWarning("cannot write %s", qPrintable(name));
+        return f.fileName();
+    }
+    std::unique_ptr<QTemporaryDir> dir_;
+
+private slots:
+    void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+
+    void gradeRoundsHalfToEven_data();
+    void gradeRoundsHalfToEven();
+    void resultOfReadCard();
+    void classAndLapMarksGradedFromLog();
+    void marksUntouchedWithoutLogOrMarks();
+    void onlyClassRowWhenLapRowMissing();
+    void failedAndMissingResults();
+    void cardText();
+    void sizeLimitsAndSwitches();
+    void commandLineAndFolders();
+    void moveNeverReplaces();
+};
+
+void TestScandockLogic::gradeRoundsHalfToEven_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("30.5 goes to 30") << "30.500000"
+                                     << "0";
+    QTest::newRow("30.51 goes to 31") << "30.510000"
+                                      << "9";
+    QTest::newRow("31.5 goes to 32") << "31.500000"
+                                     << "9";
+    QTest::newRow("30.499999") << "30.499999"
+                               << "0";
+    QTest::newRow("31 exactly") << "31.000000"
+                                << "9";
+    QTest::newRow("large") << "170.630952"
+                           << "9"; // only seven characters are read: 170.630
+    QTest::newRow("zero") << "0.000000"
+                          << "0";
+}
+
+void TestScandockLogic::gradeRoundsHalfToEven()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, mark);
+    const std::string line = "class-ave(0,3)" + number.toStdString() + ",0.000000,0.000000,1.0";
+    QCOMPARE(QString(QChar(GradeClassLapLine(line))), mark);
+    QCOMPARE(GradeClassLapLine("class-ave(0,3)"), '0'); // nothing after the prefix
+}
+
+void TestScandockLogic::resultOfReadCard()
+{
+    std::string grid(138, '0');
+    grid[0] = grid[20] = grid[137] = '1';
+    const QString result = write("a.jpg_output.txt", resultFile(grid));
+    // No class or lap mark: the log is not needed and every "1" becomes "9".
+    QCOMPARE(ReadAnalyserOutput(result.toStdString()), nines(grid));
+    // Plain LF lines read the same.
+    write("b.jpg_output.txt", resultFile(grid).replace("\r\n", "\n"));
+    QCOMPARE(ReadAnalyserOutput(dir_->filePath("b.jpg_output.txt").toStdString()), nines(grid));
+}
+
+void TestScandockLogic::classAndLapMarksGradedFromLog()
+{
+    std::string grid(138, '0');
+    grid[2] = '1'; // class 1 as the analyser saw it
+    grid[8] = '1'; // lap 1
+    grid[30] = '1';
+    const QString result = write("scan001.jpg_output.txt", resultFile(grid));
+    write("scan001.jpg.out.log", classLines({"30.500000", "30.510000", "5.000000", "0.000000"},
+                                            {"2.000000", "1.000000", "99.000000", "31.000000"}));
+    std::string expected(138, '0');
+    expected[3] = '9';
+    expected[10] = expected[11] = '9';
+    expected[30] = '9';
+    QCOMPARE(ReadAnalyserOutput(result.toStdString()), expected);
+}
+
+void TestScandockLogic::marksUntouchedWithoutLogOrMarks()
+{
+    std::string grid(138, '0');
+    grid[4] = '1';
+    grid[9] = '1';
+    // No log beside the result: the analyser's marks stay.
+    const QString result = write("x.jpg_output.txt", resultFile(grid));
+    QCOMPARE(ReadAnalyserOutput(result.toStdString()), nines(grid));
+
+    // No class or lap mark at all: the log is not consulted even when it would mark.
+    std::string blank(138, '0');
+    blank[50] = '1';
+    const QString r2 = write("y.jpg_output.txt", resultFile(blank));
+    write("y.jpg.out.log",
+          classLines({"99.0", "99.0", "99.0", "99.0"}, {"99.0", "99", "99", "99"}));
+    QCOMPARE(ReadAnalyserOutput(r2.toStdString()), nines(blank));
+
+    // A result path without "_output.txt" has no log to read.
+    std::string g = grid;
+    FixClassLapFromLog(dir_->filePath("z.txt").toStdString(), g);
+    QCOMPARE(g, grid);
+    // A grid shorter than the positions is left alone where it ends.
+    std::string shortGrid = "0010";
+    write("s.jpg.out.log", classLines({"0", "99.0", "99.0", "99.0"}, {"99.0", "0", "0", "0"}));
+    FixClassLapFromLog(dir_->filePath("s.jpg_output.txt").toStdString(), shortGrid);
+    QCOMPARE(shortGrid, std::string("0009"));
+}
+
+void TestScandockLogic::onlyClassRowWhenLapRowMissing()
+{
+    std::string grid(138, '0');
+    grid[2] = '1';
+    grid[8] = '1';
+    const QString result = write("c.jpg_output.txt", resultFile(grid));
+    write("c.jpg.out.log", classLines({"1.0", "1.0", "80.0", "1.0"}, {}));
+    std::string expected(138, '0');
+    expected[4] = '9';
+    expected[8] = '9'; // lap marks keep the analyser's choice
+    QCOMPARE(ReadAnalyserOutput(result.toStdString()), expected);
+
+    // A log that ends inside the class row: the lines read so far are graded.
+    write("d.jpg_output.txt", resultFile(grid));
+    write("d.jpg.out.log", "class-ave(0,2)99.000000,0,0,99\r\nclass-ave(0,3)99.000000,0,0,99\r\n");
+    std::string e2(138, '0');
+    e2[2] = e2[3] = '9';
+    e2[8] = '9';
+    QCOMPARE(ReadAnalyserOutput(dir_->filePath("d.jpg_output.txt").toStdString()), e2);
+}
+
+void TestScandockLogic::failedAndMissingResults()
+{
+    const QByteArray message = testsupport::cp932(QStringLiteral("太い枠線が取れませんでした"));
+    const QString failed = write("f.jpg_output.txt", "-1\r\n" + message + "\r\n");
+    QCOMPARE(QByteArray::fromStdString(ReadAnalyserOutput(failed.toStdString())), "-1" + message);
+    QCOMPARE(ReadAnalyserOutput(dir_->filePath("none_output.txt").toStdString()), std::string());
+    // Created but never written (the analyser stopped): nothing to send.
+    QCOMPARE(ReadAnalyserOutput(write("e.jpg_output.txt", "").toStdString()), std::string());
+    // No number at the start: taken as a card read with whatever rows it has.
+    QCOMPARE(ReadAnalyserOutput(write("g.jpg_output.txt", "abc\r\n\r\n010\r\n").toStdString()),
+             std::string("090"));
+}
+
+void TestScandockLogic::cardText()
+{
+    const std::string grid = std::string(137, '0') + "9";
+    QCOMPARE(CardResultText(grid, "scan001.jpg"), grid + "\bscan001");
+    QCOMPARE(CardResultText(grid, "scan001.jpeg"), grid + "\bscan001."); // four characters off
+    QCOMPARE(QByteArray::fromStdString(CardResultText(grid, "カード１.jpg")),
+             QByteArray::fromStdString(grid) + "\b" + testsupport::cp932("カード１"));
+    QCOMPARE(CardResultText("-1message", "scan001.jpg"), std::string("-1message"));
+    QCOMPARE(CardResultText("", "scan001.jpg"), std::string());
+    QVERIFY(IsFailedCard(FailedCardText("x")));
+    QVERIFY(!IsFailedCard(grid));
+    // The longest name that fits: 138 digits, the separator and 115 bytes.
+    QCOMPARE(CardResultText(grid, std::string(115, 'n') + ".jpg").size(), kMaxCardTextBytes);
+}
+
+void TestScandockLogic::sizeLimitsAndSwitches()
+{
+    QCOMPARE(SizeLimitKb(" 130KB"), 130);
+    QCOMPARE(SizeLimitKb("200KB"), 200);
+    QCOMPARE(SizeLimitKb("  150.5KB"), 150); // a half to the even neighbour
+    QCOMPARE(SizeLimitKb("151.5"), 152);
+    QCOMPARE(SizeLimitKb("0KB"), 0);
+    QCOMPARE(SizeLimitKb(""), 0);
+    QCOMPARE(SizeLimitKb("KB"), 0);
+    QCOMPARE(SizeLimitText(130), std::string(" 130KB"));
+
+    QCOMPARE(SwitchValue(""), std::optional<bool>(false));
+    QCOMPARE(SwitchValue("True"), std::optional<bool>(true));
+    QCOMPARE(SwitchValue("false"), std::optional<bool>(false));
+    QCOMPARE(SwitchValue("TRUE"), std::optional<bool>(true));
+    QCOMPARE(SwitchValue("0"), std::optional<bool>(false));
+    QCOMPARE(SwitchValue("-1"), std::optional<bool>(true));
+    QCOMPARE(SwitchValue("yes"), std::optional<bool>());
+    QCOMPARE(SwitchValue("1x"), std::optional<bool>());
+}
+
+void TestScandockLogic::commandLineAndFolders()
+{
+    QCOMPARE(ImagePathFromArguments({"/scan/a b.jpg"}), QString("/scan/a b.jpg"));
+    QCOMPARE(ImagePathFromArguments({"\"/scan/a", "b.jpg\""}), QString("/scan/a b.jpg"));
+    QCOMPARE(ImagePathFromArguments({}), QString());
+    QCOMPARE(InstallFolder("/opt/pk98"), std::string("/opt/pk98/"));
+    QCOMPARE(InstallFolder("/opt/pk98/"), std::string("/opt/pk98/"));
+    QCOMPARE(InstallFolder(""), std::string());
+    QCOMPARE(CardFileNames("SCAN1.JPG"),
+             (std::vector<std::string>{"SCAN1.JPG", "SCAN1.JPG_output.txt", "SCAN1.JPG.out.log"}));
+}
+
+void TestScandockLogic::moveNeverReplaces()
+{
+    QDir(dir_->path()).mkdir("to");
+    const std::string a = write("a.jpg", "new").toStdString();
+    const std::string there = write("to/a.jpg", "old").toStdString();
+    QString error;
+    QVERIFY(!MoveFileNoReplace(a, there, &error));
+    QCOMPARE(error, QStringLiteral("既に同名のファイルが存在しています。"));
+    QFile old(QString::fromStdString(there));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QVERIFY(QFile::exists(QString::fromStdString(a)));
+
+    QVERIFY(!MoveFileNoReplace(dir_->filePath("missing").toStdString(),
+                               dir_->filePath("to/m").toStdString(), &error));
+    QCOMPARE(error, QStringLiteral("ファイルが見つかりません。"));
+    QVERIFY(!MoveFileNoReplace(a, dir_->filePath("nofolder/a.jpg").toStdString(), &error));
+    QCOMPARE(error, QStringLiteral("パスが見つかりません。"));
+    QVERIFY(MoveFileNoReplace(a, dir_->filePath("to/b.jpg").toStdString(), &error));
+    QVERIFY(!QFile::exists(QString::fromStdString(a)));
+    QVERIFY(QFile::exists(dir_->filePath("to/b.jpg")));
+}
+
+QTEST_MAIN(TestScandockLogic)
+#include "tst_scandock_logic.moc"
