@@ -1,0 +1,542 @@
+// The dispatcher's run for one scanned image, against a listening window that stands for the
+// scoring program: the real analyser on synthetic cards, stand-in programs for the analyser's
+// odd cases, and the program itself started as a process.
+#include "CardImage.h"
+#include "TestSupport.h"
+#include "fomImg3.h"
+
+#include "platform/messaging.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace scandock;
+using platform::messaging::Message;
+using platform::messaging::WindowRegistration;
+
+namespace {
+
+const QString kTimeoutText = QStringLiteral("画像の解析が制限時間 (%1 秒) 内に終わりませんでした");
+const QString kNameTooLongText =
+    QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
+
+// The scoring program's side: a main window whose receive box's handle is published.
+struct ScoringWindow
+{
+    ScoringWindow()
+    {
+        main.setWindowTitle("Pakal98");
+        main.resize(300, 200);
+        main.show();
+        mainReg = WindowRegistration::attach(&main, "fomTrComMain");
+        recept = std::make_unique<WindowRegistration>("txtRecept", "", mainReg->handle());
+        mainReg->setHandler([this](const Message &m) {
+            messages.append(m);
+            topMostAtReceipt.append(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            return std::int64_t(0);
+        });
+    }
+    QByteArray lastText() const { return messages.isEmpty() ? QByteArray() : messages.last().data; }
+
+    QWidget main;
+    WindowRegistration *mainReg = nullptr;
+    std::unique_ptr<WindowRegistration> recept;
+    QList<Message> messages;
+    QList<bool> topMostAtReceipt;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+}
+
+std::string sampleGrid()
+{
+    return cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
+}
+
+QByteArray nines(std::string grid)
+{
+    for (char &c : grid)
+        if (c == '1')
+            c = '9';
+    return QByteArray::fromStdString(grid);
+}
+
+QByteArray resultFile(const std::string &grid)
+{
+    QByteArray r = "1\r\n\r\n";
+    for (std::size_t row = 0; row < 23; ++row)
+        r += QByteArray::fromStdString(grid.substr(row * 6, 6)) + "\r\n";
+    return r;
+}
+
+} // namespace
+
+class TestScandockRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString own() const { return env_->home(); }
+    QString installFolder() const { return env_->home() + "/pk98"; }
+    QString settingsPath() const { return installFolder() + "/Pk98setUp.ini"; }
+    QString scanFolder() const { return env_->home() + "/scan"; }
+    QString card(const QString &name) const { return own() + "/Card/" + name; }
+    QString errCard(const QString &name) const { return own() + "/Card/ErrFiles/" + name; }
+
+    // Kartolink.ini naming the install folder and a settings file there.
+    void setUpSettings(const QByteArray &extra, bool withLimits = true)
+    {
+        writeAll(own() + "/Kartolink.ini",
+                 "[bike]\r\ninstall_folder=" + installFolder().toUtf8() + "\r\n");
+        QByteArray ini = "[Pk98Hwnd]\r\nReceptHD= " +
+                         QByteArray::number(scoring_ ? scoring_->recept->handle() : 0) + "\r\n" +
+                         extra;
+        if (withLimits)
+            ini += "[Scanner]\r\nFileSizeMin= 1KB\r\nFileSizeMax= 900KB\r\n";
+        writeAll(settingsPath(), ini);
+    }
+
+    QString cardImage(const QString &name, const cardimage::CardDrawing &drawing)
+    {
+        const QString path = scanFolder() + "/" + name;
+        QDir().mkpath(scanFolder());
+        cardimage::writeImage(path.toStdString(), cardimage::drawCard(drawing));
+        return path;
+    }
+
+    // A folder of stand-in programs: an analyser that copies result.txt (and log.txt) beside it
+    // to its result path and records its arguments, or one that never ends.
+    QString standIns(bool hang = false)
+    {
+        const QString bin = env_->home() + "/bin";
+        QDir().mkpath(bin);
+        const QByteArray body =
+            hang ? "#!/bin/sh\nexec sleep 60\n"
+                 : "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/args.txt\"\n"
+                   "[ -f \"$d/result.txt\" ] && cp \"$d/result.txt\" \"$2\"\n"
+                   "[ -f \"$d/log.txt\" ] && cp \"$d/log.txt\" \"$1.out.log\"\nexit 0\n";
+        writeAll(bin + "/Punkta", body);
+        writeAll(bin + "/Pk98Project",
+                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/scoring-args.txt\"\n");
+        for (const char *p : {"/Punkta", "/Pk98Project"})
+            QFile::setPermissions(bin + p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return bin;
+    }
+
+    ScandockOptions options(const QString &bin) const
+    {
+        ScandockOptions o;
+        o.ownFolder = own().toStdString();
+        o.binFolder = bin.toStdString();
+        o.otherCopyWaitMs = 60000;
+        o.scoringStartWaitMs = 300;
+        return o;
+    }
+    QString realBin() const { return qEnvironmentVariable("TRIAL_BIN_DIR"); }
+
+    // Runs the load step; returns whether the end timer runs, and lets it fire.
+    bool runWindow(fomImg3 &w)
+    {
+        w.show();
+        const bool timer = w.Form_Load();
+        if (timer)
+            QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
+        return timer;
+    }
+
+    std::unique_ptr<testsupport::TestEnv> env_;
+    std::unique_ptr<ScoringWindow> scoring_;
+
+private slots:
+    void init()
+    {
+        env_ = std::make_unique<testsupport::TestEnv>();
+        scoring_ = std::make_unique<ScoringWindow>();
+    }
+    void cleanup()
+    {
+        scoring_.reset();
+        env_.reset();
+    }
+
+    void readCardReachesScoringWindow();
+    void unreadableCardGoesToErrorFolder_data();
+    void unreadableCardGoesToErrorFolder();
+    void sizeLimits_data();
+    void sizeLimits();
+    void failedMoveStopsAndReports();
+    void analyserTimeLimit();
+    void nameLength_data();
+    void nameLength();
+    void noScoringWindow();
+    void autoBootStartsScoringProgram();
+    void badSwitchEndsRun();
+    void calibrationWindowGetsThePath();
+    void scoringWindowTopMostDuringRun();
+    void otherCopyWaitIsBounded();
+    void programWaitsForRunningCopy();
+};
+
+void TestScandockRun::readCardReachesScoringWindow()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString image = cardImage("scan001.jpg", drawing);
+
+    fomImg3 w(image, options(realBin()));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(w.keptError(), QString());
+    QCOMPARE(scoring_->messages.size(), 1);
+    const Message &m = scoring_->messages.first();
+    QCOMPARE(m.msg, platform::messaging::kCopyData);
+    QCOMPARE(m.dataKind, 3u);
+    const QByteArray text = nines(sampleGrid()) + "\bscan001";
+    QCOMPARE(m.data, text + '\0'); // n + 1 bytes with the NUL
+    QVERIFY(!QFile::exists(image));
+    for (const char *f : {"scan001.jpg", "scan001.jpg_output.txt", "scan001.jpg.out.log"})
+        QVERIFY2(QFile::exists(card(f)), f);
+    // The scoring program finds the card folders through DovPath.
+    QVERIFY(readAll(settingsPath()).contains("[DovPrg]\r\nDovPath=" + own().toUtf8() + "\r\n"));
+}
+
+void TestScandockRun::unreadableCardGoesToErrorFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("upper case") << "SCAN002.JPG";
+    QTest::newRow("not a .jpg") << "card7.png";
+}
+
+void TestScandockRun::unreadableCardGoesToErrorFolder()
+{
+    QFETCH(QString, name);
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    QDir().mkpath(scanFolder());
+    const QString image = scanFolder() + "/" + name;
+    cardimage::writeImage(image.toStdString(), cardimage::drawBlank());
+    // Files of other cards stay where they are.
+    writeAll(card("other.jpg"), "x");
+    writeAll(card(name.left(4) + ".jpg_output.txt"), "x");
+
+    fomImg3 w(image, options(realBin()));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(scoring_->lastText(),
+             "-1" + testsupport::cp932(QStringLiteral("太い枠線が取れませんでした")) + '\0');
+    for (const QString &f : {name, name + "_output.txt", name + ".out.log"}) {
+        QVERIFY2(QFile::exists(errCard(f)), qPrintable(f));
+        QVERIFY2(!QFile::exists(card(f)), qPrintable(f));
+    }
+    QVERIFY(QFile::exists(card("other.jpg")));
+    QVERIFY(QFile::exists(card(name.left(4) + ".jpg_output.txt")));
+}
+
+void TestScandockRun::sizeLimits_data()
+{
+    QTest::addColumn<QByteArray>("scanner");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("no section, 129 999") << QByteArray() << 129999 << false;
+    QTest::newRow("no section, 130 000") << QByteArray() << 130000 << true;
+    QTest::newRow("no section, 130 999") << QByteArray() << 130999 << true;
+    QTest::newRow("no section, 200 999") << QByteArray() << 200999 << true;
+    QTest::newRow("no section, 201 000") << QByteArray() << 201000 << false;
+    QTest::newRow("0KB and empty")
+        << QByteArray("[Scanner]\r\nFileSizeMin=0KB\r\nFileSizeMax=\r\n") << 130999 << true;
+    QTest::newRow("set, upper bound") << QByteArray("[Scanner]\r\nFileSizeMin= 50KB\r\n"
+                                                    "FileSizeMax= 60KB\r\n")
+                                      << 60999 << true;
+    QTest::newRow("set, above") << QByteArray("[Scanner]\r\nFileSizeMin= 50KB\r\n"
+                                              "FileSizeMax= 60KB\r\n")
+                                << 61000 << false;
+}
+
+void TestScandockRun::sizeLimits()
+{
+    QFETCH(QByteArray, scanner);
+    QFETCH(int, bytes);
+    QFETCH(bool, accepted);
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings(scanner, false);
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    const QString image = scanFolder() + "/size.jpg";
+    writeAll(image, QByteArray(bytes, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QCOMPARE(runWindow(w), accepted);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(QFile::exists(image), !accepted);
+    QCOMPARE(QFile::exists(card("size.jpg")), accepted);
+    QCOMPARE(scoring_->messages.size(), accepted ? 1 : 0);
+    if (scanner.isEmpty() || scanner.contains("0KB")) {
+        const QByteArray ini = readAll(settingsPath());
+        QVERIFY(ini.contains("FileSizeMin= 130KB\r\n"));
+        QVERIFY(ini.contains("FileSizeMax= 200KB\r\n"));
+    }
+}
+
+void TestScandockRun::failedMoveStopsAndReports()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '1')));
+    writeAll(card("scan003.jpg"), "another card");
+    const QString image = scanFolder() + "/scan003.jpg";
+    writeAll(image, "this card");
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("既に同名のファイルが存在しています。"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock"));
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(scoring_->messages.size(), 0);            // no other card's result
+    QVERIFY(!QFile::exists(bin + "/args.txt"));        // not analysed
+    QCOMPARE(readAll(image), QByteArray("this card")); // left where it was
+    QCOMPARE(readAll(card("scan003.jpg")), QByteArray("another card"));
+}
+
+void TestScandockRun::analyserTimeLimit()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("[Scanner]\r\nAnalyserTimeLimit=1\r\n");
+    const QString bin = standIns(true);
+    const QString image = scanFolder() + "/slow.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(runWindow(w));
+    QVERIFY(t.elapsed() < 15000);
+    QCOMPARE(w.analyserSeconds(), 1);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(scoring_->lastText(), "-1" + testsupport::cp932(kTimeoutText.arg(1)) + '\0');
+    QVERIFY(QFile::exists(errCard("slow.jpg")));
+    QVERIFY(!QFile::exists(card("slow.jpg")));
+
+    // Without the setting the limit is 30 seconds.
+    setUpSettings("");
+    writeAll(image, QByteArray(5000, 'x'));
+    const QString bin2 = standIns();
+    writeAll(bin2 + "/result.txt", resultFile(std::string(138, '0')));
+    QFile::remove(errCard("slow.jpg"));
+    fomImg3 w2(image, options(bin2));
+    QVERIFY(runWindow(w2));
+    QCOMPARE(w2.analyserSeconds(), 30);
+}
+
+void TestScandockRun::nameLength_data()
+{
+    QTest::addColumn<int>("baseBytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("115 bytes: 254 in all") << 115 << true;
+    QTest::newRow("116 bytes") << 116 << false;
+}
+
+void TestScandockRun::nameLength()
+{
+    QFETCH(int, baseBytes);
+    QFETCH(bool, fits);
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '1')));
+    const QString name = QString(baseBytes, QLatin1Char('n')) + ".jpg";
+    const QString image = scanFolder() + "/" + name;
+    writeAll(image, QByteArray(5000, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(scoring_->messages.size(), 1);
+    const QByteArray data = scoring_->lastText();
+    if (fits) {
+        QCOMPARE(data.size(), 255);
+        QCOMPARE(data.back(), '\0');
+        QVERIFY(data.startsWith(QByteArray(138, '9') + '\b'));
+        QVERIFY(QFile::exists(card(name)));
+    } else {
+        QCOMPARE(data, "-1" + testsupport::cp932(kNameTooLongText) + '\0');
+        QVERIFY(QFile::exists(errCard(name)));
+        QVERIFY(QFile::exists(errCard(name + "_output.txt")));
+    }
+}
+
+void TestScandockRun::noScoringWindow()
+{
+    testsupport::MsgBoxRecorder boxes;
+    const QString bin = standIns();
+    // The published receive box belongs to a window that has closed.
+    setUpSettings("");
+    scoring_.reset();
+    const QString image = scanFolder() + "/gone.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+    {
+        fomImg3 w(image, options(bin));
+        QVERIFY(!runWindow(w));
+        QCOMPARE(w.targetHandle(), 0);
+    }
+    QVERIFY(QFile::exists(image));
+    QVERIFY(!QFile::exists(own() + "/Card"));
+    QCOMPARE(boxes.count(), 0);
+
+    // Without Kartolink.ini nothing is known of the scoring program and nothing is written.
+    QFile::remove(own() + "/Kartolink.ini");
+    {
+        fomImg3 w(image, options(bin));
+        QVERIFY(!runWindow(w));
+    }
+    QVERIFY(QFile::exists(image));
+    QVERIFY(!QFile::exists(own() + "/Pk98setUp.ini"));
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestScandockRun::autoBootStartsScoringProgram()
+{
+    testsupport::MsgBoxRecorder boxes;
+    const QString bin = standIns();
+    const QString eventFile = env_->home() + "/my events/meet 1.vek";
+    scoring_.reset();
+    setUpSettings("AutoBoot=True\r\nTargetFileNM=" + eventFile.toUtf8() + "\r\n");
+    const QString image = scanFolder() + "/boot.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    // The event file reaches the scoring program as one argument, blanks and all.
+    QTRY_COMPARE(readAll(bin + "/scoring-args.txt"), eventFile.toUtf8() + "\n");
+    // The stand-in publishes no window: the card is not processed and the operator is told.
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(
+        boxes.last().text.startsWith(QStringLiteral("採点プログラムのウィンドウが見つからない")));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
+    QVERIFY(QFile::exists(image));
+}
+
+void TestScandockRun::badSwitchEndsRun()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("DosWinBak=yes\r\n");
+    const QString image = scanFolder() + "/switch.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+    fomImg3 w(image, options(standIns()));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("型が一致しません。"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
+    QVERIFY(QFile::exists(image));
+    QCOMPARE(scoring_->messages.size(), 0);
+
+    // A missing image is reported the same way.
+    boxes.clear();
+    fomImg3 w2(scanFolder() + "/none.jpg", options(standIns()));
+    setUpSettings("");
+    QVERIFY(runWindow(w2));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("ファイルが見つかりません。"));
+}
+
+void TestScandockRun::calibrationWindowGetsThePath()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    WindowRegistration calibration("fomCardSize", "パンチカード画像サイズ(KB)範囲");
+    QList<Message> got;
+    calibration.setHandler([&](const Message &m) {
+        got.append(m);
+        return std::int64_t(0);
+    });
+    const QString image = scanFolder() + "/tiny.jpg"; // far below any size limit
+    writeAll(image, "x");
+    fomImg3 w("\"" + image + "\"", options(standIns()));
+    QVERIFY(!runWindow(w));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().dataKind, 3u);
+    QCOMPARE(got.first().data, image.toUtf8() + '\0');
+    QVERIFY(QFile::exists(image));
+    QVERIFY(!QFile::exists(own() + "/Card"));
+    QCOMPARE(scoring_->messages.size(), 0);
+}
+
+void TestScandockRun::scoringWindowTopMostDuringRun()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("DosWinBak=True\r\n");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    const QString image = scanFolder() + "/top.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+    fomImg3 w(image, options(bin));
+    w.show();
+    QVERIFY(w.Form_Load());
+    QCOMPARE(scoring_->topMostAtReceipt, QList<bool>{true});
+    QVERIFY(scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestScandockRun::otherCopyWaitIsBounded()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    QLockFile running(env_->runtime() + "/Scandock.lock");
+    QVERIFY(running.tryLock(0));
+    const QString image = scanFolder() + "/queued.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+    ScandockOptions o = options(standIns());
+    o.otherCopyWaitMs = 300;
+    fomImg3 w(image, o);
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.contains(image));
+    QVERIFY(QFile::exists(image));
+}
+
+void TestScandockRun::programWaitsForRunningCopy()
+{
+    setUpSettings("");
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(2, 4, "0 4 22", "3,5 22,1");
+    const QString image = cardImage("queued 1.jpg", drawing);
+
+    // Another copy is at work: this one must wait for it and then deliver its card.
+    QLockFile running(env_->runtime() + "/Scandock.lock");
+    QVERIFY(running.tryLock(0));
+    QProcess p;
+    p.start(realBin() + "/Scandock", {"\"" + image + "\""});
+    QVERIFY(p.waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(scoring_->messages.size(), 0);
+    QVERIFY(QFile::exists(image));
+    running.unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(scoring_->messages.size(), 1, 60000);
+    QCOMPARE(scoring_->lastText(), nines(drawing.grid) + "\bqueued 1" + '\0');
+    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QFile::exists(card("queued 1.jpg")));
+}
+
+QTEST_MAIN(TestScandockRun)
+#include "tst_scandock_run.moc"
