@@ -108,6 +108,12 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
 
 fomImg3::~fomImg3() = default;
 
+void fomImg3::closeEvent(QCloseEvent *event)
+{
+    lock_.reset();
+    QWidget::closeEvent(event);
+}
+
 bool fomImg3::waitForOtherCopy()
 {
     lock_ = std::make_unique<QLockFile>(

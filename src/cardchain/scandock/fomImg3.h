@@ -62,6 +62,10 @@ public:
     const QString &keptError() const { return keptError_; }
     int analyserSeconds() const { return analyserSeconds_; }
 
+protected:
+    // Closing ends this copy's work: the next copy may start.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void timerEND_Timer();
     bool waitForOtherCopy();
