@@ -13,6 +13,17 @@ namespace scoring {
 
 namespace {
 
+// The header of an event file that must already exist (a missing file is not created).
+bool readExistingHeader(const QString &file, common::EventHeader &h, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("file not found");
+        return false;
+    }
+    return common::readHeader(file, h, error);
+}
+
 // The grid control of the card sets a character width in points; a QFont narrows its
 // characters by a stretch factor against the normal width of a half-width character.
 int stretchFor(double fontSize, double fontWidth)
@@ -92,12 +103,7 @@ bool FlxSetLoad(ScoreCardSettings &settings, const std::string &path, Competitio
 {
     const QString file = QString::fromStdString(path.empty() ? state.CurrentEventPath : path);
     common::EventHeader h;
-    if (!QFileInfo(file).isFile()) {
-        if (error)
-            *error = QStringLiteral("file not found");
-        return false;
-    }
-    if (!common::readHeader(file, h, error))
+    if (!readExistingHeader(file, h, error))
         return false;
     const auto stored = readDisplayBlock(h);
     if (!stored)
@@ -114,12 +120,7 @@ bool FlxSetSave(const ScoreCardSettings &settings, CompetitionState &state,
 {
     const QString file = QString::fromStdString(state.CurrentEventPath);
     common::EventHeader h;
-    if (!QFileInfo(file).isFile()) {
-        if (error)
-            *error = QStringLiteral("file not found");
-        return false;
-    }
-    if (!common::readHeader(file, h, error))
+    if (!readExistingHeader(file, h, error))
         return false;
     h.convertToSixClass();
     storeDisplaySettings(h, settings);
