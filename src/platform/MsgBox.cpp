@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 #include <vector>
 
 namespace platform {
@@ -42,6 +43,40 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> buttonsOf(MsgButt
     return {{SB::Ok, MsgResult::Ok}};
 }
 
+// The answer of a box whose default button was pressed.
+MsgResult defaultAnswer(const MsgBoxRequest &request)
+{
+    const auto buttons = buttonsOf(request.buttons);
+    int idx = request.defaultButton - 1;
+    if (idx < 0 || idx >= static_cast<int>(buttons.size()))
+        idx = 0;
+    return buttons[static_cast<std::size_t>(idx)].second;
+}
+
+// Boxes of a program started by a test: written to standard error, answered by default.
+bool echoToStderr()
+{
+    return !qEnvironmentVariableIsEmpty("TRIAL_MSGBOX_STDERR");
+}
+
+MsgResult echoBox(const MsgBoxRequest &request)
+{
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    const QString line = QStringLiteral("MSGBOX title=%1 buttons=%2 icon=%3 default=%4 text=%5\n")
+                             .arg(request.title)
+                             .arg(static_cast<int>(request.buttons))
+                             .arg(static_cast<int>(request.icon))
+                             .arg(request.defaultButton)
+                             .arg(text);
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+    return defaultAnswer(request);
+}
+
 } // namespace
 
 void setMsgBoxResponder(MsgBoxResponder r)
@@ -53,6 +88,8 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
 {
     if (responder())
         return responder()(request);
+    if (echoToStderr())
+        return echoBox(request);
 
     QMessageBox box(parent);
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);

@@ -30,6 +30,11 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                  int defaultButton = 1, QWidget *parent = nullptr);
 
 // A responder replaces the real box (tests). Pass an empty function to show real boxes again.
+//
+// A program started by a test cannot get a responder: when the environment variable
+// TRIAL_MSGBOX_STDERR is set (not empty) and no responder is installed, msgBox writes the box to
+// standard error as one line "MSGBOX title=<title> buttons=<n> icon=<n> default=<n> text=<text>"
+// (each line break of the text written as "\n", UTF-8) and answers with the default button.
 using MsgBoxResponder = std::function<MsgResult(const MsgBoxRequest &)>;
 void setMsgBoxResponder(MsgBoxResponder responder);
 
