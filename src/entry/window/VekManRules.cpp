@@ -1,0 +1,336 @@
+#include "VekManRules.h"
+
+#include "entry/store/mdlVek98.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <QDir>
+#include <QFile>
+#include <array>
+
+namespace entry::rules {
+
+QString screenSizeCaption(int sizeIndex)
+{
+    static const std::array<const char *, kScreenSizeCount> captions{
+        "縮小 (800×600)(&S)", "標準 (1024×788)(&M)", "拡大① (1200×900)(&L)",
+        "拡大② (1600×1200)(&U)", "画面の高さに合わせる(&F)"};
+    if (sizeIndex < 1 || sizeIndex > kScreenSizeCount)
+        return {};
+    return QString::fromUtf8(captions[static_cast<std::size_t>(sizeIndex - 1)]);
+}
+
+int vekSizeIndex(const QString &text, bool *valid)
+{
+    const long long n = textValue(text);
+    const bool ok = n >= 0 && n <= kScreenSizeCount;
+    if (valid)
+        *valid = ok;
+    return ok ? int(n) : 0;
+}
+
+float screenFactor(int sizeIndex, double workAreaHeightTwips)
+{
+    switch (sizeIndex) {
+    case 1:
+        return 1.0f;
+    case 2:
+        return 1.28f;
+    case 3:
+        return 1.61f;
+    case 4:
+        return 2.3f;
+    default:
+        return float(workAreaHeightTwips / 8600.0);
+    }
+}
+
+QString vekSizeText(int sizeIndex)
+{
+    return QStringLiteral(" ") + QString::number(sizeIndex);
+}
+
+std::optional<bool> truthValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok)
+        return v != 0.0;
+    return std::nullopt;
+}
+
+WindowPlacement windowPlacement(double s, double workAreaWidth, double workAreaHeight,
+                                double screenWidth)
+{
+    WindowPlacement p;
+    p.width = workAreaWidth > 12300 * s ? 12300 * s : 11990 * s;
+    p.height = workAreaHeight >= 8990 * s ? 8990 * s : workAreaHeight;
+    p.left = (screenWidth - p.width) / 2;
+    p.top = (workAreaHeight - p.height) / 2;
+    p.maximized = p.width > screenWidth - 1000;
+    return p;
+}
+
+QStringList textFileLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << QString::fromStdString(platform::sjis::decode(line.toStdString()));
+        start = end + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+QStringList readLines(const QString &path, bool *found)
+{
+    QFile f(QString::fromStdString(platform::paths::resolveNoCase(path.toStdString())));
+    const bool ok = f.open(QIODevice::ReadOnly);
+    if (found)
+        *found = ok;
+    if (!ok)
+        return {};
+    return textFileLines(f.readAll());
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+} // namespace
+
+QStringList readMachineFile(const QString &path, bool *found)
+{
+    return readLines(path, found);
+}
+
+QStringList licenceClassLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines) {
+        qsizetype i = 0;
+        while (i < line.size() && isBlank(line.at(i)))
+            ++i;
+        if (i == line.size())
+            continue; // empty or blanks only
+        if (line.at(i) == QLatin1Char('\''))
+            continue; // comment
+        out << line;
+    }
+    return out;
+}
+
+QStringList readLicenseClassFile(const QString &path, bool *found)
+{
+    return licenceClassLines(readLines(path, found));
+}
+
+QString licenceClassCode(const QString &line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    return colon < 0 ? line : line.left(colon);
+}
+
+namespace {
+
+// Full-width katakana of the half-width katakana U+FF61..U+FF9F.
+constexpr std::array<char16_t, 63> kWideKana{
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
+    0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
+    0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
+    0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
+    0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
+    0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
+
+bool takesVoicing(char16_t wide)
+{
+    return (wide >= 0x30AB && wide <= 0x30C8) || (wide >= 0x30CF && wide <= 0x30DB);
+}
+
+bool takesSemiVoicing(char16_t wide)
+{
+    return wide >= 0x30CF && wide <= 0x30DB;
+}
+
+} // namespace
+
+QString wideForm(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u' ') {
+            out += QChar(0x3000);
+        } else if (c >= 0x21 && c <= 0x7E) {
+            out += QChar(char16_t(c - 0x21 + 0xFF01));
+        } else if (c >= 0xFF61 && c <= 0xFF9F) {
+            char16_t wide = kWideKana[c - 0xFF61];
+            const char16_t next = i + 1 < text.size() ? text.at(i + 1).unicode() : 0;
+            if (next == 0xFF9E && wide == 0x30A6) {
+                wide = 0x30F4; // ｳﾞ
+                ++i;
+            } else if (next == 0xFF9E && takesVoicing(wide)) {
+                wide = char16_t(wide + 1);
+                ++i;
+            } else if (next == 0xFF9F && takesSemiVoicing(wide)) {
+                wide = char16_t(wide + 2);
+                ++i;
+            }
+            out += QChar(wide);
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+int chooseLicenceClass(const QString &className, const QStringList &items)
+{
+    const QString name = wideForm(className).toUpper();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        const qsizetype colon = item.indexOf(QLatin1Char(':'));
+        if (colon < 1)
+            continue;
+        const QString description = wideForm(item.mid(colon + 1)).toUpper();
+        if (description.trimmed().isEmpty() ||
+            description.count(QChar(0x3000)) == description.size())
+            continue; // an empty description would be found in every name
+        if (name.contains(description))
+            return int(i);
+    }
+    return 0;
+}
+
+QString classItemText(int position, const QString &className)
+{
+    const QString label =
+        position < 10 ? QString::number(position) + QLatin1Char(':') : QStringLiteral("-:");
+    return label + QLatin1Char('\t') + className;
+}
+
+QString classNameOfItem(const QString &itemText)
+{
+    return itemText.mid(3, 14);
+}
+
+QString bibColumn(const QString &bibText)
+{
+    return (QStringLiteral("   ") + bibText).right(3);
+}
+
+QString entryListLine(const QString &eventName, const QString &className, const QString &bibText)
+{
+    const QString blanks19(19, QLatin1Char(' '));
+    const QString blanks18(18, QLatin1Char(' '));
+    return mdlVek98::CutToBytes(eventName + blanks19, 19) +
+           mdlVek98::CutToBytes(className + blanks18, 18) + bibColumn(bibText);
+}
+
+QString storedBibText(std::int32_t storedBib)
+{
+    if (storedBib >= 1 && storedBib <= 999)
+        return QString::number(storedBib);
+    if (storedBib >= 1001 && storedBib <= 1099)
+        return QStringLiteral("0") + QString::number(storedBib - 1000);
+    return {};
+}
+
+QString bibTextOfLine(const QString &line)
+{
+    const QString t = line.right(3);
+    const long long v = textValue(t);
+    if (v <= 0)
+        return {};
+    const int digits = int(QString::number(v).size());
+    if (t.startsWith(QLatin1Char('0')) || t.startsWith(QStringLiteral(" 0")))
+        return t.right(digits + 1);
+    return t.right(digits);
+}
+
+long long textValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long v = 0;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        if (v < 1000000000000LL)
+            v = v * 10 + (text.at(i).unicode() - u'0');
+        ++i;
+    }
+    return negative ? -v : v;
+}
+
+QString padLicence(const QString &text)
+{
+    if (textValue(text) <= 0)
+        return text;
+    return (QStringLiteral("000000") + text).right(6);
+}
+
+QString UserNewFile(const QString &path)
+{
+    const QString folder = QString::fromStdString(platform::paths::folderPart(path.toStdString()));
+    QList<long long> taken;
+    const QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
+    for (const QString &name : names) {
+        const QString up = name.toUpper();
+        if (up.size() > 9 && up.startsWith(QStringLiteral("USERS")) &&
+            up.endsWith(QStringLiteral(".VEK")))
+            taken << textValue(up.mid(5, up.size() - 9));
+    }
+    long long n = 1;
+    while (taken.contains(n))
+        ++n;
+    const QString name = QStringLiteral("Users") + QString::number(n) + QStringLiteral(".vek");
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QString cutAfterVek(const QString &path)
+{
+    const qsizetype at = path.indexOf(QStringLiteral(".VEK"), 0, Qt::CaseInsensitive);
+    return at < 0 ? path : path.left(at + 4);
+}
+
+bool isReadingText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const bool kana = (c >= 0x3041 && c <= 0x3096) || // hiragana
+                          (c >= 0x309B && c <= 0x309E) || // voicing marks, iteration
+                          (c >= 0x30A1 && c <= 0x30FE) || // katakana, middle dot, long vowel
+                          (c >= 0xFF66 && c <= 0xFF9F);   // half-width katakana
+        if (!kana)
+            return false;
+    }
+    return true;
+}
+
+} // namespace entry::rules

@@ -1,0 +1,173 @@
+#pragma once
+// The main window of the entry program: the entry card with its event box, class pop-up list,
+// entry lines, text fields, machine and licence-class boxes and the two era date boxes, the list
+// pane with the data and search lists, the main and card toolbars and the status bar.
+//
+// Handlers carry the names of the window's procedures; the state shared with the store's
+// routines and the other windows lives in `st` (VekState).
+#include "entry/store/RecordList.h"
+#include "entry/store/VekState.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace wakoyo {
+class Us6NenGow;
+}
+
+namespace entry {
+
+class ByteLimitFilter;
+
+class fomVekMan : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit fomVekMan(QWidget *parent = nullptr);
+    ~fomVekMan() override;
+
+    // Start-up of the window. False when start-up had to stop (the operator was told why); the
+    // window must then not be shown.
+    bool Form_Load();
+
+    // --- state ---
+    VekState st;
+    QString ProgramFolder; // the program folder, with a trailing "/"
+    QString WorkFolder;    // ProgramFolder + "BASE/VEKBASE/"
+    float ToolbarScale = 1.0f;
+    std::int16_t ChangeArmed = 0;
+    std::int16_t DateEditKey = 0;
+    std::int16_t SkipClassCommit = 0;
+    std::int16_t ClassListIndex = 0;
+    std::uint8_t InsertMode = 0; // 0 overwrite, 1 insert
+    std::int16_t MatchingActive = 0;
+    std::uint8_t MatchKeyField = 0;
+    bool SyozokuChecked = true; // menu "所属県の自動転送(&C)"
+    int ScreenSizeIndex = 0;    // the size index in force (1..5)
+
+    // --- controls ---
+    QComboBox *cmbSyumoku = nullptr;
+    std::array<QLineEdit *, 16> txtRiderDt{};
+    std::array<QComboBox *, 2> cmbRiderDt{};
+    QComboBox *cmbLicenseClass = nullptr;
+    std::array<wakoyo::Us6NenGow *, 2> txtNenGetu{};
+    QLabel *lblNenRei1 = nullptr;
+    QLineEdit *mskEdUbin0 = nullptr;
+    QListWidget *List1 = nullptr;
+    QListWidget *List2 = nullptr;
+    QLineEdit *txtDummy = nullptr;
+    QFrame *Frame1 = nullptr;
+    QFrame *FraDataList = nullptr;
+    QListView *DataList = nullptr;
+    QListView *SerchList = nullptr;
+    RecordList *dataListModel = nullptr;
+    RecordList *serchListModel = nullptr;
+    std::array<QLabel *, 2> lblDSLmsg{};
+    QLabel *Text1 = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QToolBar *Toolbar2 = nullptr;
+    QLabel *statusPanel1 = nullptr;
+    QLabel *statusPanel2 = nullptr;
+    std::array<QAction *, 25> toolbar1Buttons{};
+    std::array<QAction *, 14> toolbar2Buttons{};
+    std::array<QAction *, 5> ScreenSet{};
+    QAction *Syozoku = nullptr;
+    QAction *SetKoumokuAction = nullptr;
+    QAction *SyumokuRockAction = nullptr;
+
+    // --- start-up ---
+    bool ApplyScreenSize(std::uint8_t sizeIndex);
+    void ScaleControls(float &s);
+    void StartupRecovery();
+    // The start-up path of a new file: empty indexes, a default name, a header-only working copy.
+    void StartNewFile();
+
+    // --- event box, class list and entry lines ---
+    void LoadEventCombo(std::int16_t EventCode);
+    void LoadClassList();
+    void cmbSyumoku_Click();
+    void FindDefaultClass(std::int16_t &Index) const;
+    void InitClassListTabs();
+    void ClearCard();
+    void AddEntryLine(std::int16_t Code, std::int16_t Bib);
+    void txtRiderDt_Click(int Index);
+    void List1_DblClick();
+    void List1_KeyPress(int KeyAscii);
+    void List1_KeyDown(int KeyCode);
+    void List1_LostFocus();
+    void cmdList2Del_Click();
+    void SyumokuRock_Click();
+    void SetKoumoku_Click();
+
+    // --- card fields ---
+    void SetCardForeColor(int Color);
+    void SetComboDropHeight(QComboBox *Box, int Items);
+    void ToggleInsertMode();
+    void txtRiderDt_Change(int Index);
+    void txtRiderDt_GotFocus(int Index);
+    void txtRiderDt_LostFocus(int Index);
+    // The key handlers work on VB key and character codes; they may change the code (0 drops it).
+    void txtRiderDt_KeyDown(int Index, int &KeyCode);
+    void txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii);
+    void cmbRiderDt_Click(int Index);
+    void cmbRiderDt_KeyPress(int Index);
+    void cmbLicenseClass_Click();
+    void cmbLicenseClass_KeyPress();
+    void txtNenGetu_Change(int Index);
+
+    // Reading capture: the kana reading of the last name composed through the input method.
+    void CaptureImeReading();
+    void txtDummy_Change();
+    QString capturedReading() const { return lastReading_; }
+
+    // Item data (class code, entry code) of list items.
+    static std::int16_t itemData(const QListWidget *list, int row);
+    bool heldCard() const { return st.RcodHold > 1; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void buildCard();
+    void buildListPane();
+    void place(QWidget *w, double left, double top, double width, double height);
+    QLabel *cardLabel(const QString &text, double left, double top, bool required,
+                      double height = 285, double pointSize = 9.75);
+    void setFore(QWidget *w, std::uint32_t color);
+    void setBack(QWidget *w, std::uint32_t color);
+    int fieldIndex(QObject *o) const;
+    bool cardFieldKey(int index, QKeyEvent *ke);
+    bool cardFieldInputMethod(int index, QInputMethodEvent *ie);
+    void moveFocusTo(QWidget *w);
+    void showTypingMode();
+    QString settingsPath() const;
+    QString readSetting(const char *key) const;
+    void stopStartup(const QString &text);
+
+    std::array<ByteLimitFilter *, 16> limitFilters_{};
+    std::array<QLabel *, 26> Label1{};
+    double scale_ = 1.0;
+    bool list1Guard_ = false;
+    bool imeBusy_ = false;
+    bool startupFailed_ = false;
+    QString lastReading_;   // all-kana preedit of the composition in progress
+    QString pendingReading_; // reading of the last commit, for CaptureImeReading
+};
+
+} // namespace entry

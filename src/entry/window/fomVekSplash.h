@@ -1,0 +1,39 @@
+#pragma once
+// The start window of the entry program: it refuses a second copy unless the command line is
+// "ReBoot" (the program restarts itself that way), then loads and shows the main window.
+#include <QStringList>
+#include <QWidget>
+
+namespace entry {
+
+class fomVekMan;
+
+// The keyword of a restart that may run beside the copy that is ending.
+inline const QString kReBoot = QStringLiteral("ReBoot");
+
+// The command line as one text: the arguments (without the program) joined by single blanks.
+QString commandLineText(const QStringList &arguments);
+// True when the command line lets a copy start while another one runs: exactly "ReBoot".
+bool allowsSecondCopy(const QString &commandLine);
+// The refusal shown to a second copy.
+QString secondCopyText();
+
+class fomVekSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit fomVekSplash(QWidget *parent = nullptr);
+    ~fomVekSplash() override;
+
+    // Program start: the second-copy test, the splash, the main window's start-up. Returns the
+    // shown main window, or nullptr when the program is to end.
+    static fomVekMan *Form_Load(const QStringList &arguments);
+    // Where the running copy holds its lock.
+    static QString lockPath();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override; // Form_KeyPress: any key closes the splash
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace entry
