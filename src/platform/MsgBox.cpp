@@ -34,7 +34,8 @@ std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> buttonsOf(MsgButt
                 {SB::Retry, MsgResult::Retry},
                 {SB::Ignore, MsgResult::Ignore}};
     case MsgButtons::YesNoCancel:
-        return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
+        return {
+            {SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}, {SB::Cancel, MsgResult::Cancel}};
     case MsgButtons::YesNo:
         return {{SB::Yes, MsgResult::Yes}, {SB::No, MsgResult::No}};
     case MsgButtons::RetryCancel:

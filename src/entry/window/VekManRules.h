@@ -93,8 +93,14 @@ QString storedBibText(std::int32_t storedBib);
 // The bib text taken back from an entry line's last three characters (one leading zero kept).
 QString bibTextOfLine(const QString &line);
 // Event and class of an entry code (event x 100 + class).
-inline int entryEvent(int entryCode) { return entryCode / 100; }
-inline int entryClass(int entryCode) { return entryCode % 100; }
+inline int entryEvent(int entryCode)
+{
+    return entryCode / 100;
+}
+inline int entryClass(int entryCode)
+{
+    return entryCode % 100;
+}
 
 // --- card fields ---
 

@@ -35,11 +35,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
+#include <cmath>
 
 #if __has_include("entry/window/fomSyumoku.h")
 #include "entry/window/fomSyumoku.h"
@@ -138,13 +138,11 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         const QFontMetricsF fm(opt.font);
         QTextOption to(Qt::AlignLeft | Qt::AlignVCenter);
-        to.setTabStopDistance(
-            mdlVek98::tabStopPixels(stopUnits, fm.averageCharWidth()));
+        to.setTabStopDistance(mdlVek98::tabStopPixels(stopUnits, fm.averageCharWidth()));
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected
-                                              ? QPalette::HighlightedText
-                                              : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRectF(opt.rect).adjusted(2, 0, -2, 0), text, to);
         painter->restore();
     }
@@ -288,12 +286,31 @@ void fomVekMan::buildToolbars()
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
-    static const char *const tips[25] = {
-        "",           "新規ﾌｧｲﾙ",       "既存のﾌｧｲﾙを開く", "上書き保存",     "印刷",
-        "",           "画面分割",       "検索開始",         "編集を中断、再開", "種目のﾛｯｸ、解除",
-        "種目の設定", "年号の設定",     "",                 "照合ﾌｧｲﾙを開く", "照合の中断、再開",
-        "ﾗｲｾﾝｽで照合", "ｾﾞｯｹﾝで照合", "検索ﾓｰﾄﾞ",         "",               "開催日 場所",
-        "他のﾌｧｲﾙに追加", "住所ラベル", "ｾﾞｯｹﾝ全削除",     "",               ""};
+    static const char *const tips[25] = {"",
+                                         "新規ﾌｧｲﾙ",
+                                         "既存のﾌｧｲﾙを開く",
+                                         "上書き保存",
+                                         "印刷",
+                                         "",
+                                         "画面分割",
+                                         "検索開始",
+                                         "編集を中断、再開",
+                                         "種目のﾛｯｸ、解除",
+                                         "種目の設定",
+                                         "年号の設定",
+                                         "",
+                                         "照合ﾌｧｲﾙを開く",
+                                         "照合の中断、再開",
+                                         "ﾗｲｾﾝｽで照合",
+                                         "ｾﾞｯｹﾝで照合",
+                                         "検索ﾓｰﾄﾞ",
+                                         "",
+                                         "開催日 場所",
+                                         "他のﾌｧｲﾙに追加",
+                                         "住所ラベル",
+                                         "ｾﾞｯｹﾝ全削除",
+                                         "",
+                                         ""};
     for (int i = 0; i < 25; ++i) {
         const int n = i + 1;
         QAction *a = nullptr;
@@ -322,21 +339,20 @@ void fomVekMan::buildToolbars()
     Toolbar2 = addToolBar(QStringLiteral("Toolbar2"));
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     Toolbar2->setMovable(false);
-    static const char *const keys[14][2] = {
-        {"", ""},
-        {"LeftT", "先頭に移動"},
-        {"Left", "前"},
-        {"", ""},
-        {"Right", "次"},
-        {"RightE", "最後に移動"},
-        {"CrtClear", "画面をｸﾘｱ"},
-        {"新規", "新しいｶｰﾄﾞに入力"},
-        {"もとに戻す", "ｷｬﾝｾﾙして再表示"},
-        {"ｷｬﾝｾﾙ", "ｷｬﾝｾﾙして新規入力"},
-        {"削除", "表示ｶｰﾄﾞを抹消"},
-        {"検索開始", "検索開始"},
-        {"編集", "編集"},
-        {"検索終了", "検索ﾓｰﾄﾞ終了"}};
+    static const char *const keys[14][2] = {{"", ""},
+                                            {"LeftT", "先頭に移動"},
+                                            {"Left", "前"},
+                                            {"", ""},
+                                            {"Right", "次"},
+                                            {"RightE", "最後に移動"},
+                                            {"CrtClear", "画面をｸﾘｱ"},
+                                            {"新規", "新しいｶｰﾄﾞに入力"},
+                                            {"もとに戻す", "ｷｬﾝｾﾙして再表示"},
+                                            {"ｷｬﾝｾﾙ", "ｷｬﾝｾﾙして新規入力"},
+                                            {"削除", "表示ｶｰﾄﾞを抹消"},
+                                            {"検索開始", "検索開始"},
+                                            {"編集", "編集"},
+                                            {"検索終了", "検索ﾓｰﾄﾞ終了"}};
     for (int i = 0; i < 14; ++i) {
         QAction *a = nullptr;
         if (i == 3) {
@@ -488,9 +504,8 @@ void fomVekMan::buildCard()
                     if (!box->YyMmDd().isEmpty() && !box->UsYear())
                         DateEditKey = 1;
                 });
-        connect(box, &wakoyo::Us6NenGow::KeyUp, this, [this](short *, short *) {
-            DateEditKey = 0;
-        });
+        connect(box, &wakoyo::Us6NenGow::KeyUp, this,
+                [this](short *, short *) { DateEditKey = 0; });
         connect(box, &wakoyo::Us6NenGow::MouseUp, this,
                 [this](short *, short *, float *, float *) { DateEditKey = 0; });
         connect(box, &wakoyo::Us6NenGow::Change, this, [this, i] { txtNenGetu_Change(i); });
@@ -590,9 +605,10 @@ void fomVekMan::buildCard()
     auto *legend = new QLabel(QStringLiteral("（※注意）"), Frame1);
     place(legend, 960, 6960, 915, 285);
     cardLabel(QStringLiteral("○○○"), 1860, 6920, true);
-    auto *note = new QLabel(QStringLiteral("赤枠の項目はトライアル競技のリザルトおよび本部報告に必要な"
-                                           "項目です。入力をお願いします。"),
-                            Frame1);
+    auto *note =
+        new QLabel(QStringLiteral("赤枠の項目はトライアル競技のリザルトおよび本部報告に必要な"
+                                  "項目です。入力をお願いします。"),
+                   Frame1);
     place(note, 2880, 6975, 7455, 270);
 
     // The class pop-up list, hidden until opened.
@@ -612,11 +628,11 @@ void fomVekMan::buildCard()
     txtDummy->setVisible(false);
 
     // Tab order: the card's path.
-    QWidget *order[] = {cmbSyumoku,     txtNenGetu[0],  txtRiderDt[0],  txtRiderDt[1],
-                        txtRiderDt[2],  cmbLicenseClass, txtRiderDt[4], txtRiderDt[5],
-                        txtNenGetu[1],  mskEdUbin0,     txtRiderDt[6],  txtRiderDt[7],
-                        txtRiderDt[3],  txtRiderDt[8],  cmbRiderDt[0],  cmbRiderDt[1],
-                        txtRiderDt[15], txtRiderDt[11], txtRiderDt[12], txtRiderDt[13],
+    QWidget *order[] = {cmbSyumoku,     txtNenGetu[0],   txtRiderDt[0],  txtRiderDt[1],
+                        txtRiderDt[2],  cmbLicenseClass, txtRiderDt[4],  txtRiderDt[5],
+                        txtNenGetu[1],  mskEdUbin0,      txtRiderDt[6],  txtRiderDt[7],
+                        txtRiderDt[3],  txtRiderDt[8],   cmbRiderDt[0],  cmbRiderDt[1],
+                        txtRiderDt[15], txtRiderDt[11],  txtRiderDt[12], txtRiderDt[13],
                         txtRiderDt[14]};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -649,8 +665,8 @@ QString fomVekMan::settingsPath() const
 
 QString fomVekMan::readSetting(const char *key) const
 {
-    return QString::fromStdString(common::mdlResibu::GetIniString(
-        "OtherSet", key, settingsPath().toStdString()));
+    return QString::fromStdString(
+        common::mdlResibu::GetIniString("OtherSet", key, settingsPath().toStdString()));
 }
 
 void fomVekMan::stopStartup(const QString &text)
@@ -687,9 +703,9 @@ void fomVekMan::ScaleControls(float &s)
         const QVariant r = w->property("designRect");
         if (r.isValid()) {
             const QRectF d = r.toRectF();
-            w->setGeometry(platform::twipsToPixels(d.left() * s), platform::twipsToPixels(d.top() * s),
-                           platform::twipsToPixels(d.width() * s),
-                           platform::twipsToPixels(d.height() * s));
+            w->setGeometry(
+                platform::twipsToPixels(d.left() * s), platform::twipsToPixels(d.top() * s),
+                platform::twipsToPixels(d.width() * s), platform::twipsToPixels(d.height() * s));
         }
         const QVariant f = w->property("designFont");
         if (f.isValid()) {
@@ -838,7 +854,8 @@ bool fomVekMan::Form_Load()
         box->setNenFileName(ProgramFolder + QStringLiteral("RaceNenFile.Ymd"));
 
     // 28. Machines.
-    const QStringList machines = rules::readMachineFile(ProgramFolder + QStringLiteral("Machine.txt"));
+    const QStringList machines =
+        rules::readMachineFile(ProgramFolder + QStringLiteral("Machine.txt"));
     for (QComboBox *box : cmbRiderDt) {
         box->clear();
         box->addItem(QString());
@@ -1085,8 +1102,8 @@ void fomVekMan::AddEntryLine(std::int16_t Code, std::int16_t Bib)
         className = c->name;
     else
         className = QStringLiteral("**ｻﾌﾞ(") + QString::number(C) + QStringLiteral(")削除**");
-    auto *item = new QListWidgetItem(
-        rules::entryListLine(eventName, className, rules::storedBibText(Bib)));
+    auto *item =
+        new QListWidgetItem(rules::entryListLine(eventName, className, rules::storedBibText(Bib)));
     item->setData(Qt::UserRole, int(Code));
     List2->addItem(item);
 }
@@ -1226,6 +1243,8 @@ void fomVekMan::cmdList2Del_Click()
         FindDefaultClass(k);
         List1->setCurrentRow(k);
         txtRiderDt[2]->clear();
+        if (txtRiderDt[2]->hasFocus())
+            SkipClassCommit = -1; // the bib loses the focus here: no class commit on the way
         txtRiderDt[2]->setEnabled(false);
         cmbLicenseClass->setCurrentIndex(cmbLicenseClass->count() > 0 ? 0 : -1);
     }
@@ -1258,14 +1277,14 @@ void fomVekMan::SetKoumoku_Click()
         const int E = rules::entryEvent(code);
         const int C = rules::entryClass(code);
         const common::MasterEntry *e = common::findMasterEntry(events, E);
-        const QString eventName = e ? e->name
-                                    : QStringLiteral("**ﾒｲﾝ( ") + QString::number(E) +
-                                          QStringLiteral(")削除**");
+        const QString eventName =
+            e ? e->name
+              : QStringLiteral("**ﾒｲﾝ( ") + QString::number(E) + QStringLiteral(")削除**");
         const QList<common::MasterEntry> classes = common::readClassMaster(ProgramFolder, E);
         const common::MasterEntry *c = common::findMasterEntry(classes, C);
-        const QString className = c ? c->name
-                                    : QStringLiteral("**ｻﾌﾞ( ") + QString::number(C) +
-                                          QStringLiteral(")削除**");
+        const QString className =
+            c ? c->name
+              : QStringLiteral("**ｻﾌﾞ( ") + QString::number(C) + QStringLiteral(")削除**");
         QListWidgetItem *item = List2->item(r);
         const QString bib = item->text().right(3);
         item->setText(rules::entryListLine(eventName, className, QString()).chopped(3) + bib);
@@ -1391,8 +1410,7 @@ void fomVekMan::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
         if (KeyAscii == '-') {
             pick = List1->count() > 10 ? 10 : List1->count() - 1;
         } else {
-            const long long v =
-                KeyAscii > 0 ? rules::textValue(QString(QChar(KeyAscii))) : 0;
+            const long long v = KeyAscii > 0 ? rules::textValue(QString(QChar(KeyAscii))) : 0;
             if (v < List1->count())
                 pick = int(v);
         }
@@ -1454,8 +1472,7 @@ void fomVekMan::txtNenGetu_Change(int Index)
     if (Index == 1) {
         const QString date = box->YyMmDd();
         lblNenRei1->setText(date.isEmpty() ? QStringLiteral("歳")
-                                           : QString::number(box->NenRei()) +
-                                                 QStringLiteral("歳"));
+                                           : QString::number(box->NenRei()) + QStringLiteral("歳"));
     }
     if (DateEditKey != 0) {
         DateEditKey = 0;
@@ -1553,8 +1570,8 @@ bool fomVekMan::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         return false;
     QLineEdit *edit = txtRiderDt[std::size_t(index)];
     if (index == 4) {
-        pendingReading_ = lastReading_.isEmpty() && rules::isReadingText(commit) ? commit
-                                                                                 : lastReading_;
+        pendingReading_ =
+            lastReading_.isEmpty() && rules::isReadingText(commit) ? commit : lastReading_;
         lastReading_.clear();
     }
     // Close the composition, then type the committed characters one by one.

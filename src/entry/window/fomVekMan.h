@@ -166,7 +166,7 @@ private:
     bool list1Guard_ = false;
     bool imeBusy_ = false;
     bool startupFailed_ = false;
-    QString lastReading_;   // all-kana preedit of the composition in progress
+    QString lastReading_;    // all-kana preedit of the composition in progress
     QString pendingReading_; // reading of the last commit, for CaptureImeReading
 };
 

@@ -1,0 +1,547 @@
+// The entry program's main window: start-up on an empty and on a prepared program folder, the
+// settings it writes, the single-copy rule of the program, filling a card with key events, the
+// class list and entry lines, and the reading captured from the input method.
+#include "entry/window/fomVekMan.h"
+#include "entry/window/fomVekSplash.h"
+
+#include "EventFileBuilder.h"
+#include "TestSupport.h"
+#include "common/EventFile.h"
+#include "controls/wakoyo/Us6NenGow.h"
+#include "entry/window/VekManRules.h"
+#include "platform/profile.h"
+#include "platform/sjis.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+
+using entry::fomVekMan;
+
+namespace {
+
+QString iniValue(const testsupport::TestEnv &env, const char *key)
+{
+    return QString::fromStdString(platform::profile::getString(
+        env.file(QStringLiteral("Pk98setUp.ini")).toStdString(), "OtherSet", key));
+}
+
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile(QStringLiteral("OZR.FIL"),
+                  testsupport::cp932(QStringLiteral("1,#TRUE#,\"トライアル\"\r\n"
+                                                    "2,#TRUE#,\"モトクロス\"\r\n"
+                                                    "3,#FALSE#,\"エンデューロ\"\r\n")));
+    env.writeFile(QStringLiteral("OzrClass.F01"),
+                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
+                                                    "1,#TRUE#,\"国際Ｂ級\"\r\n")));
+    env.writeFile(QStringLiteral("OzrClass.F02"),
+                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
+                                                    "1,#TRUE#,\"国内Ａ級\"\r\n"
+                                                    "2,#FALSE#,\"隠したクラス\"\r\n"
+                                                    "4,#TRUE#,\"国内Ｂ級\"\r\n"
+                                                    "3,#TRUE#,\"国際Ａ級（ＩＡ）\"\r\n")));
+    env.writeFile(QStringLiteral("LicenseClass.txt"),
+                  testsupport::cp932(QStringLiteral("'区分の一覧\r\n"
+                                                    "  'コメント\r\n"
+                                                    "\r\n"
+                                                    "   \r\n"
+                                                    "X:\r\n"
+                                                    "NA:国内A級\r\n"
+                                                    "IA:IA\r\n")));
+    env.writeFile(QStringLiteral("Machine.txt"),
+                  testsupport::cp932(QStringLiteral("ホンダ\r\nヤマハ\r\n")));
+}
+
+QString binary()
+{
+    return qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98");
+}
+
+QProcess *startProgram(const testsupport::TestEnv &env, const QStringList &args, QObject *parent)
+{
+    auto *p = new QProcess(parent);
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("TRIAL_HOME"), env.home());
+    pe.insert(QStringLiteral("TRIAL_RUNTIME"), env.runtime());
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    pe.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    p->setProcessEnvironment(pe);
+    p->start(binary(), args);
+    return p;
+}
+
+bool waitForFile(const QString &path, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (QFileInfo(path).size() > 0)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestVekMan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void programStartsOnceOnEmptyFolder();
+    void startupOnEmptyFolder();
+    void startupRepairsBadSettings_data();
+    void startupRepairsBadSettings();
+    void startupListsAndDefaults();
+    void recoveryOfferedForLeftWorkCopy();
+    void fillCardWithKeys();
+    void classCommitRules();
+    void licenceClassEmptyDescription();
+    void readingCapture();
+    void readingCutAtBytes();
+    void editTrackingAndColours();
+};
+
+void TestVekMan::programStartsOnceOnEmptyFolder()
+{
+    testsupport::TestEnv env;
+    QProcess *first = startProgram(env, {}, this);
+    QVERIFY(first->waitForStarted(5000));
+    const QString rider = env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
+    QVERIFY(waitForFile(rider, 10000));
+    QVERIFY(waitForFile(env.file(QStringLiteral("Pk98setUp.ini")), 5000));
+    QTest::qWait(300);
+    QCOMPARE(QFileInfo(rider).size(), 230);
+    QVERIFY(QFileInfo(env.file(QStringLiteral("VEKDATA"))).isDir());
+    QVERIFY(QFileInfo::exists(env.file(QStringLiteral("MenuVK.txt"))));
+    QCOMPARE(iniValue(env, "VekSize"), QStringLiteral(" 5"));
+    QCOMPARE(iniValue(env, "TofuKen"), QStringLiteral("True"));
+    common::EventHeader h;
+    QVERIFY(common::readHeader(rider, h));
+    QCOMPARE(h.LastRecordNo, 1);
+    QCOMPARE(h.UntitledFlag, std::int16_t(1));
+    QCOMPARE(h.FilePath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+
+    // A second copy is refused with the message and ends.
+    QProcess *second = startProgram(env, {}, this);
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitCode(), 0);
+    const QString err = QString::fromUtf8(second->readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("MSGBOX ")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("Ｖｅｋ９８システムは、すでに起動しています。\\n"
+                                        "重複して起動することはできません。")));
+
+    // The restart with "ReBoot" runs beside it; "reboot" does not.
+    QProcess *lower = startProgram(env, {QStringLiteral("reboot")}, this);
+    QVERIFY(lower->waitForFinished(10000));
+    QVERIFY(QString::fromUtf8(lower->readAllStandardError()).contains(QStringLiteral("MSGBOX ")));
+    QProcess *reboot = startProgram(env, {QStringLiteral("ReBoot")}, this);
+    QVERIFY(reboot->waitForStarted(5000));
+    QVERIFY(!reboot->waitForFinished(2000));
+    QVERIFY(!QString::fromUtf8(reboot->readAllStandardError()).contains(QStringLiteral("MSGBOX")));
+    reboot->kill();
+    reboot->waitForFinished(5000);
+    first->kill();
+    first->waitForFinished(5000);
+}
+
+void TestVekMan::startupOnEmptyFolder()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.cmbSyumoku->count(), 1);
+    QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("(なし)"));
+    QCOMPARE(w.List1->count(), 1);
+    QCOMPARE(w.List1->item(0)->text(), QStringLiteral("0:\t(なし)"));
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QCOMPARE(w.cmbLicenseClass->count(), 1);
+    QCOMPARE(w.cmbRiderDt[0]->count(), 1);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(1));
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Users1\r\n"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
+    QCOMPARE(w.st.FieldByteLimits, entry::kFieldByteLimits);
+    QCOMPARE(w.txtNenGetu[0]->NenFileName(), env.file(QStringLiteral("RaceNenFile.Ymd")));
+    QVERIFY(w.Syozoku->isChecked());
+    QVERIFY(w.ScreenSet[4]->isChecked());
+    // A file that exists in VEKDATA moves the default name on.
+}
+
+void TestVekMan::startupRepairsBadSettings_data()
+{
+    QTest::addColumn<QString>("vekSize");
+    QTest::addColumn<QString>("tofuKen");
+    QTest::addColumn<QString>("writtenSize");
+    QTest::addColumn<QString>("writtenTofu");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("size outside the table") << "9"
+                                            << "False"
+                                            << " 5"
+                                            << "False" << false;
+    QTest::newRow("negative size") << "-3"
+                                   << "True"
+                                   << " 5"
+                                   << "True" << true;
+    QTest::newRow("size 1") << "1"
+                            << "0"
+                            << " 1"
+                            << "0" << false;
+    QTest::newRow("unreadable TofuKen") << " 2"
+                                        << "maybe"
+                                        << " 2"
+                                        << "True" << true;
+}
+
+void TestVekMan::startupRepairsBadSettings()
+{
+    QFETCH(QString, vekSize);
+    QFETCH(QString, tofuKen);
+    QFETCH(QString, writtenSize);
+    QFETCH(QString, writtenTofu);
+    QFETCH(bool, ticked);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    env.writeFile(QStringLiteral("Pk98setUp.ini"),
+                  testsupport::cp932(QStringLiteral("[OtherSet]\r\nVekSize=") + vekSize +
+                                     QStringLiteral("\r\nTofuKen=") + tofuKen +
+                                     QStringLiteral("\r\n")));
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QCOMPARE(iniValue(env, "VekSize"), writtenSize);
+    QCOMPARE(iniValue(env, "TofuKen"), writtenTofu);
+    QCOMPARE(w.Syozoku->isChecked(), ticked);
+    QVERIFY(w.st.EntryScreenScale > 0.0f);
+    QCOMPARE(rec.count(), 0);
+}
+
+void TestVekMan::startupListsAndDefaults()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    writeMasters(env);
+    env.writeFile(QStringLiteral("VEKDATA/Users1.vek"), "x");
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QCOMPARE(w.cmbSyumoku->count(), 2); // the hidden event is not offered
+    QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("トライアル"));
+    QCOMPARE(w.cmbSyumoku->itemData(1).toInt(), 2);
+    QCOMPARE(w.List1->count(), 2);
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QStringList lc;
+    for (int i = 0; i < w.cmbLicenseClass->count(); ++i)
+        lc << w.cmbLicenseClass->itemText(i);
+    QCOMPARE(lc, (QStringList{QString(), QStringLiteral("X:"), QStringLiteral("NA:国内A級"),
+                              QStringLiteral("IA:IA")}));
+    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
+    QCOMPARE(w.cmbRiderDt[1]->count(), 3);
+    QCOMPARE(w.cmbRiderDt[1]->itemText(2), QStringLiteral("ヤマハ"));
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users2.vek")));
+}
+
+void TestVekMan::recoveryOfferedForLeftWorkCopy()
+{
+    for (const bool yes : {true, false}) {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder rec;
+        QDir().mkpath(env.file(QStringLiteral("BASE/VEKBASE")));
+        QDir().mkpath(env.file(QStringLiteral("VEKDATA")));
+        testsupport::EventFileBuilder b;
+        b.notSetUp();
+        b.rider(QStringLiteral("山田"));
+        b.rider(QStringLiteral("佐藤"));
+        const QString rider = b.write(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")));
+        common::EventHeader h;
+        QVERIFY(common::readHeader(rider, h));
+        h.FilePath = env.file(QStringLiteral("VEKDATA/meet.VEK"));
+        h.UntitledFlag = 0;
+        QVERIFY(common::writeHeaderView(rider, h));
+        rec.answer(yes ? platform::MsgResult::Yes : platform::MsgResult::No);
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(
+            QStringLiteral("何かの原因で確保されていない次のﾌｧｲﾙがあります。  読み込んで")));
+        QVERIFY(rec.last().text.contains(QStringLiteral("\r") +
+                                         env.file(QStringLiteral("VEKDATA/meet.VEK")) +
+                                         QStringLiteral("\r\r「いいえ」")));
+        QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Information);
+        if (yes) {
+            QCOMPARE(w.dataListModel->count(), 2);
+            QCOMPARE(w.dataListModel->text(1), QStringLiteral("佐藤"));
+            QCOMPARE(w.dataListModel->itemData(1), std::int16_t(3));
+            QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+            QCOMPARE(w.st.UntitledFile, std::int16_t(0));
+            QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
+            QVERIFY(QFileInfo(rider).size() > 512);
+        } else {
+            QCOMPARE(w.dataListModel->count(), 0);
+            QCOMPARE(QFileInfo(rider).size(), 230);
+            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+            QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+        }
+    }
+}
+
+void TestVekMan::fillCardWithKeys()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    writeMasters(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // Event 2 chosen in the event box with the arrow key.
+    w.cmbSyumoku->setFocus();
+    QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
+    QCOMPARE(w.cmbSyumoku->currentData().toInt(), 2);
+    QCOMPARE(w.List1->count(), 4);
+    QCOMPARE(w.List1->item(3)->text(), QStringLiteral("3:\t国際Ａ級（ＩＡ）"));
+    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+
+    // Licence 123, padded on leaving.
+    w.txtRiderDt[0]->setFocus();
+    QTest::keyClicks(w.txtRiderDt[0], QStringLiteral("1x23"));
+    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("123"));
+    QCOMPARE(rec.beeps(), 1);
+
+    // Class by its number: "3" opens the pop-up on the fourth item, Enter commits it.
+    w.txtRiderDt[1]->setFocus();
+    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
+    QTest::keyClick(w.txtRiderDt[1], Qt::Key_3);
+    QVERIFY(w.List1->isVisible());
+    QCOMPARE(w.List1->currentRow(), 3);
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    QVERIFY(!w.List1->isVisible());
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.ClassListIndex, std::int16_t(3));
+    QCOMPARE(w.List2->count(), 1);
+    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
+    QVERIFY(w.txtRiderDt[2]->hasFocus());
+    QCOMPARE(entry::rules::licenceClassCode(w.cmbLicenseClass->currentText()),
+             QStringLiteral("IA"));
+
+    // Bib 05; leaving the bib writes it into the line and keeps the licence class.
+    w.cmbLicenseClass->setCurrentIndex(2);
+    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("05"));
+    w.txtRiderDt[4]->setFocus();
+    QCOMPARE(w.List2->count(), 1);
+    QCOMPARE(w.List2->item(0)->text(), QStringLiteral("モトクロス") + QString(9, QLatin1Char(' ')) +
+                                           QStringLiteral("国際Ａ級（ＩＡ）") +
+                                           QString(2, QLatin1Char(' ')) + QStringLiteral(" 05"));
+    QCOMPARE(w.cmbLicenseClass->currentIndex(), 2);
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+
+    // Back to event 1 and again to event 2: the card shows the class and bib it holds there.
+    w.cmbSyumoku->setFocus();
+    QTest::keyClick(w.cmbSyumoku, Qt::Key_Up);
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("05"));
+    QCOMPARE(w.ClassListIndex, std::int16_t(3));
+}
+
+void TestVekMan::classCommitRules()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    writeMasters(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+
+    auto commit = [&w](int row) {
+        w.txtRiderDt_Click(1);
+        QVERIFY(w.List1->isVisible());
+        w.List1->setCurrentRow(row);
+        w.List1_DblClick();
+    };
+    commit(1);
+    QCOMPARE(w.List2->count(), 1);
+    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(201));
+    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+    // A second class of the same event replaces the line; a bib of 0 shows three blanks then.
+    w.txtRiderDt[2]->setText(QStringLiteral("0"));
+    commit(3);
+    QCOMPARE(w.List2->count(), 1);
+    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
+    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+    // "(なし)" takes the line away and disables the bib.
+    commit(0);
+    QCOMPARE(w.List2->count(), 0);
+    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QVERIFY(w.txtRiderDt[2]->text().isEmpty());
+    // Esc in the open list closes it and keeps the class.
+    w.txtRiderDt_Click(1);
+    w.List1->setCurrentRow(2);
+    QTest::keyClick(w.List1, Qt::Key_Escape);
+    QVERIFY(!w.List1->isVisible());
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    // Removing the line of the shown event through the button.
+    commit(1);
+    w.List2->setCurrentRow(0);
+    w.List2->item(0)->setSelected(true);
+    w.cmdList2Del_Click();
+    QCOMPARE(w.List2->count(), 0);
+    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
+    // Insert toggles the typing mode and its status panel.
+    w.txtRiderDt[4]->setFocus();
+    QTest::keyClick(w.txtRiderDt[4], Qt::Key_Insert);
+    QCOMPARE(w.InsertMode, std::uint8_t(1));
+    QCOMPARE(w.statusPanel2->text(), QStringLiteral("割込み"));
+    QTest::mouseClick(w.statusPanel2, Qt::LeftButton);
+    QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
+}
+
+void TestVekMan::licenceClassEmptyDescription()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    writeMasters(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    w.List1->setCurrentRow(1); // 国内Ａ級
+    w.List1_DblClick();
+    QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("NA:国内A級"));
+    w.List1->setCurrentRow(2); // 国内Ｂ級: nothing fits, and "X:" is not taken
+    w.List1_DblClick();
+    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
+}
+
+void TestVekMan::readingCapture()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *name = w.txtRiderDt[4];
+    QLineEdit *reading = w.txtRiderDt[5];
+    name->setFocus();
+    testsupport::commitText(name, QStringLiteral("山田"), QStringLiteral("やまだ"));
+    QCOMPARE(name->text(), QStringLiteral("山田"));
+    QCOMPARE(reading->text(), QStringLiteral("やまだ"));
+    // A blank in the name leaves two blanks in the reading.
+    testsupport::typeText(name, QStringLiteral("　"));
+    QCOMPARE(reading->text(), QStringLiteral("やまだ  "));
+    // The same reading converted twice in a row goes in both times.
+    testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
+    testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
+    QCOMPARE(name->text(), QStringLiteral("山田　太太"));
+    QCOMPARE(reading->text(), QStringLiteral("やまだ  たた"));
+    // A composition ending in a text that is no reading leaves the reading alone.
+    QInputMethodEvent pre(QStringLiteral("abc"), {});
+    QCoreApplication::sendEvent(name, &pre);
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral("ABC"));
+    QCoreApplication::sendEvent(name, &done);
+    QCOMPARE(reading->text(), QStringLiteral("やまだ  たた"));
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    // Emptying the name empties the reading.
+    name->clear();
+    QVERIFY(reading->text().isEmpty());
+}
+
+void TestVekMan::readingCutAtBytes()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *name = w.txtRiderDt[4];
+    QLineEdit *reading = w.txtRiderDt[5];
+    name->setFocus();
+    reading->setText(QStringLiteral("ｱ"));
+    testsupport::commitText(name, QStringLiteral("山田太郎"), QStringLiteral("やまだたろうです"));
+    // 1 + 16 bytes: the seventh double-byte character would end at byte 15.
+    QCOMPARE(reading->text(), QStringLiteral("ｱやまだたろう"));
+    QCOMPARE(int(platform::sjis::byteLength(reading->text().toStdString())), 13);
+    // A reading typed longer is cut the same way when the name changes.
+    reading->setText(QStringLiteral("あいうえおかきくけこ"));
+    testsupport::typeText(name, QStringLiteral("x"));
+    QCOMPARE(reading->text(), QStringLiteral("あいうえおかき"));
+}
+
+void TestVekMan::editTrackingAndColours()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    writeMasters(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *remarks = w.txtRiderDt[14];
+    remarks->setFocus();
+    QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
+    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    QTest::keyClicks(remarks, QStringLiteral("abc"));
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(remarks->palette().color(QPalette::Text), QColor(Qt::black));
+    w.txtRiderDt[13]->setFocus();
+    QCOMPARE(remarks->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // On a held card a typed character turns the field red, also a refused one.
+    w.st.RcodHold = 2;
+    w.st.CardEdited = 0;
+    w.txtRiderDt[0]->setFocus();
+    QTest::keyClicks(w.txtRiderDt[0], QStringLiteral("a"));
+    QVERIFY(w.txtRiderDt[0]->text().isEmpty());
+    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    w.SetCardForeColor(0);
+    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(Qt::black));
+
+    // Overwrite mode: a character in the middle of a full field replaces the one at the caret;
+    // insert mode refuses it.
+    QLineEdit *fee = w.txtRiderDt[13];
+    fee->setFocus();
+    fee->setText(QStringLiteral("12345"));
+    fee->setCursorPosition(1);
+    QTest::keyClicks(fee, QStringLiteral("9"));
+    QCOMPARE(fee->text(), QStringLiteral("19345"));
+    w.ToggleInsertMode();
+    const int beeps = rec.beeps();
+    fee->setCursorPosition(1);
+    QTest::keyClicks(fee, QStringLiteral("7"));
+    QCOMPARE(fee->text(), QStringLiteral("19345"));
+    QCOMPARE(rec.beeps(), beeps + 1);
+
+    // Machine box: typing on a new card turns it red; the age label follows the birth date.
+    w.st.RcodHold = 0;
+    w.txtNenGetu[1]->setYyMmDd(
+        QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy/MM/dd")));
+    QCOMPARE(w.lblNenRei1->text(), QStringLiteral("35歳"));
+    w.txtNenGetu[1]->Clear();
+    QCOMPARE(w.lblNenRei1->text(), QStringLiteral("歳"));
+}
+
+QTEST_MAIN(TestVekMan)
+#include "tst_entry_vekman.moc"
