@@ -2,6 +2,7 @@
 
 #include "common/Masters.h"
 #include "entry/store/mdlVek98.h"
+#include "entry/window/TwipsPlace.h"
 #include "entry/window/ByteLimitFilter.h"
 #include "entry/window/ListRowDelegate.h"
 #include "entry/window/fomSyumoku.h"
@@ -26,11 +27,6 @@ const QString kHelp =
 const QString kEventNameCaption = QStringLiteral("種目名");
 const std::vector<std::int16_t> kTabStops = {3, 14}; // average character widths
 
-// Places in twips: left, top, width, height.
-struct Place
-{
-    int left, top, width, height;
-};
 constexpr int kFormWidth = 6720;
 constexpr int kFormHeight = 6600;
 constexpr Place kEventCaption{240, 120, 900, 300};
@@ -42,12 +38,6 @@ constexpr Place kName{4080, 1230, 2400, 330};
 constexpr Place kButtons[3] = {
     {4080, 1800, 2400, 420}, {4080, 2340, 2400, 420}, {4080, 2880, 2400, 420}};
 constexpr Place kHelpText{4080, 3540, 2400, 2400};
-
-QRect pixels(const Place &p)
-{
-    return QRect(platform::twipsToPixels(p.left), platform::twipsToPixels(p.top),
-                 platform::twipsToPixels(p.width), platform::twipsToPixels(p.height));
-}
 
 bool isEnter(const QKeyEvent *ke)
 {
@@ -120,15 +110,9 @@ void CodeEditor::buildControls()
 
     const QString texts[3] = {QStringLiteral("OK"), QStringLiteral("終了"),
                               QStringLiteral("ｷｬﾝｾﾙ")};
-    for (int i = 0; i < 3; ++i) {
-        Command1_[i] = new QPushButton(texts[i], this);
-        Command1_[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1_[i]->setAutoDefault(false);
-        Command1_[i]->setGeometry(pixels(kButtons[i]));
-        const int index = i;
-        connect(Command1_[i], &QPushButton::clicked, this,
-                [this, index] { Command1_Click(index); });
-    }
+    for (int i = 0; i < 3; ++i)
+        Command1_[i] = makeCommandButton(this, i, texts[i], kButtons[i],
+                                         [this](int index) { Command1_Click(index); });
 
     auto *help = new QLabel(kHelp, this);
     help->setWordWrap(true);

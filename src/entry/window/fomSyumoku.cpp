@@ -1,6 +1,7 @@
 #include "fomSyumoku.h"
 
 #include "entry/window/ListRowDelegate.h"
+#include "entry/window/TwipsPlace.h"
 #include "entry/window/fomSetClss.h"
 #include "entry/window/fomSetSyu.h"
 #include "platform/Grid.h"
@@ -28,11 +29,6 @@ const QString kWriteFailed = QStringLiteral("%1 に書き込めません。");
 const QString kTextReplaced =
     QStringLiteral("Shift-JIS で書けない文字を「?」に置き換えて %1 に保存しました。");
 
-// Places in twips: left, top, width, height.
-struct Place
-{
-    int left, top, width, height;
-};
 constexpr int kFormWidth = 7200;
 constexpr int kFormHeight = 7200;
 constexpr Place kTabStrip{120, 120, 4440, 360};
@@ -46,12 +42,6 @@ constexpr int kDragBoxIndent = 240; // from the list's left edge
 constexpr int kDragBoxHeight = 240;
 constexpr Place kButtons[2] = {{4800, 570, 2160, 450}, {4800, 1170, 2160, 450}};
 constexpr Place kInstructionText{4800, 1920, 2160, 3000};
-
-QRect pixels(const Place &p)
-{
-    return QRect(platform::twipsToPixels(p.left), platform::twipsToPixels(p.top),
-                 platform::twipsToPixels(p.width), platform::twipsToPixels(p.height));
-}
 
 int twips(int px)
 {
@@ -215,15 +205,9 @@ void fomSyumoku::buildControls()
     Label1_[0]->setGeometry(pixels(kEventName));
 
     const QString texts[2] = {QStringLiteral("設定変更"), QStringLiteral("終了")};
-    for (int i = 0; i < 2; ++i) {
-        Command1_[i] = new QPushButton(texts[i], this);
-        Command1_[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1_[i]->setAutoDefault(false);
-        Command1_[i]->setGeometry(pixels(kButtons[i]));
-        const int index = i;
-        connect(Command1_[i], &QPushButton::clicked, this,
-                [this, index] { Command1_Click(index); });
-    }
+    for (int i = 0; i < 2; ++i)
+        Command1_[i] = makeCommandButton(this, i, texts[i], kButtons[i],
+                                         [this](int index) { Command1_Click(index); });
 
     auto *instruction = new QLabel(kInstruction, this);
     instruction->setWordWrap(true);

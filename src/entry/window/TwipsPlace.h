@@ -1,0 +1,38 @@
+#pragma once
+// Control places of the entry program's small windows, kept in twips as the layout tables hold
+// them, and the indexed command buttons those windows share.
+#include "platform/Grid.h"
+
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+
+namespace entry {
+
+// left, top, width, height in twips
+struct Place
+{
+    int left, top, width, height;
+};
+
+inline QRect pixels(const Place &p)
+{
+    return QRect(platform::twipsToPixels(p.left), platform::twipsToPixels(p.top),
+                 platform::twipsToPixels(p.width), platform::twipsToPixels(p.height));
+}
+
+// Button "Command1(index)" of a control array: named, placed, not auto-default, and reporting
+// its index to onClick.
+template <typename OnClick>
+QPushButton *makeCommandButton(QWidget *parent, int index, const QString &text, const Place &at,
+                               OnClick onClick)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QStringLiteral("Command1_%1").arg(index));
+    button->setAutoDefault(false);
+    button->setGeometry(pixels(at));
+    QObject::connect(button, &QPushButton::clicked, parent, [onClick, index] { onClick(index); });
+    return button;
+}
+
+} // namespace entry
