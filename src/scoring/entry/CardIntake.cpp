@@ -1,6 +1,7 @@
 #include "CardIntake.h"
 
 #include "CardDecode.h"
+#include "CardErrPanel.h"
 #include "common/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -140,6 +141,8 @@ CardIntake *CardIntake::attach(fomTrComMain &w)
     };
     s.enableScoreCard = [&w] { w.MSFlexGrid1->setEnabled(true); };
     s.bringPanelToFront = [&w] { w.picCardErrMsg->raise(); };
+    // The panel takes over the steps' failures and runs the section step.
+    in->errPanel_ = new CardErrPanel(w, *in);
     return in;
 }
 

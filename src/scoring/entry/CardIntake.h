@@ -24,6 +24,7 @@ class QWidget;
 
 namespace scoring {
 
+class CardErrPanel;
 class fomTrComMain;
 
 // What the intake needs of the main window.
@@ -68,6 +69,8 @@ public:
     CardIntakeHooks hooks;
     CardSteps &steps() { return steps_; }
     CardReaderLink *reader() const { return reader_; }
+    // The card-error panel and section step of the main window (null without a window).
+    CardErrPanel *errPanel() const { return errPanel_; }
 
     // The card message receiver (behind the window hook).
     void CopyDataReceive(const platform::messaging::Message &lParam);
@@ -104,6 +107,7 @@ private:
     CardIntakeControls c_;
     CardSteps steps_;
     CardReaderLink *reader_ = nullptr;
+    CardErrPanel *errPanel_ = nullptr;
     QPushButton *cmdTest_ = nullptr;
     QPlainTextEdit *txtTest_ = nullptr;
     bool standInShown_ = false; // a step's text went to the stand-in message box

@@ -1,0 +1,540 @@
+#include "CardErrPanel.h"
+
+#include "CardDecode.h"
+#include "CardGenten.h"
+#include "CardIntake.h"
+#include "LapRanking.h"
+#include "LapReplay.h"
+
+#include "common/BibRules.h"
+#include "common/mdlResibu.h"
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/OleColor.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/fomTrComMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace scoring {
+
+namespace {
+
+// 16-colour palette entries of the marked cell: light red behind bright white.
+constexpr qint64 kLightRed = 0x0000FF;
+constexpr qint64 kBrightWhite = 0xFFFFFF;
+constexpr qint64 kTitleGreen = 0x008000;
+constexpr qint64 kShapeBlue = 0x800000;
+constexpr qint64 kFlashRed = 0x0000FF;
+
+const QString kMoveTitle = QStringLiteral("TrComMain.FileCopyMoveDel");
+
+void setBackground(QWidget *w, qint64 bgr)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, platform::colorFromBgr(bgr));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+qint16 number16(const QString &text)
+{
+    return qint16(leadingNumber(text));
+}
+
+} // namespace
+
+CardErrPanel::CardErrPanel(fomTrComMain &w, CardIntake &intake)
+    : QObject(&w), w_(w), intake_(intake)
+{
+    QFrame *panel = w.picCardErrMsg;
+    setBackground(panel, 0xFFFFFF);
+    panel->setFrameShape(QFrame::Box);
+
+    Shape1 = new QFrame(panel);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    setBackground(Shape1, kShapeBlue);
+
+    lblCardMsg = new QLabel(QStringLiteral("カード読み取りエラー"), panel);
+    lblCardMsg->setObjectName(QStringLiteral("lblCardMsg"));
+    lblCardMsg->setAlignment(Qt::AlignCenter);
+    setBackground(lblCardMsg, kTitleGreen);
+    {
+        QPalette p = lblCardMsg->palette();
+        p.setColor(QPalette::WindowText, platform::oleColor(platform::kSysWindow));
+        lblCardMsg->setPalette(p);
+    }
+    lblCardMsg->setCursor(Qt::SizeAllCursor);
+    lblCardMsg->installEventFilter(this);
+
+    titleLine = new QFrame(panel);
+    titleLine->setObjectName(QStringLiteral("titleLine"));
+    setBackground(titleLine, 255);
+
+    QLabel *msg = w.lblErrMsg;
+    msg->setAttribute(Qt::WA_TranslucentBackground);
+    msg->setAutoFillBackground(false);
+    {
+        QPalette p = msg->palette();
+        p.setColor(QPalette::WindowText, platform::oleColor(platform::kSysHighlightText));
+        msg->setPalette(p);
+    }
+    msg->installEventFilter(this);
+
+    Image1 = new QLabel(panel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(panel->style()->standardPixmap(QStyle::SP_MessageBoxWarning));
+
+    const char *captions[2] = {"ｷｬﾝｾﾙ", "ＯＫ"};
+    for (int i = 0; i < 2; ++i) {
+        cmdErrMsg[std::size_t(i)] = new QPushButton(QString::fromUtf8(captions[i]), panel);
+        cmdErrMsg[std::size_t(i)]->setObjectName(QStringLiteral("cmdErrMsg%1").arg(i));
+        connect(cmdErrMsg[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { cmdErrMsg_Click(i); });
+    }
+
+    CardStepHooks &s = intake.steps().hooks();
+    s.CardErrMsgShow = [this](const QString &text) { CardErrMsgShow(text); };
+    s.CardGentenRead = [this] { CardGentenRead(); };
+    intake.hooks.flashErrorPanel = [this] { flash(); };
+    hooks.pressLapButton = [&intake](int) {
+        if (intake.steps().hooks().showLap)
+            intake.steps().hooks().showLap();
+    };
+}
+
+int CardErrPanel::scaled(double twips) const
+{
+    const double s = w_.mdl.ScreenScale > 0 ? w_.mdl.ScreenScale : 1.0;
+    return platform::twipsToPixels(twips * s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panel.
+
+void CardErrPanel::CardErrMsgShow(const QString &errMsg)
+{
+    platform::beep();
+    const double s = w_.mdl.ScreenScale > 0 ? w_.mdl.ScreenScale : 1.0;
+    QFont f = w_.lblErrMsg->font();
+    f.setPointSizeF(9 * s);
+    w_.lblErrMsg->setFont(f);
+    lblCardMsg->setFont(f);
+    QString shown = errMsg;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    w_.lblErrMsg->setText(shown);
+    w_.lblErrMsg->adjustSize();
+    w_.form.CardImagePending = true;
+
+    QFrame *panel = w_.picCardErrMsg;
+    const int W = scaled(900) + w_.lblErrMsg->width();
+    const int H = scaled(1200) + w_.lblErrMsg->height();
+    panel->resize(W, H);
+    panel->raise();
+    panel->show();
+
+    if (w_.form.ErrorBlinkCount == 0)
+        w_.form.ErrorBlinkCount = 1;
+    w_.TimerSendMsg->setInterval(250);
+    w_.TimerSendMsg->start();
+
+    const int titleTop = scaled(46), titleLeft = scaled(16);
+    const int titleWidth = W - 3 * scaled(16), titleHeight = scaled(225);
+    lblCardMsg->setGeometry(titleLeft, titleTop, titleWidth, titleHeight);
+    titleLine->setGeometry(titleLeft, scaled(271), titleWidth, std::max(1, scaled(16)));
+    w_.lblErrMsg->move(scaled(700), scaled(500));
+    const int shapeTop = titleTop + titleHeight + scaled(16);
+    Shape1->setGeometry(titleLeft, shapeTop, titleWidth, H - shapeTop - scaled(32));
+    flashOn_ = false;
+    setBackground(Shape1, kShapeBlue);
+    Shape1->lower();
+
+    QPushButton *cancel = cmdErrMsg[0];
+    QPushButton *ok = cmdErrMsg[1];
+    const int bw = scaled(1185), bh = scaled(350), top = H - scaled(500);
+    for (QPushButton *b : cmdErrMsg) {
+        QFont bf = b->font();
+        bf.setPointSizeF(9 * s);
+        b->setFont(bf);
+        b->resize(bw, bh);
+    }
+    cancel->move((W - bw) / 2, top);
+    cancel->raise();
+    Image1->setGeometry(scaled(150), scaled(700), scaled(375), scaled(375));
+    w_.lblErrMsg->raise();
+
+    if (const auto &off = mainWindowHooks().disableScoreEntry)
+        off(w_);
+    w_.SyumokuClassSet->setEnabled(false);
+    cancel->setFocus();
+
+    const QString pending = QString::fromStdString(w_.form.PendingCorrection);
+    if (pending == card::pending::Penalty || pending == card::pending::Class) {
+        // Only Cancel is offered; the answer comes from the score card or a class button.
+        ok->setEnabled(false);
+        ok->move(cancel->pos());
+        ok->setVisible(false);
+        if (pending == card::pending::Penalty) {
+            for (int k = 1; k <= kClassSlots; ++k)
+                w_.cmdClass[std::size_t(k)]->setEnabled(false);
+            w_.form.SuppressDqClick = true;
+            w_.chk9100->setChecked(false);
+            w_.form.SuppressDqClick = false;
+            w_.chk9100->setEnabled(false);
+            w_.updRider->setEnabled(false);
+            w_.form.CardChanged = true;
+            w_.MSFlexGrid1->setEnabled(true);
+            w_.MSFlexGrid1->setFocus();
+        }
+    } else {
+        const int okLeft = (W - bw - bw - scaled(300)) / 2;
+        ok->move(okLeft, top);
+        cancel->move(okLeft + bw + scaled(300), top);
+        ok->setVisible(true);
+        ok->setEnabled(true);
+        ok->raise();
+        ok->setFocus();
+    }
+}
+
+void CardErrPanel::flash()
+{
+    flashOn_ = !flashOn_;
+    setBackground(Shape1, flashOn_ ? kFlashRed : kShapeBlue);
+}
+
+void CardErrPanel::GentenErrCellMark(int sectionIndex, int lap)
+{
+    platform::Grid &g = w_.grids.MSFlexGrid1;
+    g.setRow(lap);
+    g.setCol(sectionIndex + 2);
+    g.setCellBackColor(lap, sectionIndex + 2, kLightRed);
+    g.setCellForeColor(lap, sectionIndex + 2, kBrightWhite);
+    g.setTextMatrix(lap, sectionIndex + 2, QStringLiteral("?"));
+    w_.form.CurrentSection = sectionIndex;
+    w_.form.PendingCorrection = card::pending::Penalty.toStdString();
+}
+
+void CardErrPanel::LapRowClear(int lap)
+{
+    platform::Grid &g = w_.grids.MSFlexGrid1;
+    const int col = w_.form.CurrentSection + 2;
+    g.setRow(lap);
+    g.setCol(col);
+    g.setCellBackColor(lap, col, 0);
+    g.setCellForeColor(lap, col, 0);
+    for (int c = 2; c <= 23 && c < g.cols(); ++c)
+        g.setTextMatrix(lap, c, QString());
+}
+
+void CardErrPanel::lblErrMsg_Click()
+{
+    if (w_.MSFlexGrid1->isEnabled())
+        w_.MSFlexGrid1->setFocus();
+}
+
+void CardErrPanel::restoreAfterPanel()
+{
+    w_.SyumokuClassSet->setEnabled(true);
+    w_.updRider->setEnabled(true);
+    w_.form.CardChanged = false;
+    for (int k = 1; k <= kClassSlots; ++k)
+        w_.cmdClass[std::size_t(k)]->setEnabled(w_.form.ClassButtonEnabled[std::size_t(k)]);
+}
+
+void CardErrPanel::cmdErrMsg_Click(int index)
+{
+    restoreAfterPanel();
+    MainFormState &form = w_.form;
+    const QString pending = QString::fromStdString(form.PendingCorrection);
+    CardSteps &steps = intake_.steps();
+
+    if (index == 0) {
+        cmdErrMsg[1]->setEnabled(true);
+        w_.picCardErrMsg->hide();
+        if (pending == card::pending::Penalty)
+            LapRowClear(form.CurrentLap);
+        form.PendingCorrection.clear();
+        if (const auto &on = mainWindowHooks().enableScoreEntry)
+            on(w_);
+        if (!form.CardImageName.empty() && form.CardImagePending)
+            ErrorImageMove();
+        form.CardImagePending = false;
+        form.CardImageName.clear();
+        // The port reopens and a record held meanwhile is taken next.
+        intake_.cardFinished();
+        return;
+    }
+
+    const auto lapAndSections = [&] {
+        if (form.PendingCorrection.empty())
+            steps.CardLapRead();
+        if (form.PendingCorrection.empty())
+            CardGentenRead();
+    };
+
+    if (pending == card::pending::Class) {
+        form.PendingCorrection.clear();
+        steps.CardClassRead();
+        if (form.PendingCorrection.empty())
+            steps.CardZnoRead();
+        lapAndSections();
+    } else if (pending == card::pending::Bib || pending == card::pending::Lap ||
+               pending == card::pending::Retired) {
+        const int slot = w_.mdl.CurrentClassSlot;
+        const platform::Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
+        const int row = form.SelectedRowPerClass[std::size_t(slot)] + 1;
+        const int bib = w_.ZnoSwap1099(int(list.value(row, trycol::BibKey)));
+        w_.txtRider[1]->setText(w_.ZnoCH099(bib));
+        if (!card::encodeBib(form.TRDat, bib, w_.mdl.ReadAllBibs)) {
+            CardErrMsgShow(card::text::bibLimit());
+            cmdErrMsg[1]->setEnabled(false);
+            return;
+        }
+        if (intake_.txtTest())
+            intake_.txtTest()->setPlainText(QString::fromStdString(form.TRDat));
+        form.PendingCorrection.clear();
+        steps.CardZnoRead();
+        lapAndSections();
+    } else if (pending == card::pending::Penalty) {
+        LapRowClear(form.CurrentLap);
+        form.PendingCorrection.clear();
+        CardGentenRead();
+    }
+}
+
+bool CardErrPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblCardMsg) {
+        QWidget *panel = w_.picCardErrMsg;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton) {
+                dragging_ = true;
+                dragOffset_ = panel->mapFromGlobal(me->globalPosition().toPoint());
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (dragging_) {
+                auto *me = static_cast<QMouseEvent *>(event);
+                const QPoint p =
+                    panel->parentWidget()->mapFromGlobal(me->globalPosition().toPoint());
+                panel->move(p - dragOffset_);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (dragging_) {
+                dragging_ = false;
+                clampPosition();
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (watched == w_.lblErrMsg && event->type() == QEvent::MouseButtonRelease) {
+        lblErrMsg_Click();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CardErrPanel::clampPosition()
+{
+    QWidget *panel = w_.picCardErrMsg;
+    const QWidget *area = panel->parentWidget();
+    QPoint p = panel->pos();
+    const int half = panel->width() / 2;
+    if (p.x() < -half)
+        p.setX(-half);
+    if (p.x() > area->width() - half)
+        p.setX(area->width() - half);
+    const int minTop = platform::twipsToPixels(100);
+    const int maxTop = area->height() - platform::twipsToPixels(1900);
+    if (p.y() < minTop)
+        p.setY(minTop);
+    if (p.y() > maxTop)
+        p.setY(std::max(minTop, maxTop));
+    panel->move(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The section step.
+
+void CardErrPanel::fillPenaltyFields()
+{
+    const int lap = w_.form.CurrentLap;
+    const platform::Grid &g = w_.grids.MSFlexGrid1;
+    score_.PenaltyOne = number16(w_.txtPG[0]->text());
+    score_.PenaltyTwo = number16(w_.txtPG[1]->text());
+    score_.TimePenalty = number16(g.textMatrix(lap, 22));
+    score_.AddedPenalty = number16(g.textMatrix(lap, 23));
+}
+
+void CardErrPanel::CardGentenRead()
+{
+    MainFormState &form = w_.form;
+    CompetitionState &mdl = w_.mdl;
+    platform::Grid &sc = w_.grids.MSFlexGrid1;
+    const int lap = form.CurrentLap;
+    const int slot = mdl.CurrentClassSlot;
+    const int sections = mdl.SlotSectionCount[std::size_t(slot)];
+
+    form.WorkLapMarks.clear();
+    w_.MSFlexGrid1->setUpdatesEnabled(false);
+    const card::SectionReading read = card::readSections(form.TRDat, sections, mdl.PunchThreshold);
+    for (int i = 0; i < read.marks.size(); ++i)
+        sc.setTextMatrix(lap, i + 2, read.marks.mid(i, 1));
+    form.WorkLapMarks = read.marks.toStdString();
+    w_.MSFlexGrid1->setUpdatesEnabled(true);
+    if (read.unreadable != 0) {
+        form.CorrectionColumn = std::uint8_t(read.unreadable + 1);
+        form.PendingCorrection = card::pending::Penalty.toStdString();
+        CardErrMsgShow(card::text::sectionUnreadable(read.unreadable));
+        GentenErrCellMark(read.unreadable - 1, lap);
+        return;
+    }
+    w_.picCardErrMsg->hide();
+    if (intake_.txtTest())
+        intake_.txtTest()->setPlainText(QString::fromStdString(form.TRDat));
+
+    fillPenaltyFields();
+    EventFileRiderAccess riders(mdl);
+    LapRanking ranking(mdl, form, rankingGridsOf(w_.grids), riders);
+    const QString marks = read.marks;
+    ranking.ComputeLapScore(marks, score_, lap, false);
+    form.PendingCorrection = card::pending::Confirm.toStdString();
+
+    const bool retired = isRetiredLap(marks);
+    const char retireMark = marks.contains(QLatin1Char('R')) ? 'R' : '-';
+    QString question;
+    if (!retired) {
+        question = card::text::confirmLap(lap, score_);
+        sc.setTextMatrix(
+            lap, 24,
+            QString::number(score_.LapPoints + score_.TimePenalty + score_.AddedPenalty) +
+                QLatin1Char(' '));
+        sc.setTextMatrix(lap, 25, QString::number(score_.Cleans) + QLatin1Char(' '));
+    } else {
+        question = card::text::confirmRetirement(lap);
+    }
+
+    bool registered = false;
+    if (hooks.riderScorePut &&
+        platform::msgBox(question, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
+                         card::text::ConfirmTitle, 1, &w_) == platform::MsgResult::Ok) {
+        registerLap(lap, retired, retireMark);
+        registered = true;
+    }
+    if (!registered)
+        LapRowClear(lap);
+    finishCard();
+}
+
+void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
+{
+    MainFormState &form = w_.form;
+    CompetitionState &mdl = w_.mdl;
+    platform::Grid &sc = w_.grids.MSFlexGrid1;
+    platform::Grid &total = w_.grids.flxTotal;
+    const int slot = mdl.CurrentClassSlot;
+    const int lapCount = mdl.SlotLapCount[std::size_t(slot)];
+    const int sections = mdl.SlotSectionCount[std::size_t(slot)];
+    const int classRow = form.SelectedRowPerClass[std::size_t(slot)] + 1;
+
+    fillPenaltyFields();
+    score_.Disqualified = w_.chk9100->isChecked() ? 1 : 0;
+    EventFileRiderAccess riders(mdl);
+    LapRanking ranking(mdl, form, rankingGridsOf(w_.grids), riders);
+    ranking.LapJunUpdate(score_, lap, 0, 0);
+    ranking.RankLap(slot, lap);
+    hooks.riderScorePut(lap, classRow, 0);
+
+    if (hooks.pressLapButton)
+        hooks.pressLapButton(lap);
+    showProgress(slot);
+
+    if (retired) {
+        total.setTextMatrix(0, 0, QString());
+        total.setTextMatrix(0, 1, QString());
+        sc.setTextMatrix(lap, 1, rankmark::Retired);
+        for (int m = lap + 1; m <= lapCount; ++m) {
+            form.WorkLapMarks.clear();
+            for (int s = 1; s <= sections; ++s) {
+                sc.setCol(s + 1);
+                sc.setTextMatrix(m, s + 1, QString(QLatin1Char(retireMark)));
+                form.WorkLapMarks += retireMark;
+            }
+            ranking.LapJunUpdate(score_, m, 0, 0);
+            ranking.RankLap(slot, m);
+            hooks.riderScorePut(m, classRow, 0);
+        }
+        showProgress(slot);
+    } else {
+        total.setTextMatrix(0, 0, score_.CumulativeKey.left(4) + QLatin1Char(' '));
+        total.setTextMatrix(
+            0, 1, QLatin1Char(' ') + QString::number(score_.CumulativeCleans) + QLatin1Char(' '));
+        if (leadingNumber(w_.txtPG[0]->text()) + leadingNumber(w_.txtPG[1]->text()) > 0 &&
+            lap == lapCount)
+            total.setCellForeColor(total.row(), total.col(), 255);
+    }
+}
+
+void CardErrPanel::showProgress(int slot)
+{
+    const int lapCount = w_.mdl.SlotLapCount[std::size_t(slot)];
+    int all = 0;
+    for (int k = 0; k < lapCount && k < kMaxLaps; ++k) {
+        const int n = w_.mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
+        w_.lblTryCunt[std::size_t(k)]->setText(QString::number(n));
+        all += n;
+    }
+    w_.lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(all) + QStringLiteral("台"));
+}
+
+void CardErrPanel::finishCard()
+{
+    MainFormState &form = w_.form;
+    if (!form.CardImageName.empty() && form.CardImagePending)
+        ErrorImageMove();
+    form.CardImagePending = false;
+    form.CardImageName.clear();
+    form.PendingCorrection.clear();
+    // The card's edits end here: a later hand correction starts a new edited range.
+    form.FirstEditedLap = 0;
+    form.LastEditedLap = 0;
+    if (const auto &on = mainWindowHooks().enableScoreEntry)
+        on(w_);
+    for (int k = 1; k <= kClassSlots; ++k)
+        w_.cmdClass[std::size_t(k)]->setEnabled(form.ClassButtonEnabled[std::size_t(k)]);
+    w_.SyumokuClassSet->setEnabled(true);
+    w_.updRider->setEnabled(true);
+    form.CardChanged = false;
+    intake_.cardFinished();
+}
+
+void CardErrPanel::ErrorImageMove()
+{
+    const std::string dovPath =
+        common::mdlResibu::GetIniString("DovPrg", "DovPath", w_.settingsFile());
+    const card::ImageMoveResult r = card::moveErrorImages(
+        QString::fromStdString(dovPath), QString::fromStdString(w_.form.CardImageName));
+    if (!r.errors.isEmpty())
+        platform::msgBox(r.errors.join(QStringLiteral("\r\n")), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kMoveTitle, 1, &w_);
+}
+
+} // namespace scoring

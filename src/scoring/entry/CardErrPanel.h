@@ -1,0 +1,87 @@
+#pragma once
+// The card-error panel picCardErrMsg of the main window and the last card step: the panel's
+// controls, showing it for a card step's failure, its OK and Cancel, the marked score-card cell
+// of an unreadable section, the section step CardGentenRead with the lap confirmation and the
+// registration, and finishing a card (the image of a card that needed the panel moves into the
+// dispatcher's error folder).
+#include "scoring/entry/LapScore.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace scoring {
+
+class fomTrComMain;
+class CardIntake;
+
+class CardErrPanel : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the panel's controls inside w.picCardErrMsg and binds the card steps' panel and
+    // section step to this object.
+    CardErrPanel(fomTrComMain &w, CardIntake &intake);
+
+    // Places where the rest of the main window joins the card path. An unset function is
+    // skipped, except riderScorePut: without a record writer no lap is registered from a card
+    // (the confirmation is not offered and the card ends as cancelled).
+    struct Hooks
+    {
+        // Writes the rider of a class-list row of the current slot into the event file.
+        std::function<void(int lap, int classRow, int orderOnly)> riderScorePut;
+        // Presses lap button lap (1..4) of the lap toolbar.
+        std::function<void(int lap)> pressLapButton;
+    } hooks;
+
+    // --- the panel
+    void CardErrMsgShow(const QString &errMsg);
+    void cmdErrMsg_Click(int index);
+    void GentenErrCellMark(int sectionIndex, int lap);
+    void LapRowClear(int lap);
+    void lblErrMsg_Click();
+    // One flash tick: the area behind the message changes colour.
+    void flash();
+    // Keeps the panel within reach after it was dragged by its title.
+    void clampPosition();
+
+    // --- the section step and the end of a card
+    void CardGentenRead();
+    void finishCard();
+    // Moves the files of the card in hand into the error folder of the dispatcher.
+    void ErrorImageMove();
+
+    // Controls inside picCardErrMsg (lblErrMsg is the window's).
+    QLabel *lblCardMsg = nullptr;
+    QFrame *Shape1 = nullptr;
+    QFrame *titleLine = nullptr;
+    QLabel *Image1 = nullptr;
+    std::array<QPushButton *, 2> cmdErrMsg{}; // 0 Cancel, 1 OK
+
+    LapScore &score() { return score_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void restoreAfterPanel();
+    void fillPenaltyFields();
+    void registerLap(int lap, bool retired, char retireMark);
+    void showProgress(int slot);
+    int scaled(double twips) const;
+
+    fomTrComMain &w_;
+    CardIntake &intake_;
+    LapScore score_;
+    bool flashOn_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+} // namespace scoring

@@ -1,0 +1,377 @@
+// The card-error panel and the section step on the main window with an event file open: the
+// panel of an unreadable section and of an unreadable bib, the bib a correction writes, Cancel
+// with the move of the card's files, the lap confirmation and its registration.
+#include "EventFileBuilder.h"
+#include "TestSupport.h"
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/entry/CardDecode.h"
+#include "scoring/entry/CardErrPanel.h"
+#include "scoring/entry/CardGenten.h"
+#include "scoring/entry/CardIntake.h"
+#include "scoring/fomTrComMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace scoring;
+
+namespace {
+
+void noSerialPorts(const testsupport::TestEnv &env)
+{
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+}
+
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n"
+                                                     "2,#TRUE#,\"IB\"\r\n"));
+}
+
+// A card of class slot 0 for a stored bib and lap, one mark per section: "0".."5" punch that
+// position, "?" punches positions 1 and 2 (two marks), any other character is written into the
+// section's first position as a correction would.
+std::string makeCard(int bib, int lap, const QString &marks)
+{
+    std::string r(card::kRecordLength, '0');
+    r[std::size_t(card::kClassMarks - 1)] = '9';
+    if (bib > 0)
+        card::encodeBib(r, bib, false);
+    r[std::size_t(card::kLapMarks + lap - 2)] = '9';
+    for (int s = 1; s <= marks.size(); ++s) {
+        const char c = marks.at(s - 1).toLatin1();
+        const std::size_t first = std::size_t(card::sectionStart(s) - 1);
+        const int idx = QByteArray("01235").indexOf(c);
+        if (idx >= 0) {
+            r[first + std::size_t(idx)] = '9';
+        } else if (c == '?') {
+            r[first + 1] = '9';
+            r[first + 2] = '9';
+        } else {
+            r[first] = c;
+        }
+    }
+    return r;
+}
+
+QStringList files(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+// The main window on a meeting of event 5: class 1 (slot 0, 4 laps, 10 sections) with bibs 12,
+// 1012 and 620; class 2 (slot 1) with bib 7.
+struct CardWindow
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    QString path;
+    QString dov;
+    std::unique_ptr<fomTrComMain> w;
+    QList<QList<int>> written; // riderScorePut calls: lap, class row, orderOnly
+
+    CardWindow()
+    {
+        mainWindowHooks() = MainWindowHooks{};
+        noSerialPorts(env);
+        writeMasters(env);
+        testsupport::EventFileBuilder b;
+        b.event(5).slot(0, 1, 4, 10).slot(1, 2, 3, 10);
+        b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
+        b.rider(QStringLiteral("佐藤 二郎")).inClass(1, 1012);
+        b.rider(QStringLiteral("鈴木 三郎")).inClass(1, 620);
+        b.rider(QStringLiteral("高橋 四郎")).inClass(2, 7);
+        path = b.write(env.home() + "/VekData/Meet.vek");
+        dov = env.home() + "/dov";
+        QDir().mkpath(dov + "/Card");
+        platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "DovPrg", "DovPath",
+                                     dov.toStdString());
+        w = std::make_unique<fomTrComMain>();
+        w->Form_Load("ReLood " + path);
+        w->show();
+        panel().hooks.riderScorePut = [this](int lap, int row, int orderOnly) {
+            written.append({lap, row, orderOnly});
+        };
+    }
+    ~CardWindow() { w.reset(); }
+
+    CardErrPanel &panel() { return *w->cardIntake->errPanel(); }
+    int rowOfKey(int key) const
+    {
+        const platform::Grid &g = w->grids.flxTryShow[0];
+        for (int r = 1; r < g.rows(); ++r)
+            if (int(g.value(r, trycol::BibKey)) == key)
+                return r;
+        return -1;
+    }
+    void run(const std::string &card, const QString &imageName = QString())
+    {
+        w->form.TRDat = card;
+        w->form.CardImageName = imageName.toStdString();
+        w->cardIntake->runCardSteps();
+    }
+    QString pending() const { return QString::fromStdString(w->form.PendingCorrection); }
+    QByteArray fileBytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void putCardFiles(const QStringList &names)
+    {
+        for (const QString &n : names) {
+            QFile f(dov + "/Card/" + n);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("img");
+        }
+    }
+};
+
+} // namespace
+
+class TestCardPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unreadableSectionAndCancel();
+    void bibCorrectionFromThePanel();
+    void bibAbove499NeedsReadAll();
+    void confirmationRegistersTheLap();
+    void cancelledConfirmationWritesNothing();
+    void retirementFillsLaterLaps();
+    void panelStaysWithinReach();
+};
+
+void TestCardPanel::unreadableSectionAndCancel()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.putCardFiles({"scan01.jpg", "scan01.jpg.txt", "scan01.log", "scan02.jpg"});
+    const QByteArray before = c.fileBytes();
+    const int beeps = c.boxes.beeps();
+
+    c.run(makeCard(12, 1, QStringLiteral("00?0000000")), QStringLiteral("scan01"));
+    QVERIFY(w.picCardErrMsg->isVisible());
+    QCOMPARE(c.boxes.count(), 0);
+    QCOMPARE(c.boxes.beeps(), beeps + 1);
+    QCOMPARE(c.pending(), card::pending::Penalty);
+    QVERIFY(
+        w.lblErrMsg->text().startsWith(QStringLiteral(" 3セクションの減点判読ができません。\n")));
+    // Only Cancel is offered; the score card takes the mark, the choosers are off.
+    QVERIFY(c.panel().cmdErrMsg[0]->isVisible());
+    QVERIFY(!c.panel().cmdErrMsg[1]->isVisible());
+    for (int k = 1; k <= 6; ++k)
+        QVERIFY(!w.cmdClass[std::size_t(k)]->isEnabled());
+    QVERIFY(!w.updRider->isEnabled());
+    QVERIFY(!w.chk9100->isEnabled());
+    QVERIFY(w.MSFlexGrid1->isEnabled());
+    QVERIFY(!w.SyumokuClassSet->isEnabled());
+    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    QCOMPARE(sc.textMatrix(1, 2), QStringLiteral("0"));
+    QCOMPARE(sc.textMatrix(1, 3), QStringLiteral("0"));
+    QCOMPARE(sc.textMatrix(1, 4), QStringLiteral("?"));
+    QCOMPARE(sc.cellBackColor(1, 4), qint64(0x0000FF));
+    QCOMPARE(sc.cellForeColor(1, 4), qint64(0xFFFFFF));
+    QCOMPARE(w.form.CurrentSection, 2);
+    QCOMPARE(int(w.form.CorrectionColumn), 4);
+    QVERIFY(w.form.CardImagePending);
+
+    // A new card message is dropped while the panel is up.
+    QVERIFY(w.cardIntake->cardInHand());
+
+    QTest::mouseClick(c.panel().cmdErrMsg[0], Qt::LeftButton);
+    QVERIFY(!w.picCardErrMsg->isVisible());
+    QVERIFY(c.pending().isEmpty());
+    for (int col = 2; col <= 23; ++col)
+        QVERIFY(sc.textMatrix(1, col).isEmpty());
+    QCOMPARE(sc.cellBackColor(1, 4), qint64(0));
+    QCOMPARE(sc.cellForeColor(1, 4), qint64(0));
+    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(w.updRider->isEnabled());
+    QVERIFY(w.SyumokuClassSet->isEnabled());
+    // Every file of the card moved; another card's image stayed.
+    QCOMPARE(files(c.dov + "/Card/ErrFiles"),
+             (QStringList{"scan01.jpg", "scan01.jpg.txt", "scan01.log"}));
+    QCOMPARE(files(c.dov + "/Card"), QStringList{"scan02.jpg"});
+    QVERIFY(w.form.CardImageName.empty());
+    QVERIFY(!w.form.CardImagePending);
+    QCOMPARE(c.fileBytes(), before);
+    QVERIFY(c.written.isEmpty());
+    QCOMPARE(c.boxes.count(), 0);
+}
+
+void TestCardPanel::bibCorrectionFromThePanel()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.putCardFiles({"scan07.jpg"});
+    // Units 1 and 2 both punched: the bib cannot be read.
+    std::string r = makeCard(0, 1, QStringLiteral("0000000000"));
+    r[std::size_t(card::position(22, 0) - 1)] = '9';
+    r[std::size_t(card::position(21, 0) - 1)] = '9';
+    c.run(r, QStringLiteral("scan07"));
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QVERIFY(w.picCardErrMsg->isVisible());
+    QPushButton *cancel = c.panel().cmdErrMsg[0];
+    QPushButton *ok = c.panel().cmdErrMsg[1];
+    QVERIFY(ok->isVisible() && ok->isEnabled());
+    QVERIFY(ok->x() + ok->width() < cancel->x());
+    QCOMPARE(ok->y(), cancel->y());
+
+    // The operator chooses the rider with bib 1012 and presses OK; the confirmation is
+    // answered Cancel.
+    const int row = c.rowOfKey(1012);
+    QVERIFY(row >= 1);
+    w.form.SelectedRowPerClass[0] = row - 1;
+    c.boxes.answer(platform::MsgResult::Cancel);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    const std::string &t = w.form.TRDat;
+    for (int rr = 0; rr < card::kRows; ++rr) {
+        const int pos = card::position(rr, 0);
+        const bool nine = pos == 25 || pos == 79 || pos == 127;
+        QCOMPARE(t[std::size_t(pos - 1)], nine ? '9' : '0');
+    }
+    QCOMPARE(w.mdl.CurrentBib, 1012);
+    QCOMPARE(w.txtRider[1]->text(), w.ZnoCH099(1012));
+    QCOMPARE(c.boxes.count(), 1);
+    QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QVERIFY(c.boxes.last().text.contains(QStringLiteral("クリｰン=10\r")));
+    // Cancelled: the row is emptied, the card's image moved all the same.
+    QVERIFY(!w.picCardErrMsg->isVisible());
+    QVERIFY(w.grids.MSFlexGrid1.textMatrix(1, 2).isEmpty());
+    QCOMPARE(files(c.dov + "/Card/ErrFiles"), QStringList{"scan07.jpg"});
+    QVERIFY(c.written.isEmpty());
+}
+
+void TestCardPanel::bibAbove499NeedsReadAll()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    w.mdl.ReadAllBibs = false;
+    std::string r = makeCard(0, 1, QStringLiteral("1111111111"));
+    r[std::size_t(card::position(22, 0) - 1)] = '9';
+    r[std::size_t(card::position(21, 0) - 1)] = '9';
+    c.run(r);
+    QCOMPARE(c.pending(), card::pending::Bib);
+    w.form.SelectedRowPerClass[0] = c.rowOfKey(620) - 1;
+    QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
+    QVERIFY(w.picCardErrMsg->isVisible());
+    QCOMPARE(w.lblErrMsg->text(),
+             card::text::bibLimit().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QVERIFY(!c.panel().cmdErrMsg[1]->isEnabled());
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QCOMPARE(c.boxes.count(), 0);
+
+    // Read-all switched on and OK enabled again (the reading-accuracy window does both).
+    w.mdl.ReadAllBibs = true;
+    c.panel().cmdErrMsg[1]->setEnabled(true);
+    c.boxes.answer(platform::MsgResult::Cancel);
+    QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
+    QCOMPARE(w.mdl.CurrentBib, 620);
+    QCOMPARE(c.boxes.count(), 1);
+    QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点１=10")));
+}
+
+void TestCardPanel::confirmationRegistersTheLap()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.putCardFiles({"scan03.jpg"});
+    c.boxes.answer(platform::MsgResult::Ok);
+    c.run(makeCard(12, 1, QStringLiteral("001235X0E1")), QStringLiteral("scan03"));
+    QCOMPARE(c.boxes.count(), 1);
+    QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QCOMPARE(c.boxes.last().buttons, platform::MsgButtons::OkCancel);
+    QCOMPARE(c.boxes.last().text,
+             QStringLiteral(" ≪  1 ラップ目 減点詳細登録確認 ≫\r\rクリｰン=3\r"
+                            "減点１=2     減点２=1     減点３=1\r減点５=1     放棄10=1"));
+    const int row = c.rowOfKey(12);
+    QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}}));
+    // Score card, totals line, ranking list, progress labels.
+    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    QCOMPARE(sc.textMatrix(1, 24), QStringLiteral("27 "));
+    QCOMPARE(sc.textMatrix(1, 25), QStringLiteral("3 "));
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QStringLiteral("  27 "));
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), QStringLiteral(" 3 "));
+    const platform::Grid &lap1 = w.grids.rankingList(0, 1);
+    QCOMPARE(lap1.rows(), 2);
+    QCOMPARE(lap1.textMatrix(1, ridercol::Name), QStringLiteral("山田 一郎"));
+    QCOMPARE(w.lblTryCunt[0]->text(), QStringLiteral("2"));
+    QCOMPARE(w.lblTryCunt[1]->text(), QStringLiteral("1"));
+    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 3台"));
+    // The card needed no panel: its image stays; the card is finished.
+    QCOMPARE(files(c.dov + "/Card"), QStringList{"scan03.jpg"});
+    QVERIFY(w.form.PendingCorrection.empty());
+    QVERIFY(w.form.CardImageName.empty());
+    QVERIFY(!w.cardIntake->cardInHand());
+}
+
+void TestCardPanel::cancelledConfirmationWritesNothing()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    const QByteArray before = c.fileBytes();
+    c.boxes.answer(platform::MsgResult::Cancel);
+    c.run(makeCard(12, 1, QStringLiteral("0000000000")));
+    QCOMPARE(c.boxes.count(), 1);
+    QVERIFY(c.written.isEmpty());
+    QCOMPARE(w.grids.rankingList(0, 1).rows(), 1);
+    for (int col = 2; col <= 23; ++col)
+        QVERIFY(w.grids.MSFlexGrid1.textMatrix(1, col).isEmpty());
+    QCOMPARE(c.fileBytes(), before);
+    QVERIFY(!w.cardIntake->cardInHand());
+}
+
+void TestCardPanel::retirementFillsLaterLaps()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.boxes.answer(platform::MsgResult::Ok);
+    // Sections 7 to 10 corrected to "-".
+    c.run(makeCard(12, 1, QStringLiteral("001200----")));
+    QCOMPARE(c.boxes.count(), 1);
+    QCOMPARE(c.boxes.last().text, card::text::confirmRetirement(1));
+    const int row = c.rowOfKey(12);
+    QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}, {2, row, 0}, {3, row, 0}, {4, row, 0}}));
+    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    QCOMPARE(sc.textMatrix(1, 1), QStringLiteral("ﾘﾀｲｱ"));
+    for (int lap = 2; lap <= 4; ++lap)
+        for (int col = 2; col <= 11; ++col)
+            QCOMPARE(sc.textMatrix(lap, col), QStringLiteral("-"));
+    QVERIFY(w.grids.flxTotal.textMatrix(0, 0).isEmpty());
+    QCOMPARE(int(w.form.CurrentLap), 1);
+    // The rider is out: ranked as retired in laps 1 and 4.
+    QCOMPARE(w.grids.rankingList(0, 1).rows(), 2);
+    QCOMPARE(w.grids.rankingList(0, 4).rows(), 2);
+}
+
+void TestCardPanel::panelStaysWithinReach()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.run(makeCard(12, 1, QStringLiteral("?")));
+    QFrame *panel = w.picCardErrMsg;
+    QVERIFY(panel->isVisible());
+    panel->move(-5000, -5000);
+    c.panel().clampPosition();
+    QCOMPARE(panel->x(), -(panel->width() / 2));
+    QCOMPARE(panel->y(), platform::twipsToPixels(100));
+    QTest::mouseClick(c.panel().cmdErrMsg[0], Qt::LeftButton);
+}
+
+QTEST_MAIN(TestCardPanel)
+#include "tst_scoring_cardpanel.moc"
