@@ -170,6 +170,7 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(statusPanel1, 1);
     statusBar()->addPermanentWidget(statusPanel2);
     showTypingMode();
+    connectCardCommands();
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (int i = 0; i < 2; ++i) {
@@ -843,6 +844,7 @@ bool fomVekMan::Form_Load()
     StartupRecovery();
     if (startupFailed_)
         return false; // the working copy could not be made or taken over; the operator was told
+    ApplyNewCardLimit();
 
     // 25.
     st.WorkFileDirty = 1;
@@ -1083,6 +1085,7 @@ void fomVekMan::ClearCard()
     if (QListWidgetItem *item = List1->item(k))
         txtRiderDt[1]->setText(rules::classNameOfItem(item->text()));
     ClassListIndex = k;
+    List1->setCurrentRow(k); // a class picked for the last card is not committed to this one
     List2->clear();
 }
 
@@ -1368,23 +1371,36 @@ void fomVekMan::txtRiderDt_LostFocus(int Index)
 
 void fomVekMan::txtRiderDt_KeyDown(int Index, int &KeyCode)
 {
-    // Delete and Insert; the walk through the card with Enter and the arrows is added with the
-    // card's keyboard.
-    if (KeyCode == 46) {
-        if (heldCard()) {
-            ChangeArmed = -1;
-            return;
-        }
-        if (Index == 1)
-            KeyCode = 0; // the class name cannot be deleted on a new card
-        else
-            st.CardEdited = -1;
+    // 1. Delete on a held card: the change that follows is an edit.
+    if (KeyCode == 46 && heldCard()) {
+        ChangeArmed = -1;
         return;
     }
+    // 3. Enter, Down and F12 move forward through the card.
+    if (KeyCode == 13 || KeyCode == 40 || KeyCode == 123) {
+        cardMoveForward(Index, KeyCode);
+        return;
+    }
+    // 4. Left and Right in the class field open and close the class list.
     if ((KeyCode == 37 || KeyCode == 39) && Index == 1) {
         txtRiderDt_Click(1);
         return;
     }
+    // 5. Up moves back.
+    if (KeyCode == 38) {
+        cardMoveBack(Index);
+        KeyCode = 0;
+        return;
+    }
+    // 7. Delete: the class name cannot be deleted on a new card.
+    if (KeyCode == 46) {
+        if (Index == 1)
+            KeyCode = 0;
+        else
+            st.CardEdited = -1;
+        return;
+    }
+    // 8.
     if (KeyCode == 45) {
         ToggleInsertMode();
         KeyCode = 0;
@@ -1646,10 +1662,20 @@ bool fomVekMan::eventFilter(QObject *watched, QEvent *event)
         ToggleInsertMode(); // StatusBar1_PanelClick on the typing-mode panel
         return true;
     }
-    if (watched == mskEdUbin0 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
-        ToggleInsertMode();
-        return true;
+    if (watched == mskEdUbin0 && event->type() == QEvent::KeyPress) {
+        const int code = vbKeyCode(static_cast<QKeyEvent *>(event));
+        if (code == 45) {
+            ToggleInsertMode();
+            return true;
+        }
+        if (code == 13 || code == 40) {
+            moveFocusTo(txtRiderDt[6]);
+            return true;
+        }
+        if (code == 38) {
+            txtNenGetu[1]->setFocus();
+            return true;
+        }
     }
     for (int i = 0; i < 2; ++i) {
         QComboBox *box = cmbRiderDt[std::size_t(i)];

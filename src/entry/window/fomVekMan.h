@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -133,6 +134,46 @@ public:
     void txtDummy_Change();
     QString capturedReading() const { return lastReading_; }
 
+    // --- registering, reading and deleting riders; the card toolbar (CardRegister.cpp) ---
+
+    // Writes the shown card into the working copy and both indexes. It acts only when the card
+    // has pending edits (CardHasPendingEdits); otherwise it does nothing, leaves RegisterOutcome
+    // as it was and returns true. When it acts, RegisterOutcome becomes 0 (registered), 1 (a bad
+    // date or a duplicate licence: refused) or 2 (a duplicate bib question was cancelled).
+    // Returns false exactly when this call refused or was cancelled: the caller must then stay on
+    // the card, whose edits are all kept. A new card is cleared after it was registered; a held
+    // card stays on the card.
+    bool RegisterCard();
+    // True while the card holds edits that a command leaving the card must register first: the
+    // name is not empty, the edit interrupt is off and CardEdited is -1.
+    bool CardHasPendingEdits() const;
+    // Loads record AddRes (2..RcodEnd) onto the card and makes it the held record (RcodHold); it
+    // changes neither RcodPos nor CardEdited.
+    void RiderGet(std::int16_t AddRes);
+    // Deletes record RcodPos (the caller sets it to the held record): the last record moves into
+    // its slot with its index entries, LastRecordNo and RcodEnd go down by one.
+    void DeleteCard();
+    // Menu "ゼッケン全削除(&E)": after a question, sets every bib of every rider to 0, saves
+    // (SaveCommand) and empties the class index.
+    void EraseAllBibs();
+    // The card toolbar's buttons by position (2 "LeftT" .. 11 "削除").
+    void Toolbar2_ButtonClick(int Position);
+    void MenuBarNew_Click(); // F1: button 8 "新規" while the card frame is enabled
+    void AllCancel_Click();  // F4: button 10 "ｷｬﾝｾﾙ" while the card frame is enabled
+    // True: a new card ("削除" disabled, Text1 on 0xFF80FF); false: a held card.
+    void SetNewCardState(bool IsNew);
+    // Enables the card frame unless a new card stands at 32002 records ("新規不可").
+    void ApplyNewCardLimit();
+    // The data list's selection handler: registers a pending card first, then loads the chosen
+    // rider; a refused registration puts the selection back on the held rider.
+    void DataList_Click();
+    // The save command that EraseAllBibs runs after the bibs were erased (the file commands set
+    // it); nothing is saved while it is empty and the working copy stays marked unsaved.
+    std::function<void()> SaveCommand;
+    QAction *MenuBarNew = nullptr;     // "新規カード" (F1)
+    QAction *AllCancel = nullptr;      // "キャンセルして新規入力" (F4)
+    QAction *NumberAllErase = nullptr; // "ゼッケン全削除(&E)"
+
     // Item data (class code, entry code) of list items.
     static std::int16_t itemData(const QListWidget *list, int row);
     bool heldCard() const { return st.RcodHold > 1; }
@@ -159,6 +200,18 @@ private:
     QString settingsPath() const;
     QString readSetting(const char *key) const;
     void stopStartup(const QString &text);
+
+    // CardRegister.cpp
+    void connectCardCommands();
+    void showPosition();
+    void startNewCard();
+    bool registerFirst();
+    void selectDataRow(int row);
+    void loadDataRow(int row);
+    void clearListSelections();
+    void cardMoveForward(int index, int &KeyCode);
+    void cardMoveBack(int index);
+    bool dataListGuard_ = false;
 
     std::array<ByteLimitFilter *, 16> limitFilters_{};
     std::array<QLabel *, 26> Label1{};

@@ -1,0 +1,852 @@
+// The entry card and the file store, driven through the main window: riders registered with the
+// keyboard and the card toolbar, the working copy and both index files checked byte for byte,
+// the duplicate licence and bib checks, re-registering and deleting held riders (index entries of
+// duplicates kept), erasing every bib, the toolbar's moves and its limit of 32002 records, and the
+// card's Enter and arrow path.
+#include "entry/window/CardRegister.h"
+#include "entry/window/fomVekMan.h"
+
+#include "EventFileBuilder.h"
+#include "TestSupport.h"
+#include "common/EventFile.h"
+#include "controls/wakoyo/Us6NenGow.h"
+#include "entry/store/RecordList.h"
+#include "entry/store/WorkStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMap>
+#include <QTest>
+#include <QToolBar>
+
+using entry::fomVekMan;
+
+namespace {
+
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile(QStringLiteral("OZR.FIL"),
+                  testsupport::cp932(QStringLiteral("1,#TRUE#,\"トライアル\"\r\n"
+                                                    "2,#TRUE#,\"モトクロス\"\r\n")));
+    env.writeFile(QStringLiteral("OzrClass.F01"),
+                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
+                                                    "1,#TRUE#,\"国際Ｂ級\"\r\n")));
+    env.writeFile(QStringLiteral("OzrClass.F02"),
+                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
+                                                    "1,#TRUE#,\"国内Ａ級\"\r\n"
+                                                    "4,#TRUE#,\"国内Ｂ級\"\r\n"
+                                                    "3,#TRUE#,\"国際Ａ級（ＩＡ）\"\r\n")));
+    env.writeFile(QStringLiteral("LicenseClass.txt"),
+                  testsupport::cp932(QStringLiteral("NA:国内A級\r\nIA:IA\r\n")));
+}
+
+QString workFile(const testsupport::TestEnv &env, const char *name)
+{
+    return env.file(QStringLiteral("BASE/VEKBASE/") + QLatin1String(name));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every non-zero byte of a file by offset: two index files compare byte for byte through it.
+QMap<int, int> nonZero(const QByteArray &bytes)
+{
+    QMap<int, int> out;
+    for (int i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) != 0)
+            out.insert(i, static_cast<unsigned char>(bytes.at(i)));
+    return out;
+}
+
+QMap<int, int> licenceBytes(const testsupport::TestEnv &env)
+{
+    return nonZero(readAll(workFile(env, "dblicen1.dbs")));
+}
+
+QMap<int, int> classBytes(const testsupport::TestEnv &env)
+{
+    return nonZero(readAll(workFile(env, "dbclass1.dbs")));
+}
+
+QByteArray slot(const testsupport::TestEnv &env, int k)
+{
+    return readAll(workFile(env, "Rider.ve_")).mid((k - 1) * 512, 512);
+}
+
+common::RiderRecord riderAt(const testsupport::TestEnv &env, int k)
+{
+    common::RiderRecord r;
+    common::readRider(workFile(env, "Rider.ve_"), k, r);
+    return r;
+}
+
+std::int32_t lastRecordNo(const testsupport::TestEnv &env)
+{
+    return common::lastRecordNo(workFile(env, "Rider.ve_"));
+}
+
+void clickTool(fomVekMan &w, int position)
+{
+    QAction *a = w.toolbar2Buttons[std::size_t(position - 1)];
+    QWidget *b = w.Toolbar2->widgetForAction(a);
+    if (b && b->isVisible())
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        a->trigger();
+}
+
+enum Tool { LeftT = 2, Left = 3, Right = 5, RightE = 6, New = 8, Undo = 9, Cancel = 10, Del = 11 };
+
+// Types a text into a card field (the field's old text selected first, so it is replaced).
+void typeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    if (!e->text().isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    testsupport::typeText(e, text);
+}
+
+void chooseEvent(fomVekMan &w, int row)
+{
+    w.cmbSyumoku->setFocus();
+    while (w.cmbSyumoku->currentIndex() < row)
+        QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
+    while (w.cmbSyumoku->currentIndex() > row)
+        QTest::keyClick(w.cmbSyumoku, Qt::Key_Up);
+}
+
+// Class by its number in the class field and Enter in the pop-up, then the bib.
+void chooseClass(fomVekMan &w, char digit, const QString &bib)
+{
+    w.txtRiderDt[1]->setFocus();
+    QTest::keyClick(w.txtRiderDt[1], Qt::Key(digit));
+    QVERIFY(w.List1->isVisible());
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    if (!bib.isEmpty())
+        typeInto(w.txtRiderDt[2], bib);
+}
+
+struct Entry
+{
+    int eventRow; // 0 トライアル (event 1), 1 モトクロス (event 2)
+    char classDigit;
+    QString bib;
+};
+
+void fillCard(fomVekMan &w, const QString &licence, const QString &name,
+              const QList<Entry> &entries, const QString &prefecture = QString())
+{
+    if (!licence.isEmpty())
+        typeInto(w.txtRiderDt[0], licence);
+    for (const Entry &e : entries) {
+        chooseEvent(w, e.eventRow);
+        chooseClass(w, e.classDigit, e.bib);
+    }
+    if (!prefecture.isEmpty())
+        typeInto(w.txtRiderDt[3], prefecture);
+    typeInto(w.txtRiderDt[4], name);
+}
+
+struct Window
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    std::unique_ptr<fomVekMan> w;
+
+    bool open()
+    {
+        w = std::make_unique<fomVekMan>();
+        if (!w->Form_Load())
+            return false;
+        w->show();
+        return QTest::qWaitForWindowExposed(w.get());
+    }
+};
+
+// A working copy left by an earlier run, with both indexes built from it, taken over at start.
+bool openWorkCopy(Window &win, testsupport::EventFileBuilder &b)
+{
+    writeMasters(win.env);
+    QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
+    QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
+    b.notSetUp();
+    b.filePath(win.env.file(QStringLiteral("VEKDATA/meet.vek")));
+    const QString rider = b.write(workFile(win.env, "Rider.ve_"));
+    const auto built = entry::WorkStore::rebuildIndexes(rider, workFile(win.env, "dblicen1.dbs"),
+                                                        workFile(win.env, "dbclass1.dbs"));
+    if (!built.ok)
+        return false;
+    win.rec.answer(platform::MsgResult::Yes);
+    const bool ok = win.open();
+    win.rec.clear();
+    return ok;
+}
+
+} // namespace
+
+class TestRegister : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rulesOfTheCard_data();
+    void rulesOfTheCard();
+    void registerNewAndHeldRiders();
+    void duplicateLicenceRefused();
+    void duplicateBibQuestion();
+    void duplicatesKeepTheirEntries();
+    void deleteMiddleOfThree();
+    void deleteLastAndDeleteQuestion();
+    void eraseAllBibs();
+    void toolbarMoves();
+    void refusedRegistrationKeepsEdits();
+    void newCardRefusedAt32002();
+    void enterAndArrowPath_data();
+    void enterAndArrowPath();
+};
+
+void TestRegister::rulesOfTheCard_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("plain") << "ab  5" << 5;
+    QTest::newRow("three digits") << "ab123" << 123;
+    QTest::newRow("leading zero") << "ab 05" << 1005;
+    QTest::newRow("leading zero, two digits") << "ab099" << 1099;
+    QTest::newRow("blank") << "ab   " << 0;
+    QTest::newRow("zero") << "ab  0" << 0;
+}
+
+void TestRegister::rulesOfTheCard()
+{
+    QFETCH(QString, line);
+    QFETCH(int, stored);
+    QCOMPARE(int(entry::card::storedBibOfLine(line)), stored);
+    // Record dates and the date box text.
+    QCOMPARE(entry::card::recordDate(QStringLiteral("1975/3/5"), 3, 5), QStringLiteral("1975 3 5"));
+    QCOMPARE(entry::card::recordDate(QString(), 0, 0), QString(8, QLatin1Char(' ')));
+    QCOMPARE(entry::card::recordDate(QStringLiteral("2001/11"), 11, 0), QStringLiteral("200111  "));
+    QCOMPARE(entry::card::dateBoxText(QStringLiteral("1975 3 5")), QStringLiteral("1975/ 3/ 5"));
+    QCOMPARE(entry::card::dateBoxText(QString()), QStringLiteral("    /  /  "));
+    QCOMPARE(entry::card::licenceClassField(0, QString(), QStringLiteral("NA")), QString());
+    QCOMPARE(entry::card::licenceClassField(2, QStringLiteral("IA:IA"), QStringLiteral("NA")),
+             QStringLiteral("IA"));
+    QCOMPARE(entry::card::licenceClassField(2, QStringLiteral(":IA"), QStringLiteral("NA")),
+             QStringLiteral("NA"));
+}
+
+void TestRegister::registerNewAndHeldRiders()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+
+    // Licence 123 with bib 15 in class 3 of event 2, registered by "次" on the new card.
+    fillCard(w, QStringLiteral("123"), QStringLiteral("山田"), {{1, '3', QStringLiteral("15")}},
+             QStringLiteral("東京"));
+    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/03/05"));
+    clickTool(w, Right);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{244, 2}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 2}}));
+    QCOMPARE(lastRecordNo(win.env), 2);
+    QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), 1024);
+
+    common::RiderRecord want;
+    want.LicenceNo = QStringLiteral("000123");
+    want.Prefecture = QStringLiteral("東京");
+    want.RiderName = QStringLiteral("山田");
+    want.RenewalDate = QString(8, QLatin1Char(' '));
+    want.BirthDate = QStringLiteral("1975 3 5");
+    want.Spare10 = QString(10, QLatin1Char(' '));
+    want.EntryCodes[0] = 203;
+    want.EntryBibs[0] = 15;
+    want.LicenceClass = QStringLiteral("IA");
+    const common::RecordBytes wantBytes = want.toBytes(common::TextPad::Nul);
+    QCOMPARE(slot(win.env, 2), QByteArray(wantBytes.data(), 512));
+
+    // The card is cleared for the next rider, who is listed.
+    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QCOMPARE(w.List2->count(), 0);
+    QCOMPARE(w.dataListModel->count(), 1);
+    QCOMPARE(w.dataListModel->text(0), QStringLiteral("山田"));
+    QCOMPARE(w.dataListModel->itemData(0), std::int16_t(2));
+    QCOMPARE(w.lblDSLmsg[0]->text(), QStringLiteral("0/1"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+
+    // The scoring program's bytes of the stored rider survive a re-registration.
+    {
+        QFile f(workFile(win.env, "Rider.ve_"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(512 + 356);
+        f.write(QByteArray(112, '\x07'));
+        f.seek(512 + 492);
+        f.write(QByteArray(20, '\x09'));
+    }
+
+    // "先頭" loads him back; the licence changed to 456 moves his licence entry.
+    clickTool(w, LeftT);
+    QCOMPARE(w.st.RcodHold, std::int16_t(2));
+    QCOMPARE(w.Text1->text(), QStringLiteral("1/1"));
+    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.txtRiderDt[3]->text(), QStringLiteral("東京"));
+    QCOMPARE(w.txtNenGetu[1]->YyMmDd(), QStringLiteral("1975/3/5"));
+    QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
+    QCOMPARE(w.List2->count(), 1);
+    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral(" 15")));
+    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    typeInto(w.txtRiderDt[0], QStringLiteral("456"));
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    clickTool(w, Undo); // "もとに戻す" drops the edit
+    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    typeInto(w.txtRiderDt[0], QStringLiteral("456"));
+    clickTool(w, Right); // the last rider: registered, then a new card
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{910, 2}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 2}}));
+    const QByteArray after = slot(win.env, 2);
+    QCOMPARE(after.mid(0, 6), QByteArray("000456"));
+    QCOMPARE(after.mid(356, 112), QByteArray(112, '\x07'));
+    QCOMPARE(after.mid(492, 20), QByteArray(20, '\x09'));
+    QCOMPARE(lastRecordNo(win.env), 2);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+
+    // A held card changed twice without leaving it: only the last bib points at it.
+    clickTool(w, LeftT);
+    chooseEvent(w, 1);
+    typeInto(w.txtRiderDt[2], QStringLiteral("16"));
+    w.txtRiderDt[4]->setFocus();
+    clickTool(w, New);
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59454, 2}}));
+    QCOMPARE(w.st.RcodHold, std::int16_t(0)); // "新規" started a new card
+    clickTool(w, LeftT);
+    typeInto(w.txtRiderDt[2], QStringLiteral("17"));
+    w.txtRiderDt[4]->setFocus();
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(w.st.RcodHold, std::int16_t(2)); // a held card stays on the card
+    typeInto(w.txtRiderDt[2], QStringLiteral("18"));
+    w.txtRiderDt[4]->setFocus();
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59458, 2}}));
+    QCOMPARE(w.dataListModel->count(), 1);
+}
+
+void TestRegister::duplicateLicenceRefused()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    fillCard(w, QStringLiteral("123"), QStringLiteral("山田"), {{1, '3', QStringLiteral("15")}},
+             QStringLiteral("東京"));
+    clickTool(w, Right);
+    fillCard(w, QStringLiteral("77"), QStringLiteral("佐藤"), {});
+    clickTool(w, Right);
+    const QByteArray work = readAll(workFile(win.env, "Rider.ve_"));
+    const QByteArray lic = readAll(workFile(win.env, "dblicen1.dbs"));
+    const QByteArray cls = readAll(workFile(win.env, "dbclass1.dbs"));
+
+    // A new card with licence 123 is refused; nothing is written and the card keeps its input.
+    fillCard(w, QStringLiteral("123"), QStringLiteral("鈴木"), {{1, '3', QStringLiteral("9")}});
+    win.rec.clear();
+    clickTool(w, Right);
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().text, QStringLiteral("次の選手とﾗｲｾﾝｽNoが重複します。\r\r"
+                                                 "<ｶｰﾄﾞNo> 1    <氏名> 山田　　<所属> 東京"));
+    QCOMPARE(win.rec.last().buttons, platform::MsgButtons::Ok);
+    QCOMPARE(win.rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(1));
+    QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
+    QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
+    QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("鈴木"));
+    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.List2->count(), 1);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.dataListModel->count(), 2);
+
+    // The held rider 佐藤 changed to licence 123 is refused the same way.
+    clickTool(w, Cancel);
+    clickTool(w, RightE);
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    typeInto(w.txtRiderDt[0], QStringLiteral("123"));
+    win.rec.clear();
+    clickTool(w, LeftT);
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("佐藤"));
+    QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
+    // Re-registering a rider with his own licence is no duplicate.
+    typeInto(w.txtRiderDt[0], QStringLiteral("77"));
+    typeInto(w.txtRiderDt[14], QStringLiteral("x"));
+    win.rec.clear();
+    clickTool(w, LeftT);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(riderAt(win.env, 3).Remarks, QStringLiteral("x"));
+    QCOMPARE(w.st.RcodHold, std::int16_t(2));
+}
+
+void TestRegister::duplicateBibQuestion()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    fillCard(w, QString(), QStringLiteral("山田"),
+             {{0, '1', QStringLiteral("5")}, {1, '3', QStringLiteral("15")}});
+    clickTool(w, Right);
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{24 + 8, 2}, {59452, 2}}));
+    const QByteArray work = readAll(workFile(win.env, "Rider.ve_"));
+    const QByteArray lic = readAll(workFile(win.env, "dblicen1.dbs"));
+    const QByteArray cls = readAll(workFile(win.env, "dbclass1.dbs"));
+
+    // Both entries clash: OK on the first, Cancel on the second puts the first bib back.
+    fillCard(w, QString(), QStringLiteral("佐藤"),
+             {{0, '1', QStringLiteral("5")}, {1, '3', QStringLiteral("15")}});
+    const QString line0 = w.List2->item(0)->text();
+    const QString line1 = w.List2->item(1)->text();
+    win.rec.clear();
+    win.rec.answer(platform::MsgResult::Ok);
+    win.rec.answer(platform::MsgResult::Cancel);
+    clickTool(w, Right);
+    QCOMPARE(win.rec.count(), 2);
+    QCOMPARE(win.rec.boxes().at(0).text,
+             QStringLiteral("次の選手とｾﾞｯｹﾝNoが重複します。\r<ｶｰﾄﾞNo> 1    山田 、 トライア"
+                            "ル 、国際Ｂ級 、5\r\r（ゼッケン）を削除して登録しますか？"));
+    QCOMPARE(win.rec.boxes().at(0).buttons, platform::MsgButtons::OkCancel);
+    QCOMPARE(win.rec.boxes().at(0).defaultButton, 2);
+    QCOMPARE(win.rec.boxes().at(0).icon, platform::MsgIcon::None);
+    QVERIFY(
+        win.rec.boxes().at(1).text.contains(QStringLiteral("モトクロス 、国際Ａ級（ＩＡ） 、15")));
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(2));
+    QCOMPARE(w.List2->item(0)->text(), line0);
+    QCOMPARE(w.List2->item(1)->text(), line1);
+    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("15"));
+    QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
+    QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
+    QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(2));
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+
+    // OK to both: he is registered without those bibs and 山田 keeps them.
+    win.rec.clear();
+    win.rec.answer(platform::MsgResult::Ok);
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Right);
+    QCOMPARE(win.rec.count(), 2);
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{24 + 8, 2}, {59452, 2}}));
+    const common::RiderRecord sato = riderAt(win.env, 3);
+    QCOMPARE(sato.EntryCodes[0], std::int16_t(101));
+    QCOMPARE(sato.EntryCodes[1], std::int16_t(203));
+    QCOMPARE(sato.EntryBibs[0], std::int16_t(0));
+    QCOMPARE(sato.EntryBibs[1], std::int16_t(0));
+}
+
+void TestRegister::duplicatesKeepTheirEntries()
+{
+    // Records 2 and 3 share licence 123 and bib 15 of class 203 (from an older file); the
+    // indexes name record 3. Re-registering or deleting record 2 leaves record 3's entries alone.
+    Window win;
+    testsupport::EventFileBuilder b;
+    b.rider(QStringLiteral("先")).licence(QStringLiteral("000123")).entry(203, 15);
+    b.rider(QStringLiteral("後")).licence(QStringLiteral("000123")).entry(203, 15);
+    b.rider(QStringLiteral("他")).licence(QStringLiteral("000050"));
+    QVERIFY(openWorkCopy(win, b));
+    fomVekMan &w = *win.w;
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{98, 4}, {244, 3}}));
+
+    // Record 2 gives up the clashing bib (OK) and is told about the licence.
+    clickTool(w, LeftT);
+    typeInto(w.txtRiderDt[0], QStringLiteral("124"));
+    win.rec.answer(platform::MsgResult::Ok);
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{98, 4}, {244, 3}, {246, 2}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 3}}));
+
+    // Deleting record 2: record 4 moves into slot 2; record 3 keeps licence 123 and bib 15.
+    win.rec.clear();
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{98, 2}, {244, 3}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 3}}));
+    QCOMPARE(lastRecordNo(win.env), 3);
+}
+
+void TestRegister::deleteMiddleOfThree()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    fillCard(w, QStringLiteral("1"), QStringLiteral("一"), {{1, '3', QStringLiteral("10")}});
+    clickTool(w, Right);
+    fillCard(w, QStringLiteral("2"), QStringLiteral("二"), {{1, '3', QStringLiteral("11")}});
+    clickTool(w, Right);
+    // The third has a first entry without a bib.
+    fillCard(w, QStringLiteral("3"), QStringLiteral("三"),
+             {{0, '1', QString()}, {1, '3', QStringLiteral("12")}});
+    clickTool(w, Right);
+    QCOMPARE(lastRecordNo(win.env), 4);
+    QCOMPARE(riderAt(win.env, 4).EntryCodes[0], std::int16_t(101));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{0, 2}, {2, 3}, {4, 4}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59442, 2}, {59444, 3}, {59446, 4}}));
+    const QByteArray third = slot(win.env, 4);
+    const qint64 size = QFile(workFile(win.env, "Rider.ve_")).size();
+
+    // The middle rider, chosen in the data list with the mouse.
+    const QRect r = w.DataList->visualRect(w.dataListModel->index(1));
+    QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.st.RcodPos, std::int16_t(3));
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
+    QVERIFY(w.toolbar2Buttons[10]->isEnabled());
+
+    // Cancel (the default) keeps him.
+    clickTool(w, Del);
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().buttons, platform::MsgButtons::OkCancel);
+    QCOMPARE(win.rec.last().defaultButton, 2);
+    QVERIFY(win.rec.last().text.contains(QStringLiteral("二")));
+    QCOMPARE(lastRecordNo(win.env), 4);
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(lastRecordNo(win.env), 3);
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{0, 2}, {4, 3}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59442, 2}, {59446, 3}}));
+    QCOMPARE(slot(win.env, 3), third);
+    QCOMPARE(slot(win.env, 4), third); // the old slot keeps its bytes
+    QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), size);
+    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(w.dataListModel->text(1), QStringLiteral("三"));
+    QCOMPARE(w.dataListModel->itemData(1), std::int16_t(3));
+    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+    QCOMPARE(w.st.RcodPos, std::int16_t(3));
+    QCOMPARE(w.st.RcodHold, std::int16_t(0));
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(!w.toolbar2Buttons[10]->isEnabled());
+    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+
+    // The moved rider is held under his new number: re-registering him is no duplicate.
+    clickTool(w, RightE);
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    typeInto(w.txtRiderDt[14], QStringLiteral("z"));
+    win.rec.clear();
+    clickTool(w, LeftT);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{0, 2}, {4, 3}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{59442, 2}, {59446, 3}}));
+}
+
+void TestRegister::deleteLastAndDeleteQuestion()
+{
+    Window win;
+    testsupport::EventFileBuilder b;
+    b.rider(QStringLiteral("甲")).licence(QStringLiteral("000001")).entry(203, 1);
+    b.rider(QStringLiteral("乙")).licence(QStringLiteral("000002")).entry(203, 2);
+    QVERIFY(openWorkCopy(win, b));
+    fomVekMan &w = *win.w;
+    // A moved rider shown in the search list keeps ascending record order there.
+    w.serchListModel->append(QStringLiteral("乙"), 3);
+
+    // "削除" on a new card deletes nothing and asks nothing.
+    clickTool(w, Del);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(lastRecordNo(win.env), 3);
+
+    // Deleting the first rider moves the second into slot 2.
+    clickTool(w, LeftT);
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(w.serchListModel->count(), 1);
+    QCOMPARE(w.serchListModel->itemData(0), std::int16_t(2));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{2, 2}}));
+
+    // Deleting the last rider only clears his entries and lowers N.
+    clickTool(w, LeftT);
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(lastRecordNo(win.env), 1);
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{}));
+    QCOMPARE(w.dataListModel->count(), 0);
+    QCOMPARE(w.serchListModel->count(), 0);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(1));
+    QCOMPARE(w.st.RcodPos, std::int16_t(1));
+}
+
+void TestRegister::eraseAllBibs()
+{
+    Window win;
+    testsupport::EventFileBuilder b;
+    b.rider(QStringLiteral("甲")).licence(QStringLiteral("000008")).entry(203, 12).entry(205, 1007);
+    QVERIFY(openWorkCopy(win, b));
+    fomVekMan &w = *win.w;
+    const int e12 = 24 + 55000 + 2 * 2200 + 2 * 11;
+    const int e1007 = 24 + 55000 + 4 * 2200 + 2 * 1006;
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{e12, 2}, {e1007, 2}}));
+    int saved = 0;
+    w.SaveCommand = [&saved] { ++saved; };
+    clickTool(w, LeftT);
+
+    // No (the default) erases nothing.
+    w.NumberAllErase->trigger();
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().text,
+             QStringLiteral("全選手をゼッケン番号なしに変更します。\rよろしいですか？"));
+    QCOMPARE(win.rec.last().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(win.rec.last().defaultButton, 2);
+    QCOMPARE(win.rec.last().icon, platform::MsgIcon::Question);
+    QCOMPARE(classBytes(win.env).size(), 2);
+
+    win.rec.answer(platform::MsgResult::Yes);
+    w.NumberAllErase->trigger();
+    const common::RiderRecord r = riderAt(win.env, 2);
+    QCOMPARE(r.EntryCodes[0], std::int16_t(203));
+    QCOMPARE(r.EntryCodes[1], std::int16_t(205));
+    QCOMPARE(r.EntryBibs[0], std::int16_t(0));
+    QCOMPARE(r.EntryBibs[1], std::int16_t(0));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{}));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{14, 2}}));
+    QCOMPARE(saved, 1);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    // The held rider was reloaded: his lines show no bib any more.
+    QCOMPARE(w.st.HeldBibSlots, (std::array<std::int32_t, 25>{}));
+    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+}
+
+void TestRegister::toolbarMoves()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    // An empty file: "先頭" does nothing, "最後" shows a new card, "次" starts one.
+    clickTool(w, LeftT);
+    QCOMPARE(w.st.RcodPos, std::int16_t(1));
+    clickTool(w, RightE);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    clickTool(w, Right);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(!w.toolbar2Buttons[10]->isEnabled());
+    QCOMPARE(w.Text1->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0xFF));
+
+    for (const char *name : {"一", "二", "三"}) {
+        fillCard(w, QString(), QString::fromUtf8(name), {});
+        QTest::keyClick(&w, Qt::Key_F1); // "新規カード": registers and starts a new card
+    }
+    QCOMPARE(lastRecordNo(win.env), 4);
+    QCOMPARE(w.st.RcodPos, std::int16_t(4));
+
+    // Without typing, "前" on the new card after the last rider shows the last rider.
+    clickTool(w, Left);
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("三"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
+    QCOMPARE(w.Text1->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(w.toolbar2Buttons[10]->isEnabled());
+    clickTool(w, Left);
+    clickTool(w, Left);
+    QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
+    clickTool(w, Left); // stays on the first
+    QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("一"));
+    clickTool(w, Right);
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
+    QCOMPARE(w.DataList->currentIndex().row(), 1);
+    clickTool(w, RightE);
+    QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
+    clickTool(w, Right);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+
+    // A new card typed after the last rider: "前" registers it and shows the rider before it.
+    fillCard(w, QString(), QStringLiteral("四"), {});
+    clickTool(w, Left);
+    QCOMPARE(lastRecordNo(win.env), 5);
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("三"));
+    QCOMPARE(w.Text1->text(), QStringLiteral("3/4"));
+
+    // F4 drops the edits and starts a new card with the caret in the licence field.
+    typeInto(w.txtRiderDt[14], QStringLiteral("memo"));
+    QTest::keyClick(&w, Qt::Key_F4);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[0]->hasFocus());
+    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    QVERIFY(riderAt(win.env, 4).Remarks.isEmpty());
+}
+
+void TestRegister::refusedRegistrationKeepsEdits()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    fillCard(w, QStringLiteral("5"), QStringLiteral("一"), {});
+    clickTool(w, Right);
+    fillCard(w, QStringLiteral("6"), QStringLiteral("二"), {});
+    clickTool(w, Right);
+
+    // The first rider (record 2) edited to a duplicate licence: "前" stops with his edits.
+    clickTool(w, LeftT);
+    typeInto(w.txtRiderDt[0], QStringLiteral("6"));
+    typeInto(w.txtRiderDt[14], QStringLiteral("edit"));
+    for (const int tool : {int(Left), int(LeftT), int(Right), int(RightE), int(New)}) {
+        win.rec.clear();
+        clickTool(w, tool);
+        QCOMPARE(win.rec.count(), 1);
+        QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000006"));
+        QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+        QCOMPARE(w.st.RcodHold, std::int16_t(2));
+    }
+    // A data-list click is refused the same way and the selection returns to the held rider.
+    win.rec.clear();
+    const QRect r = w.DataList->visualRect(w.dataListModel->index(1));
+    QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+    QCOMPARE(w.DataList->currentIndex().row(), 0);
+    // The bib erase stops as well.
+    win.rec.clear();
+    win.rec.answer(platform::MsgResult::Yes);
+    w.NumberAllErase->trigger();
+    QCOMPARE(win.rec.count(), 2);
+    QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+    QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
+
+    // An invalid date is refused by the date box's own message.
+    typeInto(w.txtRiderDt[0], QStringLiteral("5"));
+    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/30"));
+    win.rec.clear();
+    clickTool(w, Right);
+    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(1));
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().title, QStringLiteral("年月日の入力"));
+    QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
+    // Fixed, it goes through.
+    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/28"));
+    win.rec.clear();
+    clickTool(w, Right);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(riderAt(win.env, 2).Remarks, QStringLiteral("edit"));
+    QCOMPARE(riderAt(win.env, 2).BirthDate, QStringLiteral("1975 228"));
+}
+
+void TestRegister::newCardRefusedAt32002()
+{
+    Window win;
+    writeMasters(win.env);
+    QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
+    QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
+    {
+        QFile f(workFile(win.env, "Rider.ve_"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(32002) * 512));
+    }
+    common::EventHeader h;
+    h.LastRecordNo = 32002;
+    h.FilePath = win.env.file(QStringLiteral("VEKDATA/big.vek"));
+    QVERIFY(common::writeHeaderView(workFile(win.env, "Rider.ve_"), h));
+    win.rec.answer(platform::MsgResult::Yes);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.Frame1->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+
+    // Loading a rider enables the card again.
+    clickTool(w, LeftT);
+    QVERIFY(w.Frame1->isEnabled());
+    QCOMPARE(w.Text1->text(), QStringLiteral("1/32001"));
+    clickTool(w, RightE);
+    QCOMPARE(w.Text1->text(), QStringLiteral("32001/32001"));
+    QVERIFY(w.Frame1->isEnabled());
+    // "次" past the last, "新規" and "ｷｬﾝｾﾙ" all end at "新規不可".
+    for (const int tool : {int(Right), int(New), int(Cancel)}) {
+        clickTool(w, RightE);
+        clickTool(w, tool);
+        QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+        QVERIFY(!w.Frame1->isEnabled());
+        QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+    }
+    QCOMPARE(lastRecordNo(win.env), 32002);
+    QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), qint64(32002) * 512);
+}
+
+void TestRegister::enterAndArrowPath_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    const int enter = Qt::Key_Return;
+    const int down = Qt::Key_Down;
+    const int up = Qt::Key_Up;
+    const int f12 = Qt::Key_F12;
+    QTest::newRow("licence enter") << 0 << enter << "txtRiderDt1";
+    QTest::newRow("licence up") << 0 << up << "txtNenGetu0";
+    QTest::newRow("class (なし) enter") << 1 << enter << "txtRiderDt3";
+    QTest::newRow("class up") << 1 << up << "txtRiderDt0";
+    QTest::newRow("prefecture down") << 3 << down << "txtRiderDt4";
+    QTest::newRow("prefecture up, no class") << 3 << up << "txtRiderDt1";
+    QTest::newRow("name F12") << 4 << f12 << "txtRiderDt5";
+    QTest::newRow("name up") << 4 << up << "txtRiderDt3";
+    QTest::newRow("reading enter") << 5 << enter << "txtNenGetu1";
+    QTest::newRow("address 1 up") << 6 << up << "mskEdUbin0";
+    QTest::newRow("address 2 enter") << 7 << enter << "txtRiderDt8";
+    QTest::newRow("phone enter stays") << 8 << enter << "txtRiderDt8";
+    QTest::newRow("club up stays") << 11 << up << "txtRiderDt11";
+    QTest::newRow("club enter") << 11 << enter << "txtRiderDt12";
+    QTest::newRow("fee enter") << 13 << enter << "txtRiderDt14";
+    QTest::newRow("remarks enter stays") << 14 << enter << "txtRiderDt14";
+    QTest::newRow("assistant up") << 15 << up << "txtRiderDt14";
+}
+
+void TestRegister::enterAndArrowPath()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    QLineEdit *field = w.txtRiderDt[std::size_t(from)];
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key(key));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    auto *target = w.findChild<QWidget *>(to);
+    QVERIFY(target);
+    QVERIFY2(focus == target || target->isAncestorOf(focus), qPrintable(focus->objectName()));
+    QVERIFY(!field->text().contains(QLatin1Char('\r')));
+    if (from == 1 && key == Qt::Key_Return)
+        QVERIFY(!w.txtRiderDt[2]->isEnabled());
+}
+
+QTEST_MAIN(TestRegister)
+#include "tst_entry_register.moc"
