@@ -31,6 +31,8 @@ struct MainWindowHooks
     Step riderScoreShow;
     // Card intake at shutdown: closes the progress list and side windows.
     Step closeSideWindows;
+    // The progress list window for the shown class (the counter labels open it).
+    Step showProgressList;
 };
 
 // The program's one set of hooks.

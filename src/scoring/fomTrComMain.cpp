@@ -110,6 +110,8 @@ fomTrComMain::fomTrComMain(QWidget *parent) : QMainWindow(parent), d(new Private
     buildMenus();
     buildToolbars();
     buildControls();
+    connectDeletionCommands();
+    connectTieBreak();
 }
 
 fomTrComMain::~fomTrComMain()

@@ -96,6 +96,25 @@ public:
     void GetSize_Click();
     void END_Click();
 
+    // --- taking back scores (lapdelete/DeletionCommands.cpp)
+    void DelGenten_Click();
+    void AllDelGenten_Click();
+    void ClassDelGenten_Click();
+    // Deletes the selected rider's last registered lap; Silent 0 asks first.
+    void LastLapDel(int Silent);
+    // The progress counters: opens the progress list.
+    void lblTryCunt_Click(int Index);
+    // lblTryCunt and lblTryAll from LapProgress of the shown class.
+    void showLapCounters();
+
+    // --- the tie-break dialog (tiebreak/TieBreakOpen.cpp)
+    // A press on a lap ranking list (row and column of the cell) and on a class list.
+    void flxRiderShow_MouseDown(int Index, Qt::MouseButton Button, int row, int col);
+    void flxTryShow_MouseDown(int Index, Qt::MouseButton Button, int row);
+    // The dialog for an output check on the last lap of slot (CurrentClassSlot and the list's
+    // current row set by the caller), placed beside `beside`. True when the group was settled.
+    bool showTieDialogForCheck(int slot, const QString &message, QWidget *beside = nullptr);
+
     // Path of the settings file Pk98setUp.ini of the program folder.
     std::string settingsFile() const;
     // The printer chosen through the printer setup ("" = the system's default).
@@ -172,6 +191,10 @@ protected:
 
 private:
     void buildControls();
+    void connectDeletionCommands();
+    void connectTieBreak();
+    // Makes a class-list row the selected rider of the shown class and shows him.
+    void selectRiderFromList(int classRow);
     void buildMenus();
     void buildToolbars();
     void Form_Unload();

@@ -1,0 +1,397 @@
+// Taking back scores from the main window: the last lap, all of a rider's scores and all of a
+// class's scores, checked against the bytes of the event file and against a fresh load of it;
+// and the tie-break dialog opened from the rank cell of a tied rider.
+#include "EventFileBuilder.h"
+#include "LoadedMeeting.h"
+#include "TestSupport.h"
+
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/fomTrComMain.h"
+#include "scoring/tiebreak/fomJUNSET.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace scoring;
+using loadedmeeting::Meeting;
+using testsupport::EventFileBuilder;
+
+namespace {
+
+constexpr int kLapMarksAt = 356;
+constexpr int kFixedOrderAt = 436;
+constexpr int kStampAt = 448;
+
+// Class 1 (slot 0, 4 laps, 5 sections) of event 3:
+//   A (bib 2, record 2) laps 1..3; B (3) laps 1..3; C (4) laps 1..2; D (5) a non-starter;
+//   E (6) no lap but overall penalties and disqualified; F (7) and G (8) tied on lap 1, settled
+//   by hand. Class 2 (slot 1) holds H, who keeps his scores whatever happens to class 1.
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("3,#TRUE#,\"テスト大会\"\r\n"));
+    env.writeFile("OzrClass.F03",
+                  testsupport::cp932("1,#TRUE#,\"IA\"\r\n2,#TRUE#,\"IB\"\r\n"));
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 5).slot(1, 2, 2, 5);
+    b.rider("A").inClass(1, 2).lap(1, "01000").lap(2, "00000").lap(3, "02000").overall(1, 0);
+    b.rider("B").inClass(1, 3).lap(1, "00300").lap(2, "10000").lap(3, "00000");
+    b.rider("C").inClass(1, 4).lap(1, "00000").lap(2, "05000").lapPenalties(2, 3, 1);
+    b.rider("D").inClass(1, 5).lap(1, "RRRRR").lap(2, "RRRRR").lap(3, "RRRRR").lap(4, "RRRRR");
+    b.rider("E").inClass(1, 6).overall(5, 3).disqualified();
+    b.rider("F").inClass(1, 7).lap(1, "11000").lapOrder(1, 10005);
+    b.rider("G").inClass(1, 8).lap(1, "11000").lapOrder(1, 10004);
+    b.rider("H").inClass(2, 9).lap(1, "33000");
+    return b.write(env.file("VekData/Del.vek"));
+}
+
+struct Window
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    QString path;
+    std::unique_ptr<fomTrComMain> w;
+    bool exposed = false;
+
+    Window()
+    {
+        mainWindowHooks() = MainWindowHooks{};
+        path = writeMeeting(env);
+        w = std::make_unique<fomTrComMain>();
+        w->Form_Load(QStringLiteral("ReLood ") + path);
+        boxes.clear();
+        w->show();
+        exposed = QTest::qWaitForWindowExposed(w.get());
+    }
+
+    // Clicks a cell of the shown class list, as the operator chooses a rider.
+    void clickClassRow(int row, int col = 1)
+    {
+        platform::GridView *v = w->flxTryShow[w->mdl.CurrentClassSlot];
+        const QRect cell = v->visualRect(v->model()->index(row, col));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    int classRowOf(const QString &name)
+    {
+        const platform::Grid &cl = w->grids.flxTryShow[w->mdl.CurrentClassSlot];
+        for (int r = 1; r < cl.rows(); ++r) {
+            if (cl.textMatrix(r, trycol::Name) == name)
+                return r;
+        }
+        return -1;
+    }
+    void chooseRider(const QString &name)
+    {
+        clickClassRow(classRowOf(name));
+        QCOMPARE(w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot], classRowOf(name) - 1);
+    }
+    void run(QAction *command)
+    {
+        w->setCommandEnabled(command, true);
+        QVERIFY(command->isEnabled());
+        command->trigger();
+    }
+};
+
+const QList<int> kAllRankingCols = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
+const QList<int> kAllClassCols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16};
+
+// A class list's rows; the laps done read as a number (a load leaves it empty before lap 1, a
+// deletion writes 0).
+QStringList classRows(const platform::Grid &g)
+{
+    QStringList rows = loadedmeeting::rowsOf(g, kAllClassCols);
+    for (int r = 1; r < g.rows(); ++r)
+        rows[r - 1] += "|done=" + QString::number(g.value(r, trycol::LapsDone));
+    return rows;
+}
+
+// Ranking lists, class lists and counters of every slot equal those of a fresh load.
+void compareWithFreshLoad(fomTrComMain &w, const QString &path)
+{
+    Meeting fresh(path);
+    for (int slot = 0; slot < kClassSlots; ++slot) {
+        for (int lap = 1; lap <= kMaxLaps; ++lap)
+            QCOMPARE(loadedmeeting::rowsOf(w.grids.rankingList(slot, lap), kAllRankingCols),
+                     loadedmeeting::rowsOf(fresh.ranking(slot, lap), kAllRankingCols));
+        QCOMPARE(classRows(w.grids.flxTryShow[slot]), classRows(fresh.classList(slot)));
+    }
+    QCOMPARE(w.mdl.LapProgress, fresh.state.LapProgress);
+    QCOMPARE(w.mdl.NonStartersPerClass, fresh.state.NonStartersPerClass);
+}
+
+// Every offset where the file changed lies in one of the ranges [from, to) of record recordNo.
+void onlyChanged(const QByteArray &before, const QByteArray &after, int recordNo,
+                 const QList<QPair<int, int>> &ranges)
+{
+    QVERIFY(before != after);
+    for (int off : loadedmeeting::differingOffsets(before, after)) {
+        bool inside = false;
+        for (const auto &[from, to] : ranges) {
+            inside = inside || (off >= loadedmeeting::riderOffset(recordNo, from) &&
+                                off < loadedmeeting::riderOffset(recordNo, to));
+        }
+        QVERIFY2(inside, qPrintable(QStringLiteral("byte %1 changed").arg(off)));
+    }
+}
+
+} // namespace
+
+class TestLapDelete : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lastLapLeavesOtherBytesAndMatchesFreshLoad();
+    void cancelledOrRefusedChangesNothing();
+    void nothingToDeleteAsksNothing();
+    void riderScoresWithAndWithoutLaps();
+    void classScoresKeepOrdersAndRecountNonStarters();
+    void rankCellOfTiedRiderOpensDialog();
+};
+
+void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    QCOMPARE(w.mdl.NonStartersPerClass[0], 1);
+    t.chooseRider("A");
+    QCOMPARE(w.txtRider[2]->text(), QString("A"));
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+    const int onLap3 = w.mdl.LapProgress[0][2];
+    const int finishedLap3 = w.grids.rankingList(0, 3).rows() - 1;
+    t.run(w.DelGenten);
+
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QString("(A) 選手の最終 3 ラップ目を削除します。"));
+    QCOMPARE(t.boxes.last().title, QString("PK98 登録確認"));
+    QCOMPARE(t.boxes.last().buttons, platform::MsgButtons::OkCancel);
+    // NULs over laps 3 and 4 of A; nothing else.
+    const QByteArray after = loadedmeeting::fileBytes(t.path);
+    onlyChanged(before, after, 2, {{kLapMarksAt + 40, kLapMarksAt + 80}});
+    QCOMPARE(after.mid(loadedmeeting::riderOffset(2, kLapMarksAt + 40), 40), QByteArray(40, '\0'));
+
+    const platform::Grid &cl = w.grids.flxTryShow[0];
+    const int a = t.classRowOf("A");
+    QCOMPARE(cl.textMatrix(a, trycol::LapsDone), QString("2"));
+    QCOMPARE(cl.textMatrix(a, trycol::FirstLap + 2), QString("⇒"));
+    QCOMPARE(w.grids.rankingList(0, 3).rows() - 1, finishedLap3 - 1);
+    QCOMPARE(w.mdl.LapProgress[0][2], onLap3 + 1);
+    // The totals of lap 2 and the counters as they now stand.
+    const platform::Grid &lap2 = w.grids.rankingList(0, 2);
+    const int row2 = cl.textMatrix(a, trycol::FirstLapRow + 1).toInt();
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), " " + lap2.textMatrix(row2, ridercol::TotalPoints));
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), " " + lap2.textMatrix(row2, ridercol::TotalCleans));
+    QCOMPARE(w.lblTryCunt[2]->text(), QString::number(w.mdl.LapProgress[0][2]));
+    int onCourse = 0;
+    for (int k = 0; k < 4; ++k)
+        onCourse += w.mdl.LapProgress[0][k];
+    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 %1台").arg(onCourse));
+    compareWithFreshLoad(w, t.path);
+    // The bracket gave the class buttons back.
+    QVERIFY(w.cmdClass[1]->isEnabled());
+
+    // All laps of the non-starter: he is counted as one no more.
+    t.chooseRider("D");
+    t.run(w.AllDelGenten);
+    QCOMPARE(t.boxes.last().text, QString("(D) 選手の＜全ての減点、ペナルティ＞を削除します。"));
+    common::RiderRecord d;
+    QVERIFY(common::readRider(t.path, 5, d));
+    for (int lap = 1; lap <= 4; ++lap)
+        QVERIFY(!d.lapRegistered(lap));
+    QCOMPARE(w.mdl.NonStartersPerClass[0], 0);
+    compareWithFreshLoad(w, t.path);
+}
+
+void TestLapDelete::cancelledOrRefusedChangesNothing()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    t.chooseRider("B");
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+    const QStringList lap3 = loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols);
+    t.boxes.answer(platform::MsgResult::Cancel);
+    t.run(w.DelGenten);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(loadedmeeting::fileBytes(t.path), before);
+    QCOMPARE(loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols), lap3);
+    for (int col = 1; col <= 25; ++col)
+        QCOMPARE(w.grids.MSFlexGrid1.cellForeColor(3, col), qint64(0));
+    QCOMPARE(w.lblTryCunt[0]->text(), QString::number(w.mdl.LapProgress[0][0]));
+
+    // An unregistered edit: every command only beeps.
+    w.form.CardChanged = true;
+    for (QAction *a : {w.DelGenten, w.AllDelGenten, w.ClassDelGenten}) {
+        const int beeps = t.boxes.beeps();
+        t.run(a);
+        QCOMPARE(t.boxes.beeps(), beeps + 1);
+    }
+    w.form.CardChanged = false;
+    w.form.PenaltiesChanged = true;
+    t.run(w.ClassDelGenten);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(loadedmeeting::fileBytes(t.path), before);
+}
+
+void TestLapDelete::nothingToDeleteAsksNothing()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    // E has penalties but no lap: the last-lap command has nothing to do.
+    t.chooseRider("E");
+    t.run(w.DelGenten);
+    QCOMPARE(t.boxes.count(), 0);
+    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(w.cmdClass[2]->isEnabled());
+}
+
+void TestLapDelete::riderScoresWithAndWithoutLaps()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+
+    // E: penalties and the disqualified flag, no lap.
+    t.chooseRider("E");
+    w.txtPG[0]->setText("5");
+    w.txtPG[1]->setText("3");
+    w.chk9100->setChecked(true);
+    t.run(w.AllDelGenten);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QString("(E) 選手の＜全ての減点、ペナルティ＞を削除します。"));
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
+    common::RiderRecord e;
+    QVERIFY(common::readRider(t.path, 6, e));
+    QCOMPARE(e.OverallPenalty, (std::array<std::int16_t, 2>{0, 0}));
+    QCOMPARE(int(e.Disqualified), 0);
+    QVERIFY(w.txtPG[0]->text().isEmpty());
+    QVERIFY(!w.chk9100->isChecked());
+    const int rowE = t.classRowOf("E");
+    QCOMPARE(w.grids.flxTryShow[0].textMatrix(rowE, trycol::FirstLap), QString("⇒"));
+    QCOMPARE(w.grids.flxTryShow[0].textMatrix(rowE, trycol::LapsDone), QString("0"));
+
+    // C: two laps and a lap penalty; every lap goes.
+    t.chooseRider("C");
+    w.txtPG[0]->clear();
+    w.txtPG[1]->clear();
+    t.run(w.AllDelGenten);
+    QCOMPARE(t.boxes.count(), 2);
+    common::RiderRecord c;
+    QVERIFY(common::readRider(t.path, 4, c));
+    for (int lap = 1; lap <= 4; ++lap)
+        QVERIFY(!c.lapRegistered(lap));
+    QCOMPARE(int(c.LapTimePenalty[1]), 0);
+    QCOMPARE(int(c.LapAddedPenalty[1]), 0);
+    QCOMPARE(w.grids.flxTryShow[0].textMatrix(t.classRowOf("C"), trycol::LapsDone), QString("0"));
+    compareWithFreshLoad(w, t.path);
+    // Nobody else's bytes changed.
+    const QByteArray after = loadedmeeting::fileBytes(t.path);
+    for (int off : loadedmeeting::differingOffsets(before, after)) {
+        const int rec = off / common::kRecordSize + 1;
+        QVERIFY2(rec == 4 || rec == 6, qPrintable(QString::number(off)));
+    }
+}
+
+void TestLapDelete::classScoresKeepOrdersAndRecountNonStarters()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    QCOMPARE(w.mdl.NonStartersPerClass[0], 1);
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+    t.run(w.ClassDelGenten);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QString("IAクラスの＜全ての減点、ペナルティ＞を削除します。"));
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
+    const QByteArray after = loadedmeeting::fileBytes(t.path);
+
+    // E has no lap: his record stays byte for byte, penalties and flag included; so do the
+    // riders of the other class.
+    auto record = [](const QByteArray &file, int k) {
+        return file.mid((k - 1) * common::kRecordSize, common::kRecordSize);
+    };
+    QCOMPARE(record(after, 6), record(before, 6));
+    QCOMPARE(record(after, 9), record(before, 9));
+    // The riders with laps lose marks and penalties and keep hand orders and stamps.
+    for (int k : {2, 3, 4, 5, 7, 8}) {
+        onlyChanged(record(before, k), record(after, k), 1,
+                    {{kLapMarksAt, kFixedOrderAt}, {444, kStampAt}, {452, 468}, {492, 494}});
+        QCOMPARE(record(after, k).mid(kFixedOrderAt, 8), record(before, k).mid(kFixedOrderAt, 8));
+        QCOMPARE(record(after, k).mid(kStampAt, 4), record(before, k).mid(kStampAt, 4));
+        QCOMPARE(record(after, k).mid(kLapMarksAt, 80), QByteArray(80, '\0'));
+    }
+    common::RiderRecord f;
+    QVERIFY(common::readRider(t.path, 7, f));
+    QCOMPARE(int(f.LapFixedOrder[0]), 10005);
+
+    // Lists emptied, counters as a fresh load gives them; the non-starter is one no more.
+    for (int lap = 1; lap <= 4; ++lap)
+        QCOMPARE(w.grids.rankingList(0, lap).rows(), 1);
+    QCOMPARE(w.mdl.NonStartersPerClass[0], 0);
+    // Everybody rides lap 1 again except E, whose disqualification stays in his record.
+    QCOMPARE(w.mdl.LapProgress[0][0], w.mdl.RidersPerClass[0] - 1);
+    QCOMPARE(w.lblTryCunt[0]->text(), QString::number(w.mdl.RidersPerClass[0] - 1));
+    for (int k = 1; k < 4; ++k)
+        QVERIFY(w.lblTryCunt[k]->text().isEmpty());
+    compareWithFreshLoad(w, t.path);
+}
+
+void TestLapDelete::rankCellOfTiedRiderOpensDialog()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    // F (bib 7) and G (bib 8) have equal keys on lap 1.
+    platform::Grid &g = w.grids.rankingList(0, 1);
+    auto rowOfBib = [&g](int bib) {
+        for (int r = 1; r < g.rows(); ++r) {
+            if (g.textMatrix(r, ridercol::Bib).trimmed() == QString::number(bib))
+                return r;
+        }
+        return -1;
+    };
+    const int tied = rowOfBib(7);
+    QVERIFY(tied > 0);
+    platform::GridView *v = w.flxRiderShow[0];
+    const QRect name = v->visualRect(v->model()->index(tied, ridercol::Name));
+    // A press on the name only selects the rider.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+    QCOMPARE(w.txtRider[2]->text(), QString("F"));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // A press on the rank cell opens the dialog on the whole group.
+    QStringList listed;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<fomJUNSET *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        seen = true;
+        for (int i = 0; i < dlg->lstJun->count(); ++i)
+            listed << dlg->lstJun->item(i)->text();
+        QTest::mouseClick(dlg->Command1[3], Qt::LeftButton);
+    });
+    const QRect rank = v->visualRect(v->model()->index(tied, ridercol::Rank));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, rank.center());
+    QVERIFY(seen);
+    QCOMPARE(listed.size(), 2);
+    const int f = rowOfBib(7), gg = rowOfBib(8);
+    QCOMPARE(g.textMatrix(f, ridercol::Rank), QString::number(std::min(f, gg)));
+    QCOMPARE(g.textMatrix(gg, ridercol::Rank), QString::number(std::min(f, gg)));
+    QCOMPARE(g.textMatrix(f, ridercol::FixedOrder), QString::number(20000 + std::min(f, gg)));
+    common::RiderRecord rf;
+    QVERIFY(common::readRider(t.path, 7, rf));
+    QCOMPARE(int(rf.LapFixedOrder[0]), 20000 + std::min(f, gg));
+    QVERIFY(w.cmdClass[1]->isEnabled());
+}
+
+QTEST_MAIN(TestLapDelete)
+#include "tst_lapdelete.moc"
