@@ -94,7 +94,11 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
 
     QMessageBox box(parent);
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
-    box.setText(request.text);
+    // Texts break their lines with CR LF or a lone CR; the box breaks at LF.
+    QString shown = request.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
     switch (request.icon) {
     case MsgIcon::Critical:
         box.setIcon(QMessageBox::Critical);
