@@ -1,6 +1,7 @@
 #include "fomVekMan.h"
 
 #include "ByteLimitFilter.h"
+#include "MainCommands.h"
 #include "VekManRules.h"
 
 #include "common/FilePaths.h"
@@ -8,6 +9,7 @@
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
 #include "entry/store/mdlVek98.h"
 #include "platform/Grid.h"
@@ -171,6 +173,8 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     statusBar()->addPermanentWidget(statusPanel2);
     showTypingMode();
     connectCardCommands();
+    files = new FileCommands(*this);
+    commands = new MainCommands(*this);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         for (int i = 0; i < 2; ++i) {
@@ -830,6 +834,7 @@ bool fomVekMan::Form_Load()
         if (f.open(QIODevice::WriteOnly))
             f.close();
     }
+    files->LoadFileHistory();
 
     // 24. Working copy.
     QString error;

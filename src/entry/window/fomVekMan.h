@@ -32,6 +32,8 @@ class Us6NenGow;
 namespace entry {
 
 class ByteLimitFilter;
+class FileCommands;
+class MainCommands;
 
 class fomVekMan : public QMainWindow
 {
@@ -43,6 +45,11 @@ public:
     // Start-up of the window. False when start-up had to stop (the operator was told why); the
     // window must then not be shown.
     bool Form_Load();
+
+    // File commands (new, open, save, history, exit) and the window's own commands (toolbar,
+    // launchers, display size, card toolbar docking, split, layout).
+    FileCommands *files = nullptr;
+    MainCommands *commands = nullptr;
 
     // --- state ---
     VekState st;
@@ -183,6 +190,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    friend class FileCommands;
+    friend class MainCommands;
     void buildMenus();
     void buildToolbars();
     void buildCard();

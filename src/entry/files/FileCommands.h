@@ -1,0 +1,109 @@
+#pragma once
+// The file commands of the entry window: new, open, save, save as, the file history with its
+// editor, and the exit. Each command first offers to register a card the operator edited, then,
+// when the working copy holds unsaved work, asks whether to save it, and only then replaces the
+// working copy Rider.ve_.
+//
+// Saving copies the working copy over the event file through a temporary file in the event
+// file's folder that is renamed over it, so the event file is always either the old one or the
+// whole new one; a failed save is reported and leaves the change flags set.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace entry {
+
+class fomVekMan;
+
+// Message texts of the file commands.
+namespace filetext {
+inline const QString kCardEdited = QStringLiteral("表示のｶｰﾄﾞは編集が行われています。\r"
+                                                  "この内容を有効にしますか？");
+inline const QString kSaveQuestion = QStringLiteral("作成中のファイルが保存されていません。\r"
+                                                    "保存しますか。\r"
+                                                    "「いいえ」を選択すると消去します。");
+inline const QString kNoRoom = QStringLiteral("空き領域が不足しています。\r"
+                                              "他のデスクを選択してください。");
+inline const QString kOpenTitle = QStringLiteral("既存のファイルを開く");
+inline const QString kSaveAsTitle = QStringLiteral("名前を付けて保存");
+inline const QString kVekFilter = QStringLiteral("Vek98ファイル (*.vek)");
+inline const QString kAllFilter = QStringLiteral("すべてのファイル (*.*)");
+inline const QString kHistoryFile = QStringLiteral("MenuVK.txt");
+} // namespace filetext
+
+// The path a save-as dialog's choice is stored under: the file name cut after its first "." and
+// "vek" appended, or ".vek" appended to a name without a dot. *emptyName is set when the name has
+// nothing before its "." (the dialog is then shown again).
+QString forceVekExtension(const QString &chosen, bool *emptyName = nullptr);
+
+class FileCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the history items and connects the file menu's and the main toolbar's file commands
+    // of the window; watches the window's close to run Form_Unload.
+    explicit FileCommands(fomVekMan &window);
+
+    // Registers the card on screen (the window's RegisterCard); sets RegisterOutcome.
+    std::function<void()> RegisterCard;
+    // Free bytes of the drive holding a path; 0 when it cannot be told.
+    std::function<double(const QString &path)> DiskSpace;
+
+    // Menu items.
+    QMenu *historyMenu = nullptr;
+    std::array<QAction *, 9> MenuFiles{};
+    QAction *MenuFilesSeparator = nullptr;
+    QAction *MenuRekiDel = nullptr;
+    QAction *newFILE = nullptr;
+    QAction *OldFile = nullptr;
+    QAction *ChengFile = nullptr;
+    QAction *NewName = nullptr;
+    QAction *VekEnd = nullptr;
+
+    QString UserNewFile(const QString &path) const;
+    void ConfirmPendingCard();
+    // (WorkFileDirty is 1 and Rider.ve_ holds a rider) or the header was edited.
+    bool hasUnsavedWork() const;
+
+    void newFILE_Click();
+    void OldFile_Click();
+    void MenuFiles_Click(int Index);
+    void MenuRekiDel_Click();
+    // Save; false when nothing was saved because of a refusal, a cancel or a failure.
+    bool ChengFile_Click();
+    // Save as; true when the working copy was written under the chosen name.
+    bool NewName_Click();
+    void CheckDiskSpace(std::int16_t &Ok);
+    void AddToFileHistory();
+    void LoadFileHistory();
+    void SaveFileHistory();
+    // The window's unload: Cancel becomes 1 when the window must stay open.
+    void Form_Unload(int &Cancel);
+    void VekEnd_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void touchWorkCopy();
+    QString askOpenPath(const QString &offered);
+    QString askSavePath(const QString &offered);
+    // Copies an event file into the working copy and rebuilds the indexes and the data list from
+    // it; false (the operator told) when the file could not be taken in, with the previous working
+    // copy kept.
+    bool loadEventFile(const QString &path);
+    bool saveWorkCopyTo(const QString &path);
+    void refreshHistoryMenu();
+    void setNewCardState(bool isNew);
+
+    fomVekMan &w;
+    bool unloading_ = false;
+};
+
+} // namespace entry

@@ -1,0 +1,504 @@
+// The entry window's file commands: default names of new files, save as with its forced ".vek",
+// saving and reopening, the save question with its cancel paths, a failed save, the free-space
+// check, the file history and the exit, and the working copy a killed run leaves behind.
+#include "FileFixture.h"
+
+#include "common/EventFile.h"
+#include "entry/files/FileCommands.h"
+#include "entry/store/WorkStore.h"
+#include "entry/window/fomVekMan.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+using entry::FileCommands;
+using entry::fomVekMan;
+using filefixture::answerFileDialog;
+using filefixture::riderSlots;
+using platform::MsgResult;
+
+namespace {
+
+QString riderFile(const testsupport::TestEnv &env)
+{
+    return env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
+}
+
+QStringList historyLines(const testsupport::TestEnv &env)
+{
+    QStringList out;
+    for (const QByteArray &l : filefixture::readAll(env.file(QStringLiteral("MenuVK.txt")))
+                                   .split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l.trimmed());
+    return out;
+}
+
+// Opens a file through the open command, answering its dialog.
+void openThroughDialog(fomVekMan &w, const QString &path)
+{
+    answerFileDialog(path);
+    w.files->OldFile_Click();
+}
+
+} // namespace
+
+class TestEntryFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newFileTakesSmallestFreeName();
+    void saveAsForcesVekExtension_data();
+    void saveAsForcesVekExtension();
+    void saveAsThroughDialog();
+    void saveAndReopenGivesIdenticalRiders();
+    void newKeepsWorkWhenSaveAsCancelled();
+    void openAnsweredNoThenCancelledKeepsWorkCopy();
+    void failedSaveIsReported();
+    void tooLittleRoomStopsSave();
+    void historyKeepsNineNewestFirst();
+    void historyEntryOfMissingFile();
+    void exitAsksAgainUntilAnswered();
+    void killedRunIsRecovered();
+};
+
+void TestEntryFiles::newFileTakesSmallestFreeName()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    env.writeFile(QStringLiteral("VEKDATA/Users1.vek"), "x");
+    env.writeFile(QStringLiteral("VEKDATA/USERS3.VEK"), "x");
+    env.writeFile(QStringLiteral("VEKDATA/Users5.txt"), "x");
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users2.vek")));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Users2\r\n"));
+
+    // New with nothing unsaved asks nothing and leaves a header-only working copy.
+    env.writeFile(QStringLiteral("VEKDATA/users2.vek"), "x");
+    w.toolbar1Buttons[1]->trigger();
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users4.vek")));
+    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    common::EventHeader h;
+    QVERIFY(common::readHeader(riderFile(env), h));
+    QCOMPARE(h.FilePath, w.st.OpenEventPath);
+    QCOMPARE(h.UntitledFlag, std::int16_t(1));
+    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+    QVERIFY(!w.toolbar2Buttons[10]->isEnabled()); // a new card: nothing to delete
+}
+
+void TestEntryFiles::saveAsForcesVekExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("other extension") << "/d/meet.dat" << "/d/meet.vek" << false;
+    QTest::newRow("dot in folder") << "C:\\a.b\\meet.dat" << "C:\\a.b\\meet.vek" << false;
+    QTest::newRow("no dot") << "/d/meet" << "/d/meet.vek" << false;
+    QTest::newRow("two dots") << "/d/meet.2024.old" << "/d/meet.vek" << false;
+    QTest::newRow("already vek") << "/d/Meet.VEK" << "/d/Meet.vek" << false;
+    QTest::newRow("name only dot") << "/d/.vek" << "/d/.vek" << true;
+}
+
+void TestEntryFiles::saveAsForcesVekExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    QFETCH(bool, empty);
+    bool emptyName = !empty;
+    QCOMPARE(entry::forceVekExtension(chosen, &emptyName), stored);
+    QCOMPARE(emptyName, empty);
+}
+
+void TestEntryFiles::saveAsThroughDialog()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    const QString dir = env.file(QStringLiteral("VEKDATA"));
+
+    // Save on an untitled file runs save as; a name that is only ".vek" brings the dialog back.
+    filefixture::DialogSeen first, second;
+    answerFileDialog(dir + QStringLiteral("/.vek"), &first,
+                     [&] { answerFileDialog(dir + QStringLiteral("/meet.dat"), &second); });
+    QVERIFY(w.files->ChengFile_Click());
+    QCOMPARE(first.title, QStringLiteral("名前を付けて保存"));
+    QCOMPARE(QFileInfo(first.offered).fileName(), QStringLiteral("Users1.vek"));
+    QCOMPARE(second.shown, 1);
+
+    const QString saved = dir + QStringLiteral("/meet.vek");
+    QVERIFY(QFileInfo::exists(saved));
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/meet.dat")));
+    QCOMPARE(w.st.OpenEventPath, saved);
+    QCOMPARE(w.st.UntitledFile, std::int16_t(0));
+    QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
+    common::EventHeader h;
+    QVERIFY(common::readHeader(saved, h));
+    QCOMPARE(h.FilePath, saved);
+    QCOMPARE(h.UntitledFlag, std::int16_t(0));
+    QCOMPARE(filefixture::readAll(saved), filefixture::readAll(riderFile(env)));
+    QCOMPARE(w.st.VekHistory, QStringList{saved});
+    QVERIFY(w.files->historyMenu->menuAction()->isVisible());
+    QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  meet"));
+
+    // Saving under an existing name asks first; No shows the dialog again, cancelling it keeps
+    // the file and its name.
+    rec.answer(MsgResult::No);
+    filefixture::DialogSeen again, cancel;
+    answerFileDialog(saved, &again, [&] { answerFileDialog(QString(), &cancel); });
+    QVERIFY(!w.files->NewName_Click());
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("上書きしますか")));
+    QCOMPARE(cancel.shown, 1);
+    QCOMPARE(w.st.OpenEventPath, saved);
+}
+
+void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(
+        env.file(QStringLiteral("VEKDATA/source.vek")),
+        {QStringLiteral("山田"), QStringLiteral("佐藤"), QStringLiteral("鈴木")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+
+    filefixture::DialogSeen seen;
+    answerFileDialog(source, &seen);
+    w.toolbar1Buttons[2]->trigger();
+    QCOMPARE(seen.title, QStringLiteral("既存のファイルを開く"));
+    QCOMPARE(w.st.OpenEventPath, source);
+    QCOMPARE(w.dataListModel->count(), 3);
+    QCOMPARE(w.dataListModel->text(2), QStringLiteral("鈴木"));
+    QCOMPARE(w.lblDSLmsg[0]->text(), QStringLiteral("0/3"));
+    QCOMPARE(w.st.RcodEnd, std::int16_t(4));
+    QCOMPARE(w.windowTitle(), QStringLiteral("source\r\n"));
+    QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
+
+    const QString copy = env.file(QStringLiteral("VEKDATA/copy.vek"));
+    answerFileDialog(copy);
+    QVERIFY(w.files->NewName_Click());
+    QCOMPARE(riderSlots(copy), riderSlots(source));
+
+    // A new file, then the saved copy opened again: the same rider bytes in the working copy.
+    w.files->newFILE_Click();
+    QCOMPARE(w.dataListModel->count(), 0);
+    openThroughDialog(w, copy);
+    QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
+    QCOMPARE(w.dataListModel->count(), 3);
+    QCOMPARE(w.st.VekHistory, (QStringList{copy, source}));
+    QCOMPARE(rec.count(), 0);
+}
+
+void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(
+        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1; // a rider was registered
+    const QByteArray work = filefixture::readAll(riderFile(env));
+
+    // Yes to saving, then the save-as dialog cancelled: nothing is discarded.
+    rec.answer(MsgResult::Yes);
+    answerFileDialog(QString());
+    w.files->newFILE_Click();
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNoCancel);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(w.st.OpenEventPath, source);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.dataListModel->count(), 2);
+
+    // Cancel to the question: nothing happens either.
+    rec.answer(MsgResult::Cancel);
+    w.files->newFILE_Click();
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+
+    // Yes and a name: the named file holds the old work, the new working copy only its header.
+    rec.answer(MsgResult::Yes);
+    const QString kept = env.file(QStringLiteral("VEKDATA/kept.vek"));
+    answerFileDialog(kept);
+    w.files->newFILE_Click();
+    QCOMPARE(riderSlots(kept), riderSlots(source));
+    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
+    QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
+    QCOMPARE(w.dataListModel->count(), 0);
+    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+
+    // No drops the work.
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1;
+    rec.answer(MsgResult::No);
+    w.files->newFILE_Click();
+    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    QCOMPARE(riderSlots(source).size(), 1024); // the event file itself is untouched
+}
+
+void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(
+        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    const QString other =
+        filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")), {QStringLiteral("木村")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1;
+    const QByteArray work = filefixture::readAll(riderFile(env));
+
+    rec.answer(MsgResult::No);
+    filefixture::DialogSeen seen;
+    answerFileDialog(QString(), &seen);
+    w.files->OldFile_Click();
+    QCOMPARE(seen.shown, 1);
+    QCOMPARE(QFileInfo(seen.offered).fileName(), QStringLiteral("meet.vek"));
+    // The working copy, the list and the file name are still the previous file's.
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(w.st.OpenEventPath, source);
+    // ...and a save still writes them to that file.
+    QVERIFY(w.files->ChengFile_Click());
+    QCOMPARE(filefixture::readAll(source), work);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
+
+    // Yes to saving: the save-as dialog, and the file is not opened afterwards.
+    w.st.WorkFileDirty = 1;
+    rec.answer(MsgResult::Yes);
+    filefixture::DialogSeen saveAs;
+    answerFileDialog(env.file(QStringLiteral("VEKDATA/saved.vek")), &saveAs);
+    w.files->OldFile_Click();
+    QCOMPARE(saveAs.title, QStringLiteral("名前を付けて保存"));
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/saved.vek")));
+    QCOMPARE(w.dataListModel->count(), 2);
+
+    // No and a chosen file: the chosen file replaces the working copy.
+    w.st.WorkFileDirty = 1;
+    rec.answer(MsgResult::No);
+    answerFileDialog(other);
+    w.files->OldFile_Click();
+    QCOMPARE(riderSlots(riderFile(env)), riderSlots(other));
+    QCOMPARE(w.dataListModel->count(), 1);
+}
+
+void TestEntryFiles::failedSaveIsReported()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
+                                                    {QStringLiteral("山田")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1;
+    // The event file's name is taken by a folder: the save cannot replace it.
+    QVERIFY(QFile::remove(source));
+    QVERIFY(QDir().mkpath(source));
+    QVERIFY(!w.files->ChengFile_Click());
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("保存できませんでした")));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QVERIFY(QFileInfo(source).isDir());
+    // No half-written file is left beside it.
+    QCOMPARE(QDir(env.file(QStringLiteral("VEKDATA"))).entryList(QDir::Files), QStringList{});
+}
+
+void TestEntryFiles::tooLittleRoomStopsSave()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(
+        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1;
+    // The event file's own size counts as room: the same size fits on a full disk.
+    w.files->DiskSpace = [](const QString &) { return 0.0; };
+    QVERIFY(w.files->ChengFile_Click());
+    QCOMPARE(rec.count(), 0);
+
+    // A working copy larger than the file and the free space together does not.
+    QFile::resize(source, 512);
+    w.st.WorkFileDirty = 1;
+    QVERIFY(!w.files->ChengFile_Click());
+    QCOMPARE(rec.last().text, entry::filetext::kNoRoom);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(QFileInfo(source).size(), 512);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+
+    // Save as on a full disk keeps the old name.
+    answerFileDialog(env.file(QStringLiteral("VEKDATA/new.vek")));
+    QVERIFY(!w.files->NewName_Click());
+    QCOMPARE(w.st.OpenEventPath, source);
+    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("VEKDATA/new.vek"))));
+}
+
+void TestEntryFiles::historyKeepsNineNewestFirst()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    QStringList files;
+    for (int i = 1; i <= 10; ++i)
+        files << filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/f%1.vek").arg(i)),
+                                          {QStringLiteral("R%1").arg(i)});
+    {
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        QVERIFY(!w.files->historyMenu->menuAction()->isVisible());
+        for (const QString &f : files)
+            openThroughDialog(w, f);
+        QCOMPARE(w.st.VekHistory.size(), 9);
+        QCOMPARE(w.st.VekHistory.first(), files.last());
+        QVERIFY(!w.st.VekHistory.contains(files.first()));
+        QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  f10"));
+        QCOMPARE(w.files->MenuFiles[8]->text(), QStringLiteral("(&9)  f2"));
+        // Opening a listed file again moves it to the top.
+        openThroughDialog(w, files.at(4));
+        QCOMPARE(w.st.VekHistory.first(), files.at(4));
+        QCOMPARE(w.st.VekHistory.at(1), files.last());
+        QCOMPARE(w.st.VekHistory.size(), 9);
+        // A history item opens its file.
+        w.files->MenuFiles[1]->trigger();
+        QCOMPARE(w.st.OpenEventPath, files.last());
+        QCOMPARE(w.dataListModel->text(0), QStringLiteral("R10"));
+        QCOMPARE(w.st.VekHistory.first(), files.last());
+        QVERIFY(w.close());
+    }
+    const QStringList lines = historyLines(env);
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines.first(), QStringLiteral("\"") + files.last() + QStringLiteral("\""));
+    QVERIFY(!QFileInfo::exists(riderFile(env)));
+
+    // The next start shows the history again.
+    fomVekMan w2;
+    QVERIFY(w2.Form_Load());
+    QVERIFY(w2.files->historyMenu->menuAction()->isVisible());
+    QCOMPARE(w2.st.VekHistory.size(), 9);
+    QCOMPARE(w2.files->MenuFiles[0]->text(), QStringLiteral("(&1)  f10"));
+}
+
+void TestEntryFiles::historyEntryOfMissingFile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString gone = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/gone.vek")),
+                                                  {QStringLiteral("山田")});
+    const QString lost = env.file(QStringLiteral("LOST/lost.vek"));
+    env.writeFile(QStringLiteral("MenuVK.txt"),
+                  testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(gone, lost)));
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QVERIFY(QFile::remove(gone));
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    w.files->MenuFiles_Click(0);
+    QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「gone」 は\r下記のフォルダにありません。\r") +
+                                  QDir::toNativeSeparators(env.file(QStringLiteral("VEKDATA"))));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    w.files->MenuFiles_Click(1);
+    QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
+                                             "デバイスが準備されていません。"));
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+}
+
+void TestEntryFiles::exitAsksAgainUntilAnswered()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString source = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
+                                                    {QStringLiteral("山田")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    openThroughDialog(w, source);
+    w.st.WorkFileDirty = 1;
+
+    // Yes, the save-as dialog cancelled: the question comes again; No then closes.
+    rec.answer(MsgResult::Yes);
+    rec.answer(MsgResult::No);
+    answerFileDialog(QString());
+    w.files->VekEnd->trigger();
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.boxes().at(1).text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.boxes().at(1).buttons, platform::MsgButtons::YesNo);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!QFileInfo::exists(riderFile(env)));
+}
+
+void TestEntryFiles::killedRunIsRecovered()
+{
+    for (const bool yes : {true, false}) {
+        testsupport::TestEnv env;
+        // A run of the program, killed while its working copy holds two riders.
+        QProcess run;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("TRIAL_HOME"), env.home());
+        pe.insert(QStringLiteral("TRIAL_RUNTIME"), env.runtime());
+        pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        pe.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+        run.setProcessEnvironment(pe);
+        run.start(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98"));
+        QVERIFY(run.waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (QFileInfo(riderFile(env)).size() < 230 && t.elapsed() < 10000)
+            QTest::qWait(50);
+        QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+        common::EventHeader h;
+        QVERIFY(common::readHeader(riderFile(env), h));
+        const QString name = h.FilePath;
+        testsupport::EventFileBuilder b;
+        b.notSetUp().filePath(name);
+        b.rider(QStringLiteral("山田")).entry(201, 5);
+        b.rider(QStringLiteral("佐藤")).entry(201, 6);
+        common::EventHeader &bh = b.header();
+        bh.UntitledFlag = 1;
+        QFile f(riderFile(env));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(b.bytes());
+        f.close();
+        run.kill();
+        QVERIFY(run.waitForFinished(5000));
+
+        testsupport::MsgBoxRecorder rec;
+        rec.answer(yes ? MsgResult::Yes : MsgResult::No);
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral(
+            "何かの原因で確保されていない次のﾌｧｲﾙがあります。  読み込んで編集を行いますか。\r")));
+        QVERIFY(rec.last().text.contains(name));
+        if (yes) {
+            QCOMPARE(w.dataListModel->count(), 2);
+            QCOMPARE(w.dataListModel->text(0), QStringLiteral("山田"));
+            QCOMPARE(w.st.OpenEventPath, name);
+            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+            QCOMPARE(riderSlots(riderFile(env)), b.bytes().mid(512));
+        } else {
+            QCOMPARE(w.dataListModel->count(), 0);
+            QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+        }
+    }
+}
+
+QTEST_MAIN(TestEntryFiles)
+#include "tst_entry_files.moc"
