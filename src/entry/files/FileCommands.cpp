@@ -75,6 +75,8 @@ FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
 {
     setObjectName(QStringLiteral("FileCommands"));
     DiskSpace = [](const QString &path) { return common::DiskSpace(path); };
+    RegisterCard = [this] { w.RegisterCard(); };
+    w.SaveCommand = [this] { ChengFile_Click(); };
 
     const QList<QAction *> top = w.menuBar()->actions();
     auto wire = [&](const char *text, auto handler) {
@@ -126,12 +128,6 @@ bool FileCommands::hasUnsavedWork() const
     return (w.st.WorkFileDirty == 1 && length > kSlot) || w.st.HeaderEdited != 0;
 }
 
-void FileCommands::setNewCardState(bool isNew)
-{
-    w.toolbar2Buttons[10]->setEnabled(!isNew);
-    w.setBack(w.Text1, isNew ? 0xFF80FF : 0xFFFFFF);
-}
-
 void FileCommands::ConfirmPendingCard()
 {
     w.st.RegisterOutcome = 0;
@@ -169,7 +165,7 @@ void FileCommands::newFILE_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     w.StartNewFile(); // new indexes, the default name, a header-only working copy, a clear card
     QApplication::restoreOverrideCursor();
-    setNewCardState(true);
+    w.SetNewCardState(true);
 }
 
 bool FileCommands::loadEventFile(const QString &path)
@@ -261,7 +257,7 @@ void FileCommands::OldFile_Click()
         return;
     if (!loadEventFile(chosen))
         return;
-    setNewCardState(true);
+    w.SetNewCardState(true);
     AddToFileHistory();
 }
 

@@ -50,7 +50,7 @@ public:
     // of the window; watches the window's close to run Form_Unload.
     explicit FileCommands(fomVekMan &window);
 
-    // Registers the card on screen (the window's RegisterCard); sets RegisterOutcome.
+    // Registers the card on screen (the window's RegisterCard, which sets RegisterOutcome).
     std::function<void()> RegisterCard;
     // Free bytes of the drive holding a path; 0 when it cannot be told.
     std::function<double(const QString &path)> DiskSpace;
@@ -100,7 +100,6 @@ private:
     bool loadEventFile(const QString &path);
     bool saveWorkCopyTo(const QString &path);
     void refreshHistoryMenu();
-    void setNewCardState(bool isNew);
 
     fomVekMan &w;
     bool unloading_ = false;
