@@ -9,6 +9,7 @@
 #include "entry/CardSettings.h"
 #include "entry/LapRanking.h"
 #include "entry/LapReplay.h"
+#include "keys/ScoreEntry.h"
 #include "mdlTryalFlx.h"
 #include "menus/BackupSave.h"
 #include "setup/fomSyuClassSet.h"
@@ -527,6 +528,8 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
     common::mdlResibu::HookedHwnd = msg::Handle(d->hwnd);
     if (!cardIntake)
         cardIntake = CardIntake::attach(*this);
+    if (!scoreEntry)
+        scoreEntry = ScoreEntry::attach(*this);
     // 3. Handles for the card chain, before anything that can fail.
     HwndIniWrite();
     // 4. From now on card messages reach the program.

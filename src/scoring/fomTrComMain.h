@@ -34,6 +34,7 @@ namespace scoring {
 
 struct ScoreCardGrids;
 class CardIntake;
+class ScoreEntry;
 
 class fomTrComMain : public QMainWindow
 {
@@ -52,6 +53,8 @@ public:
     WorkingGrids grids;
     // Card messages, the serial reader and the card steps.
     CardIntake *cardIntake = nullptr;
+    // Hand entry on the score card and the scoring toolbar.
+    ScoreEntry *scoreEntry = nullptr;
 
     // --- opening an event file
     void FileOpen_Click();

@@ -1,0 +1,764 @@
+// Hand entry on the scoring main window: marks and penalties typed into the score card with key
+// events, the lap buttons and row clicks, the card-correction modes, the scoring toolbar, the
+// overall penalty boxes and the disqualification box.
+#include "EventFileBuilder.h"
+#include "TestSupport.h"
+
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/entry/CardIntake.h"
+#include "scoring/fomTrComMain.h"
+#include "scoring/keys/MarkKeys.h"
+#include "scoring/keys/ScoreEntry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+using namespace scoring;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+// Points the nine COM ports at device paths that do not exist.
+void noSerialPorts(const testsupport::TestEnv &env)
+{
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+}
+
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n"
+                                                     "2,#TRUE#,\"IB\"\r\n"));
+}
+
+// Class IA in slot 0 (3 laps, 10 sections) and class IB in slot 1 (4 laps, 10 sections).
+// IA: bib 5 no laps; bib 7 two laps with lap 2 ordered by hand (10003); bib 9 retired before the
+// start in lap 1. IB: bib 21 no laps.
+testsupport::EventFileBuilder meeting()
+{
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 3, 10).slot(1, 2, 4, 10);
+    b.rider(QStringLiteral("山田 一郎")).inClass(1, 5);
+    b.rider(QStringLiteral("鈴木 二郎"))
+        .inClass(1, 7)
+        .lap(1, "0012300000")
+        .lap(2, "0000500000")
+        .lapOrder(2, 10003)
+        .lapPenalties(2, 4, 0);
+    b.rider(QStringLiteral("佐藤 三郎")).inClass(1, 9).lap(1, "RRRRRRRRRR");
+    b.rider(QStringLiteral("田中 四郎")).inClass(2, 21);
+    return b;
+}
+
+// The main window with the meeting open, shown offscreen.
+struct Window
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    QString path;
+    std::unique_ptr<fomTrComMain> w;
+
+    explicit Window(const testsupport::EventFileBuilder &b = meeting())
+    {
+        noSerialPorts(env);
+        writeMasters(env);
+        path = b.write(env.file("VekData/meet.vek"));
+        w = std::make_unique<fomTrComMain>();
+        w->show();
+        if (!w->Form_Load(path))
+            qFatal("start-up failed");
+        boxes.clear();
+    }
+
+    platform::Grid &card() { return w->grids.MSFlexGrid1; }
+    ScoreEntry &entry() { return *w->scoreEntry; }
+    QAction *button(const char *key)
+    {
+        return w->tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+    }
+    // Selects the rider of class-list row `row` (1-based) of the displayed slot.
+    void selectRow(int row)
+    {
+        w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot] = row - 1;
+        w->txtRider[2]->setText(
+            w->grids.flxTryShow[w->mdl.CurrentClassSlot].textMatrix(row, trycol::Name));
+    }
+    void manualEntryOn() { entry().tolBarScor_ButtonClick(QStringLiteral("KeyUnLock")); }
+    void at(int row, int col) { card().setCurrentCell(row, col); }
+    void type(const QString &text) { testsupport::typeText(w->MSFlexGrid1, text); }
+    QString rowText(int row, int firstCol, int lastCol)
+    {
+        QString s;
+        for (int c = firstCol; c <= lastCol; ++c)
+            s += card().textMatrix(row, c).isEmpty() ? QStringLiteral("_") : card().textMatrix(row, c);
+        return s;
+    }
+    common::RiderRecord record(int recordNo)
+    {
+        common::RiderRecord r;
+        common::readRider(path, recordNo, r);
+        return r;
+    }
+    QByteArray fileBytes()
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+} // namespace
+
+class TstHandEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { mainWindowHooks() = MainWindowHooks{}; }
+
+    void markKeys_data();
+    void markKeys();
+    void sectionCorrection_data();
+    void sectionCorrection();
+
+    void typedMarksFillTheCard();
+    void startRetirementOnlyInFirstSection();
+    void retirementFillsLaterLaps();
+    void penaltyCellsTakeThreeDigits();
+    void keysOutsideTheClassAreIgnored();
+    void currentCellStaysOnTheCard_data();
+    void currentCellStaysOnTheCard();
+    void lapButtonsAndRowClicks();
+    void sectionMarkForUnreadableCard();
+    void lapChosenForUnreadableCard();
+    void retiredRiderRefusedWhileCorrecting();
+
+    void henGentenSwitchesManualEntry();
+    void penaltyBoxKeys();
+    void penaltiesSavedAfterLastLap();
+    void penaltiesSaveCancelledWritesNothing();
+    void penaltiesSavedBeforeFirstLap();
+};
+
+// ---------------------------------------------------------------------------------------------
+// The key list and the card-record corrections.
+
+void TstHandEntry::markKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("mark"); // empty: no mark
+    const char *const rows[][2] = {
+        {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"5", "5"}, {"4", ""}, {"9", ""},
+        {"E", "E"}, {"e", "E"}, {"ｲ", "E"}, {"-", "-"}, {"ﾎ", "-"}, {"R", "R"}, {"r", "R"},
+        {"ｽ", "R"}, {"X", "X"}, {"x", "X"}, {"ｻ", "X"}, {" ", " "}, {"*", "*"}, {"ｹ", "*"},
+        {"A", ""},  {"ｱ", ""},  {"/", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+}
+
+void TstHandEntry::markKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, mark);
+    const auto key = keys::lookupMarkKey(typed.at(0));
+    QCOMPARE(key.has_value(), !mark.isEmpty());
+    if (key) {
+        QCOMPARE(QString(key->mark), mark);
+        QCOMPARE(keys::kMarkKeyList.at(key->index).toUpper(), typed.at(0).toUpper());
+    }
+}
+
+void TstHandEntry::sectionCorrection_data()
+{
+    QTest::addColumn<int>("lap");
+    QTest::addColumn<int>("section"); // 0-based
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("marks"); // positions 20..139 after the write, "|" between sections
+
+    // Every section starts "00900" (a "2") and section 3 "99999".
+    const QString start = QStringLiteral("00900|00900|00900|99999|00900|");
+    const QString rest = QStringLiteral("00900|").repeated(15);
+    QTest::newRow("2 in section 4") << 1 << 3 << "2" << true
+                                    << start.left(18) + "00900|00900|" + rest;
+    QTest::newRow("5") << 1 << 3 << "5" << true << start.left(18) + "00009|00900|" + rest;
+    QTest::newRow("0") << 1 << 3 << "0" << true << start.left(18) + "90000|00900|" + rest;
+    QTest::newRow("E") << 1 << 3 << "E" << true << start.left(18) + "0000E|00900|" + rest;
+    QTest::newRow("kana escape") << 1 << 3 << "ｲ" << true << start.left(18) + "0000E|00900|" + rest;
+    QTest::newRow("X") << 1 << 3 << "x" << true << start.left(18) + "X0000|00900|" + rest;
+    QTest::newRow("blank") << 1 << 3 << " " << true << start.left(18) + " 0000|00900|" + rest;
+    QTest::newRow("*") << 1 << 3 << "ｹ" << true << start.left(18) + "*0000|00900|" + rest;
+    QTest::newRow("- to the last section")
+        << 2 << 3 << "-" << true << start.left(18) + QStringLiteral("0000-|").repeated(17);
+    QTest::newRow("R in section 1 of lap 1")
+        << 1 << 0 << "R" << true << QStringLiteral("0000R|").repeated(20);
+    QTest::newRow("R in section 4 refused")
+        << 1 << 3 << "R" << false << start.left(18) + "00000|00900|" + rest;
+    QTest::newRow("R in lap 2 refused")
+        << 2 << 0 << "ｽ" << false << "00000|" + start.mid(6, 12) + "99999|00900|" + rest;
+}
+
+void TstHandEntry::sectionCorrection()
+{
+    QFETCH(int, lap);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(bool, written);
+    QFETCH(QString, marks);
+    std::string record(19, '1');
+    for (int s = 0; s < keys::kCardSections; ++s)
+        record += s == 3 ? "99999" : "00900", record += '7';
+    record.resize(138);
+    const auto key = keys::lookupMarkKey(typed.at(0));
+    QVERIFY(key);
+    QCOMPARE(keys::writeSectionCorrection(record, section, *key, lap), written);
+    QString got;
+    for (int s = 0; s < keys::kCardSections; ++s)
+        got += QString::fromStdString(record.substr(std::size_t(6 * s + 19), 5)) + "|";
+    QCOMPARE(got, marks);
+    // Nothing but the section marks changes.
+    QCOMPARE(QString::fromStdString(record.substr(0, 19)), QString(19, QLatin1Char('1')));
+    for (int s = 0; s < keys::kCardSections - 1; ++s)
+        QCOMPARE(record[std::size_t(6 * s + 24)], '7');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typing on the score card.
+
+void TstHandEntry::typedMarksFillTheCard()
+{
+    Window t;
+    const QByteArray before = t.fileBytes();
+    t.selectRow(1);
+    QAction *lock = t.button("KeyLock");
+    QVERIFY(lock->isChecked());
+    // Locked: the card takes no keys.
+    t.at(1, 2);
+    t.type("3");
+    QCOMPARE(t.card().textMatrix(1, 2), QString());
+    QVERIFY(!t.w->form.CardChanged);
+
+    t.manualEntryOn();
+    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    t.card().setTextMatrix(1, 24, "12 ");
+    t.card().setTextMatrix(1, 25, "3 ");
+    t.at(1, 2);
+    t.type("0123ｲe");
+    QCOMPARE(t.card().col(), 8);
+    t.type("4"); // no mark: nothing written, the cell stays
+    QCOMPARE(t.card().col(), 8);
+    QCOMPARE(t.card().textMatrix(1, 8), QString());
+    t.type("ｻxｹ5");
+    QCOMPARE(t.rowText(1, 2, 11), QStringLiteral("0123EEXX*5"));
+    for (int c = 2; c <= 11; ++c)
+        QCOMPARE(t.card().cellForeColor(1, c), qint64(255));
+    // The current cell moved on past the last section; the lap's points and cleans are gone.
+    QCOMPARE(t.card().col(), 12);
+    QCOMPARE(t.card().textMatrix(1, 24), QString());
+    QCOMPARE(t.card().textMatrix(1, 25), QString());
+    QVERIFY(t.w->form.CardChanged);
+    QVERIFY(!lock->isEnabled());
+    QVERIFY(!t.w->HenGenten->isEnabled());
+    QVERIFY(!t.w->SyumokuClassSet->isEnabled());
+    QCOMPARE(int(t.w->form.FirstEditedLap), 1);
+    QCOMPARE(int(t.w->form.LastEditedLap), 1);
+    // Nothing reaches the file before Enter.
+    QCOMPARE(t.fileBytes(), before);
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TstHandEntry::startRetirementOnlyInFirstSection()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    t.card().setTextMatrix(1, 24, "12 ");
+    const bool lockEnabled = t.button("KeyLock")->isEnabled();
+    const QString refusal = QStringLiteral("スタート前リタイアは\r１セクション　１ラップ目のみ\r入力できます");
+    for (const QPoint &cell : {QPoint(3, 1), QPoint(2, 2), QPoint(5, 3)}) {
+        t.at(cell.y(), cell.x());
+        t.type(cell.y() == 2 ? "ｽ" : "r");
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(t.boxes.last().text, refusal);
+        QCOMPARE(t.boxes.last().title, QStringLiteral("PK98"));
+        QCOMPARE(t.boxes.last().icon, MsgIcon::Critical);
+        t.boxes.clear();
+        // Nothing changed: no mark, not even an edit begun.
+        QCOMPARE(t.card().textMatrix(cell.y(), cell.x()), QString());
+        QCOMPARE(t.card().cellForeColor(cell.y(), cell.x()), qint64(0));
+        QCOMPARE(t.card().col(), cell.x());
+        QVERIFY(!t.w->form.CardChanged);
+        QCOMPARE(t.button("KeyLock")->isEnabled(), lockEnabled);
+    }
+    QCOMPARE(t.card().textMatrix(1, 24), QStringLiteral("12 "));
+
+    // Section 1 of lap 1: every section of every lap of the class, in red.
+    t.at(1, 2);
+    t.type("ｽ");
+    QCOMPARE(t.boxes.count(), 0);
+    for (int lap = 1; lap <= 3; ++lap) {
+        QCOMPARE(t.rowText(lap, 2, 11), QStringLiteral("RRRRRRRRRR"));
+        QCOMPARE(t.card().textMatrix(lap, 12), QString());
+        for (int c = 2; c <= 11; ++c)
+            QCOMPARE(t.card().cellForeColor(lap, c), qint64(255));
+    }
+    QCOMPARE(t.rowText(4, 2, 3), QStringLiteral("__"));
+    QCOMPARE(t.card().row(), 1);
+    QCOMPARE(t.card().col(), 11);
+}
+
+void TstHandEntry::retirementFillsLaterLaps()
+{
+    Window t;
+    t.w->mdl.CurrentClassSlot = 1; // IB: 4 laps, 10 sections
+    t.selectRow(1);
+    t.manualEntryOn();
+    t.at(2, 2);
+    t.type("13");
+    t.type("ﾎ");
+    QCOMPARE(t.rowText(1, 2, 11), QStringLiteral("__________"));
+    QCOMPARE(t.rowText(2, 2, 11), QStringLiteral("13--------"));
+    QCOMPARE(t.rowText(3, 2, 11), QStringLiteral("----------"));
+    QCOMPARE(t.rowText(4, 2, 11), QStringLiteral("----------"));
+    for (int lap = 2; lap <= 4; ++lap)
+        for (int c = 2; c <= 11; ++c)
+            QCOMPARE(t.card().cellForeColor(lap, c), qint64(255));
+    QCOMPARE(t.rowText(3, 12, 12), QStringLiteral("_"));
+    QCOMPARE(t.card().row(), 2);
+    QCOMPARE(t.card().col(), 11);
+    QCOMPARE(int(t.w->form.CurrentSection), 2);
+}
+
+void TstHandEntry::penaltyCellsTakeThreeDigits()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    t.at(1, 22);
+    t.type("120");
+    QCOMPARE(t.card().textMatrix(1, 22), QStringLiteral("120"));
+    t.type("5");
+    QCOMPARE(t.card().textMatrix(1, 22), QStringLiteral("120"));
+    t.type("aE-");
+    QCOMPARE(t.card().textMatrix(1, 22), QStringLiteral("120"));
+    t.type(" ");
+    QCOMPARE(t.card().textMatrix(1, 22), QString());
+    QCOMPARE(t.card().cellForeColor(1, 22), qint64(255));
+    QVERIFY(t.w->form.CardChanged);
+
+    t.at(2, 23);
+    t.type("7");
+    QCOMPARE(t.card().textMatrix(2, 23), QStringLiteral("7"));
+    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Delete);
+    QCOMPARE(t.card().textMatrix(2, 23), QString());
+    QCOMPARE(int(t.w->form.FirstEditedLap), 2);
+    t.type("88");
+    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Backspace);
+    QCOMPARE(t.card().textMatrix(2, 23), QString());
+    QCOMPARE(t.card().col(), 23);
+}
+
+void TstHandEntry::keysOutsideTheClassAreIgnored()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    // Section 11 of a 10-section class.
+    t.at(1, 12);
+    t.type("3ｲ-");
+    QCOMPARE(t.card().textMatrix(1, 12), QString());
+    QVERIFY(!t.w->form.CardChanged);
+    QCOMPARE(t.card().col(), 12);
+    // A key that is no mark on a section starts no edit and leaves no edited range.
+    t.at(1, 3);
+    t.type("4A/");
+    QVERIFY(!t.w->form.CardChanged);
+    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
+    QCOMPARE(int(t.w->form.LastEditedLap), 0);
+}
+
+void TstHandEntry::currentCellStaysOnTheCard_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("keptRow");
+    QTest::addColumn<int>("keptCol");
+    QTest::newRow("lap label") << 2 << 0 << 2 << 2;
+    QTest::newRow("rank") << 1 << 1 << 1 << 2;
+    QTest::newRow("points") << 2 << 24 << 2 << 23;
+    QTest::newRow("cleans") << 3 << 25 << 3 << 23;
+    QTest::newRow("lap 4 of a 3-lap class") << 4 << 5 << 3 << 5;
+    QTest::newRow("inside") << 2 << 22 << 2 << 22;
+}
+
+void TstHandEntry::currentCellStaysOnTheCard()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, keptRow);
+    QFETCH(int, keptCol);
+    Window t;
+    t.manualEntryOn();
+    t.at(row, col);
+    QCOMPARE(t.card().row(), keptRow);
+    QCOMPARE(t.card().col(), keptCol);
+    QCOMPARE(int(t.w->form.CurrentLap), keptRow);
+    // The arrow keys stop at the same edges.
+    t.at(3, 23);
+    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Right);
+    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Down);
+    QCOMPARE(t.card().row(), 3);
+    QCOMPARE(t.card().col(), 23);
+}
+
+void TstHandEntry::lapButtonsAndRowClicks()
+{
+    Window t;
+    t.selectRow(2);
+    t.manualEntryOn();
+    t.w->lapButtons[1]->trigger();
+    QCOMPARE(int(t.w->form.CurrentLap), 2);
+    QCOMPARE(t.card().row(), 2);
+    QCOMPARE(t.w->lblClassName->text(), QStringLiteral("IA  2Lap"));
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(t.w->lapButtons[k]->isChecked(), k == 1);
+
+    // A click on a lap row selects that lap when the button goes down.
+    t.w->resize(1200, 800);
+    QTest::qWait(10);
+    platform::GridView *v = t.w->MSFlexGrid1;
+    const QRect cell = v->visualRect(t.card().index(3, 4));
+    QVERIFY(cell.isValid());
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(int(t.w->form.CurrentLap), 3);
+    QCOMPARE(t.card().row(), 3);
+    QCOMPARE(t.card().col(), 4);
+    QCOMPARE(t.w->lblClassName->text(), QStringLiteral("IA  3Lap"));
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(t.w->lapButtons[k]->isChecked(), k == 2);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(t.card().rowSel(), 3);
+    QCOMPARE(t.card().colSel(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Corrections of a card that could not be read.
+
+void TstHandEntry::sectionMarkForUnreadableCard()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    int decoded = 0;
+    t.w->cardIntake->steps().hooks().CardGentenRead = [&] { ++decoded; };
+    auto pendSection = [&](int section) {
+        t.w->form.TRDat = std::string(138, '0');
+        t.w->form.CurrentLap = 1;
+        t.w->form.CurrentSection = section;
+        t.w->form.CorrectionColumn = std::uint8_t(section + 2);
+        t.at(1, section + 2);
+        t.w->form.PendingCorrection = "減点";
+        t.card().setTextMatrix(1, section + 2, "?");
+        t.card().setCellBackColor(1, section + 2, 12);
+        t.card().setTextMatrix(1, 2, "0");
+        t.card().setTextMatrix(1, 22, "3");
+    };
+    pendSection(3);
+    // The cell of the unreadable section stays current; keys that are no marks do nothing.
+    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Right);
+    t.w->lapButtons[1]->trigger();
+    QCOMPARE(t.card().row(), 1);
+    QCOMPARE(t.card().col(), 5);
+    QCOMPARE(int(t.w->form.CurrentLap), 1);
+    t.type("4A");
+    QCOMPARE(decoded, 0);
+    QCOMPARE(t.w->form.PendingCorrection, std::string("減点"));
+
+    t.type("2");
+    QCOMPARE(decoded, 1);
+    QVERIFY(t.w->form.PendingCorrection.empty());
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("00900"));
+    // The lap row is emptied for the decoding to fill again; the marked cell loses its colours.
+    QCOMPARE(t.rowText(1, 2, 23), QString(22, QLatin1Char('_')));
+    QCOMPARE(t.card().cellBackColor(1, 5), qint64(0));
+    QVERIFY(!t.w->form.CardChanged);
+
+    // "R" outside section 1 of lap 1: refused with the entry title; the section stays cleared
+    // and the decoding runs again, asking once more.
+    pendSection(3);
+    t.w->form.TRDat.replace(37, 5, "99999");
+    t.type("R");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 入力"));
+    QCOMPARE(t.boxes.last().icon, MsgIcon::Critical);
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("00000"));
+    QCOMPARE(decoded, 2);
+
+    pendSection(3);
+    t.type("ﾎ");
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("0000-"));
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(133, 5)), QStringLiteral("0000-"));
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(31, 5)), QStringLiteral("00000"));
+}
+
+void TstHandEntry::lapChosenForUnreadableCard()
+{
+    Window t;
+    t.selectRow(2); // two laps registered, both ranked
+    t.manualEntryOn();
+    t.w->form.TRDat = std::string(138, '0');
+    t.w->form.TRDat[8] = '9';
+    t.w->form.PendingCorrection = "ラップ";
+    t.w->lapButtons[2]->trigger();
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0090"));
+    QCOMPARE(int(t.w->form.CurrentLap), 3);
+    QCOMPARE(t.w->cardIntake->txtTest()->toPlainText(), QString::fromStdString(t.w->form.TRDat));
+    QCOMPARE(t.w->form.PendingCorrection, std::string("ラップ"));
+    // While the lap is asked for, the rows beyond the class's laps can be reached; a click there
+    // falls back to the class's last lap.
+    t.w->resize(1200, 800);
+    QTest::qWait(10);
+    const QRect cell = t.w->MSFlexGrid1->visualRect(t.card().index(4, 5));
+    QVERIFY(cell.height() > 0);
+    QTest::mousePress(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(int(t.w->form.CurrentLap), 4);
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0009"));
+    QTest::mouseRelease(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(t.card().row(), 3);
+    QCOMPARE(int(t.w->form.CurrentLap), 3);
+    QVERIFY(t.w->lapButtons[2]->isChecked());
+    QVERIFY(!t.w->lapButtons[3]->isChecked());
+}
+
+void TstHandEntry::retiredRiderRefusedWhileCorrecting()
+{
+    Window t;
+    t.selectRow(3); // retired before the start: lap 1 done, no ranking row
+    t.manualEntryOn();
+    const int lapsDone = int(t.w->grids.flxTryShow[0].value(3, trycol::LapsDone));
+    QVERIFY(lapsDone >= 1);
+    QCOMPARE(int(t.w->grids.flxTryShow[0].value(3, trycol::FirstLapRow + lapsDone - 1)), 0);
+    t.w->form.TRDat = std::string(138, '0');
+    t.w->form.PendingCorrection = "減点";
+    t.w->lapButtons[1]->trigger();
+    QCOMPARE(t.w->form.PendingCorrection, std::string("ラップ"));
+    const QString shown = t.w->lblErrMsg->text();
+    QVERIFY(t.w->picCardErrMsg->isVisible());
+    QVERIFY(shown.startsWith(QStringLiteral("(佐藤 三郎) 選手は、すでに「リタイア」")));
+    QVERIFY(shown.contains(QStringLiteral("復活するには ") + QChar(0xFF10 + lapsDone) +
+                           QStringLiteral(" ラップ目を削除するか")));
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0000"));
+
+    t.w->picCardErrMsg->hide();
+    t.w->lblErrMsg->clear();
+    t.w->resize(1200, 800);
+    QTest::qWait(10);
+    const QRect cell = t.w->MSFlexGrid1->visualRect(t.card().index(2, 3));
+    QTest::mouseClick(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(t.w->form.PendingCorrection, std::string("失格"));
+    QVERIFY(t.w->picCardErrMsg->isVisible());
+    QCOMPARE(t.w->lblErrMsg->text(), shown);
+
+    // Without a correction pending the same rider's laps can be chosen.
+    t.w->form.PendingCorrection.clear();
+    t.w->lapButtons[1]->trigger();
+    QCOMPARE(int(t.w->form.CurrentLap), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scoring toolbar and the overall penalty boxes.
+
+void TstHandEntry::henGentenSwitchesManualEntry()
+{
+    Window t;
+    t.selectRow(1);
+    QAction *lock = t.button("KeyLock");
+    QAction *unlock = t.button("KeyUnLock");
+    QVERIFY(lock->isChecked());
+    t.w->HenGenten->setEnabled(true);
+    t.w->HenGenten->trigger();
+    QVERIFY(unlock->isChecked());
+    QVERIFY(!lock->isChecked());
+    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(t.w->chk9100->isEnabled());
+    QVERIFY(t.w->Frame1->isEnabled());
+    QVERIFY(t.button("SaveGen")->isEnabled());
+    QCOMPARE(t.w->HenGenten->text(), QStringLiteral("手入力を禁止"));
+    t.at(1, 2);
+    t.type("2");
+    QCOMPARE(t.card().textMatrix(1, 2), QStringLiteral("2"));
+    t.entry().tolBarScor_ButtonClick("NotSave");
+
+    t.w->HenGenten->setEnabled(true);
+    t.w->HenGenten->trigger();
+    QVERIFY(lock->isChecked());
+    QVERIFY(!unlock->isChecked());
+    QVERIFY(!t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(!t.w->chk9100->isEnabled());
+    QVERIFY(!t.w->Frame1->isEnabled());
+    QCOMPARE(t.w->HenGenten->text(), QStringLiteral("減点,ペナルティを手入力"));
+    t.at(1, 3);
+    t.type("3");
+    QCOMPARE(t.card().textMatrix(1, 3), QString());
+
+    // The toolbar buttons themselves.
+    unlock->setEnabled(true);
+    unlock->trigger();
+    QVERIFY(unlock->isChecked());
+    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    lock->setEnabled(true);
+    lock->trigger();
+    QVERIFY(lock->isChecked());
+    QVERIFY(!t.w->MSFlexGrid1->isEnabled());
+    // A key the toolbar does not know does nothing.
+    t.entry().tolBarScor_ButtonClick("Other");
+    QVERIFY(lock->isChecked());
+}
+
+void TstHandEntry::penaltyBoxKeys()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    QLineEdit *p1 = t.w->txtPG[0];
+    QAction *lock = t.button("KeyLock");
+
+    p1->setText("7");
+    p1->setCursorPosition(1);
+    QTest::keyClick(p1, Qt::Key_Backspace);
+    QCOMPARE(p1->text(), QStringLiteral("0"));
+    QCOMPARE(p1->selectedText(), QStringLiteral("0"));
+    QVERIFY(t.w->form.PenaltiesChanged);
+    t.w->form.PenaltiesChanged = false;
+
+    p1->setText("12");
+    p1->setCursorPosition(2);
+    QTest::keyClick(p1, Qt::Key_Backspace);
+    QCOMPARE(p1->text(), QStringLiteral("1"));
+
+    p1->setText("45");
+    p1->selectAll();
+    QTest::keyClick(p1, Qt::Key_Delete);
+    QCOMPARE(p1->text(), QStringLiteral("0"));
+    QVERIFY(!lock->isEnabled());
+    QCOMPARE(p1->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Letters are dropped, but the box is marked as edited all the same.
+    t.entry().tolBarScor_ButtonClick("NotSave");
+    t.w->HenGenten->setEnabled(true);
+    lock->setEnabled(true);
+    QCOMPARE(p1->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(!t.w->form.PenaltiesChanged);
+    p1->setText("1");
+    p1->setCursorPosition(1);
+    testsupport::typeText(p1, "A");
+    QCOMPARE(p1->text(), QStringLiteral("1"));
+    QVERIFY(t.w->form.PenaltiesChanged);
+    QVERIFY(!lock->isEnabled());
+    QVERIFY(!t.w->HenGenten->isEnabled());
+    testsupport::typeText(p1, "23");
+    QCOMPARE(p1->text(), QStringLiteral("123"));
+    testsupport::typeText(p1, "4");
+    QCOMPARE(p1->text(), QStringLiteral("123"));
+
+    // A click selects the first three characters.
+    QTest::mouseClick(p1, Qt::LeftButton, {}, QPoint(2, p1->height() / 2));
+    QCOMPARE(p1->selectedText(), QStringLiteral("123"));
+}
+
+void TstHandEntry::penaltiesSavedAfterLastLap()
+{
+    Window t;
+    t.selectRow(2); // bib 7, laps 1 and 2, lap 2 ordered by hand (10003), time penalty 4
+    const common::RiderRecord before = t.record(3);
+    platform::Grid &lap1 = t.w->grids.rankingList(0, 1);
+    platform::Grid &lap2 = t.w->grids.rankingList(0, 2);
+    QCOMPARE(lap2.rows(), 2);
+    const QString lap1Key = lap1.textMatrix(1, ridercol::CumulativeKey);
+    t.manualEntryOn();
+    t.card().setTextMatrix(2, 22, "4");
+    t.card().setTextMatrix(2, 23, "6");
+    testsupport::typeText(t.w->txtPG[0], "5");
+    QVERIFY(t.w->form.PenaltiesChanged);
+    t.boxes.answer(MsgResult::Ok);
+    testsupport::typeText(t.w->txtPG[0], "\r");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral(" 登録します。 入力した点数を確認！"));
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QCOMPARE(t.boxes.last().buttons, platform::MsgButtons::OkCancel);
+
+    // The record: the overall penalties, the last lap's penalties, the stamp; nothing else.
+    common::RiderRecord expected = before;
+    expected.OverallPenalty = {5, 0};
+    expected.LapTimePenalty[1] = 4;
+    expected.LapAddedPenalty[1] = 6;
+    const common::RiderRecord after = t.record(3);
+    QCOMPARE(QByteArray(after.raw.data(), 512), QByteArray(expected.toBytes().data(), 512));
+
+    // Lap 2 scored again with its penalties and its hand order 10003 passed on as 3; lap 1 as it
+    // was.
+    QCOMPARE(lap2.rows(), 2);
+    QCOMPARE(lap2.textMatrix(1, ridercol::LapPoints), QStringLiteral("15"));
+    QCOMPARE(lap2.textMatrix(1, ridercol::FixedOrder), QStringLiteral("3"));
+    QCOMPARE(lap1.textMatrix(1, ridercol::CumulativeKey), lap1Key);
+    QVERIFY(!t.w->form.PenaltiesChanged);
+    QCOMPARE(t.w->txtPG[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(t.w->lapButtons[1]->isChecked());
+    QCOMPARE(int(t.w->form.CurrentLap), 2);
+    // Enter empties a box whose value is 0.
+    QCOMPARE(t.w->txtPG[1]->text(), QString());
+}
+
+void TstHandEntry::penaltiesSaveCancelledWritesNothing()
+{
+    Window t;
+    t.selectRow(2);
+    const QByteArray before = t.fileBytes();
+    t.manualEntryOn();
+    testsupport::typeText(t.w->txtPG[1], "9");
+    t.boxes.answer(MsgResult::Cancel);
+    t.entry().tolBarScor_ButtonClick("SaveGen");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.fileBytes(), before);
+    QVERIFY(!t.w->form.PenaltiesChanged);
+    QCOMPARE(t.w->grids.rankingList(0, 2).rows(), 2);
+}
+
+void TstHandEntry::penaltiesSavedBeforeFirstLap()
+{
+    Window t;
+    t.selectRow(1); // bib 5, no laps
+    const common::RiderRecord before = t.record(2);
+    t.manualEntryOn();
+    t.card().setTextMatrix(3, 22, "2");
+    t.w->chk9100->setChecked(false);
+    testsupport::typeText(t.w->txtPG[1], "3");
+    t.boxes.answer(MsgResult::Ok);
+    t.entry().tolBarScor_ButtonClick("SaveGen");
+    QCOMPARE(t.boxes.count(), 1);
+    common::RiderRecord expected = before;
+    expected.OverallPenalty = {0, 3};
+    expected.LapTimePenalty[2] = 2;
+    expected.RegulationStamp = t.record(3).RegulationStamp;
+    const common::RiderRecord after = t.record(2);
+    QCOMPARE(QByteArray(after.raw.data(), 512), QByteArray(expected.toBytes().data(), 512));
+    const platform::Grid &list = t.w->grids.flxTryShow[0];
+    QCOMPARE(list.textMatrix(1, trycol::FirstLap), QStringLiteral("⇒"));
+    QCOMPARE(list.cellBackColor(1, trycol::Bib), qint64(0));
+}
+
+QTEST_MAIN(TstHandEntry)
+#include "tst_scoring_handentry.moc"
