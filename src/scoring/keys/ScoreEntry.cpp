@@ -386,7 +386,7 @@ void ScoreEntry::SaveGen()
                                        overall && lapsNow == w_.mdl.SlotLapCount[std::size_t(slot)]
                                            ? rankmark::Red
                                            : 0);
-    showProgressCounters();
+    w_.showLapCounters();
     enableScoreEntry();
     w_.setCommandEnabled(w_.SyumokuClassSet, true);
     commonEnd();
@@ -604,19 +604,6 @@ void ScoreEntry::enableScoreEntry()
 void ScoreEntry::focusClassButton()
 {
     w_.cmdClass[std::size_t(w_.mdl.CurrentClassSlot + 1)]->setFocus();
-}
-
-void ScoreEntry::showProgressCounters()
-{
-    const int slot = w_.mdl.CurrentClassSlot;
-    int onCourse = 0;
-    for (int k = 0; k < w_.mdl.SlotLapCount[std::size_t(slot)] && k < kMaxLaps; ++k) {
-        const int n = w_.mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
-        w_.lblTryCunt[std::size_t(k)]->setText(QString::number(n));
-        onCourse += n;
-    }
-    w_.lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
-                          QStringLiteral("台"));
 }
 
 void ScoreEntry::pressLapButton(int lap)

@@ -75,7 +75,6 @@ private:
     void riderScoreShow();
     void enableScoreEntry();
     void focusClassButton();
-    void showProgressCounters();
     void pressLapButton(int lap);
     void penaltyEditStarted(int index);
     int classRow() const;
