@@ -213,6 +213,9 @@ private slots:
     void newCardRefusedAt32002();
     void enterAndArrowPath_data();
     void enterAndArrowPath();
+    void cardFilledWithEnterOnly();
+    void classAndBibKeys();
+    void suspendedCardNotRegistered();
 };
 
 void TestRegister::rulesOfTheCard_data()
@@ -256,6 +259,9 @@ void TestRegister::registerNewAndHeldRiders()
     fillCard(w, QStringLiteral("123"), QStringLiteral("山田"), {{1, '3', QStringLiteral("15")}},
              QStringLiteral("東京"));
     w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/03/05"));
+    w.mskEdUbin0->setFocus();
+    w.mskEdUbin0->setCursorPosition(0);
+    QTest::keyClicks(w.mskEdUbin0, QStringLiteral("1234567"));
     clickTool(w, Right);
     QCOMPARE(win.rec.count(), 0);
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
@@ -270,6 +276,7 @@ void TestRegister::registerNewAndHeldRiders()
     want.RiderName = QStringLiteral("山田");
     want.RenewalDate = QString(8, QLatin1Char(' '));
     want.BirthDate = QStringLiteral("1975 3 5");
+    want.PostalCode = QStringLiteral("123-4567");
     want.Spare10 = QString(10, QLatin1Char(' '));
     want.EntryCodes[0] = 203;
     want.EntryBibs[0] = 15;
@@ -304,6 +311,7 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
     QCOMPARE(w.txtRiderDt[3]->text(), QStringLiteral("東京"));
     QCOMPARE(w.txtNenGetu[1]->YyMmDd(), QStringLiteral("1975/3/5"));
+    QCOMPARE(w.mskEdUbin0->text(), QStringLiteral("123-4567"));
     QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
     QCOMPARE(w.List2->count(), 1);
     QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral(" 15")));
@@ -344,6 +352,14 @@ void TestRegister::registerNewAndHeldRiders()
     QVERIFY(w.RegisterCard());
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59458, 2}}));
     QCOMPARE(w.dataListModel->count(), 1);
+
+    // A new name goes into the data list and into a search list that shows him.
+    w.serchListModel->append(QStringLiteral("山田"), 2);
+    typeInto(w.txtRiderDt[4], QStringLiteral("山本"));
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(w.dataListModel->text(0), QStringLiteral("山本"));
+    QCOMPARE(w.serchListModel->text(0), QStringLiteral("山本"));
+    QCOMPARE(riderAt(win.env, 2).RiderName, QStringLiteral("山本"));
 }
 
 void TestRegister::duplicateLicenceRefused()
@@ -509,6 +525,13 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(riderAt(win.env, 4).EntryCodes[0], std::int16_t(101));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{0, 2}, {2, 3}, {4, 4}}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59442, 2}, {59444, 3}, {59446, 4}}));
+    {
+        // The third rider carries scoring bytes.
+        QFile f(workFile(win.env, "Rider.ve_"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(3 * 512 + 356);
+        f.write(QByteArray(112, '\x05'));
+    }
     const QByteArray third = slot(win.env, 4);
     const qint64 size = QFile(workFile(win.env, "Rider.ve_")).size();
 
@@ -557,6 +580,15 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(win.rec.count(), 0);
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{0, 2}, {4, 3}}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59442, 2}, {59446, 3}}));
+
+    // A new card registered into the freed slot starts from zero bytes.
+    clickTool(w, New);
+    fillCard(w, QString(), QStringLiteral("四"), {});
+    clickTool(w, Right);
+    QCOMPARE(lastRecordNo(win.env), 4);
+    QCOMPARE(slot(win.env, 4).mid(356, 112), QByteArray(112, '\0'));
+    QCOMPARE(riderAt(win.env, 4).RiderName, QStringLiteral("四"));
+    QCOMPARE(w.dataListModel->itemData(2), std::int16_t(4));
 }
 
 void TestRegister::deleteLastAndDeleteQuestion()
@@ -846,6 +878,131 @@ void TestRegister::enterAndArrowPath()
     QVERIFY(!field->text().contains(QLatin1Char('\r')));
     if (from == 1 && key == Qt::Key_Return)
         QVERIFY(!w.txtRiderDt[2]->isEnabled());
+}
+
+void TestRegister::cardFilledWithEnterOnly()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    chooseEvent(w, 1);
+    QLineEdit *licence = w.txtRiderDt[0];
+    licence->setFocus();
+    QTest::keyClicks(licence, QStringLiteral("42"));
+    QTest::keyClick(licence, Qt::Key_Return);
+    // The class field with its text selected; "3" and Enter choose the class.
+    QVERIFY(w.txtRiderDt[1]->hasFocus());
+    QCOMPARE(w.txtRiderDt[1]->selectedText(), QStringLiteral("(なし)"));
+    QCOMPARE(licence->text(), QStringLiteral("000042"));
+    QTest::keyClick(w.txtRiderDt[1], Qt::Key_3);
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    QVERIFY(w.txtRiderDt[2]->hasFocus());
+    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("7"));
+    QTest::keyClick(w.txtRiderDt[2], Qt::Key_Up); // back to the class, text selected
+    QVERIFY(w.txtRiderDt[1]->hasFocus());
+    QCOMPARE(w.txtRiderDt[1]->selectedText(), QStringLiteral("国際Ａ級（ＩＡ）"));
+    QTest::keyClick(w.txtRiderDt[1], Qt::Key_Return);
+    QVERIFY(w.txtRiderDt[2]->hasFocus());
+    QTest::keyClick(w.txtRiderDt[2], Qt::Key_Return);
+    QVERIFY(w.txtRiderDt[3]->hasFocus());
+    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("  7")));
+    testsupport::typeText(w.txtRiderDt[3], QStringLiteral("大阪\r"));
+    QVERIFY(w.txtRiderDt[4]->hasFocus());
+    testsupport::typeText(w.txtRiderDt[4], QStringLiteral("田中\r"));
+    QVERIFY(w.txtRiderDt[5]->hasFocus());
+    QVERIFY(!w.txtRiderDt[4]->text().contains(QLatin1Char('\r')));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(win.rec.count(), 0);
+    const common::RiderRecord r = riderAt(win.env, 2);
+    QCOMPARE(r.LicenceNo, QStringLiteral("000042"));
+    QCOMPARE(r.Prefecture, QStringLiteral("大阪"));
+    QCOMPARE(r.RiderName, QStringLiteral("田中"));
+    QCOMPARE(r.EntryCodes[0], std::int16_t(203));
+    QCOMPARE(r.EntryBibs[0], std::int16_t(7));
+    QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{82, 2}}));
+    QCOMPARE(classBytes(win.env), (QMap<int, int>{{24 + 55000 + 4400 + 12, 2}}));
+    QVERIFY(licence->hasFocus());
+
+    // Search mode: Enter in the licence field pads it and keeps the caret there.
+    w.toolbar2Buttons[11]->setVisible(true);
+    licence->setFocus();
+    QTest::keyClicks(licence, QStringLiteral("9"));
+    QTest::keyClick(licence, Qt::Key_Return);
+    QVERIFY(licence->hasFocus());
+    QCOMPARE(licence->text(), QStringLiteral("000009"));
+}
+
+void TestRegister::classAndBibKeys()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    chooseEvent(w, 1); // four classes: 0 (なし), 1, 2, 3
+    QLineEdit *cls = w.txtRiderDt[1];
+    struct Case
+    {
+        Qt::Key key;
+        int row;
+    };
+    // "-" picks the last of at most ten classes; "9" is beyond the list and keeps the pick.
+    for (const Case c : {Case{Qt::Key_2, 2}, Case{Qt::Key_Minus, 3}, Case{Qt::Key_9, 3}}) {
+        cls->setFocus();
+        QTest::keyClick(cls, c.key);
+        QVERIFY(w.List1->isVisible());
+        QCOMPARE(w.List1->currentRow(), c.row);
+        QTest::keyClick(w.List1, Qt::Key_Escape);
+        QVERIFY(!w.List1->isVisible());
+    }
+    QCOMPARE(cls->text(), QStringLiteral("(なし)")); // nothing typed into the class field
+    // Letters in the bib beep and are dropped.
+    cls->setFocus();
+    QTest::keyClick(cls, Qt::Key_1);
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    const int beeps = win.rec.beeps();
+    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("1a2"));
+    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("12"));
+    QCOMPARE(win.rec.beeps(), beeps + 1);
+    // Delete in the class field of a new card deletes nothing.
+    cls->setFocus();
+    cls->setCursorPosition(0);
+    QTest::keyClick(cls, Qt::Key_Delete);
+    QCOMPARE(cls->text(), QStringLiteral("国内Ａ級"));
+    // A full name refuses a blank and the reading stays as it was.
+    QLineEdit *name = w.txtRiderDt[4];
+    name->setFocus();
+    w.ToggleInsertMode(); // insert mode
+    testsupport::typeText(name, QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
+    const QString reading = w.txtRiderDt[5]->text();
+    testsupport::typeText(name, QStringLiteral(" "));
+    QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(w.txtRiderDt[5]->text(), reading);
+}
+
+void TestRegister::suspendedCardNotRegistered()
+{
+    Window win;
+    writeMasters(win.env);
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    fillCard(w, QStringLiteral("3"), QStringLiteral("一"), {});
+    QVERIFY(w.CardHasPendingEdits());
+    w.st.EditSuspended = 1;
+    QVERIFY(!w.CardHasPendingEdits());
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(lastRecordNo(win.env), 1);
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("一"));
+    w.st.EditSuspended = 0;
+    // A card without a name is never registered.
+    typeInto(w.txtRiderDt[4], QString());
+    w.txtRiderDt[4]->clear();
+    QVERIFY(!w.CardHasPendingEdits());
+    QVERIFY(w.RegisterCard());
+    QCOMPARE(lastRecordNo(win.env), 1);
 }
 
 QTEST_MAIN(TestRegister)
