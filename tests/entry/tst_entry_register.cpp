@@ -6,6 +6,7 @@
 #include "entry/window/CardRegister.h"
 #include "entry/window/fomVekMan.h"
 
+#include "EntryFixture.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
@@ -29,23 +30,6 @@
 using entry::fomVekMan;
 
 namespace {
-
-void writeMasters(const testsupport::TestEnv &env)
-{
-    env.writeFile(QStringLiteral("OZR.FIL"),
-                  testsupport::cp932(QStringLiteral("1,#TRUE#,\"トライアル\"\r\n"
-                                                    "2,#TRUE#,\"モトクロス\"\r\n")));
-    env.writeFile(QStringLiteral("OzrClass.F01"),
-                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
-                                                    "1,#TRUE#,\"国際Ｂ級\"\r\n")));
-    env.writeFile(QStringLiteral("OzrClass.F02"),
-                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
-                                                    "1,#TRUE#,\"国内Ａ級\"\r\n"
-                                                    "4,#TRUE#,\"国内Ｂ級\"\r\n"
-                                                    "3,#TRUE#,\"国際Ａ級（ＩＡ）\"\r\n")));
-    env.writeFile(QStringLiteral("LicenseClass.txt"),
-                  testsupport::cp932(QStringLiteral("NA:国内A級\r\nIA:IA\r\n")));
-}
 
 QString workFile(const testsupport::TestEnv &env, const char *name)
 {
@@ -164,6 +148,12 @@ struct Window
     testsupport::MsgBoxRecorder rec;
     std::unique_ptr<fomVekMan> w;
 
+    bool openWithMasters()
+    {
+        entryfixture::writeMasters(env);
+        return open();
+    }
+
     bool open()
     {
         w = std::make_unique<fomVekMan>();
@@ -177,7 +167,7 @@ struct Window
 // A working copy left by an earlier run, with both indexes built from it, taken over at start.
 bool openWorkCopy(Window &win, testsupport::EventFileBuilder &b)
 {
-    writeMasters(win.env);
+    entryfixture::writeMasters(win.env);
     QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
     QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
     b.notSetUp();
@@ -251,8 +241,7 @@ void TestRegister::rulesOfTheCard()
 void TestRegister::registerNewAndHeldRiders()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
 
     // Licence 123 with bib 15 in class 3 of event 2, registered by "次" on the new card.
@@ -365,8 +354,7 @@ void TestRegister::registerNewAndHeldRiders()
 void TestRegister::duplicateLicenceRefused()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("123"), QStringLiteral("山田"), {{1, '3', QStringLiteral("15")}},
              QStringLiteral("東京"));
@@ -421,8 +409,7 @@ void TestRegister::duplicateLicenceRefused()
 void TestRegister::duplicateBibQuestion()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QString(), QStringLiteral("山田"),
              {{0, '1', QStringLiteral("5")}, {1, '3', QStringLiteral("15")}});
@@ -510,8 +497,7 @@ void TestRegister::duplicatesKeepTheirEntries()
 void TestRegister::deleteMiddleOfThree()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("1"), QStringLiteral("一"), {{1, '3', QStringLiteral("10")}});
     clickTool(w, Right);
@@ -671,8 +657,7 @@ void TestRegister::eraseAllBibs()
 void TestRegister::toolbarMoves()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     // An empty file: "先頭" does nothing, "最後" shows a new card, "次" starts one.
     clickTool(w, LeftT);
@@ -733,8 +718,7 @@ void TestRegister::toolbarMoves()
 void TestRegister::refusedRegistrationKeepsEdits()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("5"), QStringLiteral("一"), {});
     clickTool(w, Right);
@@ -789,7 +773,7 @@ void TestRegister::refusedRegistrationKeepsEdits()
 void TestRegister::newCardRefusedAt32002()
 {
     Window win;
-    writeMasters(win.env);
+    entryfixture::writeMasters(win.env);
     QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
     QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
     {
@@ -863,8 +847,7 @@ void TestRegister::enterAndArrowPath()
     QFETCH(int, key);
     QFETCH(QString, to);
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     QLineEdit *field = w.txtRiderDt[std::size_t(from)];
@@ -883,8 +866,7 @@ void TestRegister::enterAndArrowPath()
 void TestRegister::cardFilledWithEnterOnly()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1);
@@ -937,8 +919,7 @@ void TestRegister::cardFilledWithEnterOnly()
 void TestRegister::classAndBibKeys()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1); // four classes: 0 (なし), 1, 2, 3
@@ -986,8 +967,7 @@ void TestRegister::classAndBibKeys()
 void TestRegister::suspendedCardNotRegistered()
 {
     Window win;
-    writeMasters(win.env);
-    QVERIFY(win.open());
+    QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("3"), QStringLiteral("一"), {});
     QVERIFY(w.CardHasPendingEdits());

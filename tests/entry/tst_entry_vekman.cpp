@@ -4,6 +4,7 @@
 #include "entry/window/fomVekMan.h"
 #include "entry/window/fomVekSplash.h"
 
+#include "EntryFixture.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
@@ -30,33 +31,6 @@ QString iniValue(const testsupport::TestEnv &env, const char *key)
 {
     return QString::fromStdString(platform::profile::getString(
         env.file(QStringLiteral("Pk98setUp.ini")).toStdString(), "OtherSet", key));
-}
-
-void writeMasters(const testsupport::TestEnv &env)
-{
-    env.writeFile(QStringLiteral("OZR.FIL"),
-                  testsupport::cp932(QStringLiteral("1,#TRUE#,\"トライアル\"\r\n"
-                                                    "2,#TRUE#,\"モトクロス\"\r\n"
-                                                    "3,#FALSE#,\"エンデューロ\"\r\n")));
-    env.writeFile(QStringLiteral("OzrClass.F01"),
-                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
-                                                    "1,#TRUE#,\"国際Ｂ級\"\r\n")));
-    env.writeFile(QStringLiteral("OzrClass.F02"),
-                  testsupport::cp932(QStringLiteral("0,#TRUE#,\"(なし)\"\r\n"
-                                                    "1,#TRUE#,\"国内Ａ級\"\r\n"
-                                                    "2,#FALSE#,\"隠したクラス\"\r\n"
-                                                    "4,#TRUE#,\"国内Ｂ級\"\r\n"
-                                                    "3,#TRUE#,\"国際Ａ級（ＩＡ）\"\r\n")));
-    env.writeFile(QStringLiteral("LicenseClass.txt"),
-                  testsupport::cp932(QStringLiteral("'区分の一覧\r\n"
-                                                    "  'コメント\r\n"
-                                                    "\r\n"
-                                                    "   \r\n"
-                                                    "X:\r\n"
-                                                    "NA:国内A級\r\n"
-                                                    "IA:IA\r\n")));
-    env.writeFile(QStringLiteral("Machine.txt"),
-                  testsupport::cp932(QStringLiteral("ホンダ\r\nヤマハ\r\n")));
 }
 
 QString binary()
@@ -232,7 +206,7 @@ void TestVekMan::startupListsAndDefaults()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    writeMasters(env);
+    entryfixture::writeMasters(env);
     env.writeFile(QStringLiteral("VEKDATA/Users1.vek"), "x");
     fomVekMan w;
     QVERIFY(w.Form_Load());
@@ -301,7 +275,7 @@ void TestVekMan::fillCardWithKeys()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    writeMasters(env);
+    entryfixture::writeMasters(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
@@ -363,7 +337,7 @@ void TestVekMan::classCommitRules()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    writeMasters(env);
+    entryfixture::writeMasters(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
@@ -419,7 +393,7 @@ void TestVekMan::licenceClassEmptyDescription()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    writeMasters(env);
+    entryfixture::writeMasters(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.cmbSyumoku->setCurrentIndex(1);
@@ -493,7 +467,7 @@ void TestVekMan::editTrackingAndColours()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    writeMasters(env);
+    entryfixture::writeMasters(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();

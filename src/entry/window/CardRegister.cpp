@@ -78,6 +78,22 @@ QString positionText(std::int16_t pos, std::int16_t end)
 
 namespace {
 
+// The card's text fields and the record fields they are stored in; the name comes before its
+// reading, since a new name trims the reading field.
+struct CardTextField
+{
+    int index;
+    QString common::RiderRecord::*field;
+};
+const CardTextField kCardTextFields[] = {
+    {0, &common::RiderRecord::LicenceNo},       {3, &common::RiderRecord::Prefecture},
+    {4, &common::RiderRecord::RiderName},       {5, &common::RiderRecord::NameReading},
+    {6, &common::RiderRecord::Address1},        {7, &common::RiderRecord::Address2},
+    {8, &common::RiderRecord::Phone},           {11, &common::RiderRecord::Club},
+    {12, &common::RiderRecord::EmergencyPhone}, {13, &common::RiderRecord::EntryFee},
+    {14, &common::RiderRecord::Remarks},        {15, &common::RiderRecord::AssistantName},
+};
+
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kNewCardBack = 0xFF80FF;
 
@@ -305,22 +321,13 @@ bool fomVekMan::RegisterCard()
     common::RiderRecord rec;
     if (st.RcodHold != 0)
         common::readRider(work, st.RcodPos, rec);
-    rec.LicenceNo = txtRiderDt[0]->text();
-    rec.Prefecture = txtRiderDt[3]->text();
-    rec.RiderName = txtRiderDt[4]->text();
-    rec.NameReading = txtRiderDt[5]->text();
-    rec.Address1 = txtRiderDt[6]->text();
-    rec.Address2 = txtRiderDt[7]->text();
-    rec.Phone = txtRiderDt[8]->text();
+    for (const CardTextField &f : kCardTextFields)
+        rec.*f.field = txtRiderDt[std::size_t(f.index)]->text();
     rec.Machine1 = cmbRiderDt[0]->currentText();
     rec.Machine2 = cmbRiderDt[1]->currentText();
-    rec.Club = txtRiderDt[11]->text();
-    rec.EmergencyPhone = txtRiderDt[12]->text();
-    rec.EntryFee = txtRiderDt[13]->text();
     rec.PostalCode = postalText(mskEdUbin0);
     rec.RenewalDate = dates[0];
     rec.BirthDate = dates[1];
-    rec.Remarks = txtRiderDt[14]->text();
     rec.Spare10 = QString(10, QLatin1Char(' '));
     for (int k = 0; k < common::kEntries; ++k) {
         const bool line = k < List2->count();
@@ -330,7 +337,6 @@ bool fomVekMan::RegisterCard()
     }
     rec.LicenceClass = card::licenceClassField(cmbLicenseClass->currentIndex(),
                                                cmbLicenseClass->currentText(), rec.LicenceClass);
-    rec.AssistantName = txtRiderDt[15]->text();
     // 12.
     QString error;
     if (!common::writeRider(work, st.RcodPos, rec, common::TextPad::Nul, nullptr, &error)) {
@@ -392,21 +398,11 @@ void fomVekMan::RiderGet(std::int16_t AddRes)
     st.RcodHold = AddRes;
     ChangeArmed = 0;
     DateEditKey = 0;
-    // 2. Texts (the name before its reading: a new name trims the reading).
-    txtRiderDt[0]->setText(rec.LicenceNo);
-    txtRiderDt[3]->setText(rec.Prefecture);
-    txtRiderDt[4]->setText(rec.RiderName);
-    txtRiderDt[5]->setText(rec.NameReading);
-    txtRiderDt[6]->setText(rec.Address1);
-    txtRiderDt[7]->setText(rec.Address2);
-    txtRiderDt[8]->setText(rec.Phone);
+    // 2. Texts.
+    for (const CardTextField &f : kCardTextFields)
+        txtRiderDt[std::size_t(f.index)]->setText(rec.*f.field);
     cmbRiderDt[0]->setEditText(rec.Machine1);
     cmbRiderDt[1]->setEditText(rec.Machine2);
-    txtRiderDt[11]->setText(rec.Club);
-    txtRiderDt[12]->setText(rec.EmergencyPhone);
-    txtRiderDt[13]->setText(rec.EntryFee);
-    txtRiderDt[14]->setText(rec.Remarks);
-    txtRiderDt[15]->setText(rec.AssistantName);
     mskEdUbin0->setInputMask(QStringLiteral("000-0000; "));
     mskEdUbin0->setText(rec.PostalCode);
     // 3.
