@@ -811,6 +811,12 @@ void TestRegister::newCardRefusedAt32002()
     }
     QCOMPARE(lastRecordNo(win.env), 32002);
     QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), qint64(32002) * 512);
+    // A file command that shows a new card applies the limit as well.
+    clickTool(w, LeftT);
+    w.st.RcodHold = 0;
+    w.SetNewCardState(true);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.Frame1->isEnabled());
 }
 
 void TestRegister::enterAndArrowPath_data()

@@ -564,6 +564,8 @@ void fomVekMan::SetNewCardState(bool IsNew)
 {
     toolbar2Buttons[10]->setEnabled(!IsNew);
     setBackColor(Text1, IsNew ? kNewCardBack : kWhite);
+    // Wherever a new card is shown (also after a file was opened), the 32002-record limit holds.
+    ApplyNewCardLimit();
 }
 
 void fomVekMan::showPosition()

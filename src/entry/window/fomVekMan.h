@@ -167,7 +167,8 @@ public:
     void Toolbar2_ButtonClick(int Position);
     void MenuBarNew_Click(); // F1: button 8 "新規" while the card frame is enabled
     void AllCancel_Click();  // F4: button 10 "ｷｬﾝｾﾙ" while the card frame is enabled
-    // True: a new card ("削除" disabled, Text1 on 0xFF80FF); false: a held card.
+    // True: a new card ("削除" disabled, Text1 on 0xFF80FF); false: a held card. Either way the
+    // new-card limit is applied afterwards (ApplyNewCardLimit).
     void SetNewCardState(bool IsNew);
     // Enables the card frame unless a new card stands at 32002 records ("新規不可").
     void ApplyNewCardLimit();
