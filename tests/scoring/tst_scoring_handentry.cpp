@@ -46,7 +46,7 @@ void writeMasters(const testsupport::TestEnv &env)
 
 // Class IA in slot 0 (3 laps, 10 sections) and class IB in slot 1 (4 laps, 10 sections).
 // IA: bib 5 no laps; bib 7 two laps with lap 2 ordered by hand (10003); bib 9 retired before the
-// start in lap 1. IB: bib 21 no laps.
+// start in lap 1; bib 11 two laps of 50 points. IB: bib 21 no laps.
 testsupport::EventFileBuilder meeting()
 {
     testsupport::EventFileBuilder b;
@@ -60,6 +60,7 @@ testsupport::EventFileBuilder meeting()
         .lapPenalties(2, 4, 0);
     b.rider(QStringLiteral("佐藤 三郎")).inClass(1, 9).lap(1, "RRRRRRRRRR");
     b.rider(QStringLiteral("田中 四郎")).inClass(2, 21);
+    b.rider(QStringLiteral("高橋 五郎")).inClass(1, 11).lap(1, "5555555555").lap(2, "5555555555");
     return b;
 }
 
@@ -93,6 +94,8 @@ struct Window
     void selectRow(int row)
     {
         w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot] = row - 1;
+        w->mdl.CurrentBib =
+            int(w->grids.flxTryShow[w->mdl.CurrentClassSlot].value(row, trycol::BibKey));
         w->txtRider[2]->setText(
             w->grids.flxTryShow[w->mdl.CurrentClassSlot].textMatrix(row, trycol::Name));
     }
@@ -686,7 +689,7 @@ void TstHandEntry::penaltiesSavedAfterLastLap()
     const common::RiderRecord before = t.record(3);
     platform::Grid &lap1 = t.w->grids.rankingList(0, 1);
     platform::Grid &lap2 = t.w->grids.rankingList(0, 2);
-    QCOMPARE(lap2.rows(), 2);
+    QCOMPARE(lap2.rows(), 3);
     const QString lap1Key = lap1.textMatrix(1, ridercol::CumulativeKey);
     t.manualEntryOn();
     t.card().setTextMatrix(2, 22, "4");
@@ -710,7 +713,8 @@ void TstHandEntry::penaltiesSavedAfterLastLap()
 
     // Lap 2 scored again with its penalties and its hand order 10003 passed on as 3; lap 1 as it
     // was.
-    QCOMPARE(lap2.rows(), 2);
+    QCOMPARE(lap2.rows(), 3);
+    QCOMPARE(lap2.textMatrix(1, ridercol::Bib).trimmed(), QStringLiteral("7"));
     QCOMPARE(lap2.textMatrix(1, ridercol::LapPoints), QStringLiteral("15"));
     QCOMPARE(lap2.textMatrix(1, ridercol::FixedOrder), QStringLiteral("3"));
     QCOMPARE(lap1.textMatrix(1, ridercol::CumulativeKey), lap1Key);
@@ -734,7 +738,7 @@ void TstHandEntry::penaltiesSaveCancelledWritesNothing()
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.fileBytes(), before);
     QVERIFY(!t.w->form.PenaltiesChanged);
-    QCOMPARE(t.w->grids.rankingList(0, 2).rows(), 2);
+    QCOMPARE(t.w->grids.rankingList(0, 2).rows(), 3);
 }
 
 void TstHandEntry::penaltiesSavedBeforeFirstLap()
