@@ -59,6 +59,7 @@ private slots:
     void saveAsThroughDialog();
     void saveAndReopenGivesIdenticalRiders();
     void newKeepsWorkWhenSaveAsCancelled();
+    void pendingCardOfferedBeforeNew();
     void openAnsweredNoThenCancelledKeepsWorkCopy();
     void failedSaveIsReported();
     void tooLittleRoomStopsSave();
@@ -248,6 +249,66 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     w.files->newFILE_Click();
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
     QCOMPARE(riderSlots(source).size(), 1024); // the event file itself is untouched
+}
+
+void TestEntryFiles::pendingCardOfferedBeforeNew()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto typeName = [&w](const QString &name) {
+        w.activateWindow(); // back from a file dialog
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtRiderDt[4]->setFocus();
+        testsupport::typeText(w.txtRiderDt[4], name);
+    };
+
+    // A typed card, not yet registered: Yes registers it and saves (save as for a new file)
+    // before the new file starts.
+    typeName(QStringLiteral("山田"));
+    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    rec.answer(MsgResult::Yes);
+    const QString first = env.file(QStringLiteral("VEKDATA/first.vek"));
+    answerFileDialog(first);
+    w.toolbar1Buttons[1]->trigger();
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, entry::filetext::kCardEdited);
+    QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
+    common::RiderRecord r;
+    QVERIFY(common::readRider(first, 2, r));
+    QCOMPARE(r.RiderName, QStringLiteral("山田"));
+    QCOMPARE(common::lastRecordNo(first), 2);
+    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+
+    // A registered rider in a new file: Yes to saving and the dialog cancelled keeps him.
+    typeName(QStringLiteral("佐藤"));
+    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    QCOMPARE(w.dataListModel->count(), 1);
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    QVERIFY(work.size() > 512);
+    rec.clear();
+    rec.answer(MsgResult::Yes);
+    answerFileDialog(QString());
+    w.files->newFILE->trigger();
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(w.dataListModel->count(), 1);
+
+    // No to the card and No to saving: both riders' work is dropped.
+    typeName(QStringLiteral("木村"));
+    rec.clear();
+    rec.answer(MsgResult::No);
+    rec.answer(MsgResult::No);
+    w.files->newFILE->trigger();
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    QCOMPARE(w.dataListModel->count(), 0);
+    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
 }
 
 void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()

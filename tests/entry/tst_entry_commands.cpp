@@ -1,0 +1,403 @@
+// The main window's own commands: the main toolbar's buttons, starting the sibling programs, the
+// display-size question with its restart, docking and floating the card toolbar, the list pane
+// split and the resize layout.
+#include "FileFixture.h"
+
+#include "entry/files/FileCommands.h"
+#include "entry/window/MainCommands.h"
+#include "entry/window/fomVekMan.h"
+#include "platform/Grid.h"
+#include "platform/profile.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using entry::fomVekMan;
+using platform::MsgResult;
+
+namespace {
+
+struct Started
+{
+    QString program;
+    QStringList arguments;
+};
+
+QString vekSize(const testsupport::TestEnv &env)
+{
+    return QString::fromStdString(platform::profile::getString(
+        env.file(QStringLiteral("Pk98setUp.ini")).toStdString(), "OtherSet", "VekSize"));
+}
+
+void setVekSize(const testsupport::TestEnv &env, const char *value)
+{
+    platform::profile::putString(env.file(QStringLiteral("Pk98setUp.ini")).toStdString(),
+                                 "OtherSet", "VekSize", value);
+}
+
+QAction *menuItem(fomVekMan &w, const QString &text)
+{
+    for (QMenu *m : w.menuBar()->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+int checkedSize(const fomVekMan &w)
+{
+    int found = -1;
+    for (int i = 0; i < int(w.ScreenSet.size()); ++i)
+        if (w.ScreenSet[std::size_t(i)]->isChecked()) {
+            if (found >= 0)
+                return -2; // more than one
+            found = i;
+        }
+    return found;
+}
+
+QPoint placeIn(QWidget *w, QWidget *top)
+{
+    return w->mapTo(top, QPoint(0, 0));
+}
+
+} // namespace
+
+class TestEntryCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mainToolbarButtons();
+    void launchers_data();
+    void launchers();
+    void screenSizeQuestion();
+    void screenSizeRestart();
+    void cardToolbarDocksAndFloats();
+    void listPaneSplit();
+    void resizeKeepsCardAboveMinimum();
+};
+
+void TestEntryCommands::mainToolbarButtons()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    const QStringList tips = {"",
+                              "新規ﾌｧｲﾙ",
+                              "既存のﾌｧｲﾙを開く",
+                              "上書き保存",
+                              "印刷",
+                              "",
+                              "画面分割",
+                              "検索開始",
+                              "編集を中断、再開",
+                              "種目のﾛｯｸ、解除",
+                              "種目の設定",
+                              "年号の設定",
+                              "",
+                              "照合ﾌｧｲﾙを開く",
+                              "照合の中断、再開",
+                              "ﾗｲｾﾝｽで照合",
+                              "ｾﾞｯｹﾝで照合",
+                              "検索ﾓｰﾄﾞ",
+                              "",
+                              "開催日 場所",
+                              "他のﾌｧｲﾙに追加",
+                              "住所ラベル",
+                              "ｾﾞｯｹﾝ全削除",
+                              "",
+                              ""};
+    for (int n = 1; n <= 25; ++n) {
+        QAction *a = w.toolbar1Buttons[std::size_t(n - 1)];
+        QCOMPARE(a->isSeparator(), n == 1 || n == 6 || n == 13 || n == 19);
+        if (!a->isSeparator())
+            QCOMPARE(a->toolTip(), tips.at(n - 1));
+        const bool hidden = n == 8 || n == 12 || n == 16 || n == 17 || n == 24 || n == 25;
+        QCOMPARE(a->isVisible(), !hidden);
+    }
+    // Working commands are enabled; those whose windows are not part of the program are not.
+    for (int n : {2, 3, 4, 7, 10, 20, 22, 23})
+        QVERIFY2(w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(), qPrintable(QString::number(n)));
+    for (int n : {5, 15, 21})
+        QVERIFY2(!w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
+                 qPrintable(QString::number(n)));
+    for (const char *text : {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...",
+                             "エントリー印刷(&P)..."})
+        QVERIFY(!menuItem(w, QString::fromUtf8(text))->isEnabled());
+    for (const char *text :
+         {"住所ラベル印刷(&L)...", "開催日、場所の設定(&D)...", "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...",
+          "クラブマスターメンテ(&M)...", "画面分割(&A)"})
+        QVERIFY(menuItem(w, QString::fromUtf8(text))->isEnabled());
+
+    // Save keeps a held card's number and clears the lists' selection of a new card.
+    w.st.RcodHold = 0;
+    w.Text1->setText(QStringLiteral("x"));
+    filefixture::answerFileDialog(QString());
+    w.toolbar1Buttons[3]->trigger();
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+}
+
+void TestEntryCommands::launchers_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("button");
+    QTest::newRow("labels") << "住所ラベル印刷(&L)..." << "Stikka" << 22;
+    QTest::newRow("club master") << "クラブマスターメンテ(&M)..." << "Memora" << 0;
+    QTest::newRow("index tool") << "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)..." << "Indexa" << 0;
+}
+
+void TestEntryCommands::launchers()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, program);
+    QFETCH(int, button);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QList<Started> started;
+    w.commands->StartProgram = [&](const QString &p, const QStringList &a) {
+        started << Started{p, a};
+        return true;
+    };
+    w.commands->ProgramsFolder = env.file(QStringLiteral("bin"));
+    QDir().mkpath(w.commands->ProgramsFolder);
+
+    // Not installed: a clear message, nothing started.
+    menuItem(w, item)->trigger();
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(program));
+    QVERIFY(rec.last().text.contains(QStringLiteral("インストールされていません")));
+
+    // Installed (its name in another letter case): started without arguments.
+    const QString path = env.writeFile(QStringLiteral("bin/") + program.toLower() +
+                                           QStringLiteral(".exe"),
+                                       "#!/bin/sh\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    menuItem(w, item)->trigger();
+    if (button)
+        w.toolbar1Buttons[std::size_t(button - 1)]->trigger();
+    QCOMPARE(started.size(), button ? 2 : 1);
+    QCOMPARE(started.first().program, path);
+    QCOMPARE(started.first().arguments, QStringList{});
+    QCOMPARE(rec.count(), 1);
+
+    // A program that does not start is reported.
+    w.commands->StartProgram = [](const QString &, const QStringList &) { return false; };
+    menuItem(w, item)->trigger();
+    QCOMPARE(rec.count(), 2);
+    QVERIFY(rec.last().text.contains(QStringLiteral("起動できません")));
+}
+
+void TestEntryCommands::screenSizeQuestion()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    setVekSize(env, "2");
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    int restarts = 0;
+    w.commands->StartProgram = [&](const QString &, const QStringList &) {
+        ++restarts;
+        return true;
+    };
+    w.commands->QuitProgram = [] {};
+    QCOMPARE(checkedSize(w), 1);
+    const float scale = w.st.EntryScreenScale;
+
+    // The size in effect: no question, nothing changes.
+    w.ScreenSet[1]->trigger();
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(checkedSize(w), 1);
+
+    // No: the size, its check mark and the stored size stay as they were.
+    rec.answer(MsgResult::No);
+    w.ScreenSet[2]->trigger();
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text,
+             QStringLiteral("拡大① (1200×900)(&L) に表示サイズを変更しますか？\r\r"
+                            "「はい(Y)」を実行した場合、今すぐＶｅｋ９８の再起動が行われます。\r"
+                            "「いいえ(N)」を選択した場合は、再度「表示サイズ」の変更を\r"
+                            " 行ってください。"));
+    QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::None);
+    QCOMPARE(checkedSize(w), 1);
+    QCOMPARE(w.st.EntryScreenScale, scale);
+    QCOMPARE(vekSize(env).trimmed(), QStringLiteral("2"));
+    QVERIFY(w.isVisible());
+
+    // Yes, but the window stays open (a card that cannot be registered): no restart, nothing
+    // changed.
+    w.files->RegisterCard = [&w] { w.st.RegisterOutcome = 1; };
+    w.txtRiderDt[4]->setText(QStringLiteral("山田"));
+    w.st.CardEdited = -1;
+    rec.answer(MsgResult::Yes);
+    rec.answer(MsgResult::Yes);
+    w.ScreenSet[0]->trigger();
+    QCOMPARE(rec.count(), 3);
+    QCOMPARE(rec.last().text, entry::filetext::kCardEdited);
+    QVERIFY(w.isVisible());
+    QCOMPARE(restarts, 0);
+    QCOMPARE(checkedSize(w), 1);
+    QCOMPARE(w.st.EntryScreenScale, scale);
+    QCOMPARE(vekSize(env).trimmed(), QStringLiteral("2"));
+}
+
+void TestEntryCommands::screenSizeRestart()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    setVekSize(env, "1");
+    const QString event = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
+                                                   {QStringLiteral("山田")});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    filefixture::answerFileDialog(event);
+    w.files->OldFile_Click();
+    w.st.WorkFileDirty = 1;
+    QList<Started> started;
+    int quits = 0;
+    w.commands->StartProgram = [&](const QString &p, const QStringList &a) {
+        started << Started{p, a};
+        return true;
+    };
+    w.commands->QuitProgram = [&] { ++quits; };
+    w.commands->ProgramsFolder = env.file(QStringLiteral("bin"));
+
+    // Yes: the window closes with its save question (answered No), then the program starts
+    // again with "ReBoot" and ends.
+    rec.answer(MsgResult::Yes);
+    rec.answer(MsgResult::No);
+    w.ScreenSet[3]->trigger();
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(QFileInfo(started.first().program).fileName(), QStringLiteral("prjVek98"));
+    QCOMPARE(started.first().arguments, QStringList{QStringLiteral("ReBoot")});
+    QCOMPARE(quits, 1);
+    QCOMPARE(vekSize(env).trimmed(), QStringLiteral("4"));
+    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"))));
+}
+
+void TestEntryCommands::cardToolbarDocksAndFloats()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entry::MainCommands &c = *w.commands;
+    QVERIFY(c.toolbarDocked());
+    QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを分離"));
+    const QPoint docked = placeIn(w.Toolbar2, &w);
+    QVERIFY(w.Toolbar1->isAncestorOf(w.Toolbar2));
+
+    QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
+    QVERIFY(!c.toolbarDocked());
+    QVERIFY(c.PicMenuBar->isVisible());
+    QVERIFY(c.PicMenuBar->isAncestorOf(w.Toolbar2));
+    QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを格納"));
+    QVERIFY(c.PicMenuBar->y() >= w.Toolbar1->geometry().bottom());
+    QVERIFY(w.Toolbar2->y() >= c.lblMenuBar->geometry().bottom());
+
+    QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
+    QVERIFY(c.toolbarDocked());
+    QVERIFY(!c.PicMenuBar->isVisible());
+    QTest::qWait(0);
+    QCOMPARE(placeIn(w.Toolbar2, &w), docked);
+
+    // Floating again and dragged by its bar over the main toolbar: it snaps below it on release.
+    QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
+    const QPoint grab(5, 3);
+    QTest::mousePress(c.lblMenuBar, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, -200)),
+                     QPointF(c.lblMenuBar->mapToGlobal(grab + QPoint(40, -200))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.lblMenuBar, &move);
+    QVERIFY(c.PicMenuBar->y() < w.Toolbar1->geometry().bottom());
+    QTest::mouseRelease(c.lblMenuBar, Qt::LeftButton, {}, grab);
+    QCOMPARE(c.PicMenuBar->y(), w.Toolbar1->geometry().bottom() + 1);
+
+    // Moved over the main toolbar by other means, the next click puts it below and it stays
+    // floating.
+    c.PicMenuBar->move(30, 0);
+    QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
+    QVERIFY(!c.toolbarDocked());
+    QVERIFY(c.PicMenuBar->isVisible());
+    QCOMPARE(c.PicMenuBar->y(), w.Toolbar1->geometry().bottom() + 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.txtRiderDt[0]));
+}
+
+void TestEntryCommands::listPaneSplit()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QAction *split = w.commands->WindowSplit;
+    QVERIFY(split->isChecked());
+    const QRect club = w.txtRiderDt[11]->geometry();
+    const QRect list2 = w.List2->geometry();
+    for (int round = 0; round < 2; ++round) {
+        w.toolbar1Buttons[6]->trigger(); // "画面分割"
+        QVERIFY(w.FraDataList->isHidden());
+        QVERIFY(!split->isChecked());
+        QCOMPARE(w.Frame1->x(), 0);
+        QVERIFY(w.txtRiderDt[11]->width() > club.width());
+        QVERIFY(w.List2->x() > list2.x());
+        split->trigger();
+        QVERIFY(!w.FraDataList->isHidden());
+        QVERIFY(split->isChecked());
+        QVERIFY(w.Frame1->x() > 0);
+        QCOMPARE(w.txtRiderDt[11]->geometry(), club);
+        QCOMPARE(w.List2->geometry(), list2);
+    }
+}
+
+void TestEntryCommands::resizeKeepsCardAboveMinimum()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.setWindowState(Qt::WindowNoState);
+    w.show();
+    w.resize(900, 700);
+    QTest::qWait(0);
+    QCOMPARE(w.Toolbar1->height(), platform::twipsToPixels(450));
+    const int h = 700 - w.statusBar()->height() - w.Toolbar1->height() - w.menuBar()->height() -
+                  platform::twipsToPixels(750);
+    QCOMPARE(w.Frame1->height(), h);
+    QCOMPARE(w.FraDataList->height(), h + platform::twipsToPixels(40));
+    QCOMPARE(w.SerchList->geometry().bottom() + 1,
+             w.FraDataList->height() - platform::twipsToPixels(100));
+    QCOMPARE(w.Frame1->width(), w.centralWidget()->width() - (w.Frame1->x() - w.FraDataList->x()));
+
+    // Too little room for the card: its height stays.
+    w.resize(900, w.statusBar()->height() + w.Toolbar1->height() + w.menuBar()->height() +
+                      platform::twipsToPixels(750) + platform::twipsToPixels(150));
+    QTest::qWait(0);
+    QCOMPARE(w.Frame1->height(), h);
+}
+
+QTEST_MAIN(TestEntryCommands)
+#include "tst_entry_commands.moc"
