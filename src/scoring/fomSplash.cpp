@@ -2,6 +2,7 @@
 
 #include "StartupLogic.h"
 #include "fomTrComMain.h"
+#include "menus/MenuCommands.h"
 #include "setup/SetupCommands.h"
 
 #include "platform/MsgBox.h"
@@ -63,6 +64,7 @@ fomTrComMain *fomSplash::Form_Load(const QStringList &arguments)
     auto *main = new fomTrComMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     installSetupCommands(*main);
+    installMenuCommands(*main);
     if (!main->Form_Load(commandLine)) {
         splash->close();
         delete main;

@@ -12,6 +12,7 @@
 #include "keys/ScoreEntry.h"
 #include "mdlTryalFlx.h"
 #include "menus/BackupSave.h"
+#include "menus/mdlKeireki.h"
 #include "setup/fomSyuClassSet.h"
 
 #include "common/BibRules.h"
@@ -140,6 +141,10 @@ void fomTrComMain::buildMenus()
     File->setObjectName(QStringLiteral("File"));
     MenuKeireki = File->addMenu(QStringLiteral("ファイル履歴 ⇒"));
     MenuKeireki->setObjectName(QStringLiteral("MenuKeireki"));
+    MenuFiles10 = MenuKeireki->addSeparator();
+    MenuFiles10->setObjectName(QStringLiteral("MenuFiles10"));
+    MenuRekiDel = action(MenuKeireki, "MenuRekiDel", QStringLiteral("履歴削除(&E)"));
+    later(MenuRekiDel);
     MenuKeireki->menuAction()->setVisible(false);
     FileOpen = action(File, "FileOpen", QStringLiteral("ファイルを開く(&O)"),
                       QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -302,9 +307,7 @@ void fomTrComMain::buildToolbars()
 void fomTrComMain::NewName_Click()
 {
     BackupHooks hooks;
-    hooks.lockClassButtons = [this](bool restore) { LockClassButtons(restore); };
-    hooks.closeCommPort = [this] { CloseCommPort(); };
-    hooks.reopenCommPort = [this] { ReopenCommPort(); };
+    hooks.bracket = dialogBracket();
     hooks.chooseFile = [this](const QString &proposed) {
         QFileDialog dialog(this, QStringLiteral("バッアップ保存"), QFileInfo(proposed).path(),
                            QStringLiteral("Vek98ファイル (*.vek)"));
@@ -325,6 +328,12 @@ void fomTrComMain::NewName_Click()
 QAction *fomTrComMain::toolbarButton(const QString &key) const
 {
     return d->toolbar.value(key);
+}
+
+void fomTrComMain::Toolbar1_ButtonClick(const QString &key)
+{
+    if (QAction *button = d->toolbar.value(key))
+        button->trigger();
 }
 
 void fomTrComMain::markCommandReady(QAction *action)
@@ -792,6 +801,12 @@ void fomTrComMain::LockClassButtons(bool restore)
         cmdClass[k]->setEnabled(restore && form.ClassButtonEnabled[k]);
 }
 
+DialogBracket fomTrComMain::dialogBracket()
+{
+    return DialogBracket{[this](bool restore) { LockClassButtons(restore); },
+                         [this] { CloseCommPort(); }, [this] { ReopenCommPort(); }};
+}
+
 int fomTrComMain::SortADD(int slot, int count, int key)
 {
     return scoring::SortADD(grids.flxTryShow[slot], count, key);
@@ -988,17 +1003,15 @@ void fomTrComMain::placeBanner()
 
 void fomTrComMain::PrinterSet_Click()
 {
-    LockClassButtons(false);
-    CloseCommPort();
-    QPrinter printer;
-    if (!selectedPrinter_.isEmpty())
-        printer.setPrinterName(selectedPrinter_);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("プリンター設定"));
-    if (dialog.exec() == QDialog::Accepted)
-        selectedPrinter_ = printer.printerName();
-    ReopenCommPort();
-    LockClassButtons(true);
+    dialogBracket().run([this] {
+        QPrinter printer;
+        if (!selectedPrinter_.isEmpty())
+            printer.setPrinterName(selectedPrinter_);
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("プリンター設定"));
+        if (dialog.exec() == QDialog::Accepted)
+            selectedPrinter_ = printer.printerName();
+    });
 }
 
 void fomTrComMain::GetSize_Click()
@@ -1040,7 +1053,7 @@ void fomTrComMain::Form_Unload()
     // 3.-4. Serial port and side windows.
     CloseCommPort();
     // 5. History entries added at run time.
-    MenuKeireki->clear();
+    mdlKeireki::setHistoryMenu(MenuKeireki, MenuFiles10, MenuFiles, {}, {});
     // 6.-8. Card images of the dispatcher.
     const std::string dovPath =
         common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
@@ -1103,14 +1116,20 @@ void fomTrComMain::FileOpen_Click()
         MainWindowHooks &hooks = mainWindowHooks();
         if (hooks.fileRekiAdd)
             hooks.fileRekiAdd(*this, chosen);
-        const std::string stem = mdl.CurrentEventPath.substr(0, mdl.CurrentEventPath.size() - 4);
-        if (!form.ResultFilePath.empty() && form.ResultFilePath.size() >= 4)
-            form.ResultFilePath = stem + form.ResultFilePath.substr(form.ResultFilePath.size() - 4);
-        else
-            form.ResultFilePath = stem + ".txt";
+        SetResultFilePath();
     }
     ReopenCommPort();
     LockClassButtons(true);
+}
+
+void fomTrComMain::SetResultFilePath()
+{
+    const std::string &event = mdl.CurrentEventPath;
+    const std::string stem = event.substr(0, event.size() >= 4 ? event.size() - 4 : 0);
+    if (form.ResultFilePath.size() >= 4)
+        form.ResultFilePath = stem + form.ResultFilePath.substr(form.ResultFilePath.size() - 4);
+    else
+        form.ResultFilePath = stem + ".txt";
 }
 
 QString fomTrComMain::OldFileLoad()

@@ -3,7 +3,9 @@
 // score card, the clock, the file-loading banner, and the program's start-up and shutdown.
 #include "CompetitionState.h"
 #include "WorkingGrids.h"
+#include "menus/DialogBracket.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -60,6 +62,8 @@ public:
     void FileOpen_Click();
     // The backup command: copies the open event file under a chosen name.
     void NewName_Click();
+    // The result-file name follows the event file just opened (keeping the result file's type).
+    void SetResultFilePath();
     // Loads CurrentEventPath; returns the meeting summary.
     QString OldFileLoad();
     void ClassNameLoad();
@@ -71,6 +75,8 @@ public:
     void SetupLapColumns();
     void PlaceLapCountLabels();
     void LockClassButtons(bool restore);
+    // Class buttons locked and the card reader's port closed around a dialog command.
+    DialogBracket dialogBracket();
     // Row at which an empty row was inserted into the class list of slot for the bib key.
     int SortADD(int slot, int count, int key);
     int ZnoSwap1099(int zno) const;
@@ -167,6 +173,9 @@ public:
     // Menus.
     QMenu *File = nullptr;
     QMenu *MenuKeireki = nullptr;
+    QList<QAction *> MenuFiles; // history entries 0..8, above the separator MenuFiles10
+    QAction *MenuFiles10 = nullptr;
+    QAction *MenuRekiDel = nullptr;
     QAction *FileOpen = nullptr, *NewName = nullptr, *JunPrint = nullptr, *EntCsv = nullptr,
             *ResultCsv = nullptr, *HonbRezult = nullptr, *PrinterSet = nullptr, *SendExl = nullptr,
             *MakeXlaFile = nullptr, *END = nullptr;
@@ -183,6 +192,9 @@ public:
     QAction *GenKigou = nullptr, *Ver = nullptr;
     // Toolbar1 buttons by key.
     QAction *toolbarButton(const QString &key) const;
+    // Runs the command of the Toolbar1 button with this key (case-sensitive); an unknown key or
+    // a disabled button does nothing.
+    void Toolbar1_ButtonClick(const QString &key);
 
     // Window handles published for the card chain (0 until registered).
     qint64 windowHandle() const;

@@ -5,9 +5,7 @@
 #include "scoring/SerialProbe.h"
 #include "scoring/entry/CardReaderLink.h"
 
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace scoring;
@@ -51,16 +49,12 @@ void TestCardReader::framing()
 
 void TestCardReader::overSerialPair()
 {
-    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-    if (socat.isEmpty())
+    if (!testsupport::PtyPair::available())
         QSKIP("socat is not installed: the serial reader test needs a pseudo-terminal pair");
     testsupport::TestEnv env;
-    const QString a = env.file(QStringLiteral("ttyA")), b = env.file(QStringLiteral("ttyB"));
-    QProcess pair;
-    pair.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + a,
-                       QStringLiteral("pty,raw,echo=0,link=") + b});
-    QVERIFY(pair.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+    testsupport::PtyPair pair(env);
+    QVERIFY(pair.start());
+    const QString a = pair.a(), b = pair.b();
 
     // The program's side is "COM3" mapped to a device path by the settings file.
     common::mdlTryal::PutIniString("ComPort", "COM3", a);
@@ -107,8 +101,6 @@ void TestCardReader::overSerialPair()
 
     port.close();
     reader.close();
-    pair.terminate();
-    pair.waitForFinished(3000);
 }
 
 QTEST_GUILESS_MAIN(TestCardReader)

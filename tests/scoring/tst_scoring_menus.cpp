@@ -1,21 +1,33 @@
-// File history, the history editor, the settings switches, the dialog bracket, the backup and the
-// result-command checks of the scoring main window.
+// The menus and toolbar of the scoring main window: file history, the history editor, the
+// settings switches, the dialog bracket (also against a serial line), the backup, the
+// result-command checks and the small windows.
+#include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "platform/profile.h"
 #include "scoring/CompetitionState.h"
+#include "scoring/MainWindowHooks.h"
 #include "scoring/WorkingGrids.h"
+#include "scoring/fomTrComMain.h"
 #include "scoring/menus/BackupSave.h"
-#include "scoring/menus/MainMenus.h"
+#include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/ResultsReady.h"
+#include "scoring/menus/fomAnima.h"
 #include "scoring/menus/fomFileKeireki.h"
+#include "scoring/menus/fomGenKigou.h"
+#include "scoring/menus/fomVerjon.h"
 #include "scoring/menus/mdlKeireki.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSerialPort>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace scoring;
@@ -27,6 +39,61 @@ QString iniValue(const char *section, const char *key)
     return QString::fromStdString(common::mdlResibu::GetIniString(
         section, key, common::mdlTryal::settingsFilePath().toStdString()));
 }
+
+// Points the nine COM ports at one device path (a missing one: no reader).
+void mapComPorts(const testsupport::TestEnv &env, const QString &device)
+{
+    for (int n = 1; n <= 9; ++n)
+        common::mdlTryal::PutIniString("ComPort", QStringLiteral("COM%1").arg(n),
+                                       n == 1 ? device : env.file("nodev"));
+}
+
+// Masters of event 5 and a set-up meeting with one rider of class 1.
+QString writeMeeting(const testsupport::TestEnv &env, const QString &name)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n"));
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 4, 10);
+    b.rider(QStringLiteral("山田")).inClass(1, 5);
+    return b.write(env.file(name));
+}
+
+// A main window started without a file and with the commands of the menus module.
+struct MenuWindow
+{
+    fomTrComMain w;
+    explicit MenuWindow(const testsupport::TestEnv &env, const QString &device = {})
+    {
+        mapComPorts(env, device.isEmpty() ? env.file("nodev") : device);
+        common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
+        installMenuCommands(w);
+        if (!w.Form_Load(QString()))
+            qFatal("start-up failed");
+        w.show();
+    }
+};
+
+// Opens path with the open command, answering its file dialog.
+void openThroughDialog(fomTrComMain &w, const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dlg->selectFile(path);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+    });
+    w.FileOpen->trigger();
+}
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (const QAction *a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
 } // namespace
 
 class TestScoringMenus : public QObject
@@ -36,18 +103,26 @@ private slots:
     void historyOfTenFiles();
     void historyMovesExistingEntryAndKeepsCase();
     void historyFileWithBlankAndExtraLines();
-    void historyMenuEntries();
+    void historyThroughTheWindow();
+    void historyEntryWhoseFileIsGone();
+    void historyEditorFromTheMenu();
     void editorEndKeepsAllTitleBarRemovesTicked();
     void editorDeleteAll();
     void switchesClickedTwice();
     void switchesLoadedFromSettings();
     void bracketRestoresAfterException();
-    void toolbarDispatch();
+    void menuTreeAndToolbar();
+    void bracketedDialogAnswersNoSerialHandshake();
+    void versionLines_data();
+    void versionLines();
+    void legendReopensWhereLeft();
+    void busyWindowSwitchesClip();
     void backupNames_data();
     void backupNames();
     void backupSavesVekAndReplacesAfterCopy();
     void backupRefusesOwnNameInOtherCase();
     void backupFailureReported();
+    void backupFailureKeepsOldBackup();
     void confirmResultsReady();
     void unresolvedTies();
 };
@@ -102,25 +177,190 @@ void TestScoringMenus::historyFileWithBlankAndExtraLines()
     QCOMPARE(h[8], QStringLiteral("/x/f7.vek"));
 }
 
-void TestScoringMenus::historyMenuEntries()
+void TestScoringMenus::historyThroughTheWindow()
 {
     testsupport::TestEnv env;
-    QMainWindow w;
-    MainMenus menus(&w);
-    QVERIFY(!menus.menuKeireki()->menuAction()->isVisible());
-    QString chosen;
-    menus.onHistoryChosen = [&](const QString &p) { chosen = p; };
-    menus.setHistory({"/d/Users1.vek", "/d/Other.vek"});
-    QVERIFY(menus.menuKeireki()->menuAction()->isVisible());
-    const QList<QAction *> acts = menus.menuKeireki()->actions();
-    QCOMPARE(acts[0]->text(), QStringLiteral("(&1)  Users1"));
-    QCOMPARE(acts[1]->text(), QStringLiteral("(&2)  Other"));
-    QVERIFY(acts[2]->isSeparator());
-    QCOMPARE(acts[3]->text(), QStringLiteral("履歴削除(&E)"));
-    acts[1]->trigger();
-    QCOMPARE(chosen, QStringLiteral("/d/Other.vek"));
-    menus.setHistory({});
-    QVERIFY(!menus.menuKeireki()->menuAction()->isVisible());
+    testsupport::MsgBoxRecorder rec;
+    QStringList files;
+    for (int i = 1; i <= 10; ++i)
+        files << writeMeeting(env, QStringLiteral("VekData/大会%1.vek").arg(i));
+    {
+        MenuWindow mw(env);
+        fomTrComMain &w = mw.w;
+        // A missing history file is created empty; the submenu is hidden.
+        QVERIFY(QFile::exists(env.file("MenuTR.txt")));
+        QVERIFY(!w.MenuKeireki->menuAction()->isVisible());
+        for (const QString &f : files)
+            openThroughDialog(w, f);
+        QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), files[9]);
+        QVERIFY(w.MenuKeireki->menuAction()->isVisible());
+        QCOMPARE(w.MenuFiles.size(), 9);
+        QCOMPARE(captions(w.MenuKeireki->actions()).mid(0, 2),
+                 QStringList({"(&1)  大会10", "(&2)  大会9"}));
+        QCOMPARE(captions(w.MenuKeireki->actions()).mid(8),
+                 QStringList({"(&9)  大会2", "-", "履歴削除(&E)"}));
+        QCOMPARE(env.readFile("MenuFeTR.ini"), testsupport::cp932("\"" + files[9] + "\"\r\n"));
+        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[9]);
+
+        // Entry 3 through the history menu: it becomes entry 1 and is the open file.
+        w.MenuFiles[2]->trigger();
+        QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), files[7]);
+        QCOMPARE(QString::fromStdString(w.form.BackupPath), files[7]);
+        QCOMPARE(w.windowTitle(), QStringLiteral("大会8"));
+        QCOMPARE(w.cmdClass[1]->text(), QStringLiteral("IA"));
+        QCOMPARE(captions(w.MenuKeireki->actions()).mid(0, 4),
+                 QStringList({"(&1)  大会8", "(&2)  大会10", "(&3)  大会9", "(&4)  大会7"}));
+        QCOMPARE(env.readFile("MenuFeTR.ini"), testsupport::cp932("\"" + files[7] + "\"\r\n"));
+        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[7]);
+        w.END->trigger();
+    }
+    // Shutdown wrote the nine entries, newest first, each quoted with CR LF.
+    QByteArray expected;
+    for (int i : {8, 10, 9, 7, 6, 5, 4, 3, 2})
+        expected += testsupport::cp932(
+            "\"" + env.file(QStringLiteral("VekData/大会%1.vek").arg(i)) + "\"\r\n");
+    QCOMPARE(env.readFile("MenuTR.txt"), expected);
+
+    // The next start shows them again; a longer file is read no further than nine entries.
+    env.writeFile("MenuTR.txt", expected + "\"/x/ten.vek\"\r\n\"/x/eleven.vek\"\r\n");
+    MenuWindow again(env);
+    QCOMPARE(again.w.MenuFiles.size(), 9);
+    QCOMPARE(again.w.MenuFiles[0]->text(), QStringLiteral("(&1)  大会8"));
+    // A file opened from the command line is not recorded.
+    fomTrComMain auto_;
+    installMenuCommands(auto_);
+    QVERIFY(auto_.Form_Load(files[0]));
+    QCOMPARE(auto_.MenuFiles[0]->text(), QStringLiteral("(&1)  大会8"));
+    QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[7]);
+}
+
+void TestScoringMenus::historyEntryWhoseFileIsGone()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString kept = writeMeeting(env, "VekData/Kept.vek");
+    const QString gone = writeMeeting(env, "VekData/Gone.vek");
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    openThroughDialog(w, kept);
+    openThroughDialog(w, gone);
+    QFile::remove(gone);
+    rec.clear();
+    // The entry of the open file itself: the box, and nothing is loaded.
+    w.MenuFiles[0]->trigger();
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 ファイル"));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(rec.last().text, QStringLiteral("履歴の 『Gone』 は\r下記のフォルダにありません。\r\r") +
+                                  env.file("VekData"));
+    QCOMPARE(w.MenuFiles[0]->text(), QStringLiteral("(&1)  Gone"));
+
+    // A folder that is not there.
+    QDir(env.file("VekData")).removeRecursively();
+    w.MenuFiles[1]->trigger();
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 エラー"));
+    QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「Kept」 の\r\n"
+                                             "フォルダが無いか、デバイスが準備されていません。"));
+    QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), gone);
+}
+
+void TestScoringMenus::historyEditorFromTheMenu()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    env.writeFile("MenuTR.txt", "\"/d/a.vek\"\r\n\"/d/b.vek\"\r\n\"/d/c.vek\"\r\n");
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    QCOMPARE(w.MenuFiles.size(), 3);
+    QVERIFY(w.MenuRekiDel->isEnabled());
+
+    // "終了" after ticking keeps every entry.
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("読込履歴削除"));
+        for (int i = 0; i < editor->lstFileKeireki->count(); ++i)
+            listed << editor->lstFileKeireki->item(i)->text();
+        editor->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(editor->cmdKeireki[2], Qt::LeftButton);
+    });
+    w.MenuRekiDel->trigger();
+    QCOMPARE(listed, QStringList({"/d/a.vek", "/d/b.vek", "/d/c.vek"}));
+    QCOMPARE(w.MenuFiles.size(), 3);
+
+    // Closed by its title bar: the ticked entries go, the menu is read again.
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        editor->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
+        editor->lstFileKeireki->item(2)->setCheckState(Qt::Checked);
+        editor->close();
+    });
+    w.MenuRekiDel->trigger();
+    QCOMPARE(w.MenuFiles.size(), 1);
+    QCOMPARE(w.MenuFiles[0]->text(), QStringLiteral("(&1)  b"));
+    QCOMPARE(w.form.FileHistory[0], std::string("/d/b.vek"));
+    QCOMPARE(w.form.FileHistory[1], std::string());
+
+    // "全削除": the submenu disappears.
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        QTest::mouseClick(editor->cmdKeireki[0], Qt::LeftButton);
+    });
+    w.MenuRekiDel->trigger();
+    QCOMPARE(w.MenuFiles.size(), 0);
+    QVERIFY(!w.MenuKeireki->menuAction()->isVisible());
+    QCOMPARE(env.readFile("MenuTR.txt"), QByteArray());
+}
+
+void TestScoringMenus::switchesClickedTwice()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    mapComPorts(env, env.file("nodev"));
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(QStringLiteral("x")));
+    QCOMPARE(iniValue("OtherSet", "ComErrMsg"), QStringLiteral("True"));
+    QCOMPARE(iniValue("OtherSet", "ErrCardDel"), QStringLiteral("False"));
+    QCOMPARE(iniValue("Pk98Hwnd", "AutoBoot"), QString()); // not written back
+    struct Case
+    {
+        QAction *action;
+        const char *section, *key, *first;
+    };
+    const Case cases[] = {{w.ComMsg, "OtherSet", "ComErrMsg", "True"},
+                          {w.ErrCardAutoDel, "OtherSet", "ErrCardDel", "False"},
+                          {w.AutoBoot, "Pk98Hwnd", "AutoBoot", "False"},
+                          {w.DosWinBak, "Pk98Hwnd", "DosWinBak", "False"}};
+    for (const Case &c : cases) {
+        QVERIFY(c.action->isEnabled());
+        const bool before = c.action->isChecked();
+        c.action->trigger();
+        QCOMPARE(c.action->isChecked(), !before);
+        QCOMPARE(iniValue(c.section, c.key),
+                 before ? QStringLiteral("False") : QStringLiteral("True"));
+        c.action->trigger();
+        QCOMPARE(c.action->isChecked(), before);
+        QCOMPARE(iniValue(c.section, c.key), QString::fromLatin1(c.first));
+    }
+}
+
+void TestScoringMenus::switchesLoadedFromSettings()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    mapComPorts(env, env.file("nodev"));
+    common::mdlTryal::PutIniString("Pk98Hwnd", "AutoBoot", "True");
+    common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(QString()));
+    QVERIFY(w.AutoBoot->isChecked());
+    QVERIFY(!w.ComMsg->isChecked());
+    QVERIFY(!w.DosWinBak->isChecked());
+    QCOMPARE(rec.count(), 0); // no port box while the switch is off
 }
 
 void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()
@@ -169,48 +409,6 @@ void TestScoringMenus::editorDeleteAll()
     QCOMPARE(env.readFile("MenuTR.txt"), QByteArray());
 }
 
-void TestScoringMenus::switchesClickedTwice()
-{
-    testsupport::TestEnv env;
-    QMainWindow w;
-    MainMenus menus(&w);
-    menus.loadSwitches();
-    QCOMPARE(iniValue("OtherSet", "ComErrMsg"), QStringLiteral("True"));
-    QCOMPARE(iniValue("OtherSet", "ErrCardDel"), QStringLiteral("False"));
-    QCOMPARE(iniValue("Pk98Hwnd", "AutoBoot"), QString()); // not written back
-    struct Case
-    {
-        const char *action, *section, *key, *first;
-    };
-    const Case cases[] = {{"ComMsg", "OtherSet", "ComErrMsg", "True"},
-                          {"ErrCardAutoDel", "OtherSet", "ErrCardDel", "False"},
-                          {"AutoBoot", "Pk98Hwnd", "AutoBoot", "False"},
-                          {"DosWinBak", "Pk98Hwnd", "DosWinBak", "False"}};
-    for (const Case &c : cases) {
-        QAction *a = menus.action(QString::fromLatin1(c.action));
-        const bool before = a->isChecked();
-        a->trigger();
-        QCOMPARE(a->isChecked(), !before);
-        QVERIFY(iniValue(c.section, c.key) != QString::fromLatin1(c.first));
-        a->trigger();
-        QCOMPARE(a->isChecked(), before);
-        QCOMPARE(iniValue(c.section, c.key), QString::fromLatin1(c.first));
-    }
-}
-
-void TestScoringMenus::switchesLoadedFromSettings()
-{
-    testsupport::TestEnv env;
-    common::mdlTryal::PutIniString("Pk98Hwnd", "AutoBoot", "True");
-    common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
-    QMainWindow w;
-    MainMenus menus(&w);
-    menus.loadSwitches();
-    QVERIFY(menus.switchOn("AutoBoot"));
-    QVERIFY(!menus.switchOn("ComMsg"));
-    QVERIFY(!menus.switchOn("DosWinBak"));
-}
-
 void TestScoringMenus::bracketRestoresAfterException()
 {
     QStringList calls;
@@ -228,32 +426,231 @@ void TestScoringMenus::bracketRestoresAfterException()
     QCOMPARE(calls, QStringList({"lock", "close", "reopen", "unlock"}));
 }
 
-void TestScoringMenus::toolbarDispatch()
+void TestScoringMenus::menuTreeAndToolbar()
 {
     testsupport::TestEnv env;
-    QMainWindow w;
-    MainMenus menus(&w);
-    int opened = 0, backups = 0;
-    QVERIFY(!menus.action("FileOpen")->isEnabled());
-    QVERIFY(!menus.action("tb:OpenFile")->isEnabled());
-    menus.setHandler("FileOpen", [&] { ++opened; });
-    menus.setHandler("NewName", [&] { ++backups; });
-    QVERIFY(menus.action("tb:OpenFile")->isEnabled());
-    menus.Toolbar1_ButtonClick("OpenFile");
-    menus.Toolbar1_ButtonClick("openfile"); // keys are case-sensitive
-    menus.Toolbar1_ButtonClick("Nothing");
-    menus.action("tb:BakUpSave")->trigger();
-    QCOMPARE(opened, 1);
-    QCOMPARE(backups, 1);
-    menus.setCommandEnabled("NewName", false);
-    QVERIFY(!menus.action("NewName")->isEnabled());
-    QVERIFY(!menus.action("tb:BakUpSave")->isEnabled());
-    // Commands whose windows are not there stay disabled.
-    for (const char *n : {"JunPrint", "SendExl", "MakeXlaFile", "EntCsv", "ResultCsv"})
-        QVERIFY(!menus.action(n)->isEnabled());
-    QVERIFY(!menus.action("HonbRezult")->isVisible());
-    QCOMPARE(menus.action("NewName")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
-    QCOMPARE(menus.action("END")->text(), QStringLiteral("Pakal'98終了(&X)"));
+    testsupport::MsgBoxRecorder rec;
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    QStringList menus;
+    for (const QAction *a : w.menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, QStringList({"ファイル(&F)", "表示ｻｲｽﾞ(&S)", "設定項目(&C)", "編集(&E)",
+                                 "ヘルプ(&H)"}));
+    QCOMPARE(captions(w.File->actions()),
+             QStringList({"ファイル履歴 ⇒", "ファイルを開く(&O)", "バックアップ保存(&S)", "-",
+                          "順位成績を印刷(&P)", "Web報告エントリーCSV出力(&N)...",
+                          "Web報告成績結果CSV出力(&R)...", "本部報告成績表(&I)",
+                          "プリンター設定(&Y)", "-", "順位成績をエクセルに転送(&E)",
+                          "順位成績ファイル作成 (ﾃｷｽﾄ、CSV、ｴｸｾﾙ)(&T)", "-", "Pakal'98終了(&X)"}));
+    QCOMPARE(captions(w.CardSet->actions()),
+             QStringList({"種目名及びレギュレーション(&R)", "減点スコアのカスタム設定(&C)",
+                          "パンチカードの読取り精度(&P)", "画像の(裏表)確認と範囲を設定(&S)", "-",
+                          "エラー画像を ＰＫ９８ 終了時に削除する(&E)",
+                          "ＰＫ９８をスキャナーから自動起動する(&A)", "DOS窓を隠す(&D)",
+                          "COMポート確認メッセージ(&M)"}));
+    QCOMPARE(captions(w.Hensyu->actions()).mid(0, 2),
+             QStringList({"減点,ペナルティを 手入力(&H)", "-"}));
+    QCOMPARE(captions(w.HelpV->actions()),
+             QStringList({"トライアル減点の記号(&M)", "バージョン情報(&V)"}));
+    const struct
+    {
+        QAction *action;
+        QKeySequence key;
+    } shortcuts[] = {{w.FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                     {w.NewName, QKeySequence(Qt::CTRL | Qt::Key_B)},
+                     {w.JunPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                     {w.PrinterSet, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                     {w.END, QKeySequence(Qt::CTRL | Qt::Key_X)},
+                     {w.DelGenten, QKeySequence(Qt::CTRL | Qt::Key_D)},
+                     {w.AllDelGenten, QKeySequence(Qt::CTRL | Qt::Key_C)},
+                     {w.ClassDelGenten, QKeySequence(Qt::CTRL | Qt::Key_A)}};
+    for (const auto &s : shortcuts)
+        QCOMPARE(s.action->shortcut(), s.key);
+    QVERIFY(!w.HonbRezult->isVisible());
+    // Outputs whose windows are not part of the program stay disabled.
+    for (QAction *a : {w.JunPrint, w.EntCsv, w.ResultCsv, w.HonbRezult, w.SendExl, w.MakeXlaFile})
+        QVERIFY(!a->isEnabled());
+    for (const char *key : {"LPrint", "HonbR", "Exl", "Xea", "Sinkou"})
+        QVERIFY(!w.toolbarButton(key)->isEnabled());
+    QVERIFY(w.GenKigou->isEnabled());
+    QVERIFY(w.Ver->isEnabled());
+
+    QStringList keys, hints;
+    for (const QAction *a : w.Toolbar1->actions()) {
+        keys << a->objectName();
+        hints << a->toolTip();
+    }
+    QCOMPARE(keys, QStringList({"OpenFile", "LPrint", "HonbR", "BakUpSave", "LapDel", "Card", "Scor",
+                                "Reg", "Sinkou", "Exl", "Xea"}));
+    QCOMPARE(hints.mid(0, 4),
+             QStringList({"ファイルを開く", "印刷", "本部報告成績表", "バックアップ保存"}));
+
+    // Dispatch by key: exact keys only; an unknown key does nothing.
+    int dialogs = 0;
+    auto rejectDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                dlg->reject();
+            }
+        });
+    };
+    rejectDialog();
+    w.Toolbar1_ButtonClick(QStringLiteral("OpenFile"));
+    QCOMPARE(dialogs, 1);
+    for (const char *key : {"openfile", "Nothing", ""}) {
+        rejectDialog();
+        w.Toolbar1_ButtonClick(QString::fromLatin1(key));
+        QApplication::processEvents();
+    }
+    QCOMPARE(dialogs, 1);
+}
+
+void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
+{
+    if (!testsupport::PtyPair::available())
+        QSKIP("socat is not installed: the test needs a pseudo-terminal pair");
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    testsupport::PtyPair pair(env);
+    QVERIFY(pair.start());
+    const QString a = pair.a(), b = pair.b();
+    QSerialPort reader;
+    reader.setPortName(b);
+    QVERIFY(reader.open(QIODevice::ReadWrite));
+
+    const QString meeting = writeMeeting(env, "VekData/Meet.vek");
+    MenuWindow mw(env, a);
+    fomTrComMain &w = mw.w;
+    QCOMPARE(int(w.form.CommPortNo), 1);
+    openThroughDialog(w, meeting);
+    QVERIFY(w.cmdClass[1]->isEnabled());
+
+    auto handshake = [&](int waitMs) {
+        reader.readAll();
+        reader.write("D");
+        reader.flush();
+        QByteArray answer;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < waitMs && answer.size() < 2) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            reader.waitForReadyRead(10);
+            answer += reader.readAll();
+        }
+        return answer;
+    };
+    QCOMPARE(handshake(5000), QByteArray("D\r"));
+
+    // The version window: the port is closed and the class buttons locked while it is up.
+    QByteArray during = "not run";
+    bool classButtonEnabled = true;
+    QStringList lines;
+    QTimer::singleShot(0, [&] {
+        auto *ver = qobject_cast<fomVerjon *>(QApplication::activeModalWidget());
+        QVERIFY(ver);
+        QCOMPARE(ver->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+        lines = ver->lines();
+        classButtonEnabled = w.cmdClass[1]->isEnabled();
+        during = handshake(600);
+        QTest::mouseClick(ver->cmdOK, Qt::LeftButton);
+    });
+    w.Ver->trigger();
+    QCOMPARE(during, QByteArray());
+    QVERIFY(!classButtonEnabled);
+    QCOMPARE(lines.value(0), QStringLiteral("Pk98 トライアル競技 Ver 4.03.0019 / for Windows"));
+    // Afterwards the port is open again and the buttons have their states back.
+    QVERIFY(w.MSComm1->isOpen());
+    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(handshake(5000).endsWith("D\r"));
+
+    w.close();
+    reader.close();
+}
+
+void TestScoringMenus::versionLines_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("this release") << 4 << 3 << 19 << "4.03.0019";
+    QTest::newRow("wide") << 10 << 12 << 1234 << "10.12.1234";
+    QTest::newRow("zero") << 1 << 0 << 0 << "1.00.0000";
+}
+
+void TestScoringMenus::versionLines()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(QString, numbers);
+    QCOMPARE(versionLine(major, minor, revision),
+             QStringLiteral("Pk98 トライアル競技 Ver ") + numbers + QStringLiteral(" / for Windows"));
+}
+
+void TestScoringMenus::legendReopensWhereLeft()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    w.GenKigou->trigger();
+    auto *legend = w.findChild<fomGenKigou *>();
+    QVERIFY(legend);
+    QVERIFY(legend->isVisible());
+    QVERIFY(!legend->isModal());
+    QCOMPARE(legend->windowTitle(), QStringLiteral("トライアル減点の記号"));
+    QVERIFY(w.mdl.OpenSideForms & kSideMarkLegend);
+    QCOMPARE(legend->lblKigou.size(), 8);
+    QCOMPARE(legend->lblKigou[6]->text(), QStringLiteral("スペース"));
+    QCOMPARE(legend->lblImi[6]->text(), QStringLiteral("セクション閉鎖"));
+    QVERIFY(legend->lblKigou[6]->isVisible());
+    QVERIFY(!legend->lblKigou[7]->isVisible()); // the "＊" row is hidden
+    // A second click brings the same window forward.
+    w.GenKigou->trigger();
+    QCOMPARE(w.findChildren<fomGenKigou *>().size(), 1);
+
+    legend->move(210, 135);
+    QTRY_COMPARE(legend->pos(), QPoint(210, 135));
+    QTest::mouseClick(legend->cmdClose, Qt::LeftButton);
+    QTRY_VERIFY(!w.findChild<fomGenKigou *>());
+    QVERIFY(!(w.mdl.OpenSideForms & kSideMarkLegend));
+    QCOMPARE(fomGenKigou::rememberedLeft(), platform::pixelsToTwips(210));
+
+    w.GenKigou->trigger();
+    legend = w.findChild<fomGenKigou *>();
+    QVERIFY(legend);
+    QCOMPARE(legend->pos(), QPoint(210, 135));
+    // It closes with the main window.
+    w.close();
+    QTRY_VERIFY(!w.findChild<fomGenKigou *>());
+    QVERIFY(!(w.mdl.OpenSideForms & kSideMarkLegend));
+}
+
+void TestScoringMenus::busyWindowSwitchesClip()
+{
+    testsupport::TestEnv env;
+    fomAnima busy;
+    busy.xPray = QStringLiteral("Findcomp");
+    busy.show();
+    busy.setMessage(QStringLiteral(" エクセルを検索中です。（暫くお待ち下さい）"));
+    QVERIFY(busy.openedClip().endsWith(QStringLiteral("/PicBmp/Findcomp.avi")));
+    QVERIFY(busy.openedClip().startsWith(env.home()));
+    // A missing clip: the message alone.
+    QVERIFY(!busy.playing());
+    QCOMPARE(busy.Label1->text(), QStringLiteral(" エクセルを検索中です。（暫くお待ち下さい）"));
+    // The clip changes with the next message, not before.
+    busy.xPray = QStringLiteral("Filecopy");
+    QVERIFY(busy.openedClip().endsWith(QStringLiteral("/Findcomp.avi")));
+    busy.setWindowTitle(QStringLiteral("ﾌｧｲﾙの保存"));
+    busy.setMessage(QStringLiteral("XLS形式リザルトを作成中です。"));
+    QVERIFY(busy.openedClip().endsWith(QStringLiteral("/PicBmp/Filecopy.avi")));
+    busy.xPray = QStringLiteral("Other");
+    busy.setMessage(QStringLiteral("リザルトを転送中です。"));
+    QCOMPARE(busy.openedClip(), QString());
+    QCOMPARE(busy.Label1->text(), QStringLiteral("リザルトを転送中です。"));
 }
 
 void TestScoringMenus::backupNames_data()
@@ -296,9 +693,9 @@ void TestScoringMenus::backupSavesVekAndReplacesAfterCopy()
         calls << "dialog:" + proposed;
         return env.file("bk/backup.txt");
     };
-    hooks.closeCommPort = [&] { calls << "close"; };
-    hooks.reopenCommPort = [&] { calls << "reopen"; };
-    hooks.lockClassButtons = [&](bool on) { calls << (on ? "unlock" : "lock"); };
+    hooks.bracket.closeCommPort = [&] { calls << "close"; };
+    hooks.bracket.reopenCommPort = [&] { calls << "reopen"; };
+    hooks.bracket.lockClassButtons = [&](bool on) { calls << (on ? "unlock" : "lock"); };
     QString backupPath = event;
 
     rec.answer(MsgResult::Cancel); // "already exists": cancel keeps the old backup
@@ -354,6 +751,25 @@ void TestScoringMenus::backupFailureReported()
     QVERIFY(r == BackupResult::Failed || r == BackupResult::NoSpace);
     QVERIFY(rec.count() >= 1);
     QVERIFY(!QFile::exists(env.file("missing/folder/bk.vek")));
+}
+
+void TestScoringMenus::backupFailureKeepsOldBackup()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    // The event file cannot be read any more: the copy fails after the overwrite question.
+    const QString event = env.file("Gone.vek");
+    env.writeFile("bk/backup.vek", "old");
+    BackupHooks hooks;
+    hooks.chooseFile = [&](const QString &) { return env.file("bk/backup.vek"); };
+    QString backupPath = event;
+    rec.answer(MsgResult::Yes);
+    QCOMPARE(NewName_Click(backupPath, event, hooks), BackupResult::Failed);
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 エラー"));
+    QVERIFY(rec.last().text.startsWith(QStringLiteral("バックアップの保存に失敗しました。")));
+    QCOMPARE(env.readFile("bk/backup.vek"), QByteArray("old"));
+    QCOMPARE(QDir(env.file("bk")).entryList(QDir::Files | QDir::Hidden), QStringList{"backup.vek"});
 }
 
 void TestScoringMenus::confirmResultsReady()

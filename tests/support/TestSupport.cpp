@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThread>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -17,6 +20,42 @@ TestEnv::TestEnv()
 {
     qputenv("TRIAL_HOME", home_.path().toLocal8Bit());
     qputenv("TRIAL_RUNTIME", runtime_.path().toLocal8Bit());
+}
+
+PtyPair::PtyPair(const TestEnv &env)
+    : a_(env.file(QStringLiteral("ttyA"))), b_(env.file(QStringLiteral("ttyB")))
+{
+}
+
+PtyPair::~PtyPair()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool PtyPair::available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+}
+
+bool PtyPair::start()
+{
+    // ignoreeof: a side closed by the program under test does not end the pair.
+    process_.start(QStandardPaths::findExecutable(QStringLiteral("socat")),
+                   {QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + a_,
+                    QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + b_});
+    if (!process_.waitForStarted())
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (!(QFile::exists(a_) && QFile::exists(b_))) {
+        if (t.elapsed() > 5000 || process_.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 TestEnv::~TestEnv()

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -51,6 +52,25 @@ private:
     QList<platform::MsgBoxRequest> boxes_;
     QList<platform::MsgResult> answers_;
     int beeps_ = 0;
+};
+
+// Two connected pseudo-terminals made by socat, reached through the links a() and b() in the
+// program folder; a side may be closed and opened again. The pair ends with the object.
+class PtyPair
+{
+public:
+    explicit PtyPair(const TestEnv &env);
+    ~PtyPair();
+    // False when socat is not installed.
+    static bool available();
+    // Starts socat; true once both links exist.
+    bool start();
+    QString a() const { return a_; }
+    QString b() const { return b_; }
+
+private:
+    QProcess process_;
+    QString a_, b_;
 };
 
 // Sends text to the widget one character at a time as key events (works for Japanese text,

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace scoring {
 
@@ -16,19 +18,6 @@ qsizetype fileNameStart(const QString &path)
     const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     return slash + 1;
 }
-
-// Runs the end of the command on every way out.
-struct BracketGuard
-{
-    const BackupHooks &hooks;
-    ~BracketGuard()
-    {
-        if (hooks.reopenCommPort)
-            hooks.reopenCommPort();
-        if (hooks.lockClassButtons)
-            hooks.lockClassButtons(true);
-    }
-};
 
 } // namespace
 
@@ -72,6 +61,8 @@ bool CheckBackupSpace(const QString &targetPath, const QString &eventPath, QWidg
     return false;
 }
 
+// Copies source to a temporary file beside target and only then puts it in target's place in
+// one step, so that an old backup survives any failure of the copy.
 static bool copyReplacing(const QString &source, const QString &target)
 {
     const QFileInfo ti(target);
@@ -81,30 +72,26 @@ static bool copyReplacing(const QString &source, const QString &target)
         if (!QFile::exists(temp))
             break;
     }
-    if (!QFile::copy(source, temp))
-        return false;
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    if (!QFile::copy(source, temp)) {
         QFile::remove(temp);
         return false;
     }
-    if (!QFile::rename(temp, target)) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temp.toStdString()),
+                            std::filesystem::path(target.toStdString()), error);
+    if (error) {
         QFile::remove(temp);
         return false;
     }
     return true;
 }
 
-BackupResult NewName_Click(QString &backupPath, const QString &eventPath, const BackupHooks &hooks,
-                           QWidget *parent)
+static BackupResult saveBackup(QString &backupPath, const QString &eventPath,
+                               const BackupHooks &hooks, QWidget *parent)
 {
     using platform::MsgButtons;
     using platform::MsgIcon;
     using platform::MsgResult;
-    if (hooks.lockClassButtons)
-        hooks.lockClassButtons(false);
-    if (hooks.closeCommPort)
-        hooks.closeCommPort();
-    BracketGuard guard{hooks};
 
     for (;;) {
         const QString chosen = hooks.chooseFile ? hooks.chooseFile(backupPath) : QString();
@@ -154,6 +141,14 @@ BackupResult NewName_Click(QString &backupPath, const QString &eventPath, const 
         return BackupResult::Failed;
     }
     return BackupResult::Saved;
+}
+
+BackupResult NewName_Click(QString &backupPath, const QString &eventPath, const BackupHooks &hooks,
+                           QWidget *parent)
+{
+    BackupResult result = BackupResult::Cancelled;
+    hooks.bracket.run([&] { result = saveBackup(backupPath, eventPath, hooks, parent); });
+    return result;
 }
 
 } // namespace scoring

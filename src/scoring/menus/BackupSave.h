@@ -2,6 +2,8 @@
 // The backup command: copies the open event file under a name the operator chooses (always with
 // the extension ".vek"), after checking the name and the free space of the target drive. The copy
 // goes to a temporary file first; an existing backup is replaced only after the copy succeeded.
+#include "scoring/menus/DialogBracket.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,10 +15,8 @@ struct BackupHooks
 {
     // The save dialog "バッアップ保存": returns the chosen path, or "" when cancelled.
     std::function<QString(const QString &proposed)> chooseFile;
-    std::function<void()> closeCommPort;
-    std::function<void()> reopenCommPort;
-    // False locks the class buttons; True gives them their saved states back.
-    std::function<void(bool)> lockClassButtons;
+    // Class buttons and card-reader port around the whole command.
+    DialogBracket bracket;
 };
 
 enum class BackupResult { Saved, Cancelled, NoSpace, Failed };

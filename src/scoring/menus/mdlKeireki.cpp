@@ -5,7 +5,9 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QSaveFile>
 
 namespace scoring::mdlKeireki {
@@ -96,6 +98,28 @@ void recordCurrentFile(const QString &path)
 QString menuCaption(int index, const QString &path)
 {
     return QStringLiteral("(&%1)  %2").arg(index + 1).arg(common::UserFile(path));
+}
+
+void setHistoryMenu(QMenu *submenu, QAction *separator, QList<QAction *> &entries,
+                    const QStringList &paths, const std::function<void(int index)> &chosen)
+{
+    for (QAction *a : std::as_const(entries)) {
+        submenu->removeAction(a);
+        delete a;
+    }
+    entries.clear();
+    const int n = int(std::min<qsizetype>(paths.size(), kMaxHistory));
+    for (int i = 0; i < n; ++i) {
+        auto *a = new QAction(menuCaption(i, paths[i]), submenu);
+        a->setObjectName(QStringLiteral("MenuFiles%1").arg(i));
+        QObject::connect(a, &QAction::triggered, submenu, [chosen, i] {
+            if (chosen)
+                chosen(i);
+        });
+        submenu->insertAction(separator, a);
+        entries << a;
+    }
+    submenu->menuAction()->setVisible(n > 0);
 }
 
 } // namespace scoring::mdlKeireki

@@ -2,8 +2,13 @@
 // The file history of the main windows: the list of recently opened event files (at most nine,
 // newest first) kept in a text file of the program folder, and the current-file records that the
 // card chain reads (TargetFileNM of the settings file and MenuFeTR.ini).
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QAction;
+class QMenu;
 
 namespace scoring::mdlKeireki {
 
@@ -34,6 +39,12 @@ void recordCurrentFile(const QString &path);
 
 // The caption of history menu entry index (0 based): "(&1)  Users1".
 QString menuCaption(int index, const QString &path);
+
+// Replaces the numbered entries of a history submenu (kept in entries, placed above separator)
+// by one entry per path with its caption; the submenu is shown only while it has entries.
+// chosen receives the number (0 based) of the entry clicked.
+void setHistoryMenu(QMenu *submenu, QAction *separator, QList<QAction *> &entries,
+                    const QStringList &paths, const std::function<void(int index)> &chosen);
 
 // Parses one line written in the quoted form: the text between the first pair of double quotes,
 // or for an unquoted line the text up to the first comma, trimmed.

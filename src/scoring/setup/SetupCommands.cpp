@@ -24,11 +24,7 @@ void ShowCompetitionSetup(fomTrComMain &w)
 
 void SyumokuClassSet_Click(fomTrComMain &w)
 {
-    w.LockClassButtons(false);
-    w.CloseCommPort();
-    ShowCompetitionSetup(w);
-    w.ReopenCommPort();
-    w.LockClassButtons(true);
+    w.dialogBracket().run([&w] { ShowCompetitionSetup(w); });
 }
 
 void installSetupCommands(fomTrComMain &w)

@@ -1,0 +1,39 @@
+#pragma once
+// The busy window "準備中": a small window above all others with a one-line message and an
+// animation clip, shown while a long output runs. The caller sets xPray to the clip's name,
+// shows the window without waiting and sets the message; every new message (re)opens the clip.
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QMovie;
+
+namespace scoring {
+
+class fomAnima : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit fomAnima(QWidget *parent = nullptr);
+    ~fomAnima() override;
+
+    // "Filecopy" or "Findcomp"; any other value plays nothing.
+    QString xPray;
+    QLabel *Label1 = nullptr;
+    QLabel *Animation1 = nullptr;
+
+    // Sets the message and opens the clip that xPray names; the window is redrawn at once.
+    void setMessage(const QString &text);
+    // The clip file opened last ("" when none): PicBmp/<name>.avi of the program folder.
+    QString openedClip() const { return clip_; }
+    // True while a clip plays (a missing or unreadable clip leaves the window without one).
+    bool playing() const;
+
+private:
+    void openClip();
+    void stopClip();
+    QMovie *movie_ = nullptr;
+    QString clip_;
+};
+
+} // namespace scoring
