@@ -9,7 +9,6 @@
 #include "platform/MsgBox.h"
 #include "scoring/entry/LapRanking.h"
 #include "scoring/entry/LapReplay.h"
-#include "scoring/menus/MainMenus.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,11 +99,7 @@ static void runDeletion(fomTrComMain &w, const std::function<void()> &work)
         platform::beep();
         return;
     }
-    DialogBracket bracket;
-    bracket.lockClassButtons = [&w](bool restore) { w.LockClassButtons(restore); };
-    bracket.closeCommPort = [&w] { w.CloseCommPort(); };
-    bracket.reopenCommPort = [&w] { w.ReopenCommPort(); };
-    bracket.run(work);
+    w.dialogBracket().run(work);
 }
 
 void fomTrComMain::DelGenten_Click()
