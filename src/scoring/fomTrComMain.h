@@ -120,9 +120,6 @@ public:
     // A press on a lap ranking list (row and column of the cell) and on a class list.
     void flxRiderShow_MouseDown(int Index, Qt::MouseButton Button, int row, int col);
     void flxTryShow_MouseDown(int Index, Qt::MouseButton Button, int row);
-    // The dialog for an output check on the last lap of slot (CurrentClassSlot and the list's
-    // current row set by the caller), placed beside `beside`. True when the group was settled.
-    bool showTieDialogForCheck(int slot, const QString &message, QWidget *beside = nullptr);
 
     // Path of the settings file Pk98setUp.ini of the program folder.
     std::string settingsFile() const;

@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 
 #include "scoring/entry/mdlTryal.h"
+#include "scoring/menus/ResultsReady.h"
 #include "scoring/tiebreak/TieBreak.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -87,6 +89,42 @@ std::unique_ptr<fomJUNSET> openOn(Meeting &m, int slot, int lap, int row)
     return dlg;
 }
 
+// Answers each tie-break dialog that opens with the next button of a list and notes what it
+// showed.
+struct DialogAnswers
+{
+    QList<int> buttons;
+    QStringList messages;
+    QList<int> widths;
+    QTimer timer;
+    explicit DialogAnswers(QList<int> b) : buttons(std::move(b))
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *dlg = qobject_cast<fomJUNSET *>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || buttons.isEmpty())
+                return;
+            messages << dlg->lblMsg->text();
+            widths << dlg->width();
+            dlg->Command1[std::size_t(buttons.takeFirst())]->click();
+        });
+        timer.start();
+    }
+};
+
+// Two one-lap classes with a tie each on their last lap.
+QString writeCheckMeeting(const testsupport::TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 1, 5).slot(1, 2, 1, 5);
+    b.rider("A").inClass(1, 2).lap(1, "01000").lapOrder(1, 1);
+    b.rider("B").inClass(1, 3).lap(1, "01000").lapOrder(1, 2);
+    b.rider("C").inClass(1, 4).lap(1, "00000");
+    b.rider("P").inClass(2, 5).lap(1, "03000").lapOrder(1, 1);
+    b.rider("Q").inClass(2, 6).lap(1, "03000").lapOrder(1, 2);
+    return b.write(env.file("check.vek"));
+}
+
 } // namespace
 
 class TestTieBreak : public QObject
@@ -99,6 +137,8 @@ private slots:
     void declareTieAfterMovingLastToTop();
     void leaveOpenCancelAndEnterChangeNothing();
     void scrolledNumbersShowPositions();
+    void outputCheckOpensDialog_data();
+    void outputCheckOpensDialog();
 };
 
 void TestTieBreak::groupAroundAnyRow()
@@ -330,6 +370,52 @@ void TestTieBreak::scrolledNumbersShowPositions()
     QTest::mouseClick(dlg->Command1[1], Qt::LeftButton);
     QCOMPARE(m.ranking(1, 1).textMatrix(3, ridercol::Bib), QString(" 16"));
     QCOMPARE(m.ranking(1, 1).textMatrix(3, ridercol::FixedOrder), QString("10003"));
+}
+
+void TestTieBreak::outputCheckOpensDialog_data()
+{
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("fixed") << QList<int>{1, 1} << false << 2 << true;
+    QTest::newRow("tied") << QList<int>{3, 3} << false << 2 << true;
+    QTest::newRow("left open") << QList<int>{2, 2} << false << 2 << false;
+    QTest::newRow("cancelled") << QList<int>{0} << true << 1 << false;
+}
+
+void TestTieBreak::outputCheckOpensDialog()
+{
+    QFETCH(QList<int>, buttons);
+    QFETCH(bool, stops);
+    QFETCH(int, dialogs);
+    QFETCH(bool, settled);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    const QString path = writeCheckMeeting(env);
+    const QByteArray before = loadedmeeting::fileBytes(path);
+    Meeting m(path);
+    m.state.CurrentClassSlot = 1;
+    QWidget beside;
+    DialogAnswers answers(buttons);
+    const bool stopped = CheckUnresolvedTies(
+        m.state, *m.grids, [](int slot) { return QStringLiteral("K%1").arg(slot); },
+        [&](int slot, const QString &message) {
+            showTieDialogForCheck(m.state, *m.grids, slot, message, &beside);
+        });
+    QCOMPARE(stopped, stops);
+    QCOMPARE(answers.messages.size(), dialogs);
+    QCOMPARE(answers.messages.first(), unresolvedTieMessage(1, "K0"));
+    QCOMPARE(answers.widths.first(), platform::twipsToPixels(5500));
+    QCOMPARE(int(m.state.CurrentClassSlot), 1);
+    for (int slot : {0, 1}) {
+        const platform::Grid &g = m.ranking(slot, 1);
+        for (int r = 1; r < g.rows(); ++r) {
+            if (g.textMatrix(r, ridercol::Bib).trimmed() != "4") // C is not tied
+                QCOMPARE(!g.textMatrix(r, ridercol::Rank).isEmpty(), settled);
+        }
+    }
+    QCOMPARE(loadedmeeting::fileBytes(path) != before, settled);
 }
 
 QTEST_MAIN(TestTieBreak)

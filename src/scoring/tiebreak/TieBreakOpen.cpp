@@ -119,19 +119,4 @@ void fomTrComMain::flxTryShow_MouseDown(int Index, Qt::MouseButton /*Button*/, i
     selectRiderFromList(row);
 }
 
-bool fomTrComMain::showTieDialogForCheck(int slot, const QString &message, QWidget *beside)
-{
-    const int lap = std::clamp<int>(mdl.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
-    fomJUNSET dialog(mdl, grids, this);
-    dialog.LapCyary(std::uint8_t(lap));
-    dialog.setMessage(message);
-    dialog.setWidthTwips(5500);
-    const QWidget *anchor = beside ? beside : this;
-    const QPoint at = anchor->mapToGlobal(QPoint(0, 0));
-    dialog.move(at.x() + platform::twipsToPixels(500), at.y() + platform::twipsToPixels(1000));
-    dialog.exec();
-    return dialog.outcome() == fomJUNSET::Outcome::OrderFixed ||
-           dialog.outcome() == fomJUNSET::Outcome::TieDeclared;
-}
-
 } // namespace scoring

@@ -381,4 +381,16 @@ void fomJUNSET::Command1_Click(int index)
     }
 }
 
+void showTieDialogForCheck(CompetitionState &state, WorkingGrids &grids, int slot,
+                           const QString &message, QWidget *beside)
+{
+    fomJUNSET dialog(state, grids, beside);
+    dialog.LapCyary(std::uint8_t(std::clamp<int>(state.SlotLapCount[std::size_t(slot)], 1, kMaxLaps)));
+    dialog.setMessage(message);
+    dialog.setWidthTwips(5500);
+    const QPoint at = beside ? beside->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    dialog.move(at.x() + twipsToPixels(500), at.y() + twipsToPixels(1000));
+    dialog.exec();
+}
+
 } // namespace scoring

@@ -130,4 +130,10 @@ private:
     QList<PaintedNumber> painted_;
 };
 
+// The dialog as the output checks show it (CheckUnresolvedTies): on the last lap of slot, whose
+// ranking list has the tied row current (CurrentClassSlot set by the caller), with the check's
+// message, 5500 twips wide, 500 twips right of and 1000 twips below `beside`.
+void showTieDialogForCheck(CompetitionState &state, WorkingGrids &grids, int slot,
+                           const QString &message, QWidget *beside);
+
 } // namespace scoring
