@@ -1,5 +1,6 @@
 // Class lists and the replay of stored laps when an event file is opened.
 #include "EventFileBuilder.h"
+#include "LoadedMeeting.h"
 #include "RankingFixture.h"
 #include "TestSupport.h"
 #include "common/BibRules.h"
@@ -11,24 +12,13 @@
 #include <algorithm>
 #include <random>
 
+using loadedmeeting::applyHeader;
+using loadedmeeting::rowsOf;
 using rankfixture::Competition;
 using testsupport::EventFileBuilder;
 using namespace scoring;
 
 namespace {
-
-// What the loader sets from the header before the class lists are filled.
-void applyHeader(CompetitionState &st, const common::EventHeader &h)
-{
-    st.LoadedEventCode = h.EventCode;
-    st.LowBibsFirst = h.LowBibsFirst;
-    for (int s = 0; s < kClassSlots; ++s) {
-        st.SlotClassCode[std::size_t(s)] = h.SlotClassCodes[std::size_t(s)];
-        st.SlotLapCount[std::size_t(s)] = std::uint8_t(h.slotLaps(s));
-        st.SlotSectionCount[std::size_t(s)] = std::uint8_t(h.slotSections(s));
-        st.ClassRegulationKey[std::size_t(s)] = common::ClassRegulationKey(h, s);
-    }
-}
 
 struct Loaded
 {
@@ -129,19 +119,6 @@ void compareLines(const QString &a, const QString &b)
     QCOMPARE(la.size(), lb.size());
     for (int i = 0; i < la.size(); ++i)
         QCOMPARE(la[i], lb[i]);
-}
-
-// Rows 1.. of a grid, the given columns joined by "|".
-QStringList rowsOf(const platform::Grid &g, std::initializer_list<int> cols)
-{
-    QStringList out;
-    for (int r = 1; r < g.rows(); ++r) {
-        QStringList cells;
-        for (int c : cols)
-            cells << g.textMatrix(r, c);
-        out << cells.join(u'|');
-    }
-    return out;
 }
 
 } // namespace

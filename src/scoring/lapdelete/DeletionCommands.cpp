@@ -57,6 +57,18 @@ private:
     int index_;
 };
 
+// The event file could not be changed: the operator is told so; the lists stay as they were.
+void reportWriteFailure(QWidget *parent, const QString &path, const QString &error,
+                        const QString &advice = QString())
+{
+    QString text = QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") + path +
+                   QStringLiteral("\r\n") + error;
+    if (!advice.isEmpty())
+        text += QStringLiteral("\r\n") + advice;
+    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                     QStringLiteral("PK98 エラー"), 1, parent);
+}
+
 } // namespace
 
 void fomTrComMain::connectDeletionCommands()
@@ -144,10 +156,7 @@ void fomTrComMain::LastLapDel(int Silent)
                                        common::regulationStamp(
                                            mdl.ClassRegulationKey[std::size_t(slot)]),
                                        &error)) {
-            platform::msgBox(QStringLiteral("大会ファイルに書き込めません。") +
-                                 QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + error,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                             QStringLiteral("PK98 エラー"), 1, this);
+            reportWriteFailure(this, path, error);
         } else {
             EventFileRiderAccess riders(mdl);
             LapRanking ranking(mdl, form, rankingGridsOf(grids), riders);
@@ -218,10 +227,7 @@ void fomTrComMain::AllDelGenten_Click()
         const QString path = QString::fromStdString(mdl.CurrentEventPath);
         QString error;
         if (!lapdelete::clearPenalties(path, cellNumber(cl, c, trycol::RecordNo), &error)) {
-            platform::msgBox(QStringLiteral("大会ファイルに書き込めません。") +
-                                 QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + error,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                             QStringLiteral("PK98 エラー"), 1, this);
+            reportWriteFailure(this, path, error);
             return;
         }
         txtPG[0]->clear();
@@ -285,12 +291,7 @@ void fomTrComMain::ClassDelGenten_Click()
         }
         cl.setRedraw(redraw);
         if (!written) {
-            platform::msgBox(QStringLiteral("大会ファイルに書き込めません。") +
-                                 QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + error +
-                                 QStringLiteral("\r\n") +
-                                 QStringLiteral("大会ファイルを開き直して下さい。"),
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                             QStringLiteral("PK98 エラー"), 1, this);
+            reportWriteFailure(this, path, error, QStringLiteral("大会ファイルを開き直して下さい。"));
             return;
         }
         const int lapCount = mdl.SlotLapCount[std::size_t(slot)];
@@ -304,12 +305,10 @@ void fomTrComMain::ClassDelGenten_Click()
         // The counters and the non-starters as a fresh load counts them.
         EventFileRiderAccess riders(mdl);
         LapRanking(mdl, form, rankingGridsOf(grids), riders).recountProgress(slot);
-        lblTryCunt[0]->setText(QString::number(mdl.LapProgress[std::size_t(slot)][0]));
-        int onCourse = 0;
-        for (int k = 0; k < lapCount && k < kMaxLaps; ++k)
-            onCourse += mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
-        lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
-                           QStringLiteral("台"));
+        // Lap 1 shows its riders; the later laps show nothing until a lap is registered.
+        showLapCounters();
+        for (int k = 1; k < kMaxLaps; ++k)
+            lblTryCunt[std::size_t(k)]->clear();
 
         Grid &card = grids.MSFlexGrid1;
         for (int l = 1; l <= lapCount && l < card.rows(); ++l) {
