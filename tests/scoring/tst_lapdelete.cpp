@@ -37,8 +37,7 @@ constexpr int kStampAt = 448;
 QString writeMeeting(const testsupport::TestEnv &env)
 {
     env.writeFile("OZR.FIL", testsupport::cp932("3,#TRUE#,\"テスト大会\"\r\n"));
-    env.writeFile("OzrClass.F03",
-                  testsupport::cp932("1,#TRUE#,\"IA\"\r\n2,#TRUE#,\"IB\"\r\n"));
+    env.writeFile("OzrClass.F03", testsupport::cp932("1,#TRUE#,\"IA\"\r\n2,#TRUE#,\"IB\"\r\n"));
     const std::string ini = env.file("Pk98setUp.ini").toStdString();
     for (int n = 1; n <= 9; ++n)
         platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),

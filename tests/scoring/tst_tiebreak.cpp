@@ -65,8 +65,8 @@ void drag(fomJUNSET &dlg, int from, int to)
     const int step = to > from ? 1 : -1;
     for (int i = from + step; i != to + step; i += step) {
         const QPoint at = itemCentre(dlg, i);
-        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, itemCentre(dlg, to));
@@ -242,8 +242,7 @@ void TestTieBreak::dragAndFixOrder()
         common::RiderRecord r;
         QVERIFY(common::readRider(path, 2 + i, r));
         QCOMPARE(int(r.LapFixedOrder[0]), values[i]);
-        QCOMPARE(r.RegulationStamp,
-                 common::regulationStamp(m.state.ClassRegulationKey[0]));
+        QCOMPARE(r.RegulationStamp, common::regulationStamp(m.state.ClassRegulationKey[0]));
     }
     for (int off : loadedmeeting::differingOffsets(before, after)) {
         const int inRecord = off % common::kRecordSize;

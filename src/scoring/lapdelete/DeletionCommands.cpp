@@ -61,8 +61,8 @@ private:
 void reportWriteFailure(QWidget *parent, const QString &path, const QString &error,
                         const QString &advice = QString())
 {
-    QString text = QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") + path +
-                   QStringLiteral("\r\n") + error;
+    QString text = QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") +
+                   path + QStringLiteral("\r\n") + error;
     if (!advice.isEmpty())
         text += QStringLiteral("\r\n") + advice;
     platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
@@ -152,10 +152,9 @@ void fomTrComMain::LastLapDel(int Silent)
         const QString path = QString::fromStdString(mdl.CurrentEventPath);
         QString error;
         // The file first: when it cannot be written, the lists stay as the file has them.
-        if (!lapdelete::deleteLapsFrom(path, cellNumber(cl, c, trycol::RecordNo), lap, lapCount,
-                                       common::regulationStamp(
-                                           mdl.ClassRegulationKey[std::size_t(slot)]),
-                                       &error)) {
+        if (!lapdelete::deleteLapsFrom(
+                path, cellNumber(cl, c, trycol::RecordNo), lap, lapCount,
+                common::regulationStamp(mdl.ClassRegulationKey[std::size_t(slot)]), &error)) {
             reportWriteFailure(this, path, error);
         } else {
             EventFileRiderAccess riders(mdl);
@@ -259,9 +258,10 @@ void fomTrComMain::ClassDelGenten_Click()
         Grid &cl = grids.flxTryShow[std::size_t(slot)];
         if (cl.rows() < 2)
             return;
-        if (platform::msgBox(lapdelete::classScoresQuestion(cmdClass[std::size_t(slot + 1)]->text()),
-                             platform::MsgButtons::OkCancel, platform::MsgIcon::Exclamation,
-                             lapdelete::kConfirmTitle, 1, this) != platform::MsgResult::Ok)
+        if (platform::msgBox(
+                lapdelete::classScoresQuestion(cmdClass[std::size_t(slot + 1)]->text()),
+                platform::MsgButtons::OkCancel, platform::MsgIcon::Exclamation,
+                lapdelete::kConfirmTitle, 1, this) != platform::MsgResult::Ok)
             return;
         const QString path = QString::fromStdString(mdl.CurrentEventPath);
         const bool redraw = cl.redraw();
@@ -291,7 +291,8 @@ void fomTrComMain::ClassDelGenten_Click()
         }
         cl.setRedraw(redraw);
         if (!written) {
-            reportWriteFailure(this, path, error, QStringLiteral("大会ファイルを開き直して下さい。"));
+            reportWriteFailure(this, path, error,
+                               QStringLiteral("大会ファイルを開き直して下さい。"));
             return;
         }
         const int lapCount = mdl.SlotLapCount[std::size_t(slot)];

@@ -131,8 +131,7 @@ void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &grou
         const int classRow = num(ranking, t, ridercol::TryShowRow);
         if (classRow >= 1 && classRow < classList.rows()) {
             classList.setTextMatrix(classRow, trycol::FirstLapRow + lap - 1, QString::number(t));
-            riders.putLapFixedOrder(num(classList, classRow, trycol::RecordNo), lap, value,
-                                    stamp);
+            riders.putLapFixedOrder(num(classList, classRow, trycol::RecordNo), lap, value, stamp);
         }
     }
     ranking.setCol(ridercol::Bib);

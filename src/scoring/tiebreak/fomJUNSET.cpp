@@ -119,8 +119,7 @@ void fomJUNSET::buildControls()
     lstJun->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstJun->setUniformItemSizes(true);
     place(lstJun, kList);
-    connect(lstJun->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { update(); });
+    connect(lstJun->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -275,8 +274,8 @@ void fomJUNSET::paintEvent(QPaintEvent *event)
         const int number = TieFirstRow + topIndex + i;
         const int digits = int(QString::number(number).size());
         const int x = twipsToPixels(kList.left + 40 - 90 * (digits + 1));
-        const int y = listTop + twipsToPixels(NumberOffsetY) + i * pitch -
-                      p.fontMetrics().ascent() / 2;
+        const int y =
+            listTop + twipsToPixels(NumberOffsetY) + i * pitch - p.fontMetrics().ascent() / 2;
         p.drawText(QRect(x, y, twipsToPixels(90 * (digits + 1)), pitch + p.fontMetrics().descent()),
                    Qt::AlignLeft | Qt::AlignTop, QString::number(number));
         painted_.append(PaintedNumber{number, QPoint(x, y)});
@@ -385,7 +384,8 @@ void showTieDialogForCheck(CompetitionState &state, WorkingGrids &grids, int slo
                            const QString &message, QWidget *beside)
 {
     fomJUNSET dialog(state, grids, beside);
-    dialog.LapCyary(std::uint8_t(std::clamp<int>(state.SlotLapCount[std::size_t(slot)], 1, kMaxLaps)));
+    dialog.LapCyary(
+        std::uint8_t(std::clamp<int>(state.SlotLapCount[std::size_t(slot)], 1, kMaxLaps)));
     dialog.setMessage(message);
     dialog.setWidthTwips(5500);
     const QPoint at = beside ? beside->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);

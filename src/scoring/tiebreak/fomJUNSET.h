@@ -54,11 +54,7 @@ public:
     // Sets the lap; call before the window loads.
     void LapCyary(std::uint8_t LGet);
     // Exchanges two values.
-    template<typename T>
-    static void Swap(T &Dat1, T &Dat2)
-    {
-        std::swap(Dat1, Dat2);
-    }
+    template <typename T> static void Swap(T &Dat1, T &Dat2) { std::swap(Dat1, Dat2); }
 
     // Loads the window (finds the group and fills the list) unless it is loaded; the setters
     // below and showing the window load it.
@@ -79,12 +75,12 @@ public:
     std::uint8_t Lap = 1;
     int TieFirstRow = 0;
     int TieLastRow = 0;
-    int ItemPitch = 0;      // twips
-    int NumberOffsetY = 0;  // twips
+    int ItemPitch = 0;     // twips
+    int NumberOffsetY = 0; // twips
     int LastVisibleItem = 0;
     int DragFromIndex = -1;
     int DropAtIndex = -1;
-    int DragOffsetY = 0;    // pixels
+    int DragOffsetY = 0; // pixels
     std::uint8_t Dragging = 0;
 
     // --- controls
