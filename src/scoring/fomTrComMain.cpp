@@ -5,6 +5,7 @@
 #include "ScreenLayout.h"
 #include "SerialProbe.h"
 #include "StartupLogic.h"
+#include "entry/CardErrPanel.h"
 #include "entry/CardIntake.h"
 #include "entry/CardSettings.h"
 #include "entry/LapRanking.h"
@@ -915,6 +916,9 @@ void fomTrComMain::ScreenSet_Click(int index)
     if (toolbarButton(QStringLiteral("Scor"))->isEnabled())
         FlxSetLoad(settings, std::string(), mdl, cardGrids());
     FlxLayout(settings, 0, mdl, cardGrids());
+    // A card-error panel on screen takes the new size.
+    if (picCardErrMsg->isVisible() && cardIntake && cardIntake->errPanel())
+        cardIntake->errPanel()->relayout();
     SetupLapColumns();
     FitMainWindow();
     MeWidthRset();

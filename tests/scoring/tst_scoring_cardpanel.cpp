@@ -275,6 +275,15 @@ void TestCardPanel::bibAbove499NeedsReadAll()
     QVERIFY(!c.panel().cmdErrMsg[1]->isEnabled());
     QCOMPARE(c.pending(), card::pending::Bib);
     QCOMPARE(c.boxes.count(), 0);
+    // Laid out again for another screen size, the panel keeps its text and OK stays off.
+    const int width = w.picCardErrMsg->width();
+    w.mdl.ScreenScale = 1.5f;
+    c.panel().relayout();
+    QVERIFY(w.picCardErrMsg->width() > width);
+    QVERIFY(w.lblErrMsg->text().startsWith(
+        QStringLiteral("現在の設定ではゼッケン番号は４９９迄が有効です。\n")));
+    QVERIFY(!c.panel().cmdErrMsg[1]->isEnabled());
+    w.mdl.ScreenScale = 1.0f;
 
     // Read-all switched on and OK enabled again (the reading-accuracy window does both).
     w.mdl.ReadAllBibs = true;

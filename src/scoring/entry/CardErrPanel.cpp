@@ -210,6 +210,13 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     }
 }
 
+void CardErrPanel::relayout()
+{
+    const bool okEnabled = cmdErrMsg[1]->isEnabled();
+    CardErrMsgShow(w_.lblErrMsg->text());
+    cmdErrMsg[1]->setEnabled(cmdErrMsg[1]->isEnabled() && okEnabled);
+}
+
 void CardErrPanel::flash()
 {
     flashOn_ = !flashOn_;

@@ -42,6 +42,8 @@ public:
 
     // --- the panel
     void CardErrMsgShow(const QString &errMsg);
+    // Shows the visible panel again with its message, laid out for the current screen scale.
+    void relayout();
     void cmdErrMsg_Click(int index);
     void GentenErrCellMark(int sectionIndex, int lap);
     void LapRowClear(int lap);
