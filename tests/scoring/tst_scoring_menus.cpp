@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QStorageInfo>
 #include <QToolBar>
 #include <QtTest>
 
@@ -123,6 +124,7 @@ private slots:
     void backupRefusesOwnNameInOtherCase();
     void backupFailureReported();
     void backupFailureKeepsOldBackup();
+    void backupSpaceCheck();
     void confirmResultsReady();
     void unresolvedTies();
 };
@@ -449,6 +451,9 @@ void TestScoringMenus::menuTreeAndToolbar()
                           "エラー画像を ＰＫ９８ 終了時に削除する(&E)",
                           "ＰＫ９８をスキャナーから自動起動する(&A)", "DOS窓を隠す(&D)",
                           "COMポート確認メッセージ(&M)"}));
+    QCOMPARE(captions(w.ScreenSelect->actions()),
+             QStringList({"縮小 (800×600)(&S)", "標準 (1024×788)(&M)", "拡大① (1200×900)(&B)",
+                          "拡大② (1600×1200)(&A)", "画面の高さに合わせる(&F)"}));
     QCOMPARE(captions(w.Hensyu->actions()).mid(0, 2),
              QStringList({"減点,ペナルティを 手入力(&H)", "-"}));
     QCOMPARE(captions(w.HelpV->actions()),
@@ -770,6 +775,46 @@ void TestScoringMenus::backupFailureKeepsOldBackup()
     QVERIFY(rec.last().text.startsWith(QStringLiteral("バックアップの保存に失敗しました。")));
     QCOMPARE(env.readFile("bk/backup.vek"), QByteArray("old"));
     QCOMPARE(QDir(env.file("bk")).entryList(QDir::Files | QDir::Hidden), QStringList{"backup.vek"});
+}
+
+void TestScoringMenus::backupSpaceCheck()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    // A sparse event file larger than the free space of the drive (sizes beyond 32 bits).
+    const qint64 free = QStorageInfo(env.home()).bytesAvailable();
+    QVERIFY(free > 0);
+    const QString event = env.file("Huge.vek");
+    {
+        QFile f(event);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(free + (qint64(8) << 30)));
+    }
+    BackupHooks hooks;
+    hooks.chooseFile = [&](const QString &) { return env.file("bk/copy"); };
+    QDir().mkpath(env.file("bk"));
+    QString backupPath = event;
+    QCOMPARE(NewName_Click(backupPath, event, hooks), BackupResult::NoSpace);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 領域不足"));
+    QCOMPARE(rec.last().text,
+             QStringLiteral("空き領域が不足しています。\r他のデスクを選択してください。"));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    QVERIFY(!QFile::exists(env.file("bk/copy.vek")));
+
+    // The old target's size counts as free space.
+    {
+        QFile f(env.file("bk/copy.vek"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(16) << 30));
+    }
+    rec.clear();
+    QVERIFY(CheckBackupSpace(env.file("bk/copy.vek"), event));
+    QCOMPARE(rec.count(), 0);
+    // A network path is copied without the test.
+    QVERIFY(isNetworkPath(QStringLiteral("\\\\server\\share\\bk.vek")));
+    QVERIFY(isNetworkPath(QStringLiteral("//server/share/bk.vek")));
+    QVERIFY(!isNetworkPath(QStringLiteral("/home/bk.vek")));
 }
 
 void TestScoringMenus::confirmResultsReady()
