@@ -125,6 +125,7 @@ private slots:
     void backupFailureReported();
     void backupFailureKeepsOldBackup();
     void backupSpaceCheck();
+    void backupFromTheWindow();
     void confirmResultsReady();
     void unresolvedTies();
 };
@@ -815,6 +816,53 @@ void TestScoringMenus::backupSpaceCheck()
     QVERIFY(isNetworkPath(QStringLiteral("\\\\server\\share\\bk.vek")));
     QVERIFY(isNetworkPath(QStringLiteral("//server/share/bk.vek")));
     QVERIFY(!isNetworkPath(QStringLiteral("/home/bk.vek")));
+}
+
+void TestScoringMenus::backupFromTheWindow()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString meeting = writeMeeting(env, "VekData/Meet.vek");
+    QDir().mkpath(env.file("bk"));
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    openThroughDialog(w, meeting);
+    QVERIFY(w.cmdClass[1]->isEnabled());
+
+    // Answers the save dialog with name and records what it proposed and the class buttons.
+    QString title, proposed;
+    bool classButtonEnabled = true;
+    auto answerDialog = [&](const QString &name) {
+        QTimer::singleShot(0, [&, name] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            title = dlg->windowTitle();
+            proposed = dlg->selectedFiles().value(0);
+            classButtonEnabled = w.cmdClass[1]->isEnabled();
+            dlg->selectFile(name);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+        });
+    };
+    answerDialog(env.file("bk/backup.txt"));
+    w.NewName_Click();
+    QCOMPARE(title, QStringLiteral("バッアップ保存"));
+    QCOMPARE(proposed, meeting);
+    QVERIFY(!classButtonEnabled);
+    QCOMPARE(env.readFile("bk/backup.vek"), env.readFile("VekData/Meet.vek"));
+    QVERIFY(!QFile::exists(env.file("bk/backup.txt")));
+    QCOMPARE(QString::fromStdString(w.form.BackupPath), env.file("bk/backup.vek"));
+    QVERIFY(w.cmdClass[1]->isEnabled());
+
+    // The next backup proposes the name chosen last; the open file's own name in other letter
+    // case is refused.
+    answerDialog(env.file("VekData/MEET.VEK"));
+    rec.answer(MsgResult::Cancel);
+    w.NewName_Click();
+    QCOMPARE(proposed, env.file("bk/backup.vek"));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 バックアップ不可"));
+    QVERIFY(!QFile::exists(env.file("VekData/MEET.vek")));
+    QVERIFY(w.cmdClass[1]->isEnabled());
 }
 
 void TestScoringMenus::confirmResultsReady()
