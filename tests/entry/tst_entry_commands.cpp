@@ -80,6 +80,7 @@ private slots:
     void mainToolbarButtons();
     void launchers_data();
     void launchers();
+    void editInterrupt();
     void screenSizeQuestion();
     void screenSizeRestart();
     void cardToolbarDocksAndFloats();
@@ -128,7 +129,7 @@ void TestEntryCommands::mainToolbarButtons()
         QCOMPARE(a->isVisible(), !hidden);
     }
     // Working commands are enabled; those whose windows are not part of the program are not.
-    for (int n : {2, 3, 4, 7, 10, 20, 22, 23})
+    for (int n : {2, 3, 4, 7, 9, 10, 20, 22, 23})
         QVERIFY2(w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(), qPrintable(QString::number(n)));
     for (int n : {5, 15, 21})
         QVERIFY2(!w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
@@ -201,6 +202,50 @@ void TestEntryCommands::launchers()
     menuItem(w, item)->trigger();
     QCOMPARE(rec.count(), 2);
     QVERIFY(rec.last().text.contains(QStringLiteral("起動できません")));
+}
+
+void TestEntryCommands::editInterrupt()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    entry::MainCommands &c = *w.commands;
+    QAction *button = w.toolbar1Buttons[8];
+    QAction *save = w.files->ChengFile;
+    for (int round = 0; round < 2; ++round) {
+        button->trigger();
+        QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
+        QVERIFY(c.EditInterrupt->isChecked());
+        QVERIFY(button->isChecked());
+        QVERIFY(c.PicStop->isVisible());
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!w.MenuBarNew->isEnabled());
+        QVERIFY(!w.toolbar1Buttons[3]->isEnabled());
+        QVERIFY(w.toolbar2Buttons[6]->isVisible());  // "CrtClear"
+        QVERIFY(!w.toolbar2Buttons[7]->isVisible()); // "新規"
+        for (int i = 8; i <= 10; ++i)
+            QVERIFY(!w.toolbar2Buttons[std::size_t(i)]->isEnabled());
+        // Another button leaves the interrupt button pressed.
+        w.toolbar1Buttons[6]->trigger();
+        QVERIFY(button->isChecked());
+        w.toolbar1Buttons[6]->trigger();
+
+        c.EditInterrupt->trigger();
+        QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
+        QVERIFY(!c.EditInterrupt->isChecked());
+        QVERIFY(!button->isChecked());
+        QVERIFY(!c.PicStop->isVisible());
+        QVERIFY(save->isEnabled());
+        QVERIFY(w.MenuBarNew->isEnabled());
+        QVERIFY(w.toolbar1Buttons[3]->isEnabled());
+        QVERIFY(!w.toolbar2Buttons[6]->isVisible());
+        QVERIFY(w.toolbar2Buttons[7]->isVisible());
+        QVERIFY(w.toolbar2Buttons[8]->isEnabled());
+        QVERIFY(w.toolbar2Buttons[9]->isEnabled());
+        QVERIFY(!w.toolbar2Buttons[10]->isEnabled()); // a new card has nothing to delete
+    }
 }
 
 void TestEntryCommands::screenSizeQuestion()

@@ -63,7 +63,7 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
     ProgramsFolder = QString::fromStdString(platform::paths::executableFolder());
 
     // Main toolbar: the buttons whose commands are here or in the file commands.
-    for (int n : {2, 3, 4, 7, 20, 22}) {
+    for (int n : {2, 3, 4, 7, 9, 20, 22}) {
         QAction *a = w.toolbar1Buttons[std::size_t(n - 1)];
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [this, n] { Toolbar1_ButtonClick(n); });
@@ -86,6 +86,25 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
     newDbsFile = wire("DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...", [this] { newDbsFile_Click(); });
     ClabMstMent = wire("クラブマスターメンテ(&M)...", [this] { ClabMstMent_Click(); });
     WindowSplit = wire("画面分割(&A)", [this] { WindowSplit_Click(); });
+    EditInterrupt = wire("編集中断(&I)", [this] { EditInterrupt_Click(); });
+    if (EditInterrupt)
+        EditInterrupt->setCheckable(true);
+    w.toolbar1Buttons[8]->setCheckable(true);
+    PicStop = new QLabel(QStringLiteral("編集中断中"), w.Frame1);
+    PicStop->setObjectName(QStringLiteral("PicStop"));
+    PicStop->setAlignment(Qt::AlignCenter);
+    PicStop->setAutoFillBackground(true);
+    {
+        QPalette p = PicStop->palette();
+        p.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+        p.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF));
+        PicStop->setPalette(p);
+        QFont f = PicStop->font();
+        f.setBold(true);
+        PicStop->setFont(f);
+    }
+    PicStop->setGeometry(px(120), px(120), px(1500), px(400));
+    PicStop->hide();
     for (int i = 0; i < int(w.ScreenSet.size()); ++i) {
         QAction *a = w.ScreenSet[std::size_t(i)];
         a->setEnabled(true);
@@ -155,6 +174,9 @@ void MainCommands::Toolbar1_ButtonClick(int index)
     case 7:
         WindowSplit_Click();
         break;
+    case 9:
+        EditInterrupt_Click();
+        break;
     case 20:
         Kaisai_Click();
         break;
@@ -164,6 +186,30 @@ void MainCommands::Toolbar1_ButtonClick(int index)
     default:
         break;
     }
+    // The edit-interrupt button shows the state, whatever button was clicked.
+    w.toolbar1Buttons[8]->setChecked(!PicStop->isHidden());
+}
+
+void MainCommands::EditInterrupt_Click()
+{
+    w.st.EditSuspended = w.st.EditSuspended == 0 ? 1 : 0;
+    const bool on = w.st.EditSuspended == 1;
+    if (EditInterrupt)
+        EditInterrupt->setChecked(on);
+    w.toolbar1Buttons[8]->setChecked(on);
+    PicStop->setVisible(on);
+    if (on)
+        PicStop->raise();
+    if (w.MenuBarNew)
+        w.MenuBarNew->setEnabled(!on);
+    if (w.files->ChengFile)
+        w.files->ChengFile->setEnabled(!on);
+    w.toolbar1Buttons[3]->setEnabled(!on);
+    w.toolbar2Buttons[6]->setVisible(on);  // "CrtClear"
+    w.toolbar2Buttons[7]->setVisible(!on); // "新規"
+    w.toolbar2Buttons[8]->setEnabled(!on);
+    w.toolbar2Buttons[9]->setEnabled(!on);
+    w.toolbar2Buttons[10]->setEnabled(!on && w.st.RcodHold != 0); // "削除": a held card only
 }
 
 // ---------------------------------------------------------------------------------------------

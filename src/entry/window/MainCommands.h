@@ -42,6 +42,10 @@ public:
     void newDbsFile_Click();  // Indexa
     void Kaisai_Click();      // the meeting date and venue dialog
 
+    // --- edit interrupt ---
+    // Menu "編集中断(&I)" and button 9: while on, the card is not saved or started anew.
+    void EditInterrupt_Click();
+
     // --- display size ---
     void ScreenSet_Click(int Index);
 
@@ -58,6 +62,8 @@ public:
     QLabel *lblMenuBar = nullptr; // its drag bar
     QWidget *dockSlot = nullptr;  // the place of main toolbar button 25
     QAction *WindowSplit = nullptr;
+    QAction *EditInterrupt = nullptr;
+    QLabel *PicStop = nullptr; // shown while the edit interrupt is on
     QAction *Kaisai = nullptr;
     QAction *AddPrint = nullptr;
     QAction *newDbsFile = nullptr;
