@@ -47,6 +47,19 @@ void openThroughDialog(fomVekMan &w, const QString &path)
     w.files->OldFile_Click();
 }
 
+// Registers one more rider, typed on the card and entered with F1: the working copy then holds
+// unsaved riders.
+void addRider(fomVekMan &w, const QString &name = QStringLiteral("追加"))
+{
+    w.show();
+    w.activateWindow(); // back from a file dialog
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtRiderDt[4]->setFocus();
+    testsupport::typeText(w.txtRiderDt[4], name);
+    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+}
+
 } // namespace
 
 class TestEntryFiles : public QObject
@@ -208,7 +221,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1; // a rider was registered
+    addRider(w);
     const QByteArray work = filefixture::readAll(riderFile(env));
 
     // Yes to saving, then the save-as dialog cancelled: nothing is discarded.
@@ -222,7 +235,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
     QCOMPARE(w.st.OpenEventPath, source);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
-    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(w.dataListModel->count(), 3);
 
     // Cancel to the question: nothing happens either.
     rec.answer(MsgResult::Cancel);
@@ -234,7 +247,8 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     const QString kept = env.file(QStringLiteral("VEKDATA/kept.vek"));
     answerFileDialog(kept);
     w.files->newFILE_Click();
-    QCOMPARE(riderSlots(kept), riderSlots(source));
+    QCOMPARE(filefixture::readAll(kept).mid(512), work.mid(512));
+    QCOMPARE(common::lastRecordNo(kept), 4);
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
     QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
@@ -244,7 +258,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
 
     // No drops the work.
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     rec.answer(MsgResult::No);
     w.files->newFILE_Click();
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
@@ -322,7 +336,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     const QByteArray work = filefixture::readAll(riderFile(env));
 
     rec.answer(MsgResult::No);
@@ -333,7 +347,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     QCOMPARE(QFileInfo(seen.offered).fileName(), QStringLiteral("meet.vek"));
     // The working copy, the list and the file name are still the previous file's.
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
-    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(w.dataListModel->count(), 3);
     QCOMPARE(w.st.OpenEventPath, source);
     // ...and a save still writes them to that file.
     QVERIFY(w.files->ChengFile_Click());
@@ -341,17 +355,17 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
 
     // Yes to saving: the save-as dialog, and the file is not opened afterwards.
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     rec.answer(MsgResult::Yes);
     filefixture::DialogSeen saveAs;
     answerFileDialog(env.file(QStringLiteral("VEKDATA/saved.vek")), &saveAs);
     w.files->OldFile_Click();
     QCOMPARE(saveAs.title, QStringLiteral("名前を付けて保存"));
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/saved.vek")));
-    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(common::lastRecordNo(env.file(QStringLiteral("VEKDATA/saved.vek"))), 5);
 
     // No and a chosen file: the chosen file replaces the working copy.
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     rec.answer(MsgResult::No);
     answerFileDialog(other);
     w.files->OldFile_Click();
@@ -368,7 +382,7 @@ void TestEntryFiles::failedSaveIsReported()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     // The event file's name is taken by a folder: the save cannot replace it.
     QVERIFY(QFile::remove(source));
     QVERIFY(QDir().mkpath(source));
@@ -391,15 +405,15 @@ void TestEntryFiles::tooLittleRoomStopsSave()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1;
-    // The event file's own size counts as room: the same size fits on a full disk.
-    w.files->DiskSpace = [](const QString &) { return 0.0; };
+    addRider(w);
+    // The event file's own size counts as room: one rider more fits in one slot of free space.
+    w.files->DiskSpace = [](const QString &) { return 512.0; };
     QVERIFY(w.files->ChengFile_Click());
     QCOMPARE(rec.count(), 0);
 
     // A working copy larger than the file and the free space together does not.
     QFile::resize(source, 512);
-    w.st.WorkFileDirty = 1;
+    addRider(w);
     QVERIFY(!w.files->ChengFile_Click());
     QCOMPARE(rec.last().text, entry::filetext::kNoRoom);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
@@ -490,7 +504,7 @@ void TestEntryFiles::exitAsksAgainUntilAnswered()
     QVERIFY(w.Form_Load());
     w.show();
     openThroughDialog(w, source);
-    w.st.WorkFileDirty = 1;
+    addRider(w);
 
     // Yes, the save-as dialog cancelled: the question comes again; No then closes.
     rec.answer(MsgResult::Yes);

@@ -3,6 +3,7 @@
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "entry/store/WorkStore.h"
+#include "entry/window/MenuFind.h"
 #include "entry/window/VekManRules.h"
 #include "entry/window/fomVekMan.h"
 #include "platform/MsgBox.h"
@@ -28,19 +29,6 @@ namespace entry {
 namespace {
 
 constexpr qint64 kSlot = 512;
-
-// The action captioned text in a menu tree.
-QAction *findAction(const QList<QAction *> &actions, const QString &text)
-{
-    for (QAction *a : actions) {
-        if (a->text() == text)
-            return a;
-        if (QMenu *m = a->menu())
-            if (QAction *found = findAction(m->actions(), text))
-                return found;
-    }
-    return nullptr;
-}
 
 // A path on another machine ("\\server\share\..." or "//server/share/..."): its free space is not
 // checked.
@@ -78,9 +66,8 @@ FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
     RegisterCard = [this] { w.RegisterCard(); };
     w.SaveCommand = [this] { ChengFile_Click(); };
 
-    const QList<QAction *> top = w.menuBar()->actions();
-    auto wire = [&](const char *text, auto handler) {
-        QAction *a = findAction(top, QString::fromUtf8(text));
+        auto wire = [&](const char *text, auto handler) {
+        QAction *a = findMenuAction(w.menuBar(), QString::fromUtf8(text));
         if (a) {
             a->setEnabled(true);
             connect(a, &QAction::triggered, this, handler);
@@ -94,7 +81,7 @@ FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
     VekEnd = wire("Vek98終了(&X)", [this] { VekEnd_Click(); });
     MenuRekiDel = wire("履歴を削除", [this] { MenuRekiDel_Click(); });
 
-    if (QAction *h = findAction(top, QStringLiteral("ファイル履歴(&H)　⇒")))
+    if (QAction *h = findMenuAction(w.menuBar(), QStringLiteral("ファイル履歴(&H)　⇒")))
         historyMenu = h->menu();
     if (historyMenu) {
         for (int i = 0; i < int(MenuFiles.size()); ++i) {
@@ -143,23 +130,32 @@ void FileCommands::ConfirmPendingCard()
         ChengFile_Click();
 }
 
-void FileCommands::newFILE_Click()
+bool FileCommands::readyToReplace(bool stopAfterSave)
 {
-    ConfirmPendingCard();
-    if (w.st.RegisterOutcome != 0)
-        return;
     touchWorkCopy();
-    if (hasUnsavedWork()) {
-        const platform::MsgResult r =
-            platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNoCancel,
-                             platform::MsgIcon::Exclamation, QString(), 1, &w);
-        if (r == platform::MsgResult::Cancel)
-            return;
+    ConfirmPendingCard();
+    if (w.st.RegisterOutcome != 0 || !hasUnsavedWork())
+        return w.st.RegisterOutcome == 0;
+    const platform::MsgResult r =
+        platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNoCancel,
+                         platform::MsgIcon::Exclamation, QString(), 1, &w);
+    if (r == platform::MsgResult::Cancel)
+        return false;
+    if (r == platform::MsgResult::Yes) {
         // Unsaved riders are dropped only when they were saved or the operator chose to drop
         // them: a save as that was cancelled or failed keeps the current file.
-        if (r == platform::MsgResult::Yes && !NewName_Click())
-            return;
+        const bool saved = NewName_Click();
+        return saved && !stopAfterSave;
     }
+    // No: the working copy is replaced only once the command has what replaces it, so a
+    // cancelled dialog leaves the current file usable.
+    return true;
+}
+
+void FileCommands::newFILE_Click()
+{
+    if (!readyToReplace(false))
+        return;
     w.st.WorkFileDirty = 0;
     w.st.HeaderEdited = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -226,23 +222,8 @@ QString FileCommands::askOpenPath(const QString &offered)
 
 void FileCommands::OldFile_Click()
 {
-    touchWorkCopy();
-    ConfirmPendingCard();
-    if (w.st.RegisterOutcome != 0)
+    if (!readyToReplace(true)) // after a save the operator opens the file again
         return;
-    if (hasUnsavedWork()) {
-        const platform::MsgResult r =
-            platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNoCancel,
-                             platform::MsgIcon::Exclamation, QString(), 1, &w);
-        if (r == platform::MsgResult::Cancel)
-            return;
-        if (r == platform::MsgResult::Yes) {
-            NewName_Click();
-            return; // the operator opens the file again
-        }
-        // No: the working copy is replaced only once a file was chosen and taken in, so a cancelled
-        // dialog leaves the current file usable.
-    }
 
     // The name offered: the open file when it exists in its folder, else the folder's first file.
     const QString folder = common::DrectlyName(w.st.OpenEventPath);
@@ -283,21 +264,8 @@ void FileCommands::MenuFiles_Click(int Index)
              platform::MsgIcon::Critical, &w);
         return;
     }
-    touchWorkCopy();
-    ConfirmPendingCard();
-    if (w.st.RegisterOutcome != 0)
+    if (!readyToReplace(true))
         return;
-    if (hasUnsavedWork()) {
-        const platform::MsgResult r =
-            platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNoCancel,
-                             platform::MsgIcon::Exclamation, QString(), 1, &w);
-        if (r == platform::MsgResult::Cancel)
-            return;
-        if (r == platform::MsgResult::Yes) {
-            NewName_Click();
-            return;
-        }
-    }
     if (loadEventFile(path))
         AddToFileHistory();
 }

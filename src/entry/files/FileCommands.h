@@ -92,6 +92,10 @@ protected:
 
 private:
     void touchWorkCopy();
+    // The steps before a command replaces the working copy: a pending card, then the save
+    // question when there is unsaved work. True when the command may go on; stopAfterSave: a
+    // "Yes" ends the command after the save as.
+    bool readyToReplace(bool stopAfterSave);
     QString askOpenPath(const QString &offered);
     QString askSavePath(const QString &offered);
     // Copies an event file into the working copy and rebuilds the indexes and the data list from

@@ -2,6 +2,7 @@
 // indexes, loading a stored rider onto the card, deleting a rider, erasing every bib, the card
 // toolbar with its F1 and F4 menu commands, and the data list's selection handler.
 #include "CardRegister.h"
+#include "MenuFind.h"
 #include "fomVekMan.h"
 
 #include "VekManRules.h"
@@ -120,24 +121,6 @@ QString postalText(const QLineEdit *box)
         if (c.isDigit())
             return shown;
     return QString();
-}
-
-QAction *findMenuAction(QMenuBar *bar, const QString &text)
-{
-    QList<QMenu *> menus;
-    for (QAction *a : bar->actions())
-        if (a->menu())
-            menus << a->menu();
-    while (!menus.isEmpty()) {
-        QMenu *m = menus.takeFirst();
-        for (QAction *a : m->actions()) {
-            if (a->menu())
-                menus << a->menu();
-            else if (a->text() == text)
-                return a;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

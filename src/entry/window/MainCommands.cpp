@@ -3,6 +3,7 @@
 #include "common/mdlTryal.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
+#include "entry/window/MenuFind.h"
 #include "entry/window/VekManRules.h"
 #include "entry/window/fomMonth.h"
 #include "entry/window/fomVekMan.h"
@@ -34,18 +35,6 @@ namespace {
 const QString kTipFloat = QStringLiteral("ﾂｰﾙﾊﾞｰを分離"); // docked: the next click floats it
 const QString kTipDock = QStringLiteral("ﾂｰﾙﾊﾞｰを格納");  // floating: the next click docks it
 
-QAction *findAction(const QList<QAction *> &actions, const QString &text)
-{
-    for (QAction *a : actions) {
-        if (a->text() == text)
-            return a;
-        if (QMenu *m = a->menu())
-            if (QAction *found = findAction(m->actions(), text))
-                return found;
-    }
-    return nullptr;
-}
-
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
@@ -72,9 +61,8 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
     w.toolbar1Buttons[11]->setVisible(false); // "年号の設定"
 
     // Menu items.
-    const QList<QAction *> top = w.menuBar()->actions();
-    auto wire = [&](const char *text, auto handler) {
-        QAction *a = findAction(top, QString::fromUtf8(text));
+        auto wire = [&](const char *text, auto handler) {
+        QAction *a = findMenuAction(w.menuBar(), QString::fromUtf8(text));
         if (a) {
             a->setEnabled(true);
             connect(a, &QAction::triggered, this, handler);
@@ -440,8 +428,7 @@ void MainCommands::Form_Resize()
         w.Frame1->resize(w.Frame1->width(), h);
         const int pane = h + px(40);
         w.FraDataList->resize(w.FraDataList->width(), pane);
-        const QList<QAction *> top = w.menuBar()->actions();
-        QAction *showSearch = findAction(top, QStringLiteral("検索結果リスト表示(&R)"));
+                QAction *showSearch = findMenuAction(w.menuBar(), QStringLiteral("検索結果リスト表示(&R)"));
         const bool searchClosed = showSearch && showSearch->isEnabled();
         if (w.DataList->y() + px(300) < pane && searchClosed)
             w.DataList->resize(w.DataList->width(), pane - w.DataList->y() - px(100));
