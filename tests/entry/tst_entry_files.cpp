@@ -7,12 +7,15 @@
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
 #include "entry/window/fomVekMan.h"
+#include "scoring/menus/fomFileKeireki.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -78,6 +81,7 @@ private slots:
     void tooLittleRoomStopsSave();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
+    void historyEditorRemovesTicked();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
 };
@@ -492,6 +496,33 @@ void TestEntryFiles::historyEntryOfMissingFile()
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
                                              "デバイスが準備されていません。"));
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
+}
+
+void TestEntryFiles::historyEditorRemovesTicked()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
+    const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openThroughDialog(w, a);
+    openThroughDialog(w, b);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<scoring::fomFileKeireki *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        for (int i = 0; i < dlg->lstFileKeireki->count(); ++i)
+            listed << dlg->lstFileKeireki->item(i)->text();
+        dlg->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dlg->cmdKeireki[1], Qt::LeftButton); // "ﾁｴｯｸを削除"
+    });
+    w.files->MenuRekiDel->trigger();
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(w.st.VekHistory, QStringList{a});
+    QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  a"));
+    QVERIFY(!w.files->MenuFiles[1]->isVisible());
+    QCOMPARE(historyLines(env), QStringList{QStringLiteral("\"") + a + QStringLiteral("\"")});
 }
 
 void TestEntryFiles::exitAsksAgainUntilAnswered()
