@@ -416,6 +416,9 @@ void TestEntryCommands::resizeKeepsCardAboveMinimum()
     QCOMPARE(w.SerchList->geometry().bottom() + 1,
              w.FraDataList->height() - platform::twipsToPixels(100));
     QCOMPARE(w.Frame1->width(), w.centralWidget()->width() - (w.Frame1->x() - w.FraDataList->x()));
+    auto *bar = w.Frame1->findChild<QWidget *>(QStringLiteral("ProgressBar1"));
+    QVERIFY(bar);
+    QCOMPARE(bar->geometry().top(), h - bar->height() - platform::twipsToPixels(70));
 
     // Too little room for the card: its height stays.
     w.resize(900, w.statusBar()->height() + w.Toolbar1->height() + w.menuBar()->height() +

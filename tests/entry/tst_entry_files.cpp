@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
 
 using entry::FileCommands;
@@ -189,9 +190,15 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     fomVekMan w;
     QVERIFY(w.Form_Load());
 
+    auto *bar = w.Frame1->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    QVERIFY(bar);
+    QList<int> steps;
+    connect(bar, &QProgressBar::valueChanged, this, [&steps](int v) { steps << v; });
     filefixture::DialogSeen seen;
     answerFileDialog(source, &seen);
     w.toolbar1Buttons[2]->trigger();
+    QCOMPARE(steps, (QList<int>{2, 3, 4})); // record by record, then hidden
+    QVERIFY(bar->isHidden());
     QCOMPARE(seen.title, QStringLiteral("既存のファイルを開く"));
     QCOMPARE(w.st.OpenEventPath, source);
     QCOMPARE(w.dataListModel->count(), 3);

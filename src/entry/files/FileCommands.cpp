@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QToolBar>
 
 namespace entry {
@@ -186,7 +187,16 @@ bool FileCommands::loadEventFile(const QString &path)
     w.lblDSLmsg[0]->setText(QStringLiteral("0/ 0"));
     w.lblDSLmsg[1]->setText(QStringLiteral("0/ 0"));
     w.st.OpenEventPath = path;
-    const WorkStore::LoadResult r = store.LoadWorkFile(path, *w.dataListModel);
+    WorkStore::Progress progress;
+    if (auto *bar = w.Frame1->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))) {
+        progress.show = [bar](int minimum, int maximum) {
+            bar->setRange(minimum, maximum);
+            bar->show();
+        };
+        progress.setValue = [bar](int value) { bar->setValue(value); };
+        progress.hide = [bar] { bar->hide(); };
+    }
+    const WorkStore::LoadResult r = store.LoadWorkFile(path, *w.dataListModel, progress);
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         tell(r.error, platform::MsgIcon::Critical, &w);

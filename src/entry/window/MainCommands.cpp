@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -93,6 +94,13 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
     }
     PicStop->setGeometry(px(120), px(120), px(1500), px(400));
     PicStop->hide();
+
+    // The progress of loading a file, at the foot of the card.
+    auto *progress = new QProgressBar(w.Frame1);
+    progress->setObjectName(QStringLiteral("ProgressBar1"));
+    progress->setTextVisible(false);
+    progress->setGeometry(px(120), w.Frame1->height() - px(300), px(5000), px(230));
+    progress->hide();
     for (int i = 0; i < int(w.ScreenSet.size()); ++i) {
         QAction *a = w.ScreenSet[std::size_t(i)];
         a->setEnabled(true);
