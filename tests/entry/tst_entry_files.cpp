@@ -64,6 +64,19 @@ void addRider(fomVekMan &w, const QString &name = QStringLiteral("追加"))
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
 }
 
+// Starts the window on VEKDATA/meet.vek holding riders `names` and registers one rider more, so
+// the working copy holds unsaved work. Returns the event file's path.
+QString startEdited(const testsupport::TestEnv &env, fomVekMan &w, const QStringList &names)
+{
+    const QString source =
+        filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")), names);
+    if (!w.Form_Load())
+        return QString();
+    openThroughDialog(w, source);
+    addRider(w);
+    return source;
+}
+
 } // namespace
 
 class TestEntryFiles : public QObject
@@ -227,12 +240,9 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString source = filefixture::writeRiders(
-        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    openThroughDialog(w, source);
-    addRider(w);
+    const QString source = startEdited(env, w, {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    QVERIFY(!source.isEmpty());
     const QByteArray work = filefixture::readAll(riderFile(env));
 
     // Yes to saving, then the save-as dialog cancelled: nothing is discarded.
@@ -340,14 +350,11 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString source = filefixture::writeRiders(
-        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
     const QString other =
         filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")), {QStringLiteral("木村")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    openThroughDialog(w, source);
-    addRider(w);
+    const QString source = startEdited(env, w, {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    QVERIFY(!source.isEmpty());
     const QByteArray work = filefixture::readAll(riderFile(env));
 
     rec.answer(MsgResult::No);
@@ -388,12 +395,9 @@ void TestEntryFiles::failedSaveIsReported()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString source = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
-                                                    {QStringLiteral("山田")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    openThroughDialog(w, source);
-    addRider(w);
+    const QString source = startEdited(env, w, {QStringLiteral("山田")});
+    QVERIFY(!source.isEmpty());
     // The event file's name is taken by a folder: the save cannot replace it.
     QVERIFY(QFile::remove(source));
     QVERIFY(QDir().mkpath(source));
@@ -411,12 +415,9 @@ void TestEntryFiles::tooLittleRoomStopsSave()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString source = filefixture::writeRiders(
-        env.file(QStringLiteral("VEKDATA/meet.vek")), {QStringLiteral("山田"), QStringLiteral("佐藤")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    openThroughDialog(w, source);
-    addRider(w);
+    const QString source = startEdited(env, w, {QStringLiteral("山田"), QStringLiteral("佐藤")});
+    QVERIFY(!source.isEmpty());
     // The event file's own size counts as room: one rider more fits in one slot of free space.
     w.files->DiskSpace = [](const QString &) { return 512.0; };
     QVERIFY(w.files->ChengFile_Click());
@@ -536,13 +537,8 @@ void TestEntryFiles::exitAsksAgainUntilAnswered()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString source = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
-                                                    {QStringLiteral("山田")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    openThroughDialog(w, source);
-    addRider(w);
+    QVERIFY(!startEdited(env, w, {QStringLiteral("山田")}).isEmpty());
 
     // Yes, the save-as dialog cancelled: the question comes again; No then closes.
     rec.answer(MsgResult::Yes);

@@ -66,14 +66,8 @@ FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
     DiskSpace = [](const QString &path) { return common::DiskSpace(path); };
     RegisterCard = [this] { w.RegisterCard(); };
     w.SaveCommand = [this] { ChengFile_Click(); };
-
-        auto wire = [&](const char *text, auto handler) {
-        QAction *a = findMenuAction(w.menuBar(), QString::fromUtf8(text));
-        if (a) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, handler);
-        }
-        return a;
+    auto wire = [this](const char *text, std::function<void()> handler) {
+        return wireMenuAction(w.menuBar(), QString::fromUtf8(text), this, std::move(handler));
     };
     newFILE = wire("新規ファイル(&N)", [this] { newFILE_Click(); });
     OldFile = wire("既存ファイルを開く(&O)...", [this] { OldFile_Click(); });

@@ -62,13 +62,8 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
     w.toolbar1Buttons[11]->setVisible(false); // "年号の設定"
 
     // Menu items.
-        auto wire = [&](const char *text, auto handler) {
-        QAction *a = findMenuAction(w.menuBar(), QString::fromUtf8(text));
-        if (a) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, handler);
-        }
-        return a;
+    auto wire = [this](const char *text, std::function<void()> handler) {
+        return wireMenuAction(w.menuBar(), QString::fromUtf8(text), this, std::move(handler));
     };
     AddPrint = wire("住所ラベル印刷(&L)...", [this] { AddPrint_Click(); });
     Kaisai = wire("開催日、場所の設定(&D)...", [this] { Kaisai_Click(); });

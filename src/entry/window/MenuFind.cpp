@@ -24,4 +24,15 @@ QAction *findMenuAction(const QMenuBar *bar, const QString &text)
     return nullptr;
 }
 
+QAction *wireMenuAction(const QMenuBar *bar, const QString &text, const QObject *context,
+                        std::function<void()> handler)
+{
+    QAction *a = findMenuAction(bar, text);
+    if (a) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, context, std::move(handler));
+    }
+    return a;
+}
+
 } // namespace entry
