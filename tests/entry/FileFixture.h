@@ -3,12 +3,15 @@
 // folder, answering the file dialogs it shows, and the rider slots of an event file.
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
+#include "entry/files/FileCommands.h"
 #include "entry/window/fomVekMan.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -74,6 +77,39 @@ inline void answerFileDialog(const QString &path, DialogSeen *seen = nullptr,
         dlg->selectFile(path);
         QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
     });
+}
+
+// Opens a file through the window's open command, answering its dialog.
+inline void openFile(entry::fomVekMan &w, const QString &path)
+{
+    answerFileDialog(path);
+    w.files->OldFile_Click();
+}
+
+// Starts the window (shown) and opens VEKDATA/meet.vek holding riders `names`; returns its path,
+// empty when the window did not start.
+inline QString startOn(const testsupport::TestEnv &env, entry::fomVekMan &w,
+                       const QStringList &names)
+{
+    const QString source = writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")), names);
+    if (!w.Form_Load())
+        return QString();
+    w.show();
+    openFile(w, source);
+    return source;
+}
+
+// Registers one more rider, typed on the card and entered with F1: the working copy then holds
+// unsaved riders.
+inline void addRider(entry::fomVekMan &w, const QString &name = QStringLiteral("追加"))
+{
+    w.show();
+    w.activateWindow(); // back from a file dialog
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtRiderDt[4]->setFocus();
+    testsupport::typeText(w.txtRiderDt[4], name);
+    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
 }
 
 } // namespace filefixture

@@ -288,14 +288,9 @@ void TestEntryCommands::screenSizeRestart()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     setVekSize(env, "1");
-    const QString event = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
-                                                   {QStringLiteral("山田")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    filefixture::answerFileDialog(event);
-    w.files->OldFile_Click();
-    w.st.WorkFileDirty = 1;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    filefixture::addRider(w);
     QList<Started> started;
     int quits = 0;
     w.commands->StartProgram = [&](const QString &p, const QStringList &a) {

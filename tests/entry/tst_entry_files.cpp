@@ -24,6 +24,7 @@
 using entry::FileCommands;
 using entry::fomVekMan;
 using filefixture::answerFileDialog;
+using filefixture::openFile;
 using filefixture::riderSlots;
 using platform::MsgResult;
 
@@ -44,36 +45,13 @@ QStringList historyLines(const testsupport::TestEnv &env)
     return out;
 }
 
-// Opens a file through the open command, answering its dialog.
-void openThroughDialog(fomVekMan &w, const QString &path)
-{
-    answerFileDialog(path);
-    w.files->OldFile_Click();
-}
-
-// Registers one more rider, typed on the card and entered with F1: the working copy then holds
-// unsaved riders.
-void addRider(fomVekMan &w, const QString &name = QStringLiteral("追加"))
-{
-    w.show();
-    w.activateWindow(); // back from a file dialog
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.txtRiderDt[4]->setFocus();
-    testsupport::typeText(w.txtRiderDt[4], name);
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
-}
-
 // Starts the window on VEKDATA/meet.vek holding riders `names` and registers one rider more, so
 // the working copy holds unsaved work. Returns the event file's path.
 QString startEdited(const testsupport::TestEnv &env, fomVekMan &w, const QStringList &names)
 {
-    const QString source =
-        filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")), names);
-    if (!w.Form_Load())
-        return QString();
-    openThroughDialog(w, source);
-    addRider(w);
+    const QString source = filefixture::startOn(env, w, names);
+    if (!source.isEmpty())
+        filefixture::addRider(w);
     return source;
 }
 
@@ -229,7 +207,7 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     // A new file, then the saved copy opened again: the same rider bytes in the working copy.
     w.files->newFILE_Click();
     QCOMPARE(w.dataListModel->count(), 0);
-    openThroughDialog(w, copy);
+    openFile(w, copy);
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
     QCOMPARE(w.dataListModel->count(), 3);
     QCOMPARE(w.st.VekHistory, (QStringList{copy, source}));
@@ -278,8 +256,8 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
 
     // No drops the work.
-    openThroughDialog(w, source);
-    addRider(w);
+    openFile(w, source);
+    filefixture::addRider(w);
     rec.answer(MsgResult::No);
     w.files->newFILE_Click();
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
@@ -373,7 +351,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
 
     // Yes to saving: the save-as dialog, and the file is not opened afterwards.
-    addRider(w);
+    filefixture::addRider(w);
     rec.answer(MsgResult::Yes);
     filefixture::DialogSeen saveAs;
     answerFileDialog(env.file(QStringLiteral("VEKDATA/saved.vek")), &saveAs);
@@ -383,7 +361,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     QCOMPARE(common::lastRecordNo(env.file(QStringLiteral("VEKDATA/saved.vek"))), 5);
 
     // No and a chosen file: the chosen file replaces the working copy.
-    addRider(w);
+    filefixture::addRider(w);
     rec.answer(MsgResult::No);
     answerFileDialog(other);
     w.files->OldFile_Click();
@@ -425,7 +403,7 @@ void TestEntryFiles::tooLittleRoomStopsSave()
 
     // A working copy larger than the file and the free space together does not.
     QFile::resize(source, 512);
-    addRider(w);
+    filefixture::addRider(w);
     QVERIFY(!w.files->ChengFile_Click());
     QCOMPARE(rec.last().text, entry::filetext::kNoRoom);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
@@ -452,14 +430,14 @@ void TestEntryFiles::historyKeepsNineNewestFirst()
         QVERIFY(w.Form_Load());
         QVERIFY(!w.files->historyMenu->menuAction()->isVisible());
         for (const QString &f : files)
-            openThroughDialog(w, f);
+            openFile(w, f);
         QCOMPARE(w.st.VekHistory.size(), 9);
         QCOMPARE(w.st.VekHistory.first(), files.last());
         QVERIFY(!w.st.VekHistory.contains(files.first()));
         QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  f10"));
         QCOMPARE(w.files->MenuFiles[8]->text(), QStringLiteral("(&9)  f2"));
         // Opening a listed file again moves it to the top.
-        openThroughDialog(w, files.at(4));
+        openFile(w, files.at(4));
         QCOMPARE(w.st.VekHistory.first(), files.at(4));
         QCOMPARE(w.st.VekHistory.at(1), files.last());
         QCOMPARE(w.st.VekHistory.size(), 9);
@@ -514,8 +492,8 @@ void TestEntryFiles::historyEditorRemovesTicked()
     const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
     fomVekMan w;
     QVERIFY(w.Form_Load());
-    openThroughDialog(w, a);
-    openThroughDialog(w, b);
+    openFile(w, a);
+    openFile(w, b);
     QStringList listed;
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<scoring::fomFileKeireki *>(QApplication::activeModalWidget());

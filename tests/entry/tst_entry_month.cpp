@@ -198,13 +198,9 @@ void TestEntryMonth::dialogFromMainWindowReachesSavedFile()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString event = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
-                                                   {QStringLiteral("山田")});
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    filefixture::answerFileDialog(event);
-    w.files->OldFile_Click();
+    const QString event = filefixture::startOn(env, w, {QStringLiteral("山田")});
+    QVERIFY(!event.isEmpty());
     QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
 
     bool seen = false;
