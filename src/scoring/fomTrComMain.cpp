@@ -14,6 +14,7 @@
 #include "mdlTryalFlx.h"
 #include "menus/BackupSave.h"
 #include "menus/mdlKeireki.h"
+#include "scorecard/RiderScoreCard.h"
 #include "setup/fomSyuClassSet.h"
 
 #include "common/BibRules.h"
@@ -115,6 +116,7 @@ fomTrComMain::fomTrComMain(QWidget *parent) : QMainWindow(parent), d(new Private
     buildControls();
     connectDeletionCommands();
     connectTieBreak();
+    scoreCard = RiderScoreCard::attach(*this);
 }
 
 fomTrComMain::~fomTrComMain()

@@ -37,6 +37,7 @@ namespace scoring {
 struct ScoreCardGrids;
 class CardIntake;
 class ScoreEntry;
+class RiderScoreCard;
 
 class fomTrComMain : public QMainWindow
 {
@@ -57,6 +58,8 @@ public:
     CardIntake *cardIntake = nullptr;
     // Hand entry on the score card and the scoring toolbar.
     ScoreEntry *scoreEntry = nullptr;
+    // Class selection, the score card and lap registration (scorecard/RiderScoreCard.h).
+    RiderScoreCard *scoreCard = nullptr;
 
     // --- opening an event file
     void FileOpen_Click();

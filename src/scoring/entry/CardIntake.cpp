@@ -7,6 +7,7 @@
 #include "platform/MsgBox.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/scorecard/RiderScoreCard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,9 +110,9 @@ CardIntake *CardIntake::attach(fomTrComMain &w)
     CardStepHooks &s = in->steps().hooks();
     const auto caption = [&w](int slot) { return w.cmdClass[std::size_t(slot + 1)]->text(); };
     s.classCaption = caption;
-    // Until class selection shows the whole class, the score card at least names it.
     s.cmdClass_Click = [&w](int index) {
-        w.txtRider[0]->setText(w.cmdClass[std::size_t(index)]->text());
+        if (w.scoreCard)
+            w.scoreCard->cmdClass_Click(index);
     };
     s.txtRider = [&w](int i) { return w.txtRider[std::size_t(i)]->text(); };
     s.RiderScoreShow = [&w] {
