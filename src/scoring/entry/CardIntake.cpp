@@ -144,6 +144,15 @@ CardIntake *CardIntake::attach(fomTrComMain &w)
     s.bringPanelToFront = [&w] { w.picCardErrMsg->raise(); };
     // The panel takes over the steps' failures and runs the section step.
     in->errPanel_ = new CardErrPanel(w, *in);
+    // A card's lap is written by the score card's record writer; the class chosen on the score
+    // card for an unreadable class mark presses the panel's OK.
+    if (w.scoreCard) {
+        in->errPanel_->hooks.riderScorePut = [&w](int lap, int classRow, int orderOnly) {
+            w.scoreCard->RiderScorePut(lap, classRow, orderOnly != 0);
+        };
+        CardErrPanel *panel = in->errPanel_;
+        w.scoreCard->pressErrorPanelOk = [panel] { panel->cmdErrMsg_Click(1); };
+    }
     return in;
 }
 

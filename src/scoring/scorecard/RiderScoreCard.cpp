@@ -397,18 +397,27 @@ void RiderScoreCard::EnableScoreEntry()
 {
     if (!riderShown())
         return;
+    // A command whose window is not part of the program stays disabled; one that another part
+    // of the window has already enabled stays enabled.
+    const auto enable = [this](QAction *a) {
+        if (a && !a->isEnabled())
+            w_.setCommandEnabled(a, true);
+    };
     QAction *keyLock = scorButton(w_, "KeyLock");
     const bool locked = keyLock && keyLock->isChecked();
-    w_.setCommandEnabled(keyLock, true);
-    w_.setCommandEnabled(scorButton(w_, "KeyUnLock"), true);
-    w_.setCommandEnabled(scorButton(w_, "NotSave"), true);
-    w_.setCommandEnabled(scorButton(w_, "SaveGen"), !locked);
+    enable(keyLock);
+    enable(scorButton(w_, "KeyUnLock"));
+    enable(scorButton(w_, "NotSave"));
+    if (locked)
+        w_.setCommandEnabled(scorButton(w_, "SaveGen"), false);
+    else
+        enable(scorButton(w_, "SaveGen"));
     w_.MSFlexGrid1->setEnabled(!locked);
     for (const char *key : {"LapDel", "BakUpSave", "Reg"})
-        w_.setCommandEnabled(w_.toolbarButton(QString::fromLatin1(key)), true);
+        enable(w_.toolbarButton(QString::fromLatin1(key)));
     for (QAction *a : {w_.NewName, w_.MakeXlaFile, w_.HenGenten, w_.DelGenten, w_.AllDelGenten,
                        w_.ClassDelGenten, w_.Flxhyozi, w_.SyumokuClassSet})
-        w_.setCommandEnabled(a, true);
+        enable(a);
 }
 
 void RiderScoreCard::DisableScoreEntry()
