@@ -334,6 +334,7 @@ void TstScoringScoreCard::retiredAndDisqualifiedShown()
     Fixture fx([](EventFileBuilder &b) {
         b.rider("小林 五郎").inClass(1, 20).lap(1, "0000000000").lap(2, "00--------");
         b.rider("加藤 六郎").inClass(1, 21).lap(1, "1000000000").disqualified();
+        b.rider("伊藤 七郎").inClass(1, 22).disqualified();
     });
     Window win(fx);
     auto &w = win.w;
@@ -359,6 +360,15 @@ void TstScoringScoreCard::retiredAndDisqualifiedShown()
     QVERIFY(w.chk9100->isChecked());
     QVERIFY(w.lbl9100->isVisible());
     QCOMPARE(w.lbl9100->text(), QString("失格者"));
+    QCOMPARE(win.list(0).textMatrix(win.rowOfBib(0, 21), trycol::LapsDone), QString("4"));
+
+    // Disqualified before any lap: nothing ridden, nothing to take back.
+    win.stepTo(0, 22);
+    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(22));
+    QCOMPARE(win.list(0).value(win.rowOfBib(0, 22), trycol::LapsDone), 0.0);
+    for (int lap = 1; lap <= 4; ++lap)
+        QCOMPARE(win.cardRow(lap, 1, 25).join(""), QString());
+    QVERIFY(w.chk9100->isChecked());
 }
 
 void TstScoringScoreCard::registerWritesScoringBytes()

@@ -306,11 +306,14 @@ void RiderScoreCard::RiderScoreShow()
     Grid &total = w_.grids.flxTotal;
     total.setTextMatrix(0, 0, QString());
     total.setTextMatrix(0, 1, QString());
-    // 4. A retired or disqualified rider counts as through all laps.
+    // 4. A retired or disqualified rider counts as through all laps. A rider disqualified
+    // before riding any lap keeps 0, as the load lists him: there is no lap to take back.
+    const bool anyLap = std::any_of(rec.LapMarks.begin(), rec.LapMarks.end(),
+                                    [](const QByteArray &m) { return !allNul(m); });
     if ((lapsDone > 0 && lapsDone <= kMaxLaps &&
          (rec.LapMarks[std::size_t(lapsDone - 1)].contains('R') ||
           rec.LapMarks[std::size_t(lapsDone - 1)].contains('-'))) ||
-        rec.Disqualified == 1) {
+        (rec.Disqualified == 1 && anyLap)) {
         lapsDone = laps;
         list.setTextMatrix(row, trycol::LapsDone, QString::number(laps));
     }
