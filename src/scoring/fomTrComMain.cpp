@@ -540,8 +540,10 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
     common::mdlResibu::HookedHwnd = msg::Handle(d->hwnd);
     if (!cardIntake)
         cardIntake = CardIntake::attach(*this);
-    if (!scoreEntry)
+    if (!scoreEntry) {
         scoreEntry = ScoreEntry::attach(*this);
+        scoreCard->joinHandEntry(*scoreEntry);
+    }
     // 3. Handles for the card chain, before anything that can fail.
     HwndIniWrite();
     // 4. From now on card messages reach the program.

@@ -160,6 +160,8 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                       const std::vector<common::RiderRecord> &riders, const LoadProgress &progress)
 {
     const std::uint8_t keptSlot = state.CurrentClassSlot;
+    // Entering a lap selects its rider; the selection the load made stays.
+    const auto keptSelection = form.SelectedRowPerClass;
     int totalListed = 0;
     for (int n : state.RidersPerClass)
         totalListed += n;
@@ -267,6 +269,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
     }
     ranking.deferCounters = false;
     state.CurrentClassSlot = keptSlot;
+    form.SelectedRowPerClass = keptSelection;
 }
 
 LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,

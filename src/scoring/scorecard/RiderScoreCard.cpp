@@ -3,6 +3,7 @@
 #include "scoring/MainWindowHooks.h"
 #include "scoring/entry/CardIntake.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/keys/ScoreEntry.h"
 #include "scoring/scorecard/ScoreCardRules.h"
 
 #include "common/BibRules.h"
@@ -11,7 +12,6 @@
 #include "platform/MsgBox.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -71,18 +71,11 @@ RiderScoreCard *RiderScoreCard::attach(fomTrComMain &w)
         box->setFocusPolicy(Qt::NoFocus);
         box->installEventFilter(card);
     }
-    // Exactly one of "KeyLock" and "KeyUnLock" is pressed.
-    auto *group = new QActionGroup(w.tolBarScor);
-    group->setExclusive(true);
+    // "KeyLock" is pressed while no rider is shown (hand entry makes the pair exclusive).
     for (const char *key : {"KeyLock", "KeyUnLock"}) {
-        if (QAction *a = scorButton(w, key)) {
+        if (QAction *a = scorButton(w, key))
             a->setCheckable(true);
-            group->addAction(a);
-        }
     }
-    if (w.lbl9100->text().isEmpty())
-        w.lbl9100->setText(QStringLiteral("失格者"));
-    w.lbl9100->setStyleSheet(QStringLiteral("color: red;"));
     w.lbl9100->setVisible(false);
 
     MainWindowHooks &hooks = mainWindowHooks();
@@ -103,6 +96,12 @@ RiderScoreCard *RiderScoreCard::attach(fomTrComMain &w)
             win.scoreCard->SecLapLabelSet();
     };
     return card;
+}
+
+void RiderScoreCard::joinHandEntry(ScoreEntry &entry)
+{
+    entry.RegisterEnteredLap = [this](int mode, int keyCode) { RegisterEnteredLap(mode, keyCode); };
+    entry.ResetScoreGridColors = [this] { ResetScoreGridColors(); };
 }
 
 bool RiderScoreCard::eventFilter(QObject *watched, QEvent *event)
@@ -350,7 +349,7 @@ void RiderScoreCard::RiderScoreShow()
             card.setTextMatrix(L, cardcol::LapPoints,
                                ranking.textMatrix(rankRow, ridercol::LapPoints) +
                                    QStringLiteral(" "));
-            card.setTextMatrix(L, cardcol::LapCleans,
+            card.setTextMatrix(L, cardcol::Cleans,
                                ranking.textMatrix(rankRow, ridercol::LapCleans) +
                                    QStringLiteral(" "));
             total.setTextMatrix(
@@ -360,7 +359,7 @@ void RiderScoreCard::RiderScoreShow()
         } else {
             card.setTextMatrix(L, cardcol::Rank, rankmark::Retired);
             card.setTextMatrix(L, cardcol::LapPoints, QString());
-            card.setTextMatrix(L, cardcol::LapCleans, QString());
+            card.setTextMatrix(L, cardcol::Cleans, QString());
             total.setTextMatrix(0, 0, QString());
             total.setTextMatrix(0, 1, QString());
         }
@@ -386,7 +385,7 @@ void RiderScoreCard::RiderScoreShow()
     for (int r = lapsDone + 1; r <= mdl.GridMaxLaps; ++r) {
         for (int c = cardcol::Rank; c <= mdl.GridMaxSections + 2; ++c)
             card.setTextMatrix(r, c, QString());
-        for (int c = cardcol::TimePenalty; c <= cardcol::LapCleans; ++c)
+        for (int c = cardcol::TimePenalty; c <= cardcol::Cleans; ++c)
             card.setTextMatrix(r, c, QString());
     }
     // 9.

@@ -33,6 +33,7 @@
 namespace scoring {
 
 class fomTrComMain;
+class ScoreEntry;
 
 class RiderScoreCard : public QObject
 {
@@ -43,6 +44,9 @@ public:
 
     // Makes the window's score card, connects its controls and sets the window's hooks.
     static RiderScoreCard *attach(fomTrComMain &w);
+    // Hand entry on the card registers through RegisterEnteredLap and resets the card's colours
+    // through ResetScoreGridColors.
+    void joinHandEntry(ScoreEntry &entry);
 
     void cmdClass_Click(int index);
     void SecLapLabelSet();

@@ -3,6 +3,8 @@
 // date, lap texts taken from the card, the circled lap numbers of the blank-lap confirmation,
 // the numbers read from cells and boxes, the lap mark fields of a rider record and the
 // disqualification time limit. No widgets.
+#include "scoring/keys/ScoreCardKeys.h" // cardcol: the score card's columns
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -12,17 +14,6 @@ class Grid;
 }
 
 namespace scoring::scorecard {
-
-// Score-card columns (row k is lap k).
-namespace cardcol {
-inline constexpr int LapLabel = 0;
-inline constexpr int Rank = 1;
-inline constexpr int FirstSection = 2; // 2..21: sections 1..20
-inline constexpr int TimePenalty = 22;
-inline constexpr int AddedPenalty = 23;
-inline constexpr int LapPoints = 24;
-inline constexpr int LapCleans = 25;
-} // namespace cardcol
 
 // Messages of the registration.
 inline const QString kRegisterTitle = QStringLiteral("PK98 登録確認");
