@@ -133,6 +133,19 @@ struct Window
         w.scoreCard->RegisterEnteredLap(0, 'x');
     }
     void enter() { w.scoreCard->RegisterEnteredLap(0, 13); }
+    // Manual entry on by the scoring toolbar's "KeyUnLock" button, pressed with the mouse.
+    void manualEntryOn()
+    {
+        QAction *unlock = w.tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+        QTest::mouseClick(w.tolBarScor->widgetForAction(unlock), Qt::LeftButton);
+    }
+    // Keys typed into the score card from a cell on.
+    void typeAt(int lap, int col, const QString &keys)
+    {
+        card().setCurrentCell(lap, col);
+        testsupport::typeText(w.MSFlexGrid1, keys);
+    }
+    void pressEnter() { QTest::keyClick(w.MSFlexGrid1, Qt::Key_Return); }
     QStringList cardRow(int lap, int first, int last)
     {
         QStringList out;
@@ -187,6 +200,11 @@ private slots:
     void penaltyBoxesFromRecord();
     void timeLimitFromSettings_data();
     void timeLimitFromSettings();
+    void typedLapsRegisteredByEnter();
+    void scoreEntryFollowsTheShownRider();
+    void classChosenForUnreadableCard_data();
+    void classChosenForUnreadableCard();
+    void sectionsLabelWarnsOfHiddenColumns();
 };
 
 void TstScoringScoreCard::ageText_data()
@@ -654,6 +672,174 @@ void TstScoringScoreCard::timeLimitFromSettings()
     const QByteArray before = env.readFile("Pk98setUp.ini");
     QCOMPARE(scorecard::ReadDsqTimeLimit(), limit);
     QCOMPARE(env.readFile("Pk98setUp.ini"), before);
+}
+
+void TstScoringScoreCard::typedLapsRegisteredByEnter()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    win.stepTo(0, 9);
+    win.manualEntryOn();
+    QVERIFY(w.MSFlexGrid1->isEnabled());
+    const QByteArray before = fx.bytes(kSuzuki);
+    win.typeAt(1, 2, "0123501235");
+    win.typeAt(1, 22, "4");
+    fx.boxes.answer(MsgResult::Ok);
+    win.pressEnter();
+    QCOMPARE(fx.boxes.count(), 1);
+    QCOMPARE(fx.boxes.last().text, QString(" 登録します。 入力した点数を確認！"));
+    common::RiderRecord expected = common::RiderRecord::fromBytes(before);
+    expected.LapMarks[0] = QByteArray("0123501235") + QByteArray(10, ' ');
+    expected.LapTimePenalty[0] = 4;
+    expected.RegulationStamp = common::regulationStamp(w.mdl.ClassRegulationKey[0]);
+    const common::RecordBytes want = expected.toBytes(common::TextPad::Blank);
+    QCOMPARE(fx.bytes(kSuzuki), QByteArray(want.data(), common::kRecordSize));
+    QCOMPARE(win.cardRow(1, 22, 25), QStringList({"4", "", "26 ", "2 "}));
+    for (int c = 2; c <= 11; ++c)
+        QCOMPARE(win.card().cellForeColor(1, c), qint64(0));
+
+    // "-" typed at section 3 of lap 2 of the rider of bib 7 retires him.
+    win.stepTo(0, 7);
+    win.manualEntryOn();
+    win.typeAt(2, 2, "01-");
+    QCOMPARE(win.cardRow(3, 2, 11), QStringList(QList<QString>(10, "-")));
+    fx.boxes.answer(MsgResult::Ok);
+    win.pressEnter();
+    for (int lap = 2; lap <= 4; ++lap)
+        QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Retired);
+    const common::RiderRecord rec = fx.record(kSato);
+    QCOMPARE(rec.LapMarks[1].left(10), QByteArray("01--------"));
+    QCOMPARE(rec.LapMarks[3].left(10), QByteArray("----------"));
+    QCOMPARE(
+        w.grids.rankingList(0, 2).textMatrix(w.grids.rankingList(0, 2).rows() - 1, ridercol::Rank),
+        rankmark::Retired);
+
+    // Blank laps 1 and 3 of a rider without laps: the closed-lap confirmation, Cancel.
+    Fixture fx2;
+    Window win2(fx2);
+    win2.stepTo(0, 9);
+    win2.manualEntryOn();
+    const QByteArray before2 = fx2.bytes(kSuzuki);
+    win2.typeAt(1, 2, " ");
+    win2.typeAt(3, 2, " ");
+    win2.typeAt(2, 2, "0000000000");
+    win2.card().setCurrentCell(3, 2);
+    fx2.boxes.answer(MsgResult::Cancel);
+    win2.pressEnter();
+    QCOMPARE(fx2.boxes.count(), 1);
+    QVERIFY(fx2.boxes.last().text.startsWith(
+        QString("①,③,ラップの全セクションが閉鎖に設定されています。")));
+    QCOMPARE(fx2.bytes(kSuzuki), before2);
+}
+
+void TstScoringScoreCard::scoreEntryFollowsTheShownRider()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    auto button = [&](const char *key) {
+        return w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+    };
+    // A rider is shown after the load: the card is locked, "KeyLock" pressed and usable.
+    QVERIFY(button("KeyLock")->isChecked());
+    QVERIFY(button("KeyLock")->isEnabled());
+    QVERIFY(button("NotSave")->isEnabled());
+    QVERIFY(!button("SaveGen")->isEnabled());
+    QVERIFY(!w.MSFlexGrid1->isEnabled());
+    QVERIFY(w.toolbarButton("BakUpSave")->isEnabled());
+
+    w.scoreCard->DisableScoreEntry();
+    QVERIFY(!button("KeyLock")->isEnabled());
+    QVERIFY(!button("KeyUnLock")->isEnabled());
+    QVERIFY(!button("NotSave")->isEnabled());
+    QVERIFY(!w.toolbarButton("BakUpSave")->isEnabled());
+    QVERIFY(!w.NewName->isEnabled());
+    QCOMPARE(w.ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
+
+    // Manual entry on: enabling opens the card and "SaveGen".
+    w.scoreCard->EnableScoreEntry();
+    win.manualEntryOn();
+    w.scoreCard->DisableScoreEntry();
+    w.scoreCard->EnableScoreEntry();
+    QVERIFY(w.MSFlexGrid1->isEnabled());
+    QVERIFY(button("SaveGen")->isEnabled());
+    QVERIFY(w.NewName->isEnabled());
+
+    // With no rider shown, disabling leaves the card locked and enabling changes nothing.
+    for (QLineEdit *box : w.txtRider)
+        box->clear();
+    w.scoreCard->DisableScoreEntry();
+    QVERIFY(button("KeyLock")->isChecked());
+    w.scoreCard->EnableScoreEntry();
+    QVERIFY(!button("KeyLock")->isEnabled());
+
+    // The rider boxes never keep the focus: a click goes to the class button.
+    w.scoreCard->RiderScoreShow();
+    QTest::mouseClick(w.txtRider[2], Qt::LeftButton);
+    QVERIFY(!w.txtRider[2]->hasFocus());
+}
+
+void TstScoringScoreCard::classChosenForUnreadableCard_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("classMarks");
+    QTest::newRow("1") << 1 << "9000";
+    QTest::newRow("3") << 3 << "0090";
+    QTest::newRow("5") << 5 << "9009";
+    QTest::newRow("6") << 6 << "0909";
+}
+
+void TstScoringScoreCard::classChosenForUnreadableCard()
+{
+    QFETCH(int, index);
+    QFETCH(QString, classMarks);
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    for (int k = 1; k <= 6; ++k)
+        w.cmdClass[std::size_t(k)]->setEnabled(true);
+    int pressed = 0;
+    w.scoreCard->pressErrorPanelOk = [&] { ++pressed; };
+    w.form.TRDat = std::string(19, '1') + std::string(119, '0');
+    w.form.TRDat.replace(2, 4, "9999");
+    w.form.PendingCorrection = "クラス";
+    win.clickClass(index);
+    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(2, 4)), classMarks);
+    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(0, 2)), QString("11"));
+    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(6, 13)), QString(13, '1'));
+    QCOMPARE(pressed, 1);
+    // Without a pending class choice the record stays.
+    w.form.PendingCorrection.clear();
+    const std::string kept = w.form.TRDat;
+    win.clickClass(1);
+    QCOMPARE(w.form.TRDat, kept);
+    QCOMPARE(pressed, 1);
+}
+
+void TstScoringScoreCard::sectionsLabelWarnsOfHiddenColumns()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    auto red = [&] { return w.lblSecLap->palette().color(QPalette::WindowText) == Qt::white; };
+    win.clickClass(1);
+    QVERIFY(!red());
+    // The card shows 8 sections and 3 laps: class 1 (10 sections, 4 laps) loses some.
+    win.card().setColWidth(21, 0);
+    w.mdl.GridMaxSections = 8;
+    w.scoreCard->SecLapLabelSet();
+    QVERIFY(red());
+    QCOMPARE(w.lblSecLap->palette().color(QPalette::Window), QColor(255, 0, 0));
+    w.mdl.GridMaxSections = 20;
+    win.card().setRowHeight(4, 0);
+    w.mdl.GridMaxLaps = 3;
+    w.scoreCard->SecLapLabelSet();
+    QVERIFY(red());
+    // Class 2 (6 sections, 3 laps) loses nothing.
+    w.mdl.GridMaxSections = 8;
+    win.clickClass(2);
+    QVERIFY(!red());
 }
 
 QTEST_MAIN(TstScoringScoreCard)
