@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -39,6 +41,26 @@ const QString kTipDock = QStringLiteral("ﾂｰﾙﾊﾞｰを格納");  // floa
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
+}
+
+// The picture of a main toolbar button: its short mark on a framed square (the tool tip names the
+// command), so that the buttons stay narrow and the docked card toolbar fits beside them.
+QIcon buttonPicture(const QString &mark)
+{
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x40, 0x40, 0x80));
+    p.setBrush(QColor(0xF0, 0xF0, 0xFF));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 3, 3);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(mark.size() > 2 ? 8 : mark.size() > 1 ? 9 : 13);
+    p.setFont(f);
+    p.setPen(QColor(0x20, 0x20, 0x60));
+    p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, mark);
+    return QIcon(pm);
 }
 
 } // namespace
@@ -58,6 +80,23 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [this, n] { Toolbar1_ButtonClick(n); });
     }
+    static const char *const marks[25] = {"",   "新", "開", "保", "印",   "",   "分", "検", "停",
+                                          "錠", "設", "年", "",   "照", "中",   "ラ", "ゼ", "探",
+                                          "",   "日", "追", "ラベ", "消", "",   ""};
+    for (int i = 0; i < 25; ++i)
+        if (marks[i][0] != 0)
+            w.toolbar1Buttons[std::size_t(i)]->setIcon(buttonPicture(QString::fromUtf8(marks[i])));
+    w.Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    w.Toolbar1->setIconSize(QSize(22, 22));
+    // The card toolbar's buttons get pictures as well (position 4 is the card number).
+    static const char *const cardMarks[14] = {"", "|◀", "◀", "", "▶", "▶|", "ｸﾘｱ",
+                                              "新", "戻", "取", "削", "検", "編", "終"};
+    for (int i = 0; i < 14; ++i)
+        if (cardMarks[i][0] != 0)
+            w.toolbar2Buttons[std::size_t(i)]->setIcon(
+                buttonPicture(QString::fromUtf8(cardMarks[i])));
+    w.Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    w.Toolbar2->setIconSize(QSize(22, 22));
     w.toolbar1Buttons[7]->setVisible(false);  // "検索開始"
     w.toolbar1Buttons[11]->setVisible(false); // "年号の設定"
 
@@ -306,7 +345,8 @@ int MainCommands::mainToolbarBottom() const
 
 void MainCommands::dock()
 {
-    const QSize size = w.Toolbar2->sizeHint();
+    // Docked, the bar takes the main toolbar's height (450 twips, less its frame).
+    const QSize size(w.Toolbar2->sizeHint().width(), px(450) - 4);
     w.Toolbar2->setParent(dockSlot);
     w.Toolbar2->setGeometry(0, 0, size.width(), size.height());
     dockSlot->setFixedSize(size);
