@@ -199,17 +199,24 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     QCOMPARE(w.windowTitle(), QStringLiteral("source\r\n"));
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
 
+    // A rider registered on the card, then saved under another name: the saved riders are the
+    // working copy's, byte for byte.
+    filefixture::addRider(w, QStringLiteral("高橋"));
+    const QByteArray registered = riderSlots(riderFile(env));
+    QCOMPARE(registered.size(), 4 * 512);
+    QCOMPARE(registered.left(3 * 512), riderSlots(source));
     const QString copy = env.file(QStringLiteral("VEKDATA/copy.vek"));
     answerFileDialog(copy);
     QVERIFY(w.files->NewName_Click());
-    QCOMPARE(riderSlots(copy), riderSlots(source));
+    QCOMPARE(riderSlots(copy), registered);
 
     // A new file, then the saved copy opened again: the same rider bytes in the working copy.
     w.files->newFILE_Click();
     QCOMPARE(w.dataListModel->count(), 0);
     openFile(w, copy);
-    QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
-    QCOMPARE(w.dataListModel->count(), 3);
+    QCOMPARE(riderSlots(riderFile(env)), registered);
+    QCOMPARE(w.dataListModel->count(), 4);
+    QCOMPARE(w.dataListModel->text(3), QStringLiteral("高橋"));
     QCOMPARE(w.st.VekHistory, (QStringList{copy, source}));
     QCOMPARE(rec.count(), 0);
 }
