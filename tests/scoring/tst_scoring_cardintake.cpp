@@ -1,5 +1,6 @@
 // The card intake driven from another process through the message layer, as the card
 // dispatcher sends: the window hook, the receive box, the 1 ms timer and the boxes it shows.
+#include "CardMessage.h"
 #include "TestSupport.h"
 #include "common/mdlResibu.h"
 #include "platform/messaging.h"
@@ -88,19 +89,7 @@ struct IntakeWindow
 // the event loop serve the window meanwhile. True when the window answered.
 bool sendFromProcess(msg::Handle recept, const QString &text)
 {
-    const msg::Handle target = msg::GetParent(recept);
-    if (target == 0)
-        return false;
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/trial_msgsend",
-            {QString::number(target), QStringLiteral("74"), QStringLiteral("3"), text});
-    if (!p.waitForStarted())
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return cardmessage::sendFromProcess(msg::GetParent(recept), text);
 }
 
 // Lets queued timers run.

@@ -1,6 +1,7 @@
 // The card-error panel and the section step on the main window with an event file open: the
 // panel of an unreadable section and of an unreadable bib, the bib a correction writes, Cancel
 // with the move of the card's files, the lap confirmation and its registration.
+#include "CardMessage.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
@@ -27,14 +28,6 @@
 using namespace scoring;
 
 namespace {
-
-void noSerialPorts(const testsupport::TestEnv &env)
-{
-    const std::string ini = env.file("Pk98setUp.ini").toStdString();
-    for (int n = 1; n <= 9; ++n)
-        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
-                                     env.file("nodev").toStdString());
-}
 
 void writeMasters(const testsupport::TestEnv &env)
 {
@@ -85,10 +78,11 @@ struct CardWindow
     std::unique_ptr<fomTrComMain> w;
     QList<QList<int>> written; // riderScorePut calls: lap, class row, orderOnly
 
-    CardWindow()
+    // recordWrites: the record writer is replaced by a recorder of its calls.
+    explicit CardWindow(bool recordWrites = true)
     {
         mainWindowHooks() = MainWindowHooks{};
-        noSerialPorts(env);
+        cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
         writeMasters(env);
         testsupport::EventFileBuilder b;
         b.event(5).slot(0, 1, 4, 10).slot(1, 2, 3, 10);
@@ -104,9 +98,10 @@ struct CardWindow
         w = std::make_unique<fomTrComMain>();
         w->Form_Load("ReLood " + path);
         w->show();
-        panel().hooks.riderScorePut = [this](int lap, int row, int orderOnly) {
-            written.append({lap, row, orderOnly});
-        };
+        if (recordWrites)
+            panel().hooks.riderScorePut = [this](int lap, int row, int orderOnly) {
+                written.append({lap, row, orderOnly});
+            };
     }
     ~CardWindow() { w.reset(); }
 
@@ -154,6 +149,7 @@ private slots:
     void cancelledConfirmationWritesNothing();
     void retirementFillsLaterLaps();
     void panelStaysWithinReach();
+    void cardMessageRegistersTheLap();
 };
 
 void TestCardPanel::unreadableSectionAndCancel()
@@ -380,6 +376,44 @@ void TestCardPanel::panelStaysWithinReach()
     QCOMPARE(panel->x(), -(panel->width() / 2));
     QCOMPARE(panel->y(), platform::twipsToPixels(100));
     QTest::mouseClick(c.panel().cmdErrMsg[0], Qt::LeftButton);
+}
+
+void TestCardPanel::cardMessageRegistersTheLap()
+{
+    CardWindow c(false);
+    fomTrComMain &w = *c.w;
+    const int row = c.rowOfKey(12);
+    QVERIFY(row >= 1);
+    w.form.SelectedRowPerClass[0] = 0;
+
+    // Cancel in the confirmation: nothing is written, the lap stays open.
+    const QByteArray before = c.fileBytes();
+    c.boxes.answer(platform::MsgResult::Cancel);
+    QVERIFY(cardmessage::sendToPublishedWindow(
+        c.env.file("Pk98setUp.ini"), QString::fromStdString(makeCard(12, 1, "0012350000")) +
+                                         QChar(8) + QStringLiteral("scan05")));
+    QTRY_COMPARE(c.boxes.count(), 1);
+    QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QTRY_VERIFY(!w.cardIntake->cardInHand());
+    QCOMPARE(c.fileBytes(), before);
+    QCOMPARE(w.grids.rankingList(0, 1).rows(), 1);
+
+    // OK: the lap is in the rider's record and in the lap ranking.
+    c.boxes.answer(platform::MsgResult::Ok);
+    QVERIFY(cardmessage::sendToPublishedWindow(
+        c.env.file("Pk98setUp.ini"), QString::fromStdString(makeCard(12, 1, "0012350000")) +
+                                         QChar(8) + QStringLiteral("scan06")));
+    QTRY_COMPARE(c.boxes.count(), 2);
+    QTRY_VERIFY(!w.cardIntake->cardInHand());
+    common::RiderRecord rider;
+    QVERIFY(common::readRider(c.path, 2, rider));
+    QCOMPARE(rider.LapMarks[0].left(10), QByteArray("0012350000"));
+    QCOMPARE(rider.LapMarks[1], QByteArray(20, '\0'));
+    QCOMPARE(w.grids.rankingList(0, 1).rows(), 2);
+    QCOMPARE(w.grids.rankingList(0, 1).textMatrix(1, ridercol::Name), QStringLiteral("山田 一郎"));
+    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 3台"));
+    // The other riders' records are untouched.
+    QCOMPARE(c.fileBytes().mid(2 * 512), before.mid(2 * 512));
 }
 
 QTEST_MAIN(TestCardPanel)
