@@ -149,6 +149,7 @@ private slots:
     void cancelledConfirmationWritesNothing();
     void retirementFillsLaterLaps();
     void panelStaysWithinReach();
+    void unreadableLapChosenOnTheCard();
     void cardMessageRegistersTheLap();
 };
 
@@ -376,6 +377,34 @@ void TestCardPanel::panelStaysWithinReach()
     QCOMPARE(panel->x(), -(panel->width() / 2));
     QCOMPARE(panel->y(), platform::twipsToPixels(100));
     QTest::mouseClick(c.panel().cmdErrMsg[0], Qt::LeftButton);
+}
+
+void TestCardPanel::unreadableLapChosenOnTheCard()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    // No lap mark punched: the lap shown on the score card stands in the record.
+    std::string r = makeCard(12, 1, QStringLiteral("0000000005"));
+    r[std::size_t(card::kLapMarks - 1)] = '0';
+    c.run(r);
+    QCOMPARE(c.pending(), card::pending::Lap);
+    QVERIFY(w.picCardErrMsg->isVisible());
+    QVERIFY(w.lblErrMsg->text().contains(QStringLiteral("選手のラップが読めません。")));
+    // The panel flashes a few times and the flash timer stops again.
+    QVERIFY(w.TimerSendMsg->isActive());
+    QTRY_VERIFY(!w.TimerSendMsg->isActive());
+    QCOMPARE(int(w.form.ErrorBlinkCount), 0);
+    QCOMPARE(r.substr(std::size_t(card::kLapMarks - 1), 4), std::string("0000"));
+    QCOMPARE(w.form.TRDat.substr(std::size_t(card::kLapMarks - 1), 4), std::string("9000"));
+
+    c.boxes.answer(platform::MsgResult::Ok);
+    QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
+    QCOMPARE(c.boxes.count(), 1);
+    QVERIFY(c.boxes.last().text.startsWith(QStringLiteral(" ≪  1 ラップ目")));
+    QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点５=1")));
+    QCOMPARE(c.written, (QList<QList<int>>{{1, c.rowOfKey(12), 0}}));
+    QVERIFY(!w.picCardErrMsg->isVisible());
+    QVERIFY(!w.cardIntake->cardInHand());
 }
 
 void TestCardPanel::cardMessageRegistersTheLap()
