@@ -13,11 +13,6 @@ namespace {
 
 using platform::Grid;
 
-bool allNul(const QByteArray &lap)
-{
-    return std::all_of(lap.begin(), lap.end(), [](char c) { return c == '\0'; });
-}
-
 const common::RiderRecord *recordAt(const std::vector<common::RiderRecord> &riders, int recordNo)
 {
     const int i = recordNo - 2;
@@ -37,6 +32,28 @@ struct PendingLap
 };
 
 } // namespace
+
+bool lapNeverWritten(const QByteArray &field)
+{
+    return std::all_of(field.begin(), field.end(), [](char c) { return c == '\0'; });
+}
+
+QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark)
+{
+    QByteArray marks = stored;
+    marks.resize(common::kLapMarksWidth, '\0');
+    if (lapNeverWritten(marks) && endMark != '\0') {
+        marks = QByteArray(sections, endMark);
+        marks.resize(common::kLapMarksWidth, '\0');
+    } else if (marks.contains('-')) {
+        endMark = '-';
+    } else if (marks.contains('R')) {
+        endMark = 'R';
+    } else if (marks.contains('/')) {
+        endMark = '/';
+    }
+    return marks;
+}
 
 int SortADD(Grid &classList, int count, int key)
 {
@@ -58,7 +75,7 @@ QString LoadedRiderAccess::lapMarks(int recordNo, int lap)
     if (!r || lap < 1 || lap > common::kLaps)
         return QString();
     const QByteArray &m = r->LapMarks[std::size_t(lap - 1)];
-    return allNul(m) ? QString() : QString::fromLatin1(m);
+    return lapNeverWritten(m) ? QString() : QString::fromLatin1(m);
 }
 
 void LoadedRiderAccess::putLapFixedOrder(int, int, int, std::int32_t) {}
@@ -88,7 +105,7 @@ QString EventFileRiderAccess::lapMarks(int recordNo, int lap)
     if (!ok)
         return QString();
     const QByteArray &m = r.LapMarks[std::size_t(lap - 1)];
-    return allNul(m) ? QString() : QString::fromLatin1(m);
+    return lapNeverWritten(m) ? QString() : QString::fromLatin1(m);
 }
 
 void EventFileRiderAccess::putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp)
@@ -198,20 +215,9 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                 const common::RiderRecord *r = recordOfRow[std::size_t(k)];
                 if (!r || stopped[std::size_t(k)])
                     continue;
-                QByteArray marks = r->LapMarks[std::size_t(lap - 1)];
-                marks.resize(common::kLapMarksWidth, '\0');
-                char &c = carry[std::size_t(k)];
-                if (allNul(marks) && c != '\0') {
-                    // A rider out of the competition keeps that mark in every later lap.
-                    marks = QByteArray(sections, c) +
-                            QByteArray(common::kLapMarksWidth - sections, '\0');
-                } else if (marks.contains('-')) {
-                    c = '-';
-                } else if (marks.contains('R')) {
-                    c = 'R';
-                } else if (marks.contains('/')) {
-                    c = '/';
-                }
+                // A rider out of the competition keeps that mark in every later lap.
+                const QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)],
+                                                         sections, carry[std::size_t(k)]);
                 int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
                 if (r->RegulationStamp != slotStamp)
                     handOrder %= 10000;
@@ -223,7 +229,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                 s.Disqualified = r->Disqualified;
                 const bool dq = r->Disqualified == 1;
 
-                if (!allNul(marks)) {
+                if (!lapNeverWritten(marks)) {
                     const QString text = QString::fromLatin1(marks);
                     state.CurrentBib = keyOfRow[std::size_t(k)];
                     ranking.ComputeLapScore(text, s, lap, dq);

@@ -15,6 +15,13 @@ class RecordReader;
 
 namespace scoring {
 
+// A lap field that holds only NUL bytes was never written.
+bool lapNeverWritten(const QByteArray &field);
+// The marks of a stored lap (20 bytes) as a rider's laps are read in order: a lap never written
+// after a lap holding "-", "R" or "/" shows that mark in each of the class's sections. endMark
+// carries the mark from lap to lap ('\0' before the first lap).
+QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark);
+
 // Inserts an empty row into a class list before the first of rows 1..count whose bib key
 // (column 7) is greater than key, or appends one; returns its number. Riders with equal keys keep
 // the order in which they were added.

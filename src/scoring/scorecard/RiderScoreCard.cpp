@@ -40,11 +40,6 @@ QAction *scorButton(const fomTrComMain &w, const char *key)
     return w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
 }
 
-bool allNul(const QByteArray &bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
-}
-
 QString fileError(const QString &path, const QString &error)
 {
     return QStringLiteral("大会ファイルを読み書きできません。") + QStringLiteral("\r\n") + path +
@@ -308,7 +303,7 @@ void RiderScoreCard::RiderScoreShow()
     // 4. A retired or disqualified rider counts as through all laps. A rider disqualified
     // before riding any lap keeps 0, as the load lists him: there is no lap to take back.
     const bool anyLap = std::any_of(rec.LapMarks.begin(), rec.LapMarks.end(),
-                                    [](const QByteArray &m) { return !allNul(m); });
+                                    [](const QByteArray &m) { return !lapNeverWritten(m); });
     if ((lapsDone > 0 && lapsDone <= kMaxLaps &&
          (rec.LapMarks[std::size_t(lapsDone - 1)].contains('R') ||
           rec.LapMarks[std::size_t(lapsDone - 1)].contains('-'))) ||
@@ -324,18 +319,8 @@ void RiderScoreCard::RiderScoreShow()
     for (int L = 1; L <= std::min(lapsDone, kMaxLaps); ++L) {
         const Grid &ranking = w_.grids.rankingList(slot, L);
         const int rankRow = num(list, row, trycol::FirstLapRow + L - 1);
-        QByteArray marks = rec.LapMarks[std::size_t(L - 1)];
-        marks.resize(common::kLapMarksWidth, '\0');
-        if (allNul(marks) && endMark != '\0') {
-            marks = QByteArray(sections, endMark);
-            marks.resize(common::kLapMarksWidth, '\0');
-        } else if (marks.contains('-')) {
-            endMark = '-';
-        } else if (marks.contains('R')) {
-            endMark = 'R';
-        } else if (marks.contains('/')) {
-            endMark = '/';
-        }
+        const QByteArray marks =
+            carriedLapMarks(rec.LapMarks[std::size_t(L - 1)], sections, endMark);
         form.WorkLapMarks = marks.toStdString();
         for (int s = 0; s < sections; ++s) {
             const char c = marks.at(s);
