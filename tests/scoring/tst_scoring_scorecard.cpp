@@ -205,6 +205,8 @@ private slots:
     void classChosenForUnreadableCard_data();
     void classChosenForUnreadableCard();
     void sectionsLabelWarnsOfHiddenColumns();
+    void lap2WithoutLap1StartsAtLap1();
+    void disqualificationBoxRegisters();
 };
 
 void TstScoringScoreCard::ageText_data()
@@ -840,6 +842,57 @@ void TstScoringScoreCard::sectionsLabelWarnsOfHiddenColumns()
     w.mdl.GridMaxSections = 8;
     win.clickClass(2);
     QVERIFY(!red());
+}
+
+void TstScoringScoreCard::lap2WithoutLap1StartsAtLap1()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    win.stepTo(0, 9);
+    win.manualEntryOn();
+    win.typeAt(2, 2, "1111100000");
+    fx.boxes.answer(MsgResult::Ok);
+    win.pressEnter();
+    // Lap 1 was left blank: it is confirmed as all closed, then both laps go in, in order.
+    QCOMPARE(fx.boxes.count(), 1);
+    QVERIFY(fx.boxes.last().text.startsWith(QString("①,ラップの")));
+    const common::RiderRecord rec = fx.record(kSuzuki);
+    QCOMPARE(rec.LapMarks[0], QByteArray(20, ' '));
+    QCOMPARE(rec.LapMarks[1], QByteArray("1111100000") + QByteArray(10, '\0'));
+    const int row = win.rowOfBib(0, 9);
+    QCOMPARE(win.list(0).textMatrix(row, trycol::LapsDone), QString("2"));
+    QVERIFY(win.list(0).value(row, trycol::FirstLapRow) > 0);
+    QVERIFY(win.list(0).value(row, trycol::FirstLapRow + 1) > 0);
+    // Lap 1 alone: no points, ten closed sections, the best lap of the class.
+    QCOMPARE(win.card().textMatrix(1, 1), QString("1"));
+    QCOMPARE(win.cardRow(1, 24, 25), QStringList({"0 ", "0 "}));
+    QCOMPARE(win.cardRow(2, 24, 25), QStringList({"5 ", "5 "}));
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString("5 "));
+}
+
+void TstScoringScoreCard::disqualificationBoxRegisters()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    win.stepTo(0, 5);
+    win.manualEntryOn();
+    QVERIFY(w.chk9100->isEnabled());
+    fx.boxes.answer(MsgResult::Ok);
+    QTest::mouseClick(w.chk9100, Qt::LeftButton, {}, QPoint(5, w.chk9100->height() / 2));
+    QCOMPARE(fx.boxes.count(), 1);
+    const common::RiderRecord rec = fx.record(kYamada);
+    QCOMPARE(int(rec.Disqualified), 1);
+    // Both laps scored again, the rider disqualified in each and in the last lap.
+    QCOMPARE(rec.LapMarks[0].left(10), QByteArray("0123500000"));
+    QCOMPARE(rec.LapMarks[1].left(10), QByteArray("0000010000"));
+    for (int lap : {1, 2, 4})
+        QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Disqualified);
+    QCOMPARE(win.card().textMatrix(3, 1), rankmark::Retired);
+    QVERIFY(w.chk9100->isChecked());
+    QVERIFY(w.lbl9100->isVisible());
+    QVERIFY(!w.form.CardChanged);
 }
 
 QTEST_MAIN(TstScoringScoreCard)
