@@ -95,9 +95,9 @@ struct Window
         clickClassRow(classRowOf(name));
         QCOMPARE(w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot], classRowOf(name) - 1);
     }
+    // Runs a Hensyu command as the operator does: it is enabled while a rider is shown.
     void run(QAction *command)
     {
-        w->setCommandEnabled(command, true);
         QVERIFY(command->isEnabled());
         command->trigger();
     }
@@ -220,7 +220,8 @@ void TestLapDelete::cancelledOrRefusedChangesNothing()
     const QByteArray before = loadedmeeting::fileBytes(t.path);
     const QStringList lap3 = loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols);
     t.boxes.answer(platform::MsgResult::Cancel);
-    t.run(w.DelGenten);
+    t.run(w.toolbarButton("LapDel")); // the toolbar key asks the same question
+    QCOMPARE(t.boxes.last().text, QString("(B) 選手の最終 3 ラップ目を削除します。"));
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(loadedmeeting::fileBytes(t.path), before);
     QCOMPARE(loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols), lap3);
@@ -262,9 +263,9 @@ void TestLapDelete::riderScoresWithAndWithoutLaps()
 
     // E: penalties and the disqualified flag, no lap.
     t.chooseRider("E");
-    w.txtPG[0]->setText("5");
-    w.txtPG[1]->setText("3");
-    w.chk9100->setChecked(true);
+    QCOMPARE(w.txtPG[0]->text(), QString("5"));
+    QCOMPARE(w.txtPG[1]->text(), QString("3"));
+    QVERIFY(w.chk9100->isChecked());
     t.run(w.AllDelGenten);
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().text, QString("(E) 選手の＜全ての減点、ペナルティ＞を削除します。"));
@@ -281,8 +282,6 @@ void TestLapDelete::riderScoresWithAndWithoutLaps()
 
     // C: two laps and a lap penalty; every lap goes.
     t.chooseRider("C");
-    w.txtPG[0]->clear();
-    w.txtPG[1]->clear();
     t.run(w.AllDelGenten);
     QCOMPARE(t.boxes.count(), 2);
     common::RiderRecord c;
@@ -389,6 +388,9 @@ void TestLapDelete::rankCellOfTiedRiderOpensDialog()
     common::RiderRecord rf;
     QVERIFY(common::readRider(t.path, 7, rf));
     QCOMPARE(int(rf.LapFixedOrder[0]), 20000 + std::min(f, gg));
+    // The class is shown again: F's score card has his new rank.
+    QCOMPARE(w.txtRider[2]->text(), QString("F"));
+    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(1, 1).trimmed(), QString::number(std::min(f, gg)));
     QVERIFY(w.cmdClass[1]->isEnabled());
 }
 

@@ -1,7 +1,7 @@
 // Opening the tie-break dialog from the main window: a press on the rank cell of a tied rider in
 // the shown lap ranking, a press on a class-list row, and the output checks.
-#include "scoring/MainWindowHooks.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/scorecard/RiderScoreCard.h"
 #include "scoring/tiebreak/TieBreak.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
@@ -60,11 +60,8 @@ void fomTrComMain::selectRiderFromList(int classRow)
         return;
     form.SelectedRowPerClass[std::size_t(slot)] = classRow - 1;
     mdl.CurrentBib = leadingNumber(cl.textMatrix(classRow, trycol::BibKey));
-    txtRider[1]->setText(cl.textMatrix(classRow, trycol::Bib));
-    txtRider[2]->setText(cl.textMatrix(classRow, trycol::Name));
-    MainWindowHooks &hooks = mainWindowHooks();
-    if (hooks.riderScoreShow)
-        hooks.riderScoreShow(*this);
+    if (scoreCard)
+        scoreCard->RiderScoreShow();
     form.SuppressGridEvents = true;
     updRider->setValue(mdl.RidersPerClass[std::size_t(slot)] - 1 -
                        form.SelectedRowPerClass[std::size_t(slot)]);
@@ -100,9 +97,8 @@ void fomTrComMain::flxRiderShow_MouseDown(int Index, Qt::MouseButton /*Button*/,
         dialog.exec();
     }
     // The class shown again with the rider's new rank.
-    MainWindowHooks &hooks = mainWindowHooks();
-    if (hooks.riderScoreShow)
-        hooks.riderScoreShow(*this);
+    if (scoreCard)
+        scoreCard->cmdClass_Click(slot + 1);
     if (form.CommPortNo != 0)
         ReopenCommPort();
 }
