@@ -1255,8 +1255,10 @@ QString fomTrComMain::OldFileLoad()
         mdl.NonStartersPerClass.fill(0);
         showClassLists(header.LastRecordNo);
     }
-    // 18.
-    setRiderSpinnerMax(0);
+    // 18. The rider up-down steps through the class shown (not at all without riders), so its
+    // value always names the selected rider.
+    const int shownRiders = mdl.NoEventLoaded ? 0 : mdl.RidersPerClass[mdl.CurrentClassSlot];
+    setRiderSpinnerMax(std::max(0, shownRiders - 1));
     return summary;
 }
 

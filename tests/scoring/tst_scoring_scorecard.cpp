@@ -106,8 +106,7 @@ struct Window
     void stepTo(int slot, int bib)
     {
         const int riders = w.mdl.RidersPerClass[std::size_t(slot)];
-        // After a load the up-down steps nowhere until a class is chosen.
-        if (w.mdl.CurrentClassSlot != slot || w.updRider->maximum() != riders - 1)
+        if (w.mdl.CurrentClassSlot != slot)
             clickClass(slot + 1);
         const int target = riders - 1 - (rowOfBib(slot, bib) - 1);
         const Qt::Key increase = w.updRider->invertedControls() ? Qt::Key_Down : Qt::Key_Up;
@@ -235,6 +234,13 @@ void TstScoringScoreCard::selectClassAndRider()
     Fixture fx;
     Window win(fx);
     auto &w = win.w;
+
+    // Right after the load the up-down names the first rider of the first class and steps.
+    QCOMPARE(w.updRider->maximum(), w.mdl.RidersPerClass[0] - 1);
+    QCOMPARE(w.updRider->value(), w.mdl.RidersPerClass[0] - 1);
+    QCOMPARE(w.txtRider[1]->text(), win.list(0).textMatrix(1, trycol::Bib));
+    win.stepTo(0, 7);
+    QCOMPARE(w.txtRider[2]->text(), QString("佐藤 二郎"));
 
     // The second class by mouse: its only rider, lap 1 and the overall penalties.
     win.clickClass(2);
