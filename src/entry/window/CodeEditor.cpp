@@ -2,12 +2,12 @@
 
 #include "common/Masters.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/TwipsPlace.h"
 #include "entry/window/ByteLimitFilter.h"
 #include "entry/window/ListRowDelegate.h"
 #include "entry/window/fomSyumoku.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/TwipsPlace.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +17,9 @@
 namespace entry {
 
 using common::MasterEntry;
+using platform::makeCommandButton;
+using platform::pixels;
+using platform::Place;
 
 namespace {
 

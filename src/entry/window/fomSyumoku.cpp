@@ -1,11 +1,11 @@
 #include "fomSyumoku.h"
 
 #include "entry/window/ListRowDelegate.h"
-#include "entry/window/TwipsPlace.h"
 #include "entry/window/fomSetClss.h"
 #include "entry/window/fomSetSyu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/TwipsPlace.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -17,6 +17,9 @@
 namespace entry {
 
 using common::MasterEntry;
+using platform::makeCommandButton;
+using platform::pixels;
+using platform::Place;
 
 namespace {
 

@@ -69,6 +69,17 @@ void reportWriteFailure(QWidget *parent, const QString &path, const QString &err
                      QStringLiteral("PK98 エラー"), 1, parent);
 }
 
+// The class-list row of the shown class's selected rider; 0 when the class has no riders.
+int selectedRiderRow(const fomTrComMain &w)
+{
+    const int slot = w.mdl.CurrentClassSlot;
+    const Grid &cl = w.grids.flxTryShow[std::size_t(slot)];
+    const int c = w.form.SelectedRowPerClass[std::size_t(slot)] + 1;
+    if (w.mdl.RidersPerClass[std::size_t(slot)] == 0 || c < 1 || c >= cl.rows())
+        return 0;
+    return c;
+}
+
 } // namespace
 
 void fomTrComMain::connectDeletionCommands()
@@ -122,11 +133,9 @@ void fomTrComMain::DelGenten_Click()
 void fomTrComMain::LastLapDel(int Silent)
 {
     const int slot = mdl.CurrentClassSlot;
-    if (mdl.RidersPerClass[std::size_t(slot)] == 0)
-        return;
     Grid &cl = grids.flxTryShow[std::size_t(slot)];
-    const int c = form.SelectedRowPerClass[std::size_t(slot)] + 1;
-    if (c < 1 || c >= cl.rows())
+    const int c = selectedRiderRow(*this);
+    if (c == 0)
         return;
     const int lapsDone = std::min(cellNumber(cl, c, trycol::LapsDone), kMaxLaps);
     if (lapsDone <= 0)
@@ -209,11 +218,9 @@ void fomTrComMain::AllDelGenten_Click()
 {
     runDeletion(*this, [this] {
         const int slot = mdl.CurrentClassSlot;
-        if (mdl.RidersPerClass[std::size_t(slot)] == 0)
-            return;
         Grid &cl = grids.flxTryShow[std::size_t(slot)];
-        const int c = form.SelectedRowPerClass[std::size_t(slot)] + 1;
-        if (c < 1 || c >= cl.rows())
+        const int c = selectedRiderRow(*this);
+        if (c == 0)
             return;
         const int pen = boxNumber(txtPG[0]) + boxNumber(txtPG[1]);
         const int lapsDone = std::min(cellNumber(cl, c, trycol::LapsDone), kMaxLaps);

@@ -2,6 +2,7 @@
 
 #include "common/BibRules.h"
 #include "platform/Grid.h"
+#include "platform/TwipsPlace.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/entry/LapReplay.h"
@@ -20,13 +21,11 @@ namespace scoring {
 
 namespace {
 
+using platform::pixels;
+using platform::Place;
 using platform::twipsToPixels;
 
 // Places of the controls in twips, relative to the window.
-struct Place
-{
-    int left, top, width, height;
-};
 constexpr int kWindowWidth = 6000;
 constexpr int kWindowHeight = 2280;
 constexpr Place kLabel1{390, 135, 2115, 180};
@@ -48,8 +47,7 @@ constexpr int kListWithoutScroll = 50;
 
 void place(QWidget *w, const Place &p)
 {
-    w->setGeometry(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
-                   twipsToPixels(p.height));
+    w->setGeometry(pixels(p));
 }
 
 QFont fontOf(const QString &family, double points)
@@ -145,14 +143,10 @@ void fomJUNSET::buildControls()
 
     const QString captions[4] = {QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("順位確定"),
                                  QStringLiteral("不定のまま"), QStringLiteral("同着とする")};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(captions[i], this);
-        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        b->setAutoDefault(false);
-        place(b, kButtons[std::size_t(i)]);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        Command1[std::size_t(i)] = b;
-    }
+    for (int i = 0; i < 4; ++i)
+        Command1[std::size_t(i)] =
+            platform::makeCommandButton(this, i, captions[i], kButtons[std::size_t(i)],
+                                        [this](int index) { Command1_Click(index); });
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -1,13 +1,13 @@
 #pragma once
-// Control places of the entry program's small windows, kept in twips as the layout tables hold
-// them, and the indexed command buttons those windows share.
+// Control places of small windows, kept in twips as their layout tables hold them, and the
+// indexed command buttons ("Command1(index)") those windows share.
 #include "platform/Grid.h"
 
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 
-namespace entry {
+namespace platform {
 
 // left, top, width, height in twips
 struct Place
@@ -17,8 +17,8 @@ struct Place
 
 inline QRect pixels(const Place &p)
 {
-    return QRect(platform::twipsToPixels(p.left), platform::twipsToPixels(p.top),
-                 platform::twipsToPixels(p.width), platform::twipsToPixels(p.height));
+    return QRect(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
+                 twipsToPixels(p.height));
 }
 
 // Button "Command1(index)" of a control array: named, placed, not auto-default, and reporting
@@ -35,4 +35,4 @@ QPushButton *makeCommandButton(QWidget *parent, int index, const QString &text, 
     return button;
 }
 
-} // namespace entry
+} // namespace platform
