@@ -157,6 +157,7 @@ private slots:
     void riderScoresWithAndWithoutLaps();
     void classScoresKeepOrdersAndRecountNonStarters();
     void rankCellOfTiedRiderOpensDialog();
+    void counterClickOpensProgressList();
 };
 
 void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
@@ -392,6 +393,21 @@ void TestLapDelete::rankCellOfTiedRiderOpensDialog()
     QCOMPARE(w.txtRider[2]->text(), QString("F"));
     QCOMPARE(w.grids.MSFlexGrid1.textMatrix(1, 1).trimmed(), QString::number(std::min(f, gg)));
     QVERIFY(w.cmdClass[1]->isEnabled());
+}
+
+void TestLapDelete::counterClickOpensProgressList()
+{
+    Window t;
+    fomTrComMain &w = *t.w;
+    int opened = 0;
+    mainWindowHooks().showProgressList = [&opened](fomTrComMain &) { ++opened; };
+    QTest::mouseClick(w.lblTryCunt[1], Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    // Not while the card-error panel is shown.
+    w.picCardErrMsg->show();
+    QTest::mouseClick(w.lblTryCunt[0], Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    mainWindowHooks().showProgressList = {};
 }
 
 QTEST_MAIN(TestLapDelete)
