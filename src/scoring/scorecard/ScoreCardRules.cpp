@@ -4,6 +4,7 @@
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
 #include "platform/Grid.h"
+#include "scoring/setup/CompetitionSetup.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -91,10 +92,10 @@ QByteArray putLapText(const QByteArray &field, const QString &text, int sections
 int ReadDsqTimeLimit()
 {
     const std::string text =
-        common::mdlResibu::GetIniString("Pk98Regulation", "DisqualifiedPassOverTime",
+        common::mdlResibu::GetIniString(setup::kRegulationSection, setup::kTimeLimitKey,
                                         common::mdlTryal::settingsFilePath().toStdString());
     const int v = enteredNumber(QString::fromStdString(text));
-    return v == 0 ? 10 : v;
+    return v == 0 ? setup::kDefaultTimeLimit : v;
 }
 
 } // namespace scoring::scorecard
