@@ -63,10 +63,10 @@ struct Window
     std::unique_ptr<fomTrComMain> w;
     bool exposed = false;
 
-    Window()
+    explicit Window(QString (*write)(const testsupport::TestEnv &) = writeMeeting)
     {
         mainWindowHooks() = MainWindowHooks{};
-        path = writeMeeting(env);
+        path = write(env);
         w = std::make_unique<fomTrComMain>();
         w->Form_Load(QStringLiteral("ReLood ") + path);
         boxes.clear();
@@ -158,6 +158,7 @@ private slots:
     void classScoresKeepOrdersAndRecountNonStarters();
     void rankCellOfTiedRiderOpensDialog();
     void counterClickOpensProgressList();
+    void lapsBeyondTheClassLapCount();
 };
 
 void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
@@ -408,6 +409,38 @@ void TestLapDelete::counterClickOpensProgressList()
     QTest::mouseClick(w.lblTryCunt[0], Qt::LeftButton);
     QCOMPARE(opened, 1);
     mainWindowHooks().showProgressList = {};
+}
+
+// Class 1 was cut to two laps after J had ridden three.
+QString writeReducedMeeting(const testsupport::TestEnv &env)
+{
+    writeMeeting(env);
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 2, 5);
+    b.rider("J").inClass(1, 2).lap(1, "01000").lap(2, "00000").lap(3, "02000");
+    b.rider("K").inClass(1, 3).lap(1, "00000");
+    return b.write(env.file("VekData/Reduced.vek"));
+}
+
+void TestLapDelete::lapsBeyondTheClassLapCount()
+{
+    Window t(writeReducedMeeting);
+    fomTrComMain &w = *t.w;
+    t.chooseRider("J");
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+    t.run(w.DelGenten);
+    // The lap asked about is the class's last lap; laps 2 to 4 go from the file.
+    QCOMPARE(t.boxes.last().text, QString("(J) 選手の最終 2 ラップ目を削除します。"));
+    onlyChanged(before, loadedmeeting::fileBytes(t.path), 2,
+                {{kLapMarksAt + 20, kLapMarksAt + 80}});
+    const platform::Grid &cl = w.grids.flxTryShow[0];
+    const int j = t.classRowOf("J");
+    QCOMPARE(cl.textMatrix(j, trycol::LapsDone), QString("1"));
+    // The totals line shows lap 1, the last lap still registered.
+    const int row1 = cl.textMatrix(j, trycol::FirstLapRow).toInt();
+    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0),
+             " " + w.grids.rankingList(0, 1).textMatrix(row1, ridercol::TotalPoints));
+    compareWithFreshLoad(w, t.path);
 }
 
 QTEST_MAIN(TestLapDelete)
