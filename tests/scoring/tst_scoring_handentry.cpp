@@ -12,6 +12,7 @@
 #include "scoring/fomTrComMain.h"
 #include "scoring/keys/MarkKeys.h"
 #include "scoring/keys/ScoreEntry.h"
+#include "scoring/scorecard/RiderScoreCard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -81,6 +83,8 @@ struct Window
         w->show();
         if (!w->Form_Load(path))
             qFatal("start-up failed");
+        // The operator picks the first class.
+        w->cmdClass[1]->click();
         boxes.clear();
     }
 
@@ -90,14 +94,15 @@ struct Window
     {
         return w->tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
     }
-    // Selects the rider of class-list row `row` (1-based) of the displayed slot.
+    // Selects the rider of class-list row `row` (1-based) of the shown class with the rider
+    // up-down, as the operator does; the first rider of the list has the highest value.
     void selectRow(int row)
     {
-        w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot] = row - 1;
-        w->mdl.CurrentBib =
-            int(w->grids.flxTryShow[w->mdl.CurrentClassSlot].value(row, trycol::BibKey));
-        w->txtRider[2]->setText(
-            w->grids.flxTryShow[w->mdl.CurrentClassSlot].textMatrix(row, trycol::Name));
+        const int value = w->mdl.RidersPerClass[w->mdl.CurrentClassSlot] - row;
+        if (w->updRider->value() != value)
+            w->updRider->setValue(value);
+        if (w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot] != row - 1)
+            qFatal("rider %d not selected", row);
     }
     void manualEntryOn() { entry().tolBarScor_ButtonClick(QStringLiteral("KeyUnLock")); }
     void at(int row, int col) { card().setCurrentCell(row, col); }
@@ -106,7 +111,8 @@ struct Window
     {
         QString s;
         for (int c = firstCol; c <= lastCol; ++c)
-            s += card().textMatrix(row, c).isEmpty() ? QStringLiteral("_") : card().textMatrix(row, c);
+            s += card().textMatrix(row, c).isEmpty() ? QStringLiteral("_")
+                                                     : card().textMatrix(row, c);
         return s;
     }
     common::RiderRecord record(int recordNo)
@@ -153,6 +159,12 @@ private slots:
     void penaltiesSavedAfterLastLap();
     void penaltiesSaveCancelledWritesNothing();
     void penaltiesSavedBeforeFirstLap();
+
+    void typedLapRegistered();
+    void typedLapCancelledWritesNothing();
+    void notSaveRestoresTheCard();
+    void saveGenRegistersTypedMarks();
+    void disqualificationBox();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -163,10 +175,10 @@ void TstHandEntry::markKeys_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("mark"); // empty: no mark
     const char *const rows[][2] = {
-        {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"5", "5"}, {"4", ""}, {"9", ""},
-        {"E", "E"}, {"e", "E"}, {"ｲ", "E"}, {"-", "-"}, {"ﾎ", "-"}, {"R", "R"}, {"r", "R"},
-        {"ｽ", "R"}, {"X", "X"}, {"x", "X"}, {"ｻ", "X"}, {" ", " "}, {"*", "*"}, {"ｹ", "*"},
-        {"A", ""},  {"ｱ", ""},  {"/", ""},
+        {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"5", "5"}, {"4", ""},
+        {"9", ""},  {"E", "E"}, {"e", "E"}, {"ｲ", "E"}, {"-", "-"}, {"ﾎ", "-"},
+        {"R", "R"}, {"r", "R"}, {"ｽ", "R"}, {"X", "X"}, {"x", "X"}, {"ｻ", "X"},
+        {" ", " "}, {"*", "*"}, {"ｹ", "*"}, {"A", ""},  {"ｱ", ""},  {"/", ""},
     };
     for (const auto &r : rows)
         QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
@@ -195,8 +207,8 @@ void TstHandEntry::sectionCorrection_data()
     // Every section starts "00900" (a "2") and section 3 "99999".
     const QString start = QStringLiteral("00900|00900|00900|99999|00900|");
     const QString rest = QStringLiteral("00900|").repeated(15);
-    QTest::newRow("2 in section 4") << 1 << 3 << "2" << true
-                                    << start.left(18) + "00900|00900|" + rest;
+    QTest::newRow("2 in section 4")
+        << 1 << 3 << "2" << true << start.left(18) + "00900|00900|" + rest;
     QTest::newRow("5") << 1 << 3 << "5" << true << start.left(18) + "00009|00900|" + rest;
     QTest::newRow("0") << 1 << 3 << "0" << true << start.left(18) + "90000|00900|" + rest;
     QTest::newRow("E") << 1 << 3 << "E" << true << start.left(18) + "0000E|00900|" + rest;
@@ -290,7 +302,8 @@ void TstHandEntry::startRetirementOnlyInFirstSection()
     t.manualEntryOn();
     t.card().setTextMatrix(1, 24, "12 ");
     const bool lockEnabled = t.button("KeyLock")->isEnabled();
-    const QString refusal = QStringLiteral("スタート前リタイアは\r１セクション　１ラップ目のみ\r入力できます");
+    const QString refusal =
+        QStringLiteral("スタート前リタイアは\r１セクション　１ラップ目のみ\r入力できます");
     for (const QPoint &cell : {QPoint(3, 1), QPoint(2, 2), QPoint(5, 3)}) {
         t.at(cell.y(), cell.x());
         t.type(cell.y() == 2 ? "ｽ" : "r");
@@ -326,7 +339,7 @@ void TstHandEntry::startRetirementOnlyInFirstSection()
 void TstHandEntry::retirementFillsLaterLaps()
 {
     Window t;
-    t.w->mdl.CurrentClassSlot = 1; // IB: 4 laps, 10 sections
+    t.w->cmdClass[2]->click(); // IB: 4 laps, 10 sections
     t.selectRow(1);
     t.manualEntryOn();
     t.at(2, 2);
@@ -762,6 +775,162 @@ void TstHandEntry::penaltiesSavedBeforeFirstLap()
     const platform::Grid &list = t.w->grids.flxTryShow[0];
     QCOMPARE(list.textMatrix(1, trycol::FirstLap), QStringLiteral("⇒"));
     QCOMPARE(list.cellBackColor(1, trycol::Bib), qint64(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration of typed laps, discarding and disqualifying, through the score card.
+
+void TstHandEntry::typedLapRegistered()
+{
+    Window t;
+    // The operator picks the first rider (bib 5, no laps) and switches manual entry on.
+    t.w->cmdClass[1]->click();
+    t.selectRow(1);
+    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("5"));
+    t.button("KeyUnLock")->trigger();
+    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    t.w->resize(1200, 800);
+    QTest::qWait(10);
+    const QRect first = t.w->MSFlexGrid1->visualRect(t.card().index(1, 2));
+    QTest::mouseClick(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(t.card().row(), 1);
+    QCOMPARE(t.card().col(), 2);
+    t.type("01ｲｻｹ4235ex");
+    QCOMPARE(t.rowText(1, 2, 11), QStringLiteral("01EX*235EX"));
+    t.at(1, 22);
+    t.type("8");
+    t.boxes.answer(MsgResult::Ok);
+    t.type("\r");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral(" 登録します。 入力した点数を確認！"));
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
+
+    // The file: the lap's marks and its time penalty.
+    const common::RiderRecord r = t.record(2);
+    QCOMPARE(r.LapMarks[0], QByteArray("01EX*235EX          "));
+    QCOMPARE(int(r.LapTimePenalty[0]), 8);
+    QVERIFY(r.lapRegistered(1));
+    QVERIFY(!r.lapRegistered(2));
+    // The rankings: the rider has a row in lap 1 and has done one lap.
+    const platform::Grid &lap1 = t.w->grids.rankingList(0, 1);
+    int row = -1;
+    for (int i = 1; i < lap1.rows(); ++i)
+        if (lap1.textMatrix(i, ridercol::Bib).trimmed() == QStringLiteral("5"))
+            row = i;
+    QVERIFY(row >= 1);
+    // 0+1+5+10+20+2+3+5+5+10 = 61 points, 20 of them special, and 8 of time penalty.
+    QCOMPARE(lap1.textMatrix(row, ridercol::LapPoints), QStringLiteral("49"));
+    QCOMPARE(lap1.textMatrix(row, ridercol::LapCleans), QStringLiteral("1"));
+    const platform::Grid &list = t.w->grids.flxTryShow[0];
+    QCOMPARE(list.textMatrix(1, trycol::LapsDone), QStringLiteral("1"));
+    QCOMPARE(int(list.value(1, trycol::FirstLapRow)), row);
+    // The card shows the registered lap again, without red marks; the edit is over.
+    QCOMPARE(t.rowText(1, 2, 11), QStringLiteral("01EX*235EX"));
+    QCOMPARE(t.card().cellForeColor(1, 2), qint64(0));
+    QVERIFY(!t.w->form.CardChanged);
+    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
+    QVERIFY(t.button("KeyLock")->isEnabled());
+}
+
+void TstHandEntry::typedLapCancelledWritesNothing()
+{
+    Window t;
+    t.w->cmdClass[1]->click();
+    t.selectRow(1);
+    const QByteArray before = t.fileBytes();
+    t.button("KeyUnLock")->trigger();
+    t.at(1, 2);
+    t.type("0000000000");
+    t.boxes.answer(MsgResult::Cancel);
+    t.type("\r");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.fileBytes(), before);
+    QCOMPARE(t.rowText(1, 2, 11), QString(10, QLatin1Char('_')));
+}
+
+void TstHandEntry::notSaveRestoresTheCard()
+{
+    Window t;
+    t.w->cmdClass[1]->click();
+    // The second rider of the list: bib 7, laps 1 and 2.
+    t.selectRow(2);
+    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("7"));
+    const QString lap1 = t.rowText(1, 2, 11);
+    QCOMPARE(lap1, QStringLiteral("0012300000"));
+    const QByteArray before = t.fileBytes();
+    t.button("KeyUnLock")->trigger();
+    t.at(1, 2);
+    t.type("55");
+    t.at(2, 23);
+    t.type("9");
+    QVERIFY(t.w->form.CardChanged);
+    // A pending edit keeps the class and rider where they are.
+    t.w->cmdClass[1]->click();
+    QVERIFY(t.boxes.beeps() > 0);
+    QCOMPARE(t.rowText(1, 2, 3), QStringLiteral("55"));
+
+    QAction *notSave = t.button("NotSave");
+    QVERIFY(notSave->isEnabled());
+    notSave->trigger();
+    QCOMPARE(t.rowText(1, 2, 11), lap1);
+    QCOMPARE(t.card().textMatrix(2, 23), QString());
+    QCOMPARE(t.card().textMatrix(2, 22), QStringLiteral("4"));
+    QCOMPARE(t.card().cellForeColor(1, 2), qint64(0));
+    QVERIFY(!t.w->form.CardChanged);
+    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
+    QCOMPARE(int(t.w->form.LastEditedLap), 0);
+    QVERIFY(t.button("KeyLock")->isEnabled());
+    QCOMPARE(t.fileBytes(), before);
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TstHandEntry::saveGenRegistersTypedMarks()
+{
+    Window t;
+    t.w->cmdClass[1]->click();
+    t.selectRow(1);
+    t.button("KeyUnLock")->trigger();
+    t.at(1, 2);
+    t.type("1111111111");
+    t.boxes.answer(MsgResult::Ok);
+    t.button("SaveGen")->trigger();
+    // One confirmation: the registration's own.
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.record(2).LapMarks[0], QByteArray("1111111111          "));
+    QVERIFY(!t.w->form.CardChanged);
+}
+
+void TstHandEntry::disqualificationBox()
+{
+    Window t;
+    t.w->cmdClass[1]->click();
+    t.selectRow(2);
+    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("7"));
+    const platform::Grid &lap2 = t.w->grids.rankingList(0, 2);
+    QCOMPARE(lap2.textMatrix(1, ridercol::Bib).trimmed(), QStringLiteral("7"));
+    QVERIFY(!t.w->chk9100->isEnabled());
+    t.button("KeyUnLock")->trigger();
+    QVERIFY(t.w->chk9100->isEnabled());
+
+    t.boxes.answer(MsgResult::Ok);
+    QTest::mouseClick(t.w->chk9100, Qt::LeftButton, {}, QPoint(6, t.w->chk9100->height() / 2));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QVERIFY(t.w->lbl9100->isVisible());
+    QCOMPARE(int(t.record(3).Disqualified), 1);
+    // The disqualified rider keeps his keys but goes after every other rider, marked "失格".
+    QCOMPARE(lap2.rows(), 3);
+    QCOMPARE(lap2.textMatrix(1, ridercol::Bib).trimmed(), QStringLiteral("11"));
+    QCOMPARE(lap2.textMatrix(2, ridercol::Bib).trimmed(), QStringLiteral("7"));
+    QCOMPARE(lap2.textMatrix(2, ridercol::Rank), QStringLiteral("失格"));
+    QCOMPARE(lap2.textMatrix(2, ridercol::Status), QStringLiteral("9100"));
+    QCOMPARE(lap2.textMatrix(1, ridercol::Rank), QStringLiteral("1"));
+
+    // The box ticked by the display of a disqualified rider registers nothing.
+    t.boxes.clear();
+    t.w->scoreCard->RiderScoreShow();
+    QVERIFY(t.w->chk9100->isChecked());
+    QCOMPARE(t.boxes.count(), 0);
 }
 
 QTEST_MAIN(TstHandEntry)

@@ -6,6 +6,7 @@
 #include "scoring/entry/LapRanking.h"
 #include "scoring/entry/LapReplay.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/scorecard/ScoreCardRules.h"
 
 #include "common/BibRules.h"
 #include "common/EventFile.h"
@@ -25,9 +26,6 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include <cmath>
-#include <limits>
-
 namespace scoring {
 
 namespace {
@@ -38,16 +36,6 @@ const QString kNotSave = QStringLiteral("NotSave");
 const QString kSaveGen = QStringLiteral("SaveGen");
 const QString kEntryOffCaption = QStringLiteral("減点,ペナルティを手入力");
 const QString kEntryOnCaption = QStringLiteral("手入力を禁止");
-const QString kConfirmText = QStringLiteral(" 登録します。 入力した点数を確認！");
-const QString kConfirmTitle = QStringLiteral("PK98 登録確認");
-
-// A number taken from a box or cell: its leading numeric value rounded to a 16-bit integer.
-int number16(const QString &text)
-{
-    const double v = std::round(platform::Grid::leadingNumber(text));
-    return int(std::clamp(v, double(std::numeric_limits<qint16>::min()),
-                          double(std::numeric_limits<qint16>::max())));
-}
 
 void setTextColor(QLineEdit *box, const QColor &color)
 {
@@ -90,8 +78,7 @@ int keyDownCode(const QKeyEvent *e)
 
 } // namespace
 
-ScoreEntry::ScoreEntry(fomTrComMain &w)
-    : QObject(&w), w_(w), keys_(w.mdl, w.form, w.grids)
+ScoreEntry::ScoreEntry(fomTrComMain &w) : QObject(&w), w_(w), keys_(w.mdl, w.form, w.grids)
 {
     setObjectName(QStringLiteral("ScoreEntry"));
     keys_.hooks() = cardHooks();
@@ -146,7 +133,9 @@ ScoreCardKeyHooks ScoreEntry::cardHooks()
             w_.flxRiderShow[std::size_t(w_.mdl.CurrentClassSlot * kMaxLaps + lap - 1)]->raise();
     };
     h.setClassHeading = [this](const QString &text) { w_.lblClassName->setText(text); };
-    h.classCaption = [this] { return w_.cmdClass[std::size_t(w_.mdl.CurrentClassSlot + 1)]->text(); };
+    h.classCaption = [this] {
+        return w_.cmdClass[std::size_t(w_.mdl.CurrentClassSlot + 1)]->text();
+    };
     h.riderName = [this] { return w_.txtRider[2]->text(); };
     h.showCardRecord = [this] {
         if (w_.cardIntake && w_.cardIntake->txtTest())
@@ -382,10 +371,8 @@ void ScoreEntry::SaveGen()
 
     const int lapsNow = int(list.value(classRow(), trycol::LapsDone));
     const bool overall = boxNumber(0) + boxNumber(1) > 0;
-    w_.grids.flxTotal.setCellForeColor(0, 0,
-                                       overall && lapsNow == w_.mdl.SlotLapCount[std::size_t(slot)]
-                                           ? rankmark::Red
-                                           : 0);
+    w_.grids.flxTotal.setCellForeColor(
+        0, 0, overall && lapsNow == w_.mdl.SlotLapCount[std::size_t(slot)] ? rankmark::Red : 0);
     w_.showLapCounters();
     enableScoreEntry();
     w_.setCommandEnabled(w_.SyumokuClassSet, true);
@@ -394,25 +381,19 @@ void ScoreEntry::SaveGen()
 
 bool ScoreEntry::confirmSave()
 {
-    return platform::msgBox(kConfirmText, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
-                            kConfirmTitle, 1, &w_) == platform::MsgResult::Ok;
+    return platform::msgBox(scorecard::kRegisterAsk, platform::MsgButtons::OkCancel,
+                            platform::MsgIcon::None, scorecard::kRegisterTitle, 1,
+                            &w_) == platform::MsgResult::Ok;
 }
 
 void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
 {
     const int slot = w_.mdl.CurrentClassSlot;
-    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
     common::RiderRecord rec;
-    QString error;
     // The record is read before the rider leaves the ranking, so that a file that cannot be read
     // leaves the rankings as they were.
-    if (!common::readRider(path, recordNo, rec, &error)) {
-        platform::msgBox(QStringLiteral("大会ファイルを読み込めません。") + QStringLiteral("\r\n") +
-                             path + QStringLiteral("\r\n") + error,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, &w_);
+    if (!readRider(recordNo, rec))
         return;
-    }
     EventFileRiderAccess access(w_.mdl);
     LapRanking ranking(w_.mdl, w_.form, rankingGridsOf(w_.grids), access);
     ranking.RemoveLapFromRanking(lapsDone);
@@ -432,11 +413,7 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     const bool disqualified = w_.chk9100->isChecked();
     rec.Disqualified = disqualified ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(w_.mdl.ClassRegulationKey[std::size_t(slot)]);
-    if (!common::writeRider(path, recordNo, rec, common::TextPad::Nul, nullptr, &error))
-        platform::msgBox(QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") +
-                             path + QStringLiteral("\r\n") + error,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, &w_);
+    writeRider(recordNo, rec);
 
     score_.Disqualified = disqualified ? 1 : 0;
     const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % 10000;
@@ -446,7 +423,8 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     if (!rec.lapRegistered(lap)) {
         stored.clear();
         for (int s = 0; s < common::kLapMarksWidth; ++s)
-            stored += w_.grids.MSFlexGrid1.textMatrix(lap, cardcol::FirstSection + s).toLatin1().left(1);
+            stored +=
+                w_.grids.MSFlexGrid1.textMatrix(lap, cardcol::FirstSection + s).toLatin1().left(1);
     }
     w_.form.WorkLapMarks = stored.toStdString();
     ranking.ComputeLapScore(QString::fromLatin1(stored), score_, lap, disqualified);
@@ -464,16 +442,9 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
 void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
 {
     const int slot = w_.mdl.CurrentClassSlot;
-    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
     common::RiderRecord rec;
-    QString error;
-    if (!common::readRider(path, recordNo, rec, &error)) {
-        platform::msgBox(QStringLiteral("大会ファイルを読み込めません。") + QStringLiteral("\r\n") +
-                             path + QStringLiteral("\r\n") + error,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, &w_);
+    if (!readRider(recordNo, rec))
         return;
-    }
     rec.OverallPenalty = {qint16(boxNumber(0)), qint16(boxNumber(1))};
     for (int lap = 1; lap <= w_.mdl.SlotLapCount[std::size_t(slot)]; ++lap) {
         rec.LapTimePenalty[std::size_t(lap - 1)] = qint16(cellNumber(lap, cardcol::TimePenalty));
@@ -481,13 +452,8 @@ void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
     }
     rec.Disqualified = w_.chk9100->isChecked() ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(w_.mdl.ClassRegulationKey[std::size_t(slot)]);
-    if (!common::writeRider(path, recordNo, rec, common::TextPad::Nul, nullptr, &error)) {
-        platform::msgBox(QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") +
-                             path + QStringLiteral("\r\n") + error,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, &w_);
+    if (!writeRider(recordNo, rec))
         return;
-    }
     // The rider is still to ride lap 1.
     platform::Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
     const int row = classRow();
@@ -496,6 +462,35 @@ void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
         list.setCellBackColor(row, c, 0);
         list.setCellForeColor(row, c, 0);
     }
+}
+
+bool ScoreEntry::readRider(int recordNo, common::RiderRecord &rec)
+{
+    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
+    QString error;
+    if (common::readRider(path, recordNo, rec, &error))
+        return true;
+    fileError(QStringLiteral("大会ファイルを読み込めません。"), error);
+    return false;
+}
+
+bool ScoreEntry::writeRider(int recordNo, common::RiderRecord &rec)
+{
+    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
+    QString error;
+    if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
+        return true;
+    fileError(QStringLiteral("大会ファイルに書き込めません。"), error);
+    return false;
+}
+
+void ScoreEntry::fileError(const QString &what, const QString &error)
+{
+    platform::msgBox(what + QStringLiteral("\r\n") +
+                         QString::fromStdString(w_.mdl.CurrentEventPath) + QStringLiteral("\r\n") +
+                         error,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                     QStringLiteral("PK98 エラー"), 1, &w_);
 }
 
 void ScoreEntry::commonEnd()
@@ -619,12 +614,12 @@ int ScoreEntry::classRow() const
 
 int ScoreEntry::boxNumber(int index) const
 {
-    return number16(w_.txtPG[std::size_t(index)]->text());
+    return scorecard::enteredNumber(w_.txtPG[std::size_t(index)]->text());
 }
 
 int ScoreEntry::cellNumber(int row, int col) const
 {
-    return number16(w_.grids.MSFlexGrid1.textMatrix(row, col));
+    return scorecard::enteredNumber(w_.grids.MSFlexGrid1.textMatrix(row, col));
 }
 
 } // namespace scoring

@@ -17,6 +17,10 @@
 class QAction;
 class QLineEdit;
 
+namespace common {
+struct RiderRecord;
+}
+
 namespace scoring {
 
 class fomTrComMain;
@@ -71,6 +75,10 @@ private:
     // Stores the penalty boxes and the penalties of every lap of a rider with no lap yet.
     void savePenaltiesBeforeFirstLap(int recordNo);
     bool confirmSave();
+    // The rider record of the open event file; a failure is shown and false returned.
+    bool readRider(int recordNo, common::RiderRecord &rec);
+    bool writeRider(int recordNo, common::RiderRecord &rec);
+    void fileError(const QString &what, const QString &error);
 
     void riderScoreShow();
     void enableScoreEntry();
