@@ -3,6 +3,7 @@
 // with the move of the card's files, the lap confirmation and its registration.
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
@@ -29,12 +30,7 @@ using namespace scoring;
 
 namespace {
 
-void writeMasters(const testsupport::TestEnv &env)
-{
-    env.writeFile("OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n"));
-    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n"
-                                                     "2,#TRUE#,\"IB\"\r\n"));
-}
+using mainwindowfixture::writeMasters;
 
 // A card of class slot 0 for a stored bib and lap, one mark per section: "0".."5" punch that
 // position, "?" punches positions 1 and 2 (two marks), any other character is written into the

@@ -1,12 +1,13 @@
 // Hand entry on the scoring main window: marks and penalties typed into the score card with key
 // events, the lap buttons and row clicks, the card-correction modes, the scoring toolbar, the
 // overall penalty boxes and the disqualification box.
+#include "CardMessage.h"
 #include "EventFileBuilder.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "common/EventFile.h"
 #include "platform/Grid.h"
-#include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/entry/CardIntake.h"
 #include "scoring/fomTrComMain.h"
@@ -30,21 +31,7 @@ using platform::MsgResult;
 
 namespace {
 
-// Points the nine COM ports at device paths that do not exist.
-void noSerialPorts(const testsupport::TestEnv &env)
-{
-    const std::string ini = env.file("Pk98setUp.ini").toStdString();
-    for (int n = 1; n <= 9; ++n)
-        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
-                                     env.file("nodev").toStdString());
-}
-
-void writeMasters(const testsupport::TestEnv &env)
-{
-    env.writeFile("OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n"));
-    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n"
-                                                     "2,#TRUE#,\"IB\"\r\n"));
-}
+using mainwindowfixture::writeMasters;
 
 // Class IA in slot 0 (3 laps, 10 sections) and class IB in slot 1 (4 laps, 10 sections).
 // IA: bib 5 no laps; bib 7 two laps with lap 2 ordered by hand (10003); bib 9 retired before the
@@ -76,7 +63,7 @@ struct Window
 
     explicit Window(const testsupport::EventFileBuilder &b = meeting())
     {
-        noSerialPorts(env);
+        cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
         writeMasters(env);
         path = b.write(env.file("VekData/meet.vek"));
         w = std::make_unique<fomTrComMain>();
