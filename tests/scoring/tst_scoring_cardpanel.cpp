@@ -32,31 +32,7 @@ namespace {
 
 using mainwindowfixture::writeMasters;
 
-// A card of class slot 0 for a stored bib and lap, one mark per section: "0".."5" punch that
-// position, "?" punches positions 1 and 2 (two marks), any other character is written into the
-// section's first position as a correction would.
-std::string makeCard(int bib, int lap, const QString &marks)
-{
-    std::string r(card::kRecordLength, '0');
-    r[std::size_t(card::kClassMarks - 1)] = '9';
-    if (bib > 0)
-        card::encodeBib(r, bib, false);
-    r[std::size_t(card::kLapMarks + lap - 2)] = '9';
-    for (int s = 1; s <= marks.size(); ++s) {
-        const char c = marks.at(s - 1).toLatin1();
-        const std::size_t first = std::size_t(card::sectionStart(s) - 1);
-        const int idx = QByteArray("01235").indexOf(c);
-        if (idx >= 0) {
-            r[first + std::size_t(idx)] = '9';
-        } else if (c == '?') {
-            r[first + 1] = '9';
-            r[first + 2] = '9';
-        } else {
-            r[first] = c;
-        }
-    }
-    return r;
-}
+using mainwindowfixture::makeCard;
 
 QStringList files(const QString &dir)
 {

@@ -140,6 +140,7 @@ private slots:
     void sectionMarkForUnreadableCard();
     void lapChosenForUnreadableCard();
     void retiredRiderRefusedWhileCorrecting();
+    void cardSectionTypedOnTheCard();
 
     void henGentenSwitchesManualEntry();
     void penaltyBoxKeys();
@@ -579,6 +580,30 @@ void TstHandEntry::retiredRiderRefusedWhileCorrecting()
     t.w->form.PendingCorrection.clear();
     t.w->lapButtons[1]->trigger();
     QCOMPARE(int(t.w->form.CurrentLap), 2);
+}
+
+void TstHandEntry::cardSectionTypedOnTheCard()
+{
+    Window t;
+    // A card of bib 5, lap 1, whose section 3 holds two marks: the panel asks for the mark.
+    t.w->form.TRDat = mainwindowfixture::makeCard(5, 1, QStringLiteral("00?0000000"));
+    t.w->cardIntake->runCardSteps();
+    QCOMPARE(t.w->form.PendingCorrection, std::string("減点"));
+    QVERIFY(t.w->picCardErrMsg->isVisible());
+    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    QCOMPARE(t.card().row(), 1);
+    QCOMPARE(t.card().col(), 4);
+    // The escape typed as a kana key goes into the card record, and the section step runs again
+    // to the confirmation.
+    t.boxes.answer(MsgResult::Ok);
+    t.type("ｲ");
+    QVERIFY(t.w->form.PendingCorrection.empty());
+    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(31, 5)), QStringLiteral("0000E"));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QVERIFY(!t.w->picCardErrMsg->isVisible());
+    QCOMPARE(t.record(2).LapMarks[0].left(10), QByteArray("00E0000000"));
+    QCOMPARE(t.w->grids.flxTryShow[0].textMatrix(1, trycol::LapsDone), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "MarkKeys.h"
 
 #include "scoring/entry/CardDecode.h"
+#include "scoring/entry/CardGenten.h"
 
 namespace scoring::keys {
 
@@ -33,8 +34,8 @@ bool startRetirementAllowed(int lap, int sectionIndex)
 QString startRetirementRefusal()
 {
     const QChar cr(13);
-    return QStringLiteral("スタート前リタイアは") + cr + QStringLiteral("１セクション　１ラップ目のみ") +
-           cr + QStringLiteral("入力できます");
+    return QStringLiteral("スタート前リタイアは") + cr +
+           QStringLiteral("１セクション　１ラップ目のみ") + cr + QStringLiteral("入力できます");
 }
 
 std::optional<QString> penaltyCellAfterKey(const QString &cell, QChar typed)
@@ -50,19 +51,19 @@ std::optional<QString> penaltyCellAfterKey(const QString &cell, QChar typed)
 
 bool writeSectionCorrection(std::string &record, int sectionIndex, const MarkKey &key, int lap)
 {
-    const int first = sectionMarkPosition(sectionIndex);
+    const int first = card::sectionStart(sectionIndex + 1);
     card::overwrite(record, first, "00000");
     const char mark = char(key.mark.toLatin1());
     switch (mark) {
     case '-':
         for (int i = sectionIndex; i < kCardSections; ++i)
-            card::overwrite(record, sectionMarkPosition(i), "0000-");
+            card::overwrite(record, card::sectionStart(i + 1), "0000-");
         return true;
     case 'R':
         if (!startRetirementAllowed(lap, sectionIndex))
             return false;
         for (int i = 0; i < kCardSections; ++i)
-            card::overwrite(record, sectionMarkPosition(i), "0000R");
+            card::overwrite(record, card::sectionStart(i + 1), "0000R");
         return true;
     case 'E':
         card::overwrite(record, first + 4, "E");

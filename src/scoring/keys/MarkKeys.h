@@ -47,12 +47,6 @@ std::optional<QString> penaltyCellAfterKey(const QString &cell, QChar typed);
 // "R" outside section 1 of lap 1 is refused: the positions stay cleared and false is returned.
 bool writeSectionCorrection(std::string &record, int sectionIndex, const MarkKey &key, int lap);
 
-// 1-based position of the first mark of section s (0-based) in the card record: the marks for
-// 0, 1, 2, 3 and 5 points stand at 6s + 20 to 6s + 24.
-constexpr int sectionMarkPosition(int sectionIndex)
-{
-    return 6 * sectionIndex + 20;
-}
 inline constexpr int kCardSections = 20;
 
 // The card record's lap marks for a chosen lap (1..4): positions 9 to 12 "0", lap + 8 "9".

@@ -82,7 +82,8 @@ void ScoreCardKeys::MSFlexGrid1_KeyPress(int keyAscii)
                keys::penaltyCellAfterKey(QString(), typed)) {
         markEdit();
         widenEditedRange(row);
-        card().setTextMatrix(row, col, *keys::penaltyCellAfterKey(card().textMatrix(row, col), typed));
+        card().setTextMatrix(row, col,
+                             *keys::penaltyCellAfterKey(card().textMatrix(row, col), typed));
     } else if (noCorrection && lapRow && col >= cardcol::FirstSection && col <= sections() + 1 &&
                key) {
         const int section = col - cardcol::FirstSection;
