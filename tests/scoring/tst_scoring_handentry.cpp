@@ -152,6 +152,7 @@ private slots:
     void typedLapCancelledWritesNothing();
     void notSaveRestoresTheCard();
     void saveGenRegistersTypedMarks();
+    void enterOnCardSavesPenaltyBoxes();
     void disqualificationBox();
 };
 
@@ -909,6 +910,27 @@ void TstHandEntry::saveGenRegistersTypedMarks()
     // One confirmation: the registration's own.
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.record(2).LapMarks[0], QByteArray("1111111111          "));
+    QVERIFY(!t.w->form.CardChanged);
+}
+
+void TstHandEntry::enterOnCardSavesPenaltyBoxes()
+{
+    Window t;
+    t.selectRow(2);
+    t.button("KeyUnLock")->trigger();
+    testsupport::typeText(t.w->txtPG[1], "6");
+    QVERIFY(t.w->form.PenaltiesChanged);
+    // Enter on the card with no mark typed registers nothing and saves the boxes instead.
+    t.at(1, 2);
+    t.boxes.answer(MsgResult::Ok);
+    t.type("\r");
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral(" 登録します。 入力した点数を確認！"));
+    const common::RiderRecord r = t.record(3);
+    QCOMPARE(int(r.OverallPenalty[0]), 0);
+    QCOMPARE(int(r.OverallPenalty[1]), 6);
+    QCOMPARE(r.LapMarks[0].left(10), QByteArray("0012300000"));
+    QVERIFY(!t.w->form.PenaltiesChanged);
     QVERIFY(!t.w->form.CardChanged);
 }
 
