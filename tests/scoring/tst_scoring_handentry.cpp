@@ -134,6 +134,7 @@ private slots:
     void retirementFillsLaterLaps();
     void penaltyCellsTakeThreeDigits();
     void keysOutsideTheClassAreIgnored();
+    void inputMethodCommitsAreTyped();
     void currentCellStaysOnTheCard_data();
     void currentCellStaysOnTheCard();
     void lapButtonsAndRowClicks();
@@ -393,6 +394,19 @@ void TstHandEntry::keysOutsideTheClassAreIgnored()
     QVERIFY(!t.w->form.CardChanged);
     QCOMPARE(int(t.w->form.FirstEditedLap), 0);
     QCOMPARE(int(t.w->form.LastEditedLap), 0);
+}
+
+void TstHandEntry::inputMethodCommitsAreTyped()
+{
+    Window t;
+    t.selectRow(1);
+    t.manualEntryOn();
+    t.at(2, 2);
+    // Kana committed by an input method count as typed keys, one by one.
+    testsupport::commitText(t.w->MSFlexGrid1, QStringLiteral("ｲｻ4ｹ"), QStringLiteral("ｲ"));
+    QCOMPARE(t.rowText(2, 2, 5), QStringLiteral("EX*_"));
+    QCOMPARE(t.card().col(), 5);
+    QVERIFY(t.w->form.CardChanged);
 }
 
 void TstHandEntry::currentCellStaysOnTheCard_data()
