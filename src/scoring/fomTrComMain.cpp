@@ -24,6 +24,7 @@
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/messaging.h"
@@ -903,6 +904,26 @@ void fomTrComMain::ScaleMainControls(float &factor)
     }
     txtRecept->move(Frame2->x() + twipsToPixels(16), Frame2->y() + twipsToPixels(16));
     txtRecept->lower();
+    // The scoring toolbar's pictures, sized for the factor; without its bitmaps in the program
+    // folder a button shows a drawn mark, so the bar keeps its narrow place beside the card.
+    const int imageBase = 17;
+    const QSize imageSize(int(std::lround(imageBase * f)) + 1, int(std::lround(imageBase * f)));
+    const std::string pictures =
+        platform::paths::findNoCase(platform::paths::programFolder(), "PICBMP");
+    static const char *const scorPictures[4][3] = {{"KeyLock", "Rock.bmp", "錠"},
+                                                   {"KeyUnLock", "Key.bmp", "鍵"},
+                                                   {"NotSave", "Return.bmp", "戻"},
+                                                   {"SaveGen", "Save.bmp", "保"}};
+    for (const auto &pic : scorPictures) {
+        if (QAction *a = tolBarScor->findChild<QAction *>(QString::fromLatin1(pic[0]))) {
+            a->setIcon(platform::bitmapOrMark(
+                QString::fromStdString(platform::paths::join(pictures, pic[1])),
+                QString::fromUtf8(pic[2]), imageSize));
+            a->setToolTip(QString::fromLatin1(pic[0]));
+        }
+    }
+    tolBarScor->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tolBarScor->setIconSize(imageSize);
     placeTwips(tolBarScor, layout::scaled(576, f), layout::scaled(5148, f),
                4 * twips(std::max(tolBarScor->sizeHint().width() / 4, 1)),
                twips(tolBarScor->sizeHint().height()));

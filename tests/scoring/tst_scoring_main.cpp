@@ -11,16 +11,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace scoring;
 
@@ -166,6 +169,7 @@ private slots:
     void timerPressesFirstLap();
     void largeAndDamagedFiles();
     void switchesAndSizora();
+    void scoringToolbarPictures();
 };
 
 void TstScoringMain::freshStart()
@@ -724,6 +728,42 @@ void TstScoringMain::switchesAndSizora()
     w.GetSize->trigger();
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.last().text.contains("Sizora"));
+}
+
+// The scoring toolbar shows pictures: a bitmap of the program's picture folder when one is there
+// (found without regard to letter case), a drawn mark otherwise; either way the bar ends before
+// the disqualification box beside it.
+void TstScoringMain::scoringToolbarPictures()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    noSerialPorts(env);
+    QImage red(17, 17, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QDir().mkpath(env.file("picbmp"));
+    QVERIFY(red.save(env.file("picbmp/SAVE.BMP"), "BMP"));
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(""));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize size = w.tolBarScor->iconSize();
+    QVERIFY(size.width() >= 17 && size.height() >= 17);
+    for (const char *key : {"KeyLock", "KeyUnLock", "NotSave", "SaveGen"}) {
+        QAction *a = w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+        QVERIFY2(a && !a->icon().isNull(), key);
+        QCOMPARE(a->text(), QString::fromLatin1(key));
+    }
+    const QImage save =
+        w.tolBarScor->findChild<QAction *>("SaveGen")->icon().pixmap(size).toImage();
+    QCOMPARE(QColor(save.pixel(save.width() / 2, save.height() / 2)), QColor(255, 0, 0));
+    const QImage lock =
+        w.tolBarScor->findChild<QAction *>("KeyLock")->icon().pixmap(size).toImage();
+    QVERIFY(QColor(lock.pixel(lock.width() / 2, lock.height() / 2)) != QColor(255, 0, 0));
+    QVERIFY2(w.tolBarScor->geometry().right() < w.chk9100->geometry().left(),
+             qPrintable(QString("bar ends at %1, box starts at %2")
+                            .arg(w.tolBarScor->geometry().right())
+                            .arg(w.chk9100->geometry().left())));
+    w.close();
 }
 
 QTEST_MAIN(TstScoringMain)

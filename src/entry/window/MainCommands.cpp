@@ -7,6 +7,7 @@
 #include "entry/window/VekManRules.h"
 #include "entry/window/fomMonth.h"
 #include "entry/window/fomVekMan.h"
+#include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
@@ -23,8 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -41,26 +40,6 @@ const QString kTipDock = QStringLiteral("ﾂｰﾙﾊﾞｰを格納");  // floa
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
-}
-
-// The picture of a main toolbar button: its short mark on a framed square (the tool tip names the
-// command), so that the buttons stay narrow and the docked card toolbar fits beside them.
-QIcon buttonPicture(const QString &mark)
-{
-    QPixmap pm(22, 22);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0x40, 0x40, 0x80));
-    p.setBrush(QColor(0xF0, 0xF0, 0xFF));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 3, 3);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(mark.size() > 2 ? 8 : mark.size() > 1 ? 9 : 13);
-    p.setFont(f);
-    p.setPen(QColor(0x20, 0x20, 0x60));
-    p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, mark);
-    return QIcon(pm);
 }
 
 } // namespace
@@ -80,21 +59,22 @@ MainCommands::MainCommands(fomVekMan &window) : QObject(&window), w(window)
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [this, n] { Toolbar1_ButtonClick(n); });
     }
-    static const char *const marks[25] = {"",   "新", "開", "保", "印",   "",   "分", "検", "停",
-                                          "錠", "設", "年", "",   "照", "中",   "ラ", "ゼ", "探",
+    static const char *const marks[25] = {"",   "新", "開", "保",   "印", "",   "分", "検", "停",
+                                          "錠", "設", "年", "",     "照", "中", "ラ", "ゼ", "探",
                                           "",   "日", "追", "ラベ", "消", "",   ""};
     for (int i = 0; i < 25; ++i)
         if (marks[i][0] != 0)
-            w.toolbar1Buttons[std::size_t(i)]->setIcon(buttonPicture(QString::fromUtf8(marks[i])));
+            w.toolbar1Buttons[std::size_t(i)]->setIcon(
+                platform::markPicture(QString::fromUtf8(marks[i])));
     w.Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     w.Toolbar1->setIconSize(QSize(22, 22));
     // The card toolbar's buttons get pictures as well (position 4 is the card number).
-    static const char *const cardMarks[14] = {"", "|◀", "◀", "", "▶", "▶|", "ｸﾘｱ",
+    static const char *const cardMarks[14] = {"",   "|◀", "◀",  "",   "▶",  "▶|", "ｸﾘｱ",
                                               "新", "戻", "取", "削", "検", "編", "終"};
     for (int i = 0; i < 14; ++i)
         if (cardMarks[i][0] != 0)
             w.toolbar2Buttons[std::size_t(i)]->setIcon(
-                buttonPicture(QString::fromUtf8(cardMarks[i])));
+                platform::markPicture(QString::fromUtf8(cardMarks[i])));
     w.Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
     w.Toolbar2->setIconSize(QSize(22, 22));
     w.toolbar1Buttons[7]->setVisible(false);  // "検索開始"
@@ -321,11 +301,10 @@ void MainCommands::ScreenSet_Click(int Index)
                                    rules::vekSizeText(Index + 1));
     const QString program = programPath(QStringLiteral("prjVek98"));
     if (!StartProgram || !StartProgram(program, {QStringLiteral("ReBoot")}))
-        platform::msgBox(QStringLiteral("Ｖｅｋ９８を再起動できませんでした。") +
-                             QStringLiteral("もう一度起動してください。\r") +
-                             QDir::toNativeSeparators(program),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, QString(), 1,
-                         nullptr);
+        platform::msgBox(
+            QStringLiteral("Ｖｅｋ９８を再起動できませんでした。") +
+                QStringLiteral("もう一度起動してください。\r") + QDir::toNativeSeparators(program),
+            platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, QString(), 1, nullptr);
     if (QuitProgram)
         QuitProgram();
 }
@@ -373,8 +352,7 @@ void MainCommands::floatBar()
 void MainCommands::comToolbar2_Click()
 {
     if (PicMenuBar->isVisible() && mainToolbarBottom() > PicMenuBar->y()) {
-        const int left =
-            w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
+        const int left = w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
         PicMenuBar->move(left, mainToolbarBottom());
         PicMenuBar->hide();
     }
@@ -382,8 +360,7 @@ void MainCommands::comToolbar2_Click()
         dock();
     } else {
         if (!PicMenuBar->property("placed").toBool()) {
-            const int left =
-                w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
+            const int left = w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
             PicMenuBar->move(left, mainToolbarBottom());
             PicMenuBar->setProperty("placed", true);
         }
@@ -397,8 +374,7 @@ void MainCommands::SnapFloatingToolbar()
     if (toolbarDocked())
         return;
     if (PicMenuBar->y() < mainToolbarBottom()) {
-        const int left =
-            w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
+        const int left = w.Frame1->x() != 0 ? std::max(0, w.FraDataList->width() - px(20)) : 0;
         PicMenuBar->move(left, mainToolbarBottom());
     }
     int x = PicMenuBar->x();
@@ -471,7 +447,7 @@ void MainCommands::Form_Resize()
         w.Frame1->resize(w.Frame1->width(), h);
         const int pane = h + px(40);
         w.FraDataList->resize(w.FraDataList->width(), pane);
-                QAction *showSearch = findMenuAction(w.menuBar(), QStringLiteral("検索結果リスト表示(&R)"));
+        QAction *showSearch = findMenuAction(w.menuBar(), QStringLiteral("検索結果リスト表示(&R)"));
         const bool searchClosed = showSearch && showSearch->isEnabled();
         if (w.DataList->y() + px(300) < pane && searchClosed)
             w.DataList->resize(w.DataList->width(), pane - w.DataList->y() - px(100));
