@@ -119,6 +119,7 @@ private slots:
     void bibAbove499NeedsReadAll();
     void confirmationRegistersTheLap();
     void cancelledConfirmationWritesNothing();
+    void typedCorrectionThenCancelMovesTheImage();
     void retirementFillsLaterLaps();
     void panelStaysWithinReach();
     void unreadableLapChosenOnTheCard();
@@ -314,6 +315,37 @@ void TestCardPanel::cancelledConfirmationWritesNothing()
     QVERIFY(!w.cardIntake->cardInHand());
 }
 
+void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    c.putCardFiles({"scan09.jpg", "scan09.log"});
+    const QByteArray before = c.fileBytes();
+    c.run(makeCard(12, 1, QStringLiteral("0013?00000")), QStringLiteral("scan09"));
+    QCOMPARE(c.pending(), card::pending::Penalty);
+    QVERIFY(w.MSFlexGrid1->isEnabled());
+
+    // The mark typed into the red cell runs the section step; its confirmation is cancelled.
+    c.boxes.answer(platform::MsgResult::Cancel);
+    w.MSFlexGrid1->setFocus();
+    testsupport::typeText(w.MSFlexGrid1, QStringLiteral("3"));
+    QCOMPARE(c.boxes.count(), 1);
+    QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点３=2")));
+    QVERIFY(!w.picCardErrMsg->isVisible());
+    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    for (int col = 2; col <= 23; ++col)
+        QVERIFY(sc.textMatrix(1, col).isEmpty());
+    QCOMPARE(sc.cellBackColor(1, 6), qint64(0));
+    QVERIFY(c.written.isEmpty());
+    QCOMPARE(c.fileBytes(), before);
+    // The card needed the panel: its files go to the error folder all the same.
+    QCOMPARE(files(c.dov + "/Card/ErrFiles"), (QStringList{"scan09.jpg", "scan09.log"}));
+    QVERIFY(w.form.CardImageName.empty());
+    QVERIFY(!w.form.CardImagePending);
+    QVERIFY(!w.cardIntake->cardInHand());
+}
+
 void TestCardPanel::retirementFillsLaterLaps()
 {
     CardWindow c;
@@ -344,6 +376,18 @@ void TestCardPanel::panelStaysWithinReach()
     c.run(makeCard(12, 1, QStringLiteral("?")));
     QFrame *panel = w.picCardErrMsg;
     QVERIFY(panel->isVisible());
+    // The title's green starts above the title label and leaves no white gap over it; the red
+    // line lies directly under the title.
+    const QLabel *title = c.panel().lblCardMsg;
+    const auto *band = panel->findChild<QFrame *>(QStringLiteral("titleBand"));
+    const auto *line = panel->findChild<QFrame *>(QStringLiteral("titleLine"));
+    QVERIFY(band && line);
+    QCOMPARE(band->x(), title->x());
+    QVERIFY(band->y() < title->y());
+    QVERIFY(band->geometry().bottom() >= title->y());
+    QCOMPARE(band->palette().color(QPalette::Window), QColor(0, 0x80, 0));
+    QVERIFY(qAbs(line->y() - (title->y() + title->height())) <= 1);
+    QVERIFY(line->geometry().right() < title->geometry().right());
     panel->move(-5000, -5000);
     c.panel().clampPosition();
     QCOMPARE(panel->x(), -(panel->width() / 2));

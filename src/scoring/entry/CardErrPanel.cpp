@@ -79,6 +79,10 @@ CardErrPanel::CardErrPanel(fomTrComMain &w, CardIntake &intake)
     lblCardMsg->setCursor(Qt::SizeAllCursor);
     lblCardMsg->installEventFilter(this);
 
+    titleBand = new QFrame(panel);
+    titleBand->setObjectName(QStringLiteral("titleBand"));
+    setBackground(titleBand, kTitleGreen);
+
     titleLine = new QFrame(panel);
     titleLine->setObjectName(QStringLiteral("titleLine"));
     setBackground(titleLine, 255);
@@ -154,7 +158,13 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     const int titleTop = scaled(46), titleLeft = scaled(16);
     const int titleWidth = W - 3 * scaled(16), titleHeight = scaled(225);
     lblCardMsg->setGeometry(titleLeft, titleTop, titleWidth, titleHeight);
-    titleLine->setGeometry(titleLeft, scaled(271), titleWidth, std::max(1, scaled(16)));
+    // Drawn on the panel: the title's green from (16, 16) and a red line under the title, both
+    // reaching to x = the title's width.
+    titleBand->setGeometry(titleLeft, scaled(16), std::max(1, titleWidth - titleLeft),
+                           std::max(1, titleHeight - scaled(16)));
+    titleBand->lower();
+    titleLine->setGeometry(titleLeft, scaled(271), std::max(1, titleWidth - titleLeft),
+                           std::max(1, scaled(16)));
     w_.lblErrMsg->move(scaled(700), scaled(500));
     const int shapeTop = titleTop + titleHeight + scaled(16);
     Shape1->setGeometry(titleLeft, shapeTop, titleWidth, H - shapeTop - scaled(32));

@@ -63,6 +63,7 @@ public:
     QLabel *lblCardMsg = nullptr;
     QFrame *Shape1 = nullptr;
     QFrame *titleLine = nullptr;
+    QFrame *titleBand = nullptr; // the green drawn behind and above the title
     QLabel *Image1 = nullptr;
     std::array<QPushButton *, 2> cmdErrMsg{}; // 0 Cancel, 1 OK
 
