@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
+#include <QtEndian>
 
 using entry::FileCommands;
 using entry::fomVekMan;
@@ -76,6 +77,8 @@ private slots:
     void historyEditorRemovesTicked();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
+    void damagedFileOpensSafely_data();
+    void damagedFileOpensSafely();
 };
 
 void TestEntryFiles::newFileTakesSmallestFreeName()
@@ -592,6 +595,58 @@ void TestEntryFiles::killedRunIsRecovered()
             QCOMPARE(w.st.UntitledFile, std::int16_t(1));
         }
     }
+}
+
+void TestEntryFiles::damagedFileOpensSafely_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("riders");
+    QTest::addColumn<bool>("refused");
+    auto header = [](std::int32_t last, int size) {
+        QByteArray b(size, '\0');
+        qToLittleEndian(last, b.data());
+        return b;
+    };
+    QTest::newRow("empty") << QByteArray() << 0 << false;
+    QTest::newRow("shorter than a header") << header(3, 100) << 2 << false;
+    QTest::newRow("negative count") << header(-7, 512) << 0 << false;
+    QTest::newRow("count beyond record numbers") << header(40000, 512) << 0 << true;
+}
+
+// An event file that is empty, cut short or holds a count no record number can reach opens
+// without a crash; the operator goes on typing riders into a usable working copy.
+void TestEntryFiles::damagedFileOpensSafely()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, riders);
+    QFETCH(bool, refused);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    const QString damaged = env.file(QStringLiteral("VEKDATA/damaged.vek"));
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    rec.clear();
+    openFile(w, damaged);
+    QCOMPARE(rec.count(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(w.dataListModel->count(), riders);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(riders + 1));
+    QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
+    // The damaged file itself is only read.
+    QCOMPARE(filefixture::readAll(damaged), bytes);
+
+    filefixture::addRider(w, QStringLiteral("新人"));
+    QCOMPARE(common::lastRecordNo(riderFile(env)), riders + 2);
+    common::RiderRecord r;
+    QVERIFY(common::readRider(riderFile(env), riders + 2, r));
+    QCOMPARE(r.RiderName, QStringLiteral("新人"));
+    QCOMPARE(w.dataListModel->count(), riders + 1);
 }
 
 QTEST_MAIN(TestEntryFiles)

@@ -206,6 +206,7 @@ private slots:
     void cardFilledWithEnterOnly();
     void classAndBibKeys();
     void suspendedCardNotRegistered();
+    void noDeletingWhileSuspended();
 };
 
 void TestRegister::rulesOfTheCard_data()
@@ -989,6 +990,45 @@ void TestRegister::suspendedCardNotRegistered()
     QVERIFY(!w.CardHasPendingEdits());
     QVERIFY(w.RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
+}
+
+void TestRegister::noDeletingWhileSuspended()
+{
+    Window win;
+    QVERIFY(win.openWithMasters());
+    fomVekMan &w = *win.w;
+    QAction *del = w.toolbar2Buttons[Del - 1];
+    for (const char *name : {"一", "二"}) {
+        fillCard(w, QString(), QString::fromUtf8(name), {});
+        clickTool(w, New);
+    }
+    QCOMPARE(lastRecordNo(win.env), 3);
+    clickTool(w, LeftT);
+    QVERIFY(del->isEnabled());
+    win.rec.clear();
+
+    // Edits suspended: the cards can be paged through, but none can be deleted.
+    w.toolbar1Buttons[8]->trigger();
+    QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
+    QVERIFY(!del->isEnabled());
+    for (const Tool t : {Right, LeftT, RightE, Left}) {
+        clickTool(w, t);
+        QVERIFY2(!del->isEnabled(), qPrintable(QStringLiteral("after tool %1").arg(int(t))));
+        QVERIFY(w.st.RcodHold > 1);
+    }
+    w.DataList->selectionModel()->setCurrentIndex(w.dataListModel->index(1),
+                                                  QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QVERIFY(!del->isEnabled());
+    QCOMPARE(lastRecordNo(win.env), 3);
+
+    // Editing again: the held rider can be deleted.
+    w.toolbar1Buttons[8]->trigger();
+    QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
+    QVERIFY(del->isEnabled());
+    clickTool(w, LeftT);
+    QVERIFY(del->isEnabled());
+    QCOMPARE(win.rec.count(), 0);
 }
 
 QTEST_MAIN(TestRegister)

@@ -545,7 +545,8 @@ void fomVekMan::EraseAllBibs()
 
 void fomVekMan::SetNewCardState(bool IsNew)
 {
-    toolbar2Buttons[10]->setEnabled(!IsNew);
+    // While edits are suspended the cards are only looked at: "削除" stays off on a held card too.
+    toolbar2Buttons[10]->setEnabled(!IsNew && st.EditSuspended != 1);
     setBackColor(Text1, IsNew ? kNewCardBack : kWhite);
     // Wherever a new card is shown (also after a file was opened), the 32002-record limit holds.
     ApplyNewCardLimit();
