@@ -104,6 +104,8 @@ private slots:
     void historyOfTenFiles();
     void historyMovesExistingEntryAndKeepsCase();
     void historyFileWithBlankAndExtraLines();
+    void historyFileItems_data();
+    void historyFileItems();
     void historyThroughTheWindow();
     void historyEntryWhoseFileIsGone();
     void historyEditorFromTheMenu();
@@ -178,6 +180,34 @@ void TestScoringMenus::historyFileWithBlankAndExtraLines()
     QCOMPARE(h[0], QStringLiteral("/x/a.vek"));
     QCOMPARE(h[1], QStringLiteral("/x/f0.vek"));
     QCOMPARE(h[8], QStringLiteral("/x/f7.vek"));
+}
+
+void TestScoringMenus::historyFileItems_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("CR only") << QByteArray("\"/x/a.vek\"\r\"/x/b.vek\"\r\"/x/c.vek\"\r")
+                             << QStringList({"/x/a.vek", "/x/b.vek", "/x/c.vek"});
+    QTest::newRow("LF only, no last break")
+        << QByteArray("\"/x/a.vek\"\n\"/x/b.vek\"") << QStringList({"/x/a.vek", "/x/b.vek"});
+    QTest::newRow("two items a line") << QByteArray("\"/x/a,1.vek\",\"/x/b.vek\"\r\n\"/x/c.vek\"\r\n")
+                                      << QStringList({"/x/a,1.vek", "/x/b.vek", "/x/c.vek"});
+    QTest::newRow("unquoted and unclosed")
+        << QByteArray("  /x/a.vek  \r\n\"/x/b.vek\r\n\"/x/c.vek\" \r\n")
+        << QStringList({"/x/a.vek", "/x/b.vek", "/x/c.vek"});
+    QTest::newRow("code page 932") << testsupport::cp932("\"C:\\大会\\表示.vek\"\r\n")
+                                   << QStringList({"C:\\大会\\表示.vek"});
+}
+
+// Each entry of the history file is one item of the quoted form, whatever separates the items;
+// nothing after the first entry is lost because of odd line breaks.
+void TestScoringMenus::historyFileItems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    testsupport::TestEnv env;
+    env.writeFile("MenuTR.txt", bytes);
+    QCOMPARE(mdlKeireki::loadHistory(), entries);
 }
 
 void TestScoringMenus::historyThroughTheWindow()
@@ -455,8 +485,9 @@ void TestScoringMenus::menuTreeAndToolbar()
     QCOMPARE(captions(w.ScreenSelect->actions()),
              QStringList({"縮小 (800×600)(&S)", "標準 (1024×788)(&M)", "拡大① (1200×900)(&B)",
                           "拡大② (1600×1200)(&A)", "画面の高さに合わせる(&F)"}));
-    QCOMPARE(captions(w.Hensyu->actions()).mid(0, 2),
-             QStringList({"減点,ペナルティを 手入力(&H)", "-"}));
+    QCOMPARE(captions(w.Hensyu->actions()).mid(0, 4),
+             QStringList({"減点,ペナルティを 手入力(&H)", "-", "最終ラップの　減点を削除(&L)",
+                          "スコアに表示の　全減点を削除(&R)"}));
     QCOMPARE(captions(w.HelpV->actions()),
              QStringList({"トライアル減点の記号(&M)", "バージョン情報(&V)"}));
     const struct
@@ -489,8 +520,10 @@ void TestScoringMenus::menuTreeAndToolbar()
     }
     QCOMPARE(keys, QStringList({"OpenFile", "LPrint", "HonbR", "BakUpSave", "LapDel", "Card", "Scor",
                                 "Reg", "Sinkou", "Exl", "Xea"}));
-    QCOMPARE(hints.mid(0, 4),
-             QStringList({"ファイルを開く", "印刷", "本部報告成績表", "バックアップ保存"}));
+    QCOMPARE(hints, QStringList({"ファイルを開く", "印刷", "本部報告成績表", "バックアップ保存",
+                                 "最終ラップを削除", "パンチカードの読取り精度",
+                                 "減点スコアのカスタム設定", "種目名及びレギュレーション", "進行状況",
+                                 "順位成績をエクセルに転送", "順位成績ファイル作成 (Tab、ｶﾝﾏ区切り)"}));
 
     // Dispatch by key: exact keys only; an unknown key does nothing.
     int dialogs = 0;
@@ -887,6 +920,7 @@ void TestScoringMenus::confirmResultsReady()
              QStringLiteral("競技進行中ですが、現在の順位で\r\nリザルトを作成しますか？"));
     QCOMPARE(rec.last().title, QStringLiteral("PK98 競技中です"));
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::None);
     QCOMPARE(rec.last().defaultButton, 2);
     rec.answer(MsgResult::Yes);
     QVERIFY(ConfirmResultsReady(st));

@@ -27,7 +27,7 @@ bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent)
     if (onCourse > 0) {
         const auto r = platform::msgBox(
             QStringLiteral("競技進行中ですが、現在の順位で\r\nリザルトを作成しますか？"),
-            platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+            platform::MsgButtons::YesNo, platform::MsgIcon::None,
             QStringLiteral("PK98 競技中です"), 2, parent);
         return r != platform::MsgResult::No;
     }

@@ -18,15 +18,36 @@ QString programFile(const QString &name)
         platform::paths::findNoCase(platform::paths::programFolder(), name.toStdString()));
 }
 
-QString parseQuotedItem(const QString &line)
+QStringList readQuotedItems(const QByteArray &bytes, int max)
 {
-    const QString t = line.trimmed();
-    if (t.startsWith(u'"')) {
-        const qsizetype end = t.indexOf(u'"', 1);
-        return end < 0 ? t.mid(1) : t.mid(1, end - 1);
+    // The delimiters are ASCII below 0x40, so they never occur inside a double-byte character.
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    QStringList items;
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && items.size() < max) {
+        while (i < n && (bytes[i] == ' ' || bytes[i] == '\t'))
+            ++i;
+        QByteArray item;
+        if (i < n && bytes[i] == '"') {
+            const qsizetype start = ++i;
+            while (i < n && bytes[i] != '"' && !lineEnd(bytes[i]))
+                ++i;
+            item = bytes.mid(start, i - start);
+            while (i < n && bytes[i] != ',' && !lineEnd(bytes[i]))
+                ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < n && bytes[i] != ',' && !lineEnd(bytes[i]))
+                ++i;
+            item = bytes.mid(start, i - start).trimmed();
+        }
+        if (i < n)
+            i += (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+        if (!item.isEmpty())
+            items << QString::fromStdString(platform::sjis::decode(item.toStdString()));
     }
-    const qsizetype comma = t.indexOf(u',');
-    return (comma < 0 ? t : t.left(comma)).trimmed();
+    return items;
 }
 
 QStringList loadHistory(const QString &fileName)
@@ -38,20 +59,9 @@ QStringList loadHistory(const QString &fileName)
             f.close();
         return {};
     }
-    QStringList entries;
     if (!f.open(QIODevice::ReadOnly))
-        return entries;
-    while (!f.atEnd() && entries.size() < kMaxHistory) {
-        const QByteArray raw = f.readLine();
-        QByteArray bytes = raw;
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString item =
-            parseQuotedItem(QString::fromStdString(platform::sjis::decode(bytes.toStdString())));
-        if (!item.isEmpty())
-            entries << item;
-    }
-    return entries;
+        return {};
+    return readQuotedItems(f.readAll(), kMaxHistory);
 }
 
 static bool writeQuotedLines(const QString &path, const QStringList &lines)

@@ -2,6 +2,7 @@
 // The file history of the main windows: the list of recently opened event files (at most nine,
 // newest first) kept in a text file of the program folder, and the current-file records that the
 // card chain reads (TargetFileNM of the settings file and MenuFeTR.ini).
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,8 +47,10 @@ QString menuCaption(int index, const QString &path);
 void setHistoryMenu(QMenu *submenu, QAction *separator, QList<QAction *> &entries,
                     const QStringList &paths, const std::function<void(int index)> &chosen);
 
-// Parses one line written in the quoted form: the text between the first pair of double quotes,
-// or for an unquoted line the text up to the first comma, trimmed.
-QString parseQuotedItem(const QString &line);
+// Reads the items of a text written in the quoted form (code page 932), at most max of them.
+// Items end at a comma or a line break (CR LF, CR or LF); a quoted item is the text between its
+// quotes (a missing closing quote ends it at the line break), an unquoted one is trimmed. Empty
+// items are skipped.
+QStringList readQuotedItems(const QByteArray &cp932, int max);
 
 } // namespace scoring::mdlKeireki
