@@ -51,6 +51,7 @@ private slots:
     void confirmationTexts();
     void bibEncoding_data();
     void bibEncoding();
+    void storedThousandPunchesNoBib();
     void bibAbove499WithoutReadAll();
     void imageMoveTakesTheCardsFiles();
     void imageMoveRefusesUnsafeNames();
@@ -211,6 +212,16 @@ void TestCardMarks::bibEncoding()
         if (c == '7')
             c = '0';
     QCOMPARE(card::decodeBib(r, 6, readAll), std::optional<int>(bib));
+}
+
+void TestCardMarks::storedThousandPunchesNoBib()
+{
+    for (const bool readAll : {false, true}) {
+        std::string r(card::kRecordLength, '0');
+        QVERIFY(card::encodeBib(r, 1000, readAll));
+        QCOMPARE(r, std::string(card::kRecordLength, '0'));
+        QCOMPARE(card::decodeBib(r, 6, readAll), std::optional<int>());
+    }
 }
 
 void TestCardMarks::bibAbove499WithoutReadAll()

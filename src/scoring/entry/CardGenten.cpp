@@ -84,10 +84,11 @@ bool encodeBib(std::string &record, int storedBib, bool readAll)
     for (int r = 0; r < kRows; ++r)
         overwrite(record, position(r, 0), "0");
     int b = storedBib;
-    if (b > 1000) {
+    if (b > 1000)
         overwrite(record, 25, "9"); // the leading-zero marker
-        b %= 1000;
-    }
+    // Only the last three digits are punched (a stored 1000 leaves no mark rather than
+    // punching 300 twice and naming another rider).
+    b %= 1000;
     if (readAll) {
         if (b > 499) {
             overwrite(record, 1, "9"); // 400
