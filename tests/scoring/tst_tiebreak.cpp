@@ -204,6 +204,8 @@ void TestTieBreak::dialogListsTheGroup()
         QVERIFY(numbers[i].at.x() < dlg->lstJun->x());
     }
     QCOMPARE(numbers[1].at.y() - numbers[0].at.y(), dlg->itemPitchPixels());
+    // Each number's top lies 28 twips below its entry's place as loaded.
+    QCOMPARE(numbers[0].at.y(), dlg->lstJun->y() + platform::twipsToPixels(28));
 }
 
 void TestTieBreak::dragAndFixOrder()
@@ -363,6 +365,9 @@ void TestTieBreak::scrolledNumbersShowPositions()
     for (const auto &n : dlg->paintedNumbers())
         numbers << n.number;
     QCOMPARE(numbers, (QList<int>{3, 4, 5, 6, 7}));
+    // Drawn again after scrolling: 38 twips below the entry's place.
+    QCOMPARE(dlg->paintedNumbers().first().at.y(),
+             dlg->lstJun->y() + platform::twipsToPixels(38));
     // A drag in the scrolled list moves the entries it shows.
     drag(*dlg, 6, 2);
     QCOMPARE(dlg->lstJun->item(2)->text(), QString(" 16 S6"));

@@ -117,7 +117,10 @@ void fomJUNSET::buildControls()
     lstJun->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstJun->setUniformItemSizes(true);
     place(lstJun, kList);
-    connect(lstJun->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(lstJun->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        scrolled_ = true;
+        update();
+    });
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -263,13 +266,13 @@ void fomJUNSET::paintEvent(QPaintEvent *event)
     const QModelIndex top = lstJun->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : 0;
     const int pitch = itemPitchPixels();
-    const int listTop = lstJun->y() + lstJun->viewport()->y();
+    // The top of each number: NumberOffsetY below its entry's place (10 twips higher as loaded).
+    const int offset = scrolled_ ? NumberOffsetY : NumberOffsetY - 10;
     for (int i = 0; i <= LastVisibleItem; ++i) {
         const int number = TieFirstRow + topIndex + i;
         const int digits = int(QString::number(number).size());
         const int x = twipsToPixels(kList.left + 40 - 90 * (digits + 1));
-        const int y =
-            listTop + twipsToPixels(NumberOffsetY) + i * pitch - p.fontMetrics().ascent() / 2;
+        const int y = lstJun->y() + twipsToPixels(offset) + i * pitch;
         p.drawText(QRect(x, y, twipsToPixels(90 * (digits + 1)), pitch + p.fontMetrics().descent()),
                    Qt::AlignLeft | Qt::AlignTop, QString::number(number));
         painted_.append(PaintedNumber{number, QPoint(x, y)});

@@ -122,6 +122,7 @@ private:
     WorkingGrids &grids_;
     bool loaded_ = false;
     int listWidthTwips_ = 0;
+    bool scrolled_ = false; // the list was scrolled since loading
     Outcome outcome_ = Outcome::Cancelled;
     QList<PaintedNumber> painted_;
 };
