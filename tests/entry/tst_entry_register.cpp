@@ -1021,6 +1021,11 @@ void TestRegister::noDeletingWhileSuspended()
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
     QVERIFY(!del->isEnabled());
     QCOMPARE(lastRecordNo(win.env), 3);
+    // F4 does not press the switched-off "ｷｬﾝｾﾙ": the rider stays on the card.
+    w.txtRiderDt[4]->setFocus();
+    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F4);
+    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
 
     // Editing again: the held rider can be deleted.
     w.toolbar1Buttons[8]->trigger();

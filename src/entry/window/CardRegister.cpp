@@ -787,7 +787,8 @@ void fomVekMan::MenuBarNew_Click()
 
 void fomVekMan::AllCancel_Click()
 {
-    if (Frame1->isEnabled())
+    // F4 presses "ｷｬﾝｾﾙ" only where the operator could press it (not while edits are suspended).
+    if (Frame1->isEnabled() && toolbar2Buttons[9]->isEnabled())
         Toolbar2_ButtonClick(10);
 }
 
