@@ -152,6 +152,8 @@ private slots:
     void typedLapRegistered();
     void typedLapCancelledWritesNothing();
     void notSaveRestoresTheCard();
+    void typedPenaltiesLoseTheirRed_data();
+    void typedPenaltiesLoseTheirRed();
     void saveGenRegistersTypedMarks();
     void enterOnCardSavesPenaltyBoxes();
     void disqualificationBox();
@@ -909,6 +911,44 @@ void TstHandEntry::notSaveRestoresTheCard()
     QVERIFY(t.button("KeyLock")->isEnabled());
     QCOMPARE(t.fileBytes(), before);
     QCOMPARE(t.boxes.count(), 0);
+}
+
+void TstHandEntry::typedPenaltiesLoseTheirRed_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Enter, OK") << QStringLiteral("ok");
+    QTest::newRow("Enter, Cancel") << QStringLiteral("cancel");
+    QTest::newRow("NotSave") << QStringLiteral("notsave");
+}
+
+// Time and added penalties typed into the card are red only while the edit lasts: however it
+// ends, the card shows them (and the next rider's) in the default colour.
+void TstHandEntry::typedPenaltiesLoseTheirRed()
+{
+    QFETCH(QString, end);
+    Window t;
+    t.w->cmdClass[1]->click();
+    t.selectRow(2);
+    t.button("KeyUnLock")->trigger();
+    // Lap 2 holds a time penalty of 4: a blank empties the cell first.
+    t.at(2, 22);
+    t.type(" 6");
+    t.at(2, 23);
+    t.type("3");
+    QCOMPARE(t.card().cellForeColor(2, 22), qint64(255));
+    QCOMPARE(t.card().cellForeColor(2, 23), qint64(255));
+    if (end == QLatin1String("notsave")) {
+        t.button("NotSave")->trigger();
+    } else {
+        t.boxes.answer(end == QLatin1String("ok") ? MsgResult::Ok : MsgResult::Cancel);
+        t.type("\r");
+        QCOMPARE(t.boxes.count(), 1);
+    }
+    QVERIFY(!t.w->form.CardChanged);
+    QCOMPARE(t.card().textMatrix(2, 22), end == QLatin1String("ok") ? QStringLiteral("6")
+                                                                     : QStringLiteral("4"));
+    QCOMPARE(t.card().cellForeColor(2, 22), qint64(0));
+    QCOMPARE(t.card().cellForeColor(2, 23), qint64(0));
 }
 
 void TstHandEntry::saveGenRegistersTypedMarks()

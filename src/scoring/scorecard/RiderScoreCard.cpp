@@ -436,6 +436,10 @@ void RiderScoreCard::ResetScoreGridColors()
     for (int r = 1; r <= kMaxLaps && r < card.rows(); ++r) {
         for (int c = cardcol::FirstSection; c <= sections + 1; ++c)
             card.setCellForeColor(r, c, 0);
+        // Typed time and added penalties are red as well until the card is shown again; left
+        // red they would mark the next rider's penalties as unregistered.
+        card.setCellForeColor(r, cardcol::TimePenalty, 0);
+        card.setCellForeColor(r, cardcol::AddedPenalty, 0);
     }
     card.setRedraw(true);
     form.SuppressGridEvents = false;
