@@ -74,6 +74,7 @@ private slots:
     void tooLittleRoomStopsSave();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
+    void fullFileFromHistoryRefusesNewCard();
     void historyEditorRemovesTicked();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
@@ -492,6 +493,39 @@ void TestEntryFiles::historyEntryOfMissingFile()
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
                                              "デバイスが準備されていません。"));
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
+}
+
+// A file of 32002 records taken from the history shows "新規不可" at once, as when it is opened.
+void TestEntryFiles::fullFileFromHistoryRefusesNewCard()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString big = env.file(QStringLiteral("VEKDATA/big.vek"));
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("VEKDATA"))));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(32002) * 512));
+    }
+    common::EventHeader h;
+    h.LastRecordNo = 32002;
+    h.FilePath = big;
+    QVERIFY(common::writeHeaderView(big, h));
+    fomVekMan w;
+    const QString small = filefixture::startOn(env, w, {QStringLiteral("山田")});
+    QVERIFY(!small.isEmpty());
+    openFile(w, big);
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    openFile(w, small);
+    QVERIFY(w.Frame1->isEnabled());
+    QCOMPARE(w.st.VekHistory.value(1), big);
+
+    w.files->MenuFiles_Click(1);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.Frame1->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(common::lastRecordNo(riderFile(env)), 32002);
 }
 
 void TestEntryFiles::historyEditorRemovesTicked()

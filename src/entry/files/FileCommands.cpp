@@ -270,8 +270,11 @@ void FileCommands::MenuFiles_Click(int Index)
     }
     if (!readyToReplace(true))
         return;
-    if (loadEventFile(path))
+    if (loadEventFile(path)) {
+        // The card's colours stay, but a full file refuses a new card here too.
+        w.ApplyNewCardLimit();
         AddToFileHistory();
+    }
 }
 
 void FileCommands::MenuRekiDel_Click()
