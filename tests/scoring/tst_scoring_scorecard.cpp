@@ -206,6 +206,7 @@ private slots:
     void sectionsLabelWarnsOfHiddenColumns();
     void lap2WithoutLap1StartsAtLap1();
     void disqualificationBoxRegisters();
+    void classOfMoreSectionsThanTheCard();
 };
 
 void TstScoringScoreCard::ageText_data()
@@ -902,4 +903,35 @@ void TstScoringScoreCard::disqualificationBoxRegisters()
 }
 
 QTEST_MAIN(TstScoringScoreCard)
+
+// A damaged header claiming 25 sections for a class: the card shows and takes the 20 sections it
+// has, and its penalty and points columns keep their own values.
+void TstScoringScoreCard::classOfMoreSectionsThanTheCard()
+{
+    Fixture fx([](EventFileBuilder &b) {
+        b.slot(1, 2, 3, 25);
+        b.rider("森 八郎").inClass(2, 30).lap(1, "11111111111111111111").lapPenalties(1, 7, 0);
+    });
+    Window win(fx);
+    auto &w = win.w;
+    win.clickClass(2);
+    win.stepTo(1, 30);
+    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(30));
+    win.manualEntryOn();
+    win.typeAt(1, 2, "0123");
+    win.typeAt(1, 21, "-");
+    QCOMPARE(win.cardRow(1, 2, 5).join(""), QString("0123"));
+    QCOMPARE(win.card().textMatrix(1, 21), QString("-"));
+    QCOMPARE(win.card().textMatrix(1, 22), QString("7"));
+    QCOMPARE(win.card().textMatrix(2, 22), QString());
+    QCOMPARE(win.card().textMatrix(2, 21), QString("-"));
+    fx.boxes.answer(MsgResult::Ok);
+    win.pressEnter();
+    const common::RiderRecord r = fx.record(kTanaka + 1);
+    QCOMPARE(r.LapMarks[0], QByteArray("0123111111111111111-"));
+    QCOMPARE(int(r.LapTimePenalty[0]), 7);
+    QCOMPARE(win.cardRow(1, 2, 21).join(""), QString("0123111111111111111-"));
+    QCOMPARE(win.card().textMatrix(1, 22), QString("7"));
+}
+
 #include "tst_scoring_scorecard.moc"

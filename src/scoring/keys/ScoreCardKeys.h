@@ -9,6 +9,7 @@
 #include "scoring/WorkingGrids.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 namespace scoring {
@@ -94,7 +95,11 @@ public:
 private:
     platform::Grid &card() { return grids_.MSFlexGrid1; }
     int slot() const { return mdl_.CurrentClassSlot; }
-    int sections() const { return mdl_.SlotSectionCount[std::size_t(slot())]; }
+    // The class's sections, at most the card's 20 section columns.
+    int sections() const
+    {
+        return std::min<int>(mdl_.SlotSectionCount[std::size_t(slot())], kMaxSections);
+    }
     int laps() const { return mdl_.SlotLapCount[std::size_t(slot())]; }
     bool pending(const QString &what) const;
     void markEdit();

@@ -287,7 +287,8 @@ void RiderScoreCard::RiderScoreShow()
                          platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1, &w_);
         return;
     }
-    const int sections = mdl.SlotSectionCount[std::size_t(slot)];
+    // The card has 20 section columns; a damaged header may claim more.
+    const int sections = std::min<int>(mdl.SlotSectionCount[std::size_t(slot)], kMaxSections);
     const int laps = mdl.SlotLapCount[std::size_t(slot)];
     // 2.
     w_.txtRider[1]->setText(list.textMatrix(row, trycol::Bib));
@@ -430,7 +431,8 @@ void RiderScoreCard::ResetScoreGridColors()
 {
     MainFormState &form = w_.form;
     Grid &card = w_.grids.MSFlexGrid1;
-    const int sections = w_.mdl.SlotSectionCount[w_.mdl.CurrentClassSlot];
+    const int sections =
+        std::min<int>(w_.mdl.SlotSectionCount[w_.mdl.CurrentClassSlot], kMaxSections);
     form.SuppressGridEvents = true;
     card.setRedraw(false);
     for (int r = 1; r <= kMaxLaps && r < card.rows(); ++r) {
@@ -502,7 +504,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, int keyCode)
     if (classRow < 1 || classRow >= list.rows())
         return;
     const int laps = std::clamp<int>(mdl.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
-    const int sections = mdl.SlotSectionCount[std::size_t(slot)];
+    const int sections = std::min<int>(mdl.SlotSectionCount[std::size_t(slot)], kMaxSections);
 
     // 1. The edited range grows with the lap row worked on.
     int f = num(list, classRow, trycol::LapsDone);
