@@ -27,6 +27,7 @@
 #include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/UpDown.h"
 #include "platform/messaging.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -50,7 +51,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSerialPort>
 #include <QTime>
 #include <QTimer>
@@ -421,7 +421,7 @@ void fomTrComMain::buildControls()
     chk9100->setObjectName(QStringLiteral("chk9100"));
     lbl9100 = new QLabel(central);
     lbl9100->setObjectName(QStringLiteral("lbl9100"));
-    updRider = new QScrollBar(Qt::Vertical, central);
+    updRider = new platform::UpDown(central);
     updRider->setObjectName(QStringLiteral("updRider"));
     updRider->setRange(0, 0);
     MSFlexGrid1 = new GridView(&grids.MSFlexGrid1, central);

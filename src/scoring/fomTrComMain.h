@@ -3,6 +3,7 @@
 // score card, the clock, the file-loading banner, and the program's start-up and shutdown.
 #include "CompetitionState.h"
 #include "WorkingGrids.h"
+#include "platform/UpDown.h"
 #include "menus/DialogBracket.h"
 
 #include <QList>
@@ -19,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QScrollBar;
 class QSerialPort;
 class QTimer;
 class QToolBar;
@@ -153,7 +153,7 @@ public:
     std::array<QLineEdit *, 5> txtRider{};
     QCheckBox *chk9100 = nullptr;
     QLabel *lbl9100 = nullptr;
-    QScrollBar *updRider = nullptr;
+    platform::UpDown *updRider = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QFrame *picCardErrMsg = nullptr;
     QLabel *lblErrMsg = nullptr;

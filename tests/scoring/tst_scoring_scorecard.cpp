@@ -186,6 +186,7 @@ private slots:
     void ageText_data();
     void ageText();
     void selectClassAndRider();
+    void upDownStepsThroughTheList();
     void classButtonRefusedWhileEditing();
     void classWithFewerLaps();
     void retiredAndDisqualifiedShown();
@@ -306,6 +307,40 @@ void TstScoringScoreCard::selectClassAndRider()
     win.clickClass(2);
     win.clickClass(1);
     QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(9));
+}
+
+// The up-down's upper arrow and the Up key go up the class list, the lower arrow and Down go
+// down it; nothing moves past either end.
+void TstScoringScoreCard::upDownStepsThroughTheList()
+{
+    Fixture fx;
+    Window win(fx);
+    auto &w = win.w;
+    QVERIFY(w.mdl.RidersPerClass[0] >= 2);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
+    const QPoint upper(w.updRider->width() / 2, w.updRider->height() / 4);
+    const QPoint lower(w.updRider->width() / 2, w.updRider->height() * 3 / 4);
+    const QString first = w.txtRider[1]->text();
+
+    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, lower);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 1);
+    QCOMPARE(w.txtRider[1]->text(), win.list(0).textMatrix(2, trycol::Bib));
+    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, upper);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
+    QCOMPARE(w.txtRider[1]->text(), first);
+    // Already at the first rider: the upper arrow stays there.
+    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, upper);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
+
+    QTest::keyClick(w.updRider, Qt::Key_Down);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 1);
+    QTest::keyClick(w.updRider, Qt::Key_Up);
+    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
+    const int last = w.mdl.RidersPerClass[0] - 1;
+    for (int i = 0; i < last + 2; ++i)
+        QTest::mouseClick(w.updRider, Qt::LeftButton, {}, lower);
+    QCOMPARE(w.form.SelectedRowPerClass[0], last);
+    QCOMPARE(w.updRider->value(), 0);
 }
 
 void TstScoringScoreCard::classButtonRefusedWhileEditing()

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
@@ -61,7 +60,7 @@ RiderScoreCard *RiderScoreCard::attach(fomTrComMain &w)
     for (int k = 1; k <= kClassSlots; ++k)
         connect(w.cmdClass[std::size_t(k)], &QPushButton::clicked, card,
                 [card, k] { card->cmdClass_Click(k); });
-    connect(w.updRider, &QScrollBar::valueChanged, card, [card] { card->updRider_Change(); });
+    connect(w.updRider, &QAbstractSlider::valueChanged, card, [card] { card->updRider_Change(); });
     for (QLineEdit *box : w.txtRider) {
         box->setFocusPolicy(Qt::NoFocus);
         box->installEventFilter(card);
