@@ -931,6 +931,20 @@ void fomTrComMain::ScaleMainControls(float &factor)
                1216 * f, 420 * f);
 }
 
+void fomTrComMain::showLapCounters(int slot)
+{
+    if (slot < 0)
+        slot = mdl.CurrentClassSlot;
+    int onCourse = 0;
+    for (int k = 0; k < mdl.SlotLapCount[std::size_t(slot)] && k < kMaxLaps; ++k) {
+        const int n = mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
+        lblTryCunt[std::size_t(k)]->setText(QString::number(n));
+        onCourse += n;
+    }
+    lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
+                       QStringLiteral("台"));
+}
+
 void fomTrComMain::ScreenSet_Click(int index)
 {
     if (!ChooseScreenScale(index + 1))
@@ -1368,13 +1382,7 @@ void fomTrComMain::showClassLists(int lastRecordNo)
     ClassDelGenten->setText(caption + QStringLiteral("クラスの　全減点を削除"));
     lblRiderMax->setText(QStringLiteral("選手数：") + QString::number(mdl.RidersPerClass[slot]));
     SetupLapColumns();
-    int onCourse = 0;
-    for (int lap = 1; lap <= mdl.SlotLapCount[slot]; ++lap) {
-        lblTryCunt[lap - 1]->setText(QString::number(mdl.LapProgress[slot][lap - 1]));
-        onCourse += mdl.LapProgress[slot][lap - 1];
-    }
-    lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
-                       QStringLiteral("台"));
+    showLapCounters(slot);
     if (hooks.secLapLabelSet)
         hooks.secLapLabelSet(*this);
     if (grids.flxTryShow[slot].rows() > 1 || grids.rankingList(slot, 1).rows() >= 2) {

@@ -116,8 +116,8 @@ public:
     void LastLapDel(int Silent);
     // The progress counters: opens the progress list.
     void lblTryCunt_Click(int Index);
-    // lblTryCunt and lblTryAll from LapProgress of the shown class.
-    void showLapCounters();
+    // lblTryCunt and lblTryAll from LapProgress of a class slot (-1: the shown class).
+    void showLapCounters(int slot = -1);
 
     // --- the tie-break dialog (tiebreak/TieBreakOpen.cpp)
     // A press on a lap ranking list (row and column of the cell) and on a class list.

@@ -482,7 +482,7 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
 
     if (hooks.pressLapButton)
         hooks.pressLapButton(lap);
-    showProgress(slot);
+    w_.showLapCounters(slot);
 
     if (retired) {
         total.setTextMatrix(0, 0, QString());
@@ -499,7 +499,7 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             ranking.RankLap(slot, m);
             hooks.riderScorePut(m, classRow, 0);
         }
-        showProgress(slot);
+        w_.showLapCounters(slot);
     } else {
         total.setTextMatrix(0, 0, score_.CumulativeKey.left(4) + QLatin1Char(' '));
         total.setTextMatrix(
@@ -508,18 +508,6 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             lap == lapCount)
             total.setCellForeColor(total.row(), total.col(), 255);
     }
-}
-
-void CardErrPanel::showProgress(int slot)
-{
-    const int lapCount = w_.mdl.SlotLapCount[std::size_t(slot)];
-    int all = 0;
-    for (int k = 0; k < lapCount && k < kMaxLaps; ++k) {
-        const int n = w_.mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
-        w_.lblTryCunt[std::size_t(k)]->setText(QString::number(n));
-        all += n;
-    }
-    w_.lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(all) + QStringLiteral("台"));
 }
 
 void CardErrPanel::finishCard()

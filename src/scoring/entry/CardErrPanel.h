@@ -76,7 +76,6 @@ private:
     void restoreAfterPanel();
     void fillPenaltyFields();
     void registerLap(int lap, bool retired, char retireMark);
-    void showProgress(int slot);
     int scaled(double twips) const;
 
     fomTrComMain &w_;

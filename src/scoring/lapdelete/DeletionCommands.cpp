@@ -100,19 +100,6 @@ void fomTrComMain::connectDeletionCommands()
         lblTryCunt[std::size_t(k)]->installEventFilter(new CounterClickFilter(this, k));
 }
 
-void fomTrComMain::showLapCounters()
-{
-    const int slot = mdl.CurrentClassSlot;
-    int onCourse = 0;
-    for (int k = 0; k < mdl.SlotLapCount[std::size_t(slot)] && k < kMaxLaps; ++k) {
-        const int n = mdl.LapProgress[std::size_t(slot)][std::size_t(k)];
-        lblTryCunt[std::size_t(k)]->setText(QString::number(n));
-        onCourse += n;
-    }
-    lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
-                       QStringLiteral("台"));
-}
-
 // The bracket of the three commands: an unregistered edit only beeps; otherwise the class
 // buttons are locked and the card reader's port is closed while the work runs, and both come
 // back on every way out.

@@ -171,7 +171,7 @@ void RiderScoreCard::cmdClass_Click(int index)
     w_.lblRiderMax->setText(QStringLiteral("選手数：") +
                             QString::number(mdl.RidersPerClass[std::size_t(slot)]));
     w_.PlaceLapCountLabels();
-    showProgressLabels();
+    w_.showLapCounters();
     // 10.-11.
     const Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
     const int selected = form.SelectedRowPerClass[std::size_t(slot)];
@@ -223,20 +223,6 @@ void RiderScoreCard::pressLapButton(int lap)
 {
     for (int k = 1; k <= kMaxLaps; ++k)
         w_.lapButtons[std::size_t(k - 1)]->setChecked(k == lap);
-}
-
-void RiderScoreCard::showProgressLabels()
-{
-    const int slot = w_.mdl.CurrentClassSlot;
-    const int laps = w_.mdl.SlotLapCount[std::size_t(slot)];
-    int onCourse = 0;
-    for (int k = 1; k <= laps && k <= kMaxLaps; ++k) {
-        const int n = w_.mdl.LapProgress[std::size_t(slot)][std::size_t(k - 1)];
-        w_.lblTryCunt[std::size_t(k - 1)]->setText(QString::number(n));
-        onCourse += n;
-    }
-    w_.lblTryAll->setText(QStringLiteral("競技中 ") + QString::number(onCourse) +
-                          QStringLiteral("台"));
 }
 
 void RiderScoreCard::SecLapLabelSet()
@@ -666,7 +652,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, int keyCode)
     }
 
     // 8. Whatever the answer: the card shows the file again.
-    showProgressLabels();
+    w_.showLapCounters();
     RiderScoreShow();
     ResetScoreGridColors();
     w_.flxRiderShow[std::size_t(slot * kMaxLaps + r - 1)]->raise();

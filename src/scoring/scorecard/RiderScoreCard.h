@@ -78,8 +78,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Shows "⇒" counts of the displayed class under its lap columns and "競技中 n台".
-    void showProgressLabels();
     void pressLapButton(int lap);
     void showClassHeading();
     void setRiderSpinner(int value);
