@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -75,6 +76,7 @@ private slots:
     void startupRepairsBadSettings();
     void startupListsAndDefaults();
     void recoveryOfferedForLeftWorkCopy();
+    void damagedLeftWorkCopySetAside();
     void fillCardWithKeys();
     void classCommitRules();
     void licenceClassEmptyDescription();
@@ -269,6 +271,52 @@ void TestVekMan::recoveryOfferedForLeftWorkCopy()
             QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
         }
     }
+}
+
+// A working copy left behind whose record count cannot be true is kept under another name and
+// the program starts on a new file, now and at the next start.
+void TestVekMan::damagedLeftWorkCopySetAside()
+{
+    testsupport::TestEnv env;
+    QDir().mkpath(env.file(QStringLiteral("BASE/VEKBASE")));
+    QDir().mkpath(env.file(QStringLiteral("VEKDATA")));
+    testsupport::EventFileBuilder b;
+    b.notSetUp();
+    b.rider(QStringLiteral("山田"));
+    const QString rider = b.write(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")));
+    {
+        QFile f(rider);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray("\x40\x9C\x00\x00", 4)); // LastRecordNo 40000
+    }
+    QFile original(rider);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    testsupport::MsgBoxRecorder rec;
+    {
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+        QVERIFY(rec.last().text.contains(QStringLiteral("40000")));
+        const QStringList aside =
+            QDir(env.file(QStringLiteral("BASE/VEKBASE"))).entryList({"Rider.ve_.*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(rec.last().text.endsWith(aside.first()));
+        QFile kept(env.file(QStringLiteral("BASE/VEKBASE/") + aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        // A new untitled file in a fresh working copy that takes riders.
+        QCOMPARE(QFileInfo(rider).size(), 230);
+        QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+        QCOMPARE(w.dataListModel->count(), 0);
+        QVERIFY(w.isEnabled());
+    }
+    fomVekMan again;
+    QVERIFY(again.Form_Load());
+    QCOMPARE(rec.count(), 1);
 }
 
 void TestVekMan::fillCardWithKeys()

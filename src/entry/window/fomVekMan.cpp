@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -901,9 +902,21 @@ void fomVekMan::StartupRecovery()
     QString error;
     std::int16_t last = 1;
     if (!store.readHeaderView(header, &error) || !toRecordNo(header.LastRecordNo, last, &error)) {
-        // The copy left behind cannot be taken over; it stays where it is for the operator.
-        stopStartup(error);
-        startupFailed_ = true;
+        // The copy left behind cannot be taken over. It is kept beside the working copy under
+        // another name, so that nothing is lost and the next start is not stopped by it again.
+        const QString aside =
+            rider + QStringLiteral(".") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        if (!QFile::rename(rider, aside)) {
+            stopStartup(error);
+            startupFailed_ = true;
+            return;
+        }
+        stopStartup(
+            error + QStringLiteral("\r\r") +
+            QStringLiteral("残っていた作業ファイルを次の名前で保存し、新しいファイルで始めます。") +
+            QStringLiteral("\r") + aside);
+        StartNewFile();
         return;
     }
     st.RcodEnd = st.RcodPos = last;
