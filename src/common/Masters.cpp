@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace common {
@@ -107,11 +108,31 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.write(bytes) == bytes.size() && f.flush();
 }
 
-QList<MasterEntry> loadWithRule(const QString &path, bool placeholderShown)
+// Copies an unreadable master to a time-stamped name beside it; the copy's path, or empty.
+QString keepAside(const QString &path)
 {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString aside = path + QLatin1Char('.') + stamp;
+    for (int n = 1; QFile::exists(aside); ++n)
+        aside = path + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n);
+    return QFile::copy(path, aside) ? aside : QString();
+}
+
+QList<MasterEntry> loadWithRule(const QString &path, bool placeholderShown, QString *keptAs)
+{
+    if (keptAs)
+        keptAs->clear();
     MasterRead status = MasterRead::Ok;
     QList<MasterEntry> entries = readMaster(path, &status);
     if (entries.isEmpty()) {
+        if (status == MasterRead::Error) {
+            // The file holds something that cannot be read: keep it before it is replaced.
+            const QString aside = keepAside(path);
+            if (aside.isEmpty())
+                return {MasterEntry{0, placeholderShown, kNone}};
+            if (keptAs)
+                *keptAs = aside;
+        }
         entries = {MasterEntry{0, placeholderShown, kNone}};
         writeMaster(path, entries);
     }
@@ -197,14 +218,14 @@ QList<MasterEntry> readClassMaster(const QString &folder, int eventCode, MasterR
     return readMaster(classMasterPath(folder, eventCode), status);
 }
 
-QList<MasterEntry> loadEventMaster(const QString &folder)
+QList<MasterEntry> loadEventMaster(const QString &folder, QString *keptAs)
 {
-    return loadWithRule(eventMasterPath(folder), false);
+    return loadWithRule(eventMasterPath(folder), false, keptAs);
 }
 
-QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode)
+QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode, QString *keptAs)
 {
-    return loadWithRule(classMasterPath(folder, eventCode), true);
+    return loadWithRule(classMasterPath(folder, eventCode), true, keptAs);
 }
 
 bool writeEditorPlaceholder(const QString &path)

@@ -45,9 +45,12 @@ QList<MasterEntry> readClassMaster(const QString &folder, int eventCode,
 // Reads for the master settings window, with the empty-file rules: when no line could be read
 // (missing file included) the list is the single placeholder and the file is written at once:
 // event master `0,#FALSE#,"(なし)"`, class master `0,#TRUE#,"(なし)"`. A file that fails after
-// some lines keeps those lines and is not rewritten.
-QList<MasterEntry> loadEventMaster(const QString &folder);
-QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode);
+// some lines keeps those lines and is not rewritten. A file that exists but fails on its first
+// line is first kept under its name followed by "." and a time stamp, so that the placeholder
+// never replaces the only copy of a master; keptAs then receives that name.
+QList<MasterEntry> loadEventMaster(const QString &folder, QString *keptAs = nullptr);
+QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode,
+                                   QString *keptAs = nullptr);
 
 // The placeholder line `0,0,""` that a code editor writes into a master without any line.
 bool writeEditorPlaceholder(const QString &path);

@@ -13,6 +13,7 @@ private slots:
     void readsLineForms();
     void atMost26Lines();
     void readErrorKeepsEarlierLines();
+    void unreadableMasterIsKeptAside();
     void writeFormAndLimit();
     void missingEventMasterIsCreated();
     void missingClassMasterIsCreated();
@@ -113,6 +114,45 @@ void TestMasters::readErrorKeepsEarlierLines()
     env.writeFile("OZR.FIL", "1,#TRUE#,\"A\"\r\n2,#TRUE#\r\n");
     QCOMPARE(readMaster(path, &status).size(), 1);
     QCOMPARE(status, MasterRead::Error);
+}
+
+void TestMasters::unreadableMasterIsKeptAside()
+{
+    // A master that fails on its first line gets the placeholder, but only after its bytes were
+    // kept under another name; a readable or missing master leaves no such copy.
+    struct Case
+    {
+        const char *file;
+        QByteArray bytes;
+        bool classMaster;
+    };
+    const QList<Case> cases = {
+        {"OZR.FIL", "1,#TRUE#,\"A\r\n2,#TRUE#,\"B\"\r\n", false}, // quote not closed
+        {"OZR.FIL", "\xEF\xBB\xBF" "1,#TRUE#,\"A\"\r\n", false},  // a leading byte-order mark
+        {"OzrClass.F03", "one,#TRUE#,\"A\"\r\n", true},             // no code
+    };
+    for (const Case &c : cases) {
+        testsupport::TestEnv env;
+        env.writeFile(c.file, c.bytes);
+        QString keptAs;
+        const QList<MasterEntry> e = c.classMaster ? loadClassMaster(env.home(), 3, &keptAs)
+                                                   : loadEventMaster(env.home(), &keptAs);
+        QCOMPARE(e.size(), 1);
+        QCOMPARE(e[0].code, 0);
+        QVERIFY2(!keptAs.isEmpty(), c.file);
+        QVERIFY(keptAs.startsWith(env.file(c.file) + QLatin1Char('.')));
+        QFile kept(keptAs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), c.bytes);
+        QVERIFY(env.readFile(c.file).startsWith("0,"));
+    }
+    testsupport::TestEnv env;
+    QString keptAs = QStringLiteral("x");
+    loadEventMaster(env.home(), &keptAs); // missing: created, nothing kept
+    QVERIFY(keptAs.isEmpty());
+    loadEventMaster(env.home(), &keptAs); // readable
+    QVERIFY(keptAs.isEmpty());
+    QCOMPARE(QDir(env.home()).entryList(QDir::Files), QStringList{QStringLiteral("OZR.FIL")});
 }
 
 void TestMasters::writeFormAndLimit()

@@ -40,6 +40,7 @@ private slots:
     void filesAreWrittenOnlyAtTheirMoments();
     void aFullListWritesTwentySixLines();
     void writeProblemsAreShown();
+    void unreadableMasterIsKeptAndShown();
 };
 
 void TestEntrySyumoku::missingEventMasterIsCreated()
@@ -332,6 +333,27 @@ void TestEntrySyumoku::writeProblemsAreShown()
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.last().text.contains(QStringLiteral("「?」")));
     QCOMPARE(fileLines(env.readFile("OZR.FIL")).at(1), QByteArray("4,#FALSE#,\"A?B\"\r"));
+}
+
+void TestEntrySyumoku::unreadableMasterIsKeptAndShown()
+{
+    // An event master whose first line cannot be read is not simply replaced by the placeholder:
+    // its bytes stay under another name and the operator is told where.
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QByteArray bad = "1,#TRUE#,\"Trial\r\n2,#TRUE#,\"B\"\r\n";
+    env.writeFile("OZR.FIL", bad);
+    fomSyumoku w(env.home(), 0);
+    w.show();
+    QCOMPARE(listOrder(w.entries(0)), QStringLiteral("0+(なし)"));
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("OZR.FIL")));
+    const QStringList kept =
+        QDir(env.home()).entryList(QStringList{QStringLiteral("OZR.FIL.*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(rec.last().text.contains(kept.first()));
+    QCOMPARE(env.readFile(kept.first()), bad);
+    QCOMPARE(env.readFile("OZR.FIL"), testsupport::cp932("0,#FALSE#,\"(なし)\"\r\n"));
 }
 
 QTEST_MAIN(TestEntrySyumoku)

@@ -29,6 +29,9 @@ const QString kInstruction =
     QStringLiteral("必要な項目にチエックを入れる事により、入力時に表示します。 "
                    "移動はマウス左ボタンを押したまま、ドラッグして下さい。");
 const QString kWriteFailed = QStringLiteral("%1 に書き込めません。");
+const QString kMasterKept =
+    QStringLiteral("%1 は最初の行から読み込めないため、新しく作成しました。\r"
+                   "元のファイルは次の名前で残してあります。\r%2");
 const QString kTextReplaced =
     QStringLiteral("Shift-JIS で書けない文字を「?」に置き換えて %1 に保存しました。");
 
@@ -291,12 +294,24 @@ void fomSyumoku::LoadClassFile(int eventCode)
         lstSyoclss_[1]->clear();
         return;
     }
-    setEntries(1, common::loadClassMaster(folder_, eventCode));
+    QString keptAs;
+    setEntries(1, common::loadClassMaster(folder_, eventCode, &keptAs));
+    reportKeptMaster(common::classMasterPath(folder_, eventCode), keptAs);
 }
 
 void fomSyumoku::LoadEventFile()
 {
-    setEntries(0, common::loadEventMaster(folder_));
+    QString keptAs;
+    setEntries(0, common::loadEventMaster(folder_, &keptAs));
+    reportKeptMaster(common::eventMasterPath(folder_), keptAs);
+}
+
+void fomSyumoku::reportKeptMaster(const QString &path, const QString &keptAs)
+{
+    if (keptAs.isEmpty())
+        return;
+    platform::msgBox(kMasterKept.arg(path, keptAs), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Exclamation, kCaption, 1, this);
 }
 
 masterlist::OkResult fomSyumoku::applyName(int index, int code, const QString &name)

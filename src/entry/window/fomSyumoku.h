@@ -86,6 +86,8 @@ public:
     void LoadClassFile(int eventCode);
     // Fills the event list from OZR.FIL, applying the empty-file rule.
     void LoadEventFile();
+    // Tells the operator that an unreadable master was kept under another name.
+    void reportKeptMaster(const QString &path, const QString &keptAs);
 
     // What the code editors' "OK" does to a list: rename, remove or append the item of a code.
     masterlist::OkResult applyName(int index, int code, const QString &name);
