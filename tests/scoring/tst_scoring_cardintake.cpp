@@ -113,6 +113,7 @@ private slots:
     void otherDataKindIgnored();
     void mainWindowTakesCardMessages();
     void serialRecordsHeldWhileCardInHand();
+    void heldSerialRecordTakenAfterMessageWithoutSteps();
 };
 
 void TestCardIntake::analyserFailureShowsPunktaBox()
@@ -345,6 +346,40 @@ void TestCardIntake::serialRecordsHeldWhileCardInHand()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(sections, 1);
     QVERIFY(reopened >= 1);
+}
+
+// A serial record that arrives while a card message waits for its tick is held; when that
+// message ends in a box instead of the card steps, the held record must still be taken.
+void TestCardIntake::heldSerialRecordTakenAfterMessageWithoutSteps()
+{
+    const struct
+    {
+        const char *name;
+        QString message;
+        QString title;
+    } cases[] = {
+        {"analyser failure", QStringLiteral("-1Card frame not found"), QStringLiteral("ドヴ Punkta")},
+        {"short record", QString(60, QLatin1Char('0')), QStringLiteral("データ数")},
+    };
+    for (const auto &c : cases) {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        IntakeWindow w;
+        w.mdl.NoEventLoaded = false;
+        int sections = 0;
+        w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+
+        w.txtRecept->setText(c.message);
+        QVERIFY2(w.TimerSendMsg->isActive(), c.name);
+        w.intake->reader()->receive("ST" + IntakeWindow::card(3).toLatin1() + "\r\n");
+        QCOMPARE(w.intake->reader()->heldCount(), 1);
+
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, c.title);
+        QTRY_COMPARE(sections, 1);
+        QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
+        QCOMPARE(w.intake->reader()->heldCount(), 0);
+    }
 }
 
 QTEST_MAIN(TestCardIntake)

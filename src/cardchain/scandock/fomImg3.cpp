@@ -291,7 +291,12 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     if (run == AnalyserRun::TimedOut)
         return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString());
 
-    const std::string cardText = CardResultText(ReadAnalyserOutput(resultPath), *imageName);
+    const std::string result = ReadAnalyserOutput(resultPath);
+    // The analyser ended without a result (an image it cannot load): the card is reported as
+    // failed, so the operator learns of it and its files leave the card folder.
+    if (result.empty() && run == AnalyserRun::Finished)
+        return FailedCardText(text::kNoAnalyserResult.toStdString());
+    const std::string cardText = CardResultText(result, *imageName);
     if (cardText.size() > kMaxCardTextBytes)
         return FailedCardText(text::kNameTooLong.toStdString());
     return cardText;

@@ -245,11 +245,13 @@ void CardIntake::TimerSendMsg_Timer()
     if (trdat.startsWith(QLatin1String("-1"))) {
         platform::msgBox(trdat.mid(2), platform::MsgButtons::Ok, platform::MsgIcon::None,
                          kPunktaTitle);
+        releaseHeldLater();
         return;
     }
     if (mdl_.NoEventLoaded && !(mdl_.OpenSideForms & kSideReadingAccuracy)) {
         if (hooks.showCardSeid)
             hooks.showCardSeid();
+        releaseHeldLater();
         return;
     }
     if (trdat.size() >= card::kRecordLength) {
@@ -260,6 +262,8 @@ void CardIntake::TimerSendMsg_Timer()
                          QStringLiteral("個 で不足しています。") + QStringLiteral("\r\n") +
                          QStringLiteral("138個 のデータが必要です。"),
                      platform::MsgButtons::Ok, platform::MsgIcon::None, kCountTitle);
+    // A serial record held while this message waited for its tick is taken now.
+    releaseHeldLater();
 }
 
 void CardIntake::MSComm1_OnComm(const std::string &record)
@@ -303,6 +307,11 @@ void CardIntake::cardFinished()
 {
     if (hooks.ReopenCommPort)
         hooks.ReopenCommPort();
+    releaseHeldLater();
+}
+
+void CardIntake::releaseHeldLater()
+{
     QTimer::singleShot(0, this, [this] { reader_->releaseHeld(); });
 }
 

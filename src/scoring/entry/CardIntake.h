@@ -101,6 +101,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Hands a serial record held meanwhile to the card steps once the event loop is free again.
+    void releaseHeldLater();
+
     CompetitionState &mdl_;
     MainFormState &form_;
     WorkingGrids &grids_;

@@ -187,6 +187,7 @@ private slots:
     void sizeLimits();
     void failedMoveStopsAndReports();
     void analyserTimeLimit();
+    void imageWithoutResultIsReported();
     void nameLength_data();
     void nameLength();
     void noScoringWindow();
@@ -351,6 +352,26 @@ void TestScandockRun::analyserTimeLimit()
     fomImg3 w2(image, options(bin2));
     QVERIFY(runWindow(w2));
     QCOMPARE(w2.analyserSeconds(), 30);
+}
+
+void TestScandockRun::imageWithoutResultIsReported()
+{
+    // The analyser cannot load the image and leaves no result file: the scoring program is told,
+    // and the image leaves the card folder so a rescan of the same name is taken.
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString image = scanFolder() + "/broken.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+
+    fomImg3 w(image, options(realBin()));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(scoring_->lastText(),
+             "-1" + testsupport::cp932(QStringLiteral("画像を読み込めませんでした (解析結果がありません)")) +
+                 '\0');
+    QVERIFY(QFile::exists(errCard("broken.jpg")));
+    QVERIFY(!QFile::exists(card("broken.jpg")));
+    QVERIFY(!QFile::exists(card("broken.jpg_output.txt")));
 }
 
 void TestScandockRun::nameLength_data()
