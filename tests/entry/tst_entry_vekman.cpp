@@ -10,6 +10,7 @@
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/window/VekManRules.h"
+#include "platform/Grid.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
@@ -71,6 +72,7 @@ class TestVekMan : public QObject
     Q_OBJECT
 private slots:
     void programStartsOnceOnEmptyFolder();
+    void splashWindowSize();
     void startupOnEmptyFolder();
     void startupRepairsBadSettings_data();
     void startupRepairsBadSettings();
@@ -126,6 +128,14 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
     reboot->waitForFinished(5000);
     first->kill();
     first->waitForFinished(5000);
+}
+
+void TestVekMan::splashWindowSize()
+{
+    entry::fomVekSplash splash;
+    QCOMPARE(splash.size(),
+             QSize(platform::twipsToPixels(6915), platform::twipsToPixels(2685)));
+    QCOMPARE(splash.minimumSize(), splash.maximumSize()); // not sizeable
 }
 
 void TestVekMan::startupOnEmptyFolder()

@@ -2,6 +2,7 @@
 
 #include "fomVekMan.h"
 
+#include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
 
@@ -45,7 +46,8 @@ fomVekSplash::fomVekSplash(QWidget *parent)
 {
     setObjectName(QStringLiteral("fomVekSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(480, 300);
+    // 6915 x 2685 twips, fixed.
+    setFixedSize(platform::twipsToPixels(6915), platform::twipsToPixels(2685));
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
 }
