@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -77,6 +78,7 @@ private slots:
     void startupRepairsBadSettings_data();
     void startupRepairsBadSettings();
     void startupListsAndDefaults();
+    void requiredFieldLabelsAreDarkRed();
     void recoveryOfferedForLeftWorkCopy();
     void damagedLeftWorkCopySetAside();
     void fillCardWithKeys();
@@ -212,6 +214,32 @@ void TestVekMan::startupRepairsBadSettings()
     QCOMPARE(w.Syozoku->isChecked(), ticked);
     QVERIFY(w.st.EntryScreenScale > 0.0f);
     QCOMPARE(rec.count(), 0);
+}
+
+void TestVekMan::requiredFieldLabelsAreDarkRed()
+{
+    // The fields needed for the results and the report have dark red labels, the others dark blue.
+    testsupport::TestEnv env;
+    entryfixture::writeMasters(env);
+    fomVekMan w;
+    const QStringList red = {
+        QStringLiteral("種　　目"),   QStringLiteral("ライセンス"), QStringLiteral("ク ラ ス"),
+        QStringLiteral("ゼッケン"),   QStringLiteral("ライセンス\n区分"),
+        QStringLiteral("氏　 　名"),  QStringLiteral("ふりがな"),  QStringLiteral("生年月日"),
+        QStringLiteral("所 属 県"),   QStringLiteral("マシン１"),  QStringLiteral("アシスタント\n氏名"),
+        QStringLiteral("クラブ名"),   QStringLiteral("○○○")};
+    const QStringList blue = {QStringLiteral("更新年月"), QStringLiteral("郵便番号"),
+                              QStringLiteral("電　 話"),   QStringLiteral("マシン２"),
+                              QStringLiteral("緊急電話"), QStringLiteral("ｴﾝﾄﾘ-料"),
+                              QStringLiteral("備　考")};
+    QMap<QString, QColor> back;
+    for (const QLabel *l : w.Frame1->findChildren<QLabel *>())
+        if (l->autoFillBackground())
+            back[l->text()] = l->palette().color(QPalette::Window);
+    for (const QString &t : red)
+        QCOMPARE(back.value(t), QColor(0x80, 0, 0));
+    for (const QString &t : blue)
+        QCOMPARE(back.value(t), QColor(0, 0, 0x80));
 }
 
 void TestVekMan::startupListsAndDefaults()

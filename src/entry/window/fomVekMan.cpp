@@ -486,7 +486,7 @@ void fomVekMan::buildCard()
     cmbSyumoku = combo(QStringLiteral("cmbSyumoku"), 1860, 645, 1920, false);
     connect(cmbSyumoku, &QComboBox::activated, this, [this] { cmbSyumoku_Click(); });
 
-    cardLabel(QStringLiteral("更新年月"), 945, 990, true);
+    cardLabel(QStringLiteral("更新年月"), 945, 990, false);
     for (int i = 0; i < 2; ++i) {
         auto *box = new wakoyo::Us6NenGow(Frame1);
         box->setObjectName(QStringLiteral("txtNenGetu%1").arg(i));
@@ -560,7 +560,7 @@ void fomVekMan::buildCard()
     addrLabel->setText(QStringLiteral("住 　所"));
     textBox(6, 1860, 5220, 4050);
     textBox(7, 1860, 5535, 4050);
-    cardLabel(QStringLiteral("所 属 県"), 945, 5880, false);
+    cardLabel(QStringLiteral("所 属 県"), 945, 5880, true);
     textBox(3, 1860, 5865, 1005);
     cardLabel(QStringLiteral("電　 話"), 945, 6510, false);
     textBox(8, 1860, 6495, 1545);
