@@ -271,7 +271,13 @@ BoxFileRead boxLoadEraFile(const QString &path, EraTable &table, StartDates &sta
         result.loaded = true;
         return result;
     } catch (const WakoyoError &e) {
-        if (path.contains(u':')) {
+#ifdef Q_OS_WIN
+        const bool mayNameDrive = true;
+#else
+        // An absolute path here names no drive, whatever colons its folder names hold.
+        const bool mayNameDrive = !path.startsWith(u'/');
+#endif
+        if (mayNameDrive && path.contains(u':')) {
             int colon = static_cast<int>(path.lastIndexOf(u':'));
             QString drive = path.left(colon + 1).toUpper();
             if (colon == 0 || !fixedDrives().join(QString()).contains(drive))

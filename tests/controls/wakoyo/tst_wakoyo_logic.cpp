@@ -474,6 +474,13 @@ void TestWakoyoLogic::eraFileErrors()
     // No drive letters here: a drive-qualified name that cannot be read is refused.
     QCOMPARE(errorOf("A:\\RaceNenFile.Ymd"), kErrBadDrive);
     QCOMPARE(errorOf(":RaceNenFile.Ymd"), kErrBadDrive);
+#ifndef Q_OS_WIN
+    // A colon in a folder name of an absolute path is no drive: a missing file there is quiet,
+    // as anywhere else (the entry program names its era file inside its own folder).
+    QCOMPARE(errorOf(env.home() + "/a:b/RaceNenFile.Ymd"), 0);
+    QVERIFY(QDir(env.home()).mkdir("c:d"));
+    QCOMPARE(errorOf(env.home() + "/c:d/RaceNenFile.Ymd"), 0);
+#endif
     // A bare name: a missing file is quiet, other failures go to the caller.
     QDir::setCurrent(env.home());
     QCOMPARE(errorOf("missing.Ymd"), 0);
