@@ -179,12 +179,14 @@ QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
     const QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return report(MasterRead::Error);
-    const QList<QByteArray> lines = all.split('\n');
+    // Lines end in CR LF; a lone CR or LF ends a line as well.
+    QByteArray text = all;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    const QList<QByteArray> lines = text.split('\n');
     QList<Item> items;
     for (qsizetype i = 0; i < lines.size() && entries.size() < kMaxMasterLines; ++i) {
-        QByteArray raw = lines[i];
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+        const QByteArray &raw = lines[i];
         if (raw.trimmed().isEmpty())
             continue;
         const QString line = QString::fromStdString(platform::sjis::decode(raw.toStdString()));

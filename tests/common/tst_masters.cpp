@@ -246,6 +246,19 @@ void TestMasters::oddInput()
     QVERIFY(!writeMaster(QString(), {}));
     QVERIFY(!writeEditorPlaceholder(QString()));
     QVERIFY(!writeMaster(QStringLiteral("/nonexistent-folder/x/OZR.FIL"), {{1, true, "a"}}));
+
+    // Lines ended by a lone CR or LF are lines too: none is swallowed into the line before.
+    testsupport::TestEnv env;
+    for (const QByteArray &end : {QByteArray("\r"), QByteArray("\n")}) {
+        const QString path = env.writeFile("OZR.FIL", "1,#TRUE#,\"A\"" + end + "2,#FALSE#,\"B\"" +
+                                                          end + "3,#TRUE#,\"C\"" + end);
+        const QList<MasterEntry> e = readMaster(path, &status);
+        QCOMPARE(status, MasterRead::Ok);
+        QCOMPARE(e.size(), 3);
+        QCOMPARE(e[1].code, 2);
+        QCOMPARE(e[1].shown, false);
+        QCOMPARE(e[2].name, QStringLiteral("C"));
+    }
 }
 
 QTEST_MAIN(TestMasters)
