@@ -81,6 +81,7 @@ private slots:
     void requiredFieldLabelsAreDarkRed();
     void recoveryOfferedForLeftWorkCopy();
     void damagedLeftWorkCopySetAside();
+    void startupStopsWhenIndexesCannotBeEmptied();
     void fillCardWithKeys();
     void classCommitRules();
     void licenceClassEmptyDescription();
@@ -309,6 +310,25 @@ void TestVekMan::recoveryOfferedForLeftWorkCopy()
             QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
         }
     }
+}
+
+// A new file needs empty indexes: when a template cannot be copied over its index, start-up says
+// so and stops instead of going on with the old entries.
+void TestVekMan::startupStopsWhenIndexesCannotBeEmptied()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entryfixture::writeMasters(env);
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("BASE/VEKBASE"))));
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("BASE/dblicen.dbs")))); // unreadable template
+    const QByteArray stale("\x05\x00\x07\x00", 4);
+    env.writeFile(QStringLiteral("BASE/VEKBASE/dblicen1.dbs"), stale);
+    fomVekMan w;
+    QVERIFY(!w.Form_Load());
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QVERIFY(rec.last().text.contains(QStringLiteral("索引ファイルを空にできない")));
+    QVERIFY(rec.last().text.contains(QStringLiteral("dblicen.dbs")));
 }
 
 // A working copy left behind whose record count cannot be true is kept under another name and

@@ -957,7 +957,13 @@ void fomVekMan::StartNewFile()
 {
     WorkStore store(ProgramFolder.chopped(1));
     QString error;
-    store.emptyIndexes(&error);
+    if (!store.emptyIndexes(&error)) {
+        // Old index entries would point the new file's bibs and licences at riders it lacks.
+        stopStartup(error + QStringLiteral("\r") +
+                    QStringLiteral("索引ファイルを空にできないため、新しいファイルを作成できません。"));
+        startupFailed_ = true;
+        return;
+    }
     st.OpenEventPath = rules::UserNewFile(st.OpenEventPath);
     st.RcodEnd = st.RcodPos = 1;
     if (!store.createNewWorkCopy(st.OpenEventPath, &error)) {
