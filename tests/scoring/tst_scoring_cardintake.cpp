@@ -114,6 +114,7 @@ private slots:
     void mainWindowTakesCardMessages();
     void serialRecordsHeldWhileCardInHand();
     void heldSerialRecordTakenAfterMessageWithoutSteps();
+    void nonAsciiCharacterCountsAsOnePosition();
 };
 
 void TestCardIntake::analyserFailureShowsPunktaBox()
@@ -380,6 +381,36 @@ void TestCardIntake::heldSerialRecordTakenAfterMessageWithoutSteps()
         QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
         QCOMPARE(w.intake->reader()->heldCount(), 0);
     }
+}
+
+// A character outside ASCII in an unused position (character 2) is one position of the record
+// like any other: the marks after it keep their places on both roads.
+void TestCardIntake::nonAsciiCharacterCountsAsOnePosition()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    int sections = 0;
+    w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+
+    QString card = IntakeWindow::card(3);
+    card[1] = QChar(0xFF71); // half-width katakana A
+    w.txtRecept->setText(card);
+    QTRY_COMPARE(sections, 1);
+    QCOMPARE(w.mdl.CurrentBib, 12);
+    QCOMPARE(int(w.form.CurrentLap), 3);
+    QCOMPARE(w.form.TRDat.size(), std::size_t(card::kRecordLength));
+    QCOMPARE(QString::fromStdString(w.mdl.LastCardData), card);
+
+    // The same card from the serial reader, where the character arrives as one cp932 byte.
+    QByteArray serial = IntakeWindow::card(3).toLatin1();
+    serial[1] = char(0xB1);
+    w.form.CurrentLap = 1;
+    w.intake->reader()->receive("ST" + serial + "\r\n");
+    QTRY_COMPARE(sections, 2);
+    QCOMPARE(int(w.form.CurrentLap), 3);
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(TestCardIntake)

@@ -1,5 +1,7 @@
 #include "CardDecode.h"
 
+#include <QList>
+
 namespace scoring::card {
 
 namespace {
@@ -25,6 +27,15 @@ bool validBib(int bib)
 }
 
 } // namespace
+
+std::string recordBytes(const QString &text)
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    for (const uint c : text.toUcs4())
+        bytes += c < 0x80 ? char(c) : '?';
+    return bytes;
+}
 
 int punchValue(const std::string &record, int pos)
 {

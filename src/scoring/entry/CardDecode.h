@@ -23,6 +23,10 @@ constexpr int position(int row, int col)
 inline constexpr int kClassMarks = 3;
 inline constexpr int kLapMarks = 9;
 
+// The record as the card steps work on it: one byte per character, every character outside
+// ASCII written as "?" (it carries no mark), so that positions count characters.
+std::string recordBytes(const QString &text);
+
 // Value of the character at a 1-based position: its digit, 0 for anything else or beyond the
 // record's end.
 int punchValue(const std::string &record, int pos);

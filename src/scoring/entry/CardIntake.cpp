@@ -213,7 +213,9 @@ void CardIntake::txtRecept_Change()
         record = text.left(bs);
     }
     mdl_.LastCardData = record.toStdString();
-    form_.TRDat = mdl_.LastCardData;
+    // An analyser's failure keeps its message as it is; a record is read one byte per character.
+    form_.TRDat = record.startsWith(QLatin1String("-1")) ? mdl_.LastCardData
+                                                         : card::recordBytes(record);
     c_.txtRecept->clear();
     if (hooks.unloadProgressList)
         hooks.unloadProgressList();
@@ -278,8 +280,8 @@ void CardIntake::MSComm1_OnComm(const std::string &record)
         }
         return;
     }
-    form_.TRDat = record;
-    if (QString::fromStdString(record).size() < card::kRecordLength)
+    form_.TRDat = card::recordBytes(QString::fromStdString(record));
+    if (form_.TRDat.size() < std::size_t(card::kRecordLength))
         return;
     if (hooks.CloseCommPort)
         hooks.CloseCommPort();
