@@ -1239,8 +1239,12 @@ QString fomTrComMain::OldFileLoad()
     for (int s = 0; s < kClassSlots; ++s) {
         const bool inLayout = s < header.slotCount();
         mdl.SlotClassCode[s] = inLayout ? header.SlotClassCodes[s] : 0;
-        mdl.SlotLapCount[s] = std::uint8_t(inLayout ? header.slotLaps(s) : kMaxLaps);
-        mdl.SlotSectionCount[s] = std::uint8_t(inLayout ? header.slotSections(s) : kMaxSections);
+        // A damaged header may claim more laps or sections than a rider record holds: the
+        // lists, counters and lap fields are sized for at most four laps of 20 sections.
+        mdl.SlotLapCount[s] =
+            std::uint8_t(inLayout ? std::min(header.slotLaps(s), kMaxLaps) : kMaxLaps);
+        mdl.SlotSectionCount[s] = std::uint8_t(
+            inLayout ? std::min(header.slotSections(s), kMaxSections) : kMaxSections);
         mdl.ClassRegulationKey[s] = inLayout ? double(header.SlotSectionCounts[s]) * 100000000.0 +
                                                    double(header.SlotLapCounts[s]) * 10000000.0 +
                                                    double(header.PenaltyOverLimits[0]) * 10000.0 +

@@ -686,6 +686,26 @@ void TstScoringMain::largeAndDamagedFiles()
         QVERIFY(w.Form_Load(damaged));
         QCOMPARE(w.mdl.RidersPerClass[0], 2);
     }
+    // A header whose lap and section counts exceed what a rider record holds: the class is
+    // scored with at most four laps of 20 sections and no other class's lists are touched.
+    QVERIFY(common::readHeader(damaged, h));
+    h.LastRecordNo = int(sixClassRiders().size()) + 1;
+    h.SlotLapCounts[0] = 9;
+    h.SlotSectionCounts[0] = 40;
+    h.SlotLapCounts[1] = 200;
+    QVERIFY(common::writeHeader(damaged, h));
+    {
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(damaged));
+        QCOMPARE(int(w.mdl.SlotLapCount[0]), 4);
+        QCOMPARE(int(w.mdl.SlotSectionCount[0]), 20);
+        QCOMPARE(int(w.mdl.SlotLapCount[1]), 4);
+        QCOMPARE(w.mdl.RidersPerClass[0], 2);
+        QCOMPARE(w.mdl.LapProgress[0][0], 2);
+        QCOMPARE(w.mdl.LapProgress[1][0], w.mdl.RidersPerClass[1]);
+        for (int lap = 1; lap <= 4; ++lap)
+            QCOMPARE(w.grids.rankingList(1, lap).rows(), 1);
+    }
     // A file that cannot be read is reported and nothing is loaded.
     const QString locked =
         writeMeeting(env.home() + "/Locked.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});

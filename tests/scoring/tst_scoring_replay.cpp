@@ -134,6 +134,7 @@ private slots:
     void fixtureMatchesHandComputation();
     void retiredBeforeStartCarriesToLaterLaps();
     void handOrderUnderOtherStampIsReduced();
+    void sameBibTwiceInOneClass();
     void orderedReplayEqualsOneByOne();
     void liveAccessWritesHandOrder();
     void finishLoadOnTheWorkingGrids();
@@ -317,6 +318,24 @@ void TestReplay::handOrderUnderOtherStampIsReduced()
     Loaded k;
     load(k, same.write(env.file("same.vek")));
     QCOMPARE(rowsOf(k.c.lap(1, 0), {0, 1, 9}), QStringList({"1| 2|10001", "2| 1|10003"}));
+}
+
+// Two riders of one class with the same bib: each rider's laps go to that rider's own row.
+void TestReplay::sameBibTwiceInOneClass()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 2, 3);
+    b.rider("A").inClass(1, 5).lap(1, "000").lap(2, "000");
+    b.rider("B").inClass(1, 5).lap(1, "111").lap(2, "000");
+    b.rider("C").inClass(1, 6).lap(1, "222").lap(2, "001");
+    Loaded l;
+    load(l, b.write(env.file("samebib.vek")));
+    QCOMPARE(rowsOf(l.c.cl(0), {0, 1, 8, 9, 12}),
+             QStringList({" 5|A|1|1|2", " 5|B|2|2|2", " 6|C|3|3|2"}));
+    QCOMPARE(rowsOf(l.c.lap(1, 0), {0, 2, 6, 10}), QStringList({"1|A|0|1", "2|B|3|2", "3|C|6|3"}));
+    // Lap 2 adds to each rider's own lap-1 key.
+    QCOMPARE(rowsOf(l.c.lap(2, 0), {0, 2, 6, 10}), QStringList({"1|A|0|1", "2|B|3|2", "3|C|7|3"}));
 }
 
 // The ordered replay gives the same grids as entering the riders one by one in class-list order.

@@ -66,14 +66,23 @@ Grid &LapRanking::lapList(int slot, int lap) const
     return *grids_.riderShow[std::size_t(slot * kMaxLaps + lap - 1)];
 }
 
+int LapRanking::riderRow(int slot) const
+{
+    const Grid &cl = classList(slot);
+    const int count = st_.RidersPerClass[std::size_t(slot)];
+    if (classRowHint >= 1 && classRowHint <= count && classRowHint < cl.rows() &&
+        num(cl, classRowHint, trycol::BibKey) == st_.CurrentBib)
+        return classRowHint;
+    return mdlTryal::GridFindValue(cl, st_.CurrentBib, trycol::BibKey, count);
+}
+
 void LapRanking::ComputeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag)
 {
     const int slot = st_.CurrentClassSlot;
     QString previous;
     if (lap >= 2) {
         const Grid &cl = classList(slot);
-        const int r = mdlTryal::GridFindValue(cl, st_.CurrentBib, trycol::BibKey,
-                                              st_.RidersPerClass[std::size_t(slot)]);
+        const int r = riderRow(slot);
         if (r > 0) {
             const Grid &g = lapList(slot, lap - 1);
             const int p = num(cl, r, trycol::FirstLapRow + lap - 2);
@@ -136,8 +145,7 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     const int lapCount = st_.SlotLapCount[std::size_t(slot)];
     const int sections = st_.SlotSectionCount[std::size_t(slot)];
 
-    const int r =
-        GridFindValue(cl, st_.CurrentBib, trycol::BibKey, st_.RidersPerClass[std::size_t(slot)]);
+    const int r = riderRow(slot);
     if (r < 1)
         return;
 

@@ -92,8 +92,13 @@ public:
     // While set, LapJunUpdate leaves the progress counters alone; the caller recounts them with
     // recountProgress once it has entered every lap (the replay at load).
     bool deferCounters = false;
+    // The class-list row of the rider being entered, when the caller knows it (the replay at
+    // load, 0 otherwise). Two riders of one class may carry the same bib; a search by bib key
+    // would find only one of them, so a row whose key is CurrentBib is taken as given.
+    int classRowHint = 0;
 
 private:
+    int riderRow(int slot) const;
     void colourClassRow(platform::Grid &cl, int row, RowState state) const;
     void markOut(int slot, int row, int lap);
 

@@ -232,6 +232,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                 if (!lapNeverWritten(marks)) {
                     const QString text = QString::fromLatin1(marks);
                     state.CurrentBib = keyOfRow[std::size_t(k)];
+                    ranking.classRowHint = k;
                     ranking.ComputeLapScore(text, s, lap, dq);
                     const QString shown = text.left(sections);
                     int status = 0;
@@ -259,6 +260,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                 [](const PendingLap &a, const PendingLap &b) { return a.order < b.order; });
             for (const PendingLap &p : pending) {
                 state.CurrentBib = keyOfRow[std::size_t(p.row)];
+                ranking.classRowHint = p.row;
                 form.WorkLapMarks = p.marks.toStdString();
                 ranking.LapJunUpdate(scores[std::size_t(p.row)], lap, p.handOrder, 4,
                                      p.disqualified ? 1 : 0);
@@ -274,6 +276,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
             ranking.RankLap(slot, lap);
     }
     ranking.deferCounters = false;
+    ranking.classRowHint = 0;
     state.CurrentClassSlot = keptSlot;
     form.SelectedRowPerClass = keptSelection;
 }
