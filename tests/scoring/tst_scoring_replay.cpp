@@ -333,6 +333,8 @@ void TestReplay::sameBibTwiceInOneClass()
     load(l, b.write(env.file("samebib.vek")));
     QCOMPARE(rowsOf(l.c.cl(0), {0, 1, 8, 9, 12}),
              QStringList({" 5|A|1|1|2", " 5|B|2|2|2", " 6|C|3|3|2"}));
+    // Each of them has a lap rank of its own (lap 2: A and B tie on "000", C follows).
+    QCOMPARE(rowsOf(l.c.cl(0), {13, 14}), QStringList({"1|1", "2|1", "3|3"}));
     QCOMPARE(rowsOf(l.c.lap(1, 0), {0, 2, 6, 10}), QStringList({"1|A|0|1", "2|B|3|2", "3|C|6|3"}));
     // Lap 2 adds to each rider's own lap-1 key.
     QCOMPARE(rowsOf(l.c.lap(2, 0), {0, 2, 6, 10}), QStringList({"1|A|0|1", "2|B|3|2", "3|C|7|3"}));

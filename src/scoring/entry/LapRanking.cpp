@@ -341,6 +341,7 @@ void LapRanking::RankLap(int slot, int lap)
         rec.bib = g.textMatrix(i, ridercol::Bib);
         rec.lapKey = g.textMatrix(i, ridercol::LapKey);
         rec.status = g.textMatrix(i, ridercol::Status);
+        rec.classRow = num(g, i, ridercol::TryShowRow);
     }
     RankQuickSort(records, 1, count);
     for (int i = 1; i <= count; ++i) {
@@ -361,9 +362,15 @@ void LapRanking::RankLap(int slot, int lap)
         rowOfBib.insert(cl.textMatrix(r, trycol::Bib), r); // the first row of a bib wins
     for (int i = 1; i <= count; ++i) {
         const RankRecord &rec = records[std::size_t(i)];
-        const auto it = rowOfBib.constFind(rec.bib);
-        if (it != rowOfBib.constEnd())
-            cl.setTextMatrix(*it, trycol::FirstLapRank + lap - 1, QString::number(rec.rank));
+        // The row the ranking list names, when it holds this bib: two riders of a class may
+        // share a bib, and each keeps a rank of its own.
+        int row = rec.classRow;
+        if (row < 1 || row >= cl.rows() || cl.textMatrix(row, trycol::Bib) != rec.bib) {
+            const auto it = rowOfBib.constFind(rec.bib);
+            row = it != rowOfBib.constEnd() ? *it : -1;
+        }
+        if (row >= 1)
+            cl.setTextMatrix(row, trycol::FirstLapRank + lap - 1, QString::number(rec.rank));
     }
 }
 

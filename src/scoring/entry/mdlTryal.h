@@ -49,6 +49,7 @@ struct RankRecord
     QString lapKey; // column 11
     QString status; // column 12
     int rank = 0;
+    int classRow = 0; // column 10: the rider's class-list row
 };
 
 // The key a rank record is sorted by: "9100~~~~" for a disqualified rider, else its lap key.
