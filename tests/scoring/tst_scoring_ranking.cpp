@@ -46,6 +46,7 @@ private slots:
     void progressCounters();
     void disqualifiedRowsDoNotMisplaceBetterRiders();
     void disqualifiedNeighbourNeverTiesOrMarks();
+    void selectedRiderSharingABib();
 };
 
 void TestRanking::searches()
@@ -375,5 +376,23 @@ void TestRanking::disqualifiedNeighbourNeverTiesOrMarks()
     QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3"}));
 }
 
+// Two riders of one class with the same bib: a live registration goes to the selected one.
+void TestRanking::selectedRiderSharingABib()
+{
+    Competition c(3, 2);
+    c.addRider(0, 5, "A");
+    c.addRider(0, 5, "B");
+    c.addRider(0, 6, "C");
+    c.form.SelectedRowPerClass[0] = 1; // B
+    c.registerLap(0, 5, 1, "111");
+    c.form.SelectedRowPerClass[0] = 0; // A
+    c.registerLap(0, 5, 1, "000");
+    QCOMPARE(c.column(1, 2), QStringList({"A", "B"}));
+    QCOMPARE(c.column(1, 10), QStringList({"1", "2"}));
+    QCOMPARE(c.classColumn(8), QStringList({"1", "2", ""}));
+    QCOMPARE(c.classColumn(13), QStringList({"1", "2", ""}));
+}
+
 QTEST_GUILESS_MAIN(TestRanking)
 #include "tst_scoring_ranking.moc"
+

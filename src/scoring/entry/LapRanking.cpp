@@ -70,9 +70,16 @@ int LapRanking::riderRow(int slot) const
 {
     const Grid &cl = classList(slot);
     const int count = st_.RidersPerClass[std::size_t(slot)];
-    if (classRowHint >= 1 && classRowHint <= count && classRowHint < cl.rows() &&
-        num(cl, classRowHint, trycol::BibKey) == st_.CurrentBib)
+    auto holdsRider = [&](int row) {
+        return row >= 1 && row <= count && row < cl.rows() &&
+               num(cl, row, trycol::BibKey) == st_.CurrentBib;
+    };
+    if (holdsRider(classRowHint))
         return classRowHint;
+    // The selected rider, when that is the rider of CurrentBib.
+    const int selected = form_.SelectedRowPerClass[std::size_t(slot)] + 1;
+    if (holdsRider(selected))
+        return selected;
     return mdlTryal::GridFindValue(cl, st_.CurrentBib, trycol::BibKey, count);
 }
 

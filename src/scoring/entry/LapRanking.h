@@ -94,7 +94,8 @@ public:
     bool deferCounters = false;
     // The class-list row of the rider being entered, when the caller knows it (the replay at
     // load, 0 otherwise). Two riders of one class may carry the same bib; a search by bib key
-    // would find only one of them, so a row whose key is CurrentBib is taken as given.
+    // would find only one of them, so a row whose key is CurrentBib is taken as given. Without
+    // it the selected row (SelectedRowPerClass + 1) is taken when its key is CurrentBib.
     int classRowHint = 0;
 
 private:
