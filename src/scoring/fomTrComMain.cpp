@@ -1,5 +1,6 @@
 #include "fomTrComMain.h"
 
+#include "EventFileError.h"
 #include "MainWindowHooks.h"
 #include "MeetingSummary.h"
 #include "ScreenLayout.h"
@@ -1223,10 +1224,7 @@ QString fomTrComMain::OldFileLoad()
     if (!common::readHeader(path, header, &error)) {
         grids.MSFlexGrid1.setRedraw(true);
         flxTotal->setVisible(true);
-        platform::msgBox(QStringLiteral("大会ファイルを読み込めません。") + QStringLiteral("\r\n") +
-                             path + QStringLiteral("\r\n") + error,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, this);
+        showEventFileError(this, EventFileAccess::Read, path, error);
         return {};
     }
     // 9. The path stored in the file follows the file.
@@ -1344,12 +1342,8 @@ void fomTrComMain::showClassLists(int lastRecordNo)
         flxTotal->setVisible(true);
         setRiderSpinnerMax(0);
         if (!outcome.read)
-            platform::msgBox(QStringLiteral("大会ファイルを読み込めません。") +
-                                 QStringLiteral("\r\n") +
-                                 QString::fromStdString(mdl.CurrentEventPath) +
-                                 QStringLiteral("\r\n") + outcome.error,
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                             QStringLiteral("PK98 エラー"), 1, this);
+            showEventFileError(this, EventFileAccess::Read,
+                               QString::fromStdString(mdl.CurrentEventPath), outcome.error);
         return;
     }
 

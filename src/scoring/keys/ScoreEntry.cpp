@@ -1,5 +1,6 @@
 #include "ScoreEntry.h"
 
+#include "scoring/EventFileError.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/entry/CardErrPanel.h"
 #include "scoring/entry/CardIntake.h"
@@ -470,7 +471,7 @@ bool ScoreEntry::readRider(int recordNo, common::RiderRecord &rec)
     QString error;
     if (common::readRider(path, recordNo, rec, &error))
         return true;
-    fileError(QStringLiteral("大会ファイルを読み込めません。"), error);
+    showEventFileError(&w_, EventFileAccess::Read, path, error);
     return false;
 }
 
@@ -480,17 +481,8 @@ bool ScoreEntry::writeRider(int recordNo, common::RiderRecord &rec)
     QString error;
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;
-    fileError(QStringLiteral("大会ファイルに書き込めません。"), error);
+    showEventFileError(&w_, EventFileAccess::Write, path, error);
     return false;
-}
-
-void ScoreEntry::fileError(const QString &what, const QString &error)
-{
-    platform::msgBox(what + QStringLiteral("\r\n") +
-                         QString::fromStdString(w_.mdl.CurrentEventPath) + QStringLiteral("\r\n") +
-                         error,
-                     platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                     QStringLiteral("PK98 エラー"), 1, &w_);
 }
 
 void ScoreEntry::commonEnd()

@@ -78,7 +78,6 @@ private:
     // The rider record of the open event file; a failure is shown and false returned.
     bool readRider(int recordNo, common::RiderRecord &rec);
     bool writeRider(int recordNo, common::RiderRecord &rec);
-    void fileError(const QString &what, const QString &error);
 
     void riderScoreShow();
     void enableScoreEntry();

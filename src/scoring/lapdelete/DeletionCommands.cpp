@@ -1,5 +1,6 @@
 // The Hensyu commands of the main window that take back scores, and the click on the progress
 // counters.
+#include "scoring/EventFileError.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/lapdelete/LapDelete.h"
@@ -56,18 +57,6 @@ private:
     fomTrComMain *window_;
     int index_;
 };
-
-// The event file could not be changed: the operator is told so; the lists stay as they were.
-void reportWriteFailure(QWidget *parent, const QString &path, const QString &error,
-                        const QString &advice = QString())
-{
-    QString text = QStringLiteral("大会ファイルに書き込めません。") + QStringLiteral("\r\n") +
-                   path + QStringLiteral("\r\n") + error;
-    if (!advice.isEmpty())
-        text += QStringLiteral("\r\n") + advice;
-    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                     QStringLiteral("PK98 エラー"), 1, parent);
-}
 
 // The class-list row of the shown class's selected rider; 0 when the class has no riders.
 int selectedRiderRow(const fomTrComMain &w)
@@ -151,7 +140,7 @@ void fomTrComMain::LastLapDel(int Silent)
         if (!lapdelete::deleteLapsFrom(
                 path, cellNumber(cl, c, trycol::RecordNo), lap, lapCount,
                 common::regulationStamp(mdl.ClassRegulationKey[std::size_t(slot)]), &error)) {
-            reportWriteFailure(this, path, error);
+            showEventFileError(this, EventFileAccess::Write, path, error);
         } else {
             EventFileRiderAccess riders(mdl);
             LapRanking ranking(mdl, form, rankingGridsOf(grids), riders);
@@ -220,7 +209,7 @@ void fomTrComMain::AllDelGenten_Click()
         const QString path = QString::fromStdString(mdl.CurrentEventPath);
         QString error;
         if (!lapdelete::clearPenalties(path, cellNumber(cl, c, trycol::RecordNo), &error)) {
-            reportWriteFailure(this, path, error);
+            showEventFileError(this, EventFileAccess::Write, path, error);
             return;
         }
         txtPG[0]->clear();
@@ -285,7 +274,7 @@ void fomTrComMain::ClassDelGenten_Click()
         }
         cl.setRedraw(redraw);
         if (!written) {
-            reportWriteFailure(this, path, error,
+            showEventFileError(this, EventFileAccess::Write, path, error,
                                QStringLiteral("大会ファイルを開き直して下さい。"));
             return;
         }

@@ -1,5 +1,6 @@
 #include "scoring/scorecard/RiderScoreCard.h"
 
+#include "scoring/EventFileError.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/entry/CardIntake.h"
 #include "scoring/fomTrComMain.h"
@@ -37,12 +38,6 @@ int num(const Grid &g, int r, int c)
 QAction *scorButton(const fomTrComMain &w, const char *key)
 {
     return w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
-}
-
-QString fileError(const QString &path, const QString &error)
-{
-    return QStringLiteral("大会ファイルを読み書きできません。") + QStringLiteral("\r\n") + path +
-           QStringLiteral("\r\n") + error;
 }
 
 } // namespace
@@ -268,8 +263,7 @@ void RiderScoreCard::RiderScoreShow()
     common::RiderRecord rec;
     QString error;
     if (!common::readRider(path, num(list, row, trycol::RecordNo), rec, &error)) {
-        platform::msgBox(fileError(path, error), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1, &w_);
+        showEventFileError(&w_, EventFileAccess::Read, path, error);
         return;
     }
     // The card has 20 section columns; a damaged header may claim more.
@@ -574,8 +568,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, int keyCode)
         common::RiderRecord rec;
         QString error;
         if (!common::readRider(path, recordNo, rec, &error)) {
-            platform::msgBox(fileError(path, error), platform::MsgButtons::Ok,
-                             platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1, &w_);
+            showEventFileError(&w_, EventFileAccess::Read, path, error);
         } else {
             LapScore score;
             score.PenaltyOne = qint16(enteredNumber(w_.txtPG[0]->text()));
@@ -645,9 +638,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, int keyCode)
             rec.RegulationStamp =
                 common::regulationStamp(mdl.ClassRegulationKey[std::size_t(slot)]);
             if (!common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
-                platform::msgBox(fileError(path, error), platform::MsgButtons::Ok,
-                                 platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1,
-                                 &w_);
+                showEventFileError(&w_, EventFileAccess::Write, path, error);
         }
     }
 
@@ -685,8 +676,7 @@ void RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
     common::RiderRecord rec;
     QString error;
     if (!common::readRider(path, recordNo, rec, &error)) {
-        platform::msgBox(fileError(path, error), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1, &w_);
+        showEventFileError(&w_, EventFileAccess::Read, path, error);
         return;
     }
     if (!orderOnly) {
@@ -710,8 +700,7 @@ void RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
     rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     rec.RegulationStamp = common::regulationStamp(mdl.ClassRegulationKey[std::size_t(slot)]);
     if (!common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
-        platform::msgBox(fileError(path, error), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, QStringLiteral("PK98 エラー"), 1, &w_);
+        showEventFileError(&w_, EventFileAccess::Write, path, error);
 }
 
 } // namespace scoring
