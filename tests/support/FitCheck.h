@@ -1,0 +1,49 @@
+#pragma once
+// The fit check every window test runs: with the window shown offscreen, each visible text must
+// fit the control that shows it (width and height from the control's font metrics, after its
+// frame, padding and indicator), every grid row must hold its font and every heading cell its
+// text, and no two visible sibling controls may overlap or stick out of their parent, except
+// where the caller says the layout puts them so on purpose.
+//
+//     testsupport::FitOptions fit;
+//     fit.allowOverlap = {{"Frame2", "txtRecept"}};   // objectNames, either order
+//     TRIAL_VERIFY_FITS(&window, fit);
+//
+// Each failure names the control (objectName, or class and text when it has none), its text and
+// the figures in pixels.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+class QWidget;
+
+namespace testsupport {
+
+struct FitOptions
+{
+    // Sibling pairs that may overlap (objectNames, order does not matter). "*" as one name
+    // allows the other control to overlap any sibling.
+    QList<QPair<QString, QString>> allowOverlap;
+    // Controls (objectNames) that may extend beyond their parent's rectangle.
+    QStringList allowOutside;
+    // Controls (objectNames) whose own text is not checked (their children still are).
+    QStringList skipText;
+    // Line edits, combo boxes and spin boxes hold data that may scroll; their text width is
+    // checked only when this is true (their height always is).
+    bool editTextWidth = true;
+};
+
+// Every fit failure under top (top included), one line each; empty when everything fits.
+QStringList fitFailures(const QWidget *top, const FitOptions &options = {});
+
+} // namespace testsupport
+
+// Fails the running test function with every failure listed.
+#define TRIAL_VERIFY_FITS(widget, ...)                                                             \
+    do {                                                                                           \
+        const QStringList fitFailures_ =                                                           \
+            testsupport::fitFailures(widget __VA_OPT__(, ) __VA_ARGS__);                           \
+        QVERIFY2(fitFailures_.isEmpty(), qPrintable(fitFailures_.join(QLatin1Char('\n'))));        \
+    } while (0)
