@@ -106,9 +106,9 @@ inline void addRider(entry::fomVekMan &w, const QString &name = QStringLiteral("
     w.show();
     w.activateWindow(); // back from a file dialog
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.txtRiderDt[4]->setFocus();
-    testsupport::typeText(w.txtRiderDt[4], name);
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
+    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
+    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
 }
 

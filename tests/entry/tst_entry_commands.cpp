@@ -28,6 +28,13 @@ using platform::MsgResult;
 
 namespace {
 
+// The questions and messages of the file commands.
+const QString kSaveQuestionText = QStringLiteral("作成中のファイルが保存されていません。\r"
+                                                 "保存しますか。\r"
+                                                 "「いいえ」を選択すると消去します。");
+const QString kCardEditedText = QStringLiteral("表示のｶｰﾄﾞは編集が行われています。\r"
+                                               "この内容を有効にしますか？");
+
 struct Started
 {
     QString program;
@@ -96,10 +103,9 @@ void TestEntryCommands::mainToolbarButtons()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
-    const QMap<int, QString> tips = {{2, "新規ﾌｧｲﾙ"},      {3, "既存のﾌｧｲﾙを開く"},
-                                     {4, "上書き保存"},    {7, "画面分割"},
-                                     {9, "編集を中断、再開"}, {20, "開催日 場所"},
-                                     {22, "住所ラベル"},   {23, "ｾﾞｯｹﾝ全削除"}};
+    const QMap<int, QString> tips = {
+        {2, "新規ﾌｧｲﾙ"},         {3, "既存のﾌｧｲﾙを開く"}, {4, "上書き保存"},  {7, "画面分割"},
+        {9, "編集を中断、再開"}, {20, "開催日 場所"},     {22, "住所ラベル"}, {23, "ｾﾞｯｹﾝ全削除"}};
     for (int n = 1; n <= 25; ++n) {
         QAction *a = w.toolbar1Buttons[std::size_t(n - 1)];
         QCOMPARE(a->isSeparator(), n == 1 || n == 6 || n == 13 || n == 19);
@@ -110,12 +116,13 @@ void TestEntryCommands::mainToolbarButtons()
     }
     // Working commands are enabled; those whose windows are not part of the program are not.
     for (int n : {2, 3, 4, 7, 9, 10, 20, 22, 23})
-        QVERIFY2(w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(), qPrintable(QString::number(n)));
+        QVERIFY2(w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
+                 qPrintable(QString::number(n)));
     for (int n : {5, 15, 21})
         QVERIFY2(!w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
-    for (const char *text : {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...",
-                             "エントリー印刷(&P)..."})
+    for (const char *text :
+         {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)..."})
         QVERIFY(!menuItem(w, QString::fromUtf8(text))->isEnabled());
     for (const char *text :
          {"住所ラベル印刷(&L)...", "開催日、場所の設定(&D)...", "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...",
@@ -135,9 +142,12 @@ void TestEntryCommands::launchers_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("button");
-    QTest::newRow("labels") << "住所ラベル印刷(&L)..." << "Stikka" << 22;
-    QTest::newRow("club master") << "クラブマスターメンテ(&M)..." << "Memora" << 0;
-    QTest::newRow("index tool") << "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)..." << "Indexa" << 0;
+    QTest::newRow("labels") << "住所ラベル印刷(&L)..."
+                            << "Stikka" << 22;
+    QTest::newRow("club master") << "クラブマスターメンテ(&M)..."
+                                 << "Memora" << 0;
+    QTest::newRow("index tool") << "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)..."
+                                << "Indexa" << 0;
 }
 
 void TestEntryCommands::launchers()
@@ -165,9 +175,8 @@ void TestEntryCommands::launchers()
     QVERIFY(rec.last().text.contains(QStringLiteral("インストールされていません")));
 
     // Installed (its name in another letter case): started without arguments.
-    const QString path = env.writeFile(QStringLiteral("bin/") + program.toLower() +
-                                           QStringLiteral(".exe"),
-                                       "#!/bin/sh\n");
+    const QString path = env.writeFile(
+        QStringLiteral("bin/") + program.toLower() + QStringLiteral(".exe"), "#!/bin/sh\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     menuItem(w, item)->trigger();
     if (button)
@@ -269,13 +278,13 @@ void TestEntryCommands::screenSizeQuestion()
     // Yes, but the window stays open (a card that cannot be registered): no restart, nothing
     // changed.
     w.files->RegisterCard = [&w] { w.st.RegisterOutcome = 1; };
-    w.txtRiderDt[4]->setText(QStringLiteral("山田"));
+    w.txtRiderDt[entry::field::RiderName]->setText(QStringLiteral("山田"));
     w.st.CardEdited = -1;
     rec.answer(MsgResult::Yes);
     rec.answer(MsgResult::Yes);
     w.ScreenSet[0]->trigger();
     QCOMPARE(rec.count(), 3);
-    QCOMPARE(rec.last().text, entry::filetext::kCardEdited);
+    QCOMPARE(rec.last().text, kCardEditedText);
     QVERIFY(w.isVisible());
     QCOMPARE(restarts, 0);
     QCOMPARE(checkedSize(w), 1);
@@ -306,7 +315,7 @@ void TestEntryCommands::screenSizeRestart()
     rec.answer(MsgResult::No);
     w.ScreenSet[3]->trigger();
     QCOMPARE(rec.count(), 2);
-    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.last().text, kSaveQuestionText);
     QVERIFY(!w.isVisible());
     QCOMPARE(started.size(), 1);
     QCOMPARE(QFileInfo(started.first().program).fileName(), QStringLiteral("prjVek98"));
@@ -363,7 +372,8 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
     QVERIFY(!c.toolbarDocked());
     QVERIFY(c.PicMenuBar->isVisible());
     QCOMPARE(c.PicMenuBar->y(), w.Toolbar1->geometry().bottom() + 1);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.txtRiderDt[0]));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget *>(w.txtRiderDt[entry::field::Licence]));
 }
 
 void TestEntryCommands::listPaneSplit()
@@ -375,20 +385,20 @@ void TestEntryCommands::listPaneSplit()
     w.show();
     QAction *split = w.commands->WindowSplit;
     QVERIFY(split->isChecked());
-    const QRect club = w.txtRiderDt[11]->geometry();
+    const QRect club = w.txtRiderDt[entry::field::Club]->geometry();
     const QRect list2 = w.List2->geometry();
     for (int round = 0; round < 2; ++round) {
         w.toolbar1Buttons[6]->trigger(); // "画面分割"
         QVERIFY(w.FraDataList->isHidden());
         QVERIFY(!split->isChecked());
         QCOMPARE(w.Frame1->x(), 0);
-        QVERIFY(w.txtRiderDt[11]->width() > club.width());
+        QVERIFY(w.txtRiderDt[entry::field::Club]->width() > club.width());
         QVERIFY(w.List2->x() > list2.x());
         split->trigger();
         QVERIFY(!w.FraDataList->isHidden());
         QVERIFY(split->isChecked());
         QVERIFY(w.Frame1->x() > 0);
-        QCOMPARE(w.txtRiderDt[11]->geometry(), club);
+        QCOMPARE(w.txtRiderDt[entry::field::Club]->geometry(), club);
         QCOMPARE(w.List2->geometry(), list2);
     }
 }

@@ -15,10 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QtEndian>
 
@@ -31,6 +31,15 @@ using platform::MsgResult;
 
 namespace {
 
+// The questions and messages of the file commands.
+const QString kSaveQuestionText = QStringLiteral("作成中のファイルが保存されていません。\r"
+                                                 "保存しますか。\r"
+                                                 "「いいえ」を選択すると消去します。");
+const QString kCardEditedText = QStringLiteral("表示のｶｰﾄﾞは編集が行われています。\r"
+                                               "この内容を有効にしますか？");
+const QString kNoRoomText = QStringLiteral("空き領域が不足しています。\r"
+                                           "他のデスクを選択してください。");
+
 QString riderFile(const testsupport::TestEnv &env)
 {
     return env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
@@ -39,8 +48,8 @@ QString riderFile(const testsupport::TestEnv &env)
 QStringList historyLines(const testsupport::TestEnv &env)
 {
     QStringList out;
-    for (const QByteArray &l : filefixture::readAll(env.file(QStringLiteral("MenuVK.txt")))
-                                   .split('\n'))
+    for (const QByteArray &l :
+         filefixture::readAll(env.file(QStringLiteral("MenuVK.txt"))).split('\n'))
         if (!l.trimmed().isEmpty())
             out << QString::fromUtf8(l.trimmed());
     return out;
@@ -113,12 +122,18 @@ void TestEntryFiles::saveAsForcesVekExtension_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("empty");
-    QTest::newRow("other extension") << "/d/meet.dat" << "/d/meet.vek" << false;
-    QTest::newRow("dot in folder") << "C:\\a.b\\meet.dat" << "C:\\a.b\\meet.vek" << false;
-    QTest::newRow("no dot") << "/d/meet" << "/d/meet.vek" << false;
-    QTest::newRow("two dots") << "/d/meet.2024.old" << "/d/meet.vek" << false;
-    QTest::newRow("already vek") << "/d/Meet.VEK" << "/d/Meet.vek" << false;
-    QTest::newRow("name only dot") << "/d/.vek" << "/d/.vek" << true;
+    QTest::newRow("other extension") << "/d/meet.dat"
+                                     << "/d/meet.vek" << false;
+    QTest::newRow("dot in folder") << "C:\\a.b\\meet.dat"
+                                   << "C:\\a.b\\meet.vek" << false;
+    QTest::newRow("no dot") << "/d/meet"
+                            << "/d/meet.vek" << false;
+    QTest::newRow("two dots") << "/d/meet.2024.old"
+                              << "/d/meet.vek" << false;
+    QTest::newRow("already vek") << "/d/Meet.VEK"
+                                 << "/d/Meet.vek" << false;
+    QTest::newRow("name only dot") << "/d/.vek"
+                                   << "/d/.vek" << true;
 }
 
 void TestEntryFiles::saveAsForcesVekExtension()
@@ -239,7 +254,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     answerFileDialog(QString());
     w.files->newFILE_Click();
     QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.last().text, kSaveQuestionText);
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNoCancel);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
@@ -286,8 +301,8 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     auto typeName = [&w](const QString &name) {
         w.activateWindow(); // back from a file dialog
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.txtRiderDt[4]->setFocus();
-        testsupport::typeText(w.txtRiderDt[4], name);
+        w.txtRiderDt[entry::field::RiderName]->setFocus();
+        testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
     };
 
     // A typed card, not yet registered: Yes registers it and saves (save as for a new file)
@@ -299,7 +314,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     answerFileDialog(first);
     w.toolbar1Buttons[1]->trigger();
     QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().text, entry::filetext::kCardEdited);
+    QCOMPARE(rec.last().text, kCardEditedText);
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
     common::RiderRecord r;
     QVERIFY(common::readRider(first, 2, r));
@@ -310,7 +325,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
 
     // A registered rider in a new file: Yes to saving and the dialog cancelled keeps him.
     typeName(QStringLiteral("佐藤"));
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
     QCOMPARE(w.dataListModel->count(), 1);
     const QByteArray work = filefixture::readAll(riderFile(env));
     QVERIFY(work.size() > 512);
@@ -319,7 +334,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     answerFileDialog(QString());
     w.files->newFILE->trigger();
     QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.last().text, kSaveQuestionText);
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
     QCOMPARE(w.dataListModel->count(), 1);
 
@@ -332,15 +347,15 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     QCOMPARE(rec.count(), 2);
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
     QCOMPARE(w.dataListModel->count(), 0);
-    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
 }
 
 void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    const QString other =
-        filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")), {QStringLiteral("木村")});
+    const QString other = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")),
+                                                   {QStringLiteral("木村")});
     fomVekMan w;
     const QString source = startEdited(env, w, {QStringLiteral("山田"), QStringLiteral("佐藤")});
     QVERIFY(!source.isEmpty());
@@ -416,7 +431,7 @@ void TestEntryFiles::tooLittleRoomStopsSave()
     QFile::resize(source, 512);
     filefixture::addRider(w);
     QVERIFY(!w.files->ChengFile_Click());
-    QCOMPARE(rec.last().text, entry::filetext::kNoRoom);
+    QCOMPARE(rec.last().text, kNoRoomText);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(QFileInfo(source).size(), 512);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
@@ -486,8 +501,9 @@ void TestEntryFiles::historyEntryOfMissingFile()
     QVERIFY(QFile::remove(gone));
     const QByteArray work = filefixture::readAll(riderFile(env));
     w.files->MenuFiles_Click(0);
-    QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「gone」 は\r下記のフォルダにありません。\r") +
-                                  QDir::toNativeSeparators(env.file(QStringLiteral("VEKDATA"))));
+    QCOMPARE(rec.last().text,
+             QStringLiteral("履歴のファイル 「gone」 は\r下記のフォルダにありません。\r") +
+                 QDir::toNativeSeparators(env.file(QStringLiteral("VEKDATA"))));
     QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
     w.files->MenuFiles_Click(1);
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
@@ -568,7 +584,7 @@ void TestEntryFiles::exitAsksAgainUntilAnswered()
     answerFileDialog(QString());
     w.files->VekEnd->trigger();
     QCOMPARE(rec.count(), 2);
-    QCOMPARE(rec.boxes().at(1).text, entry::filetext::kSaveQuestion);
+    QCOMPARE(rec.boxes().at(1).text, kSaveQuestionText);
     QCOMPARE(rec.boxes().at(1).buttons, platform::MsgButtons::YesNo);
     QVERIFY(!w.isVisible());
     QVERIFY(!QFileInfo::exists(riderFile(env)));

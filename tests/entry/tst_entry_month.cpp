@@ -92,8 +92,8 @@ void TestEntryMonth::datesPickedAndWritten()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(edited, std::int16_t(-1));
     QCOMPARE(headerBytes(path, 224, 6), QByteArray::fromHex("E80704070408"));
-    QCOMPARE(headerBytes(path, 198, 24), testsupport::cp932(QStringLiteral("もてぎ")) +
-                                             QByteArray(18, '\0'));
+    QCOMPARE(headerBytes(path, 198, 24),
+             testsupport::cp932(QStringLiteral("もてぎ")) + QByteArray(18, '\0'));
 
     // Opened again, the dialog shows what was stored; a double click on a label takes the
     // calendar's date into it.

@@ -113,12 +113,12 @@ void chooseEvent(fomVekMan &w, int row)
 // Class by its number in the class field and Enter in the pop-up, then the bib.
 void chooseClass(fomVekMan &w, char digit, const QString &bib)
 {
-    w.txtRiderDt[1]->setFocus();
-    QTest::keyClick(w.txtRiderDt[1], Qt::Key(digit));
+    w.txtRiderDt[entry::field::ClassName]->setFocus();
+    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key(digit));
     QVERIFY(w.List1->isVisible());
     QTest::keyClick(w.List1, Qt::Key_Return);
     if (!bib.isEmpty())
-        typeInto(w.txtRiderDt[2], bib);
+        typeInto(w.txtRiderDt[entry::field::Bib], bib);
 }
 
 struct Entry
@@ -132,14 +132,14 @@ void fillCard(fomVekMan &w, const QString &licence, const QString &name,
               const QList<Entry> &entries, const QString &prefecture = QString())
 {
     if (!licence.isEmpty())
-        typeInto(w.txtRiderDt[0], licence);
+        typeInto(w.txtRiderDt[entry::field::Licence], licence);
     for (const Entry &e : entries) {
         chooseEvent(w, e.eventRow);
         chooseClass(w, e.classDigit, e.bib);
     }
     if (!prefecture.isEmpty())
-        typeInto(w.txtRiderDt[3], prefecture);
-    typeInto(w.txtRiderDt[4], name);
+        typeInto(w.txtRiderDt[entry::field::Prefecture], prefecture);
+    typeInto(w.txtRiderDt[entry::field::RiderName], name);
 }
 
 struct Window
@@ -275,7 +275,7 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(slot(win.env, 2), QByteArray(wantBytes.data(), 512));
 
     // The card is cleared for the next rider, who is listed.
-    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
     QCOMPARE(w.List2->count(), 0);
     QCOMPARE(w.dataListModel->count(), 1);
     QCOMPARE(w.dataListModel->text(0), QStringLiteral("山田"));
@@ -298,21 +298,23 @@ void TestRegister::registerNewAndHeldRiders()
     clickTool(w, LeftT);
     QCOMPARE(w.st.RcodHold, std::int16_t(2));
     QCOMPARE(w.Text1->text(), QStringLiteral("1/1"));
-    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
-    QCOMPARE(w.txtRiderDt[3]->text(), QStringLiteral("東京"));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.txtRiderDt[entry::field::Prefecture]->text(), QStringLiteral("東京"));
     QCOMPARE(w.txtNenGetu[1]->YyMmDd(), QStringLiteral("1975/3/5"));
     QCOMPARE(w.mskEdUbin0->text(), QStringLiteral("123-4567"));
     QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
     QCOMPARE(w.List2->count(), 1);
     QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral(" 15")));
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
-    typeInto(w.txtRiderDt[0], QStringLiteral("456"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("456"));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
-    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+             QColor(0xFF, 0, 0));
     clickTool(w, Undo); // "もとに戻す" drops the edit
-    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
-    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(Qt::black));
-    typeInto(w.txtRiderDt[0], QStringLiteral("456"));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+             QColor(Qt::black));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("456"));
     clickTool(w, Right); // the last rider: registered, then a new card
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{910, 2}}));
@@ -327,25 +329,25 @@ void TestRegister::registerNewAndHeldRiders()
     // A held card changed twice without leaving it: only the last bib points at it.
     clickTool(w, LeftT);
     chooseEvent(w, 1);
-    typeInto(w.txtRiderDt[2], QStringLiteral("16"));
-    w.txtRiderDt[4]->setFocus();
+    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("16"));
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
     clickTool(w, New);
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59454, 2}}));
     QCOMPARE(w.st.RcodHold, std::int16_t(0)); // "新規" started a new card
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[2], QStringLiteral("17"));
-    w.txtRiderDt[4]->setFocus();
+    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("17"));
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
     QVERIFY(w.RegisterCard());
     QCOMPARE(w.st.RcodHold, std::int16_t(2)); // a held card stays on the card
-    typeInto(w.txtRiderDt[2], QStringLiteral("18"));
-    w.txtRiderDt[4]->setFocus();
+    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("18"));
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
     QVERIFY(w.RegisterCard());
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59458, 2}}));
     QCOMPARE(w.dataListModel->count(), 1);
 
     // A new name goes into the data list and into a search list that shows him.
     w.serchListModel->append(QStringLiteral("山田"), 2);
-    typeInto(w.txtRiderDt[4], QStringLiteral("山本"));
+    typeInto(w.txtRiderDt[entry::field::RiderName], QStringLiteral("山本"));
     QVERIFY(w.RegisterCard());
     QCOMPARE(w.dataListModel->text(0), QStringLiteral("山本"));
     QCOMPARE(w.serchListModel->text(0), QStringLiteral("山本"));
@@ -380,8 +382,8 @@ void TestRegister::duplicateLicenceRefused()
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
     QCOMPARE(w.st.RcodEnd, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("鈴木"));
-    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("鈴木"));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
     QCOMPARE(w.List2->count(), 1);
     QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.dataListModel->count(), 2);
@@ -390,16 +392,16 @@ void TestRegister::duplicateLicenceRefused()
     clickTool(w, Cancel);
     clickTool(w, RightE);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    typeInto(w.txtRiderDt[0], QStringLiteral("123"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("123"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("佐藤"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("佐藤"));
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     // Re-registering a rider with his own licence is no duplicate.
-    typeInto(w.txtRiderDt[0], QStringLiteral("77"));
-    typeInto(w.txtRiderDt[14], QStringLiteral("x"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("77"));
+    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("x"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 0);
@@ -441,7 +443,7 @@ void TestRegister::duplicateBibQuestion()
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(2));
     QCOMPARE(w.List2->item(0)->text(), line0);
     QCOMPARE(w.List2->item(1)->text(), line1);
-    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("15"));
+    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("15"));
     QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
@@ -478,7 +480,7 @@ void TestRegister::duplicatesKeepTheirEntries()
 
     // Record 2 gives up the clashing bib (OK) and is told about the licence.
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[0], QStringLiteral("124"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("124"));
     win.rec.answer(platform::MsgResult::Ok);
     QVERIFY(w.RegisterCard());
     QCOMPARE(win.rec.count(), 1);
@@ -527,7 +529,7 @@ void TestRegister::deleteMiddleOfThree()
     QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
     QCOMPARE(w.st.RcodPos, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
     QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
     QVERIFY(w.toolbar2Buttons[10]->isEnabled());
 
@@ -538,7 +540,7 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(win.rec.last().defaultButton, 2);
     QVERIFY(win.rec.last().text.contains(QStringLiteral("二")));
     QCOMPARE(lastRecordNo(win.env), 4);
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
 
     win.rec.answer(platform::MsgResult::Ok);
     clickTool(w, Del);
@@ -556,12 +558,12 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(w.st.RcodHold, std::int16_t(0));
     QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QVERIFY(!w.toolbar2Buttons[10]->isEnabled());
-    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
 
     // The moved rider is held under his new number: re-registering him is no duplicate.
     clickTool(w, RightE);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    typeInto(w.txtRiderDt[14], QStringLiteral("z"));
+    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("z"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 0);
@@ -679,7 +681,7 @@ void TestRegister::toolbarMoves()
 
     // Without typing, "前" on the new card after the last rider shows the last rider.
     clickTool(w, Left);
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("三"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
     QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
     QCOMPARE(w.Text1->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(w.toolbar2Buttons[10]->isEnabled());
@@ -688,30 +690,30 @@ void TestRegister::toolbarMoves()
     QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
     clickTool(w, Left); // stays on the first
     QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("一"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
     clickTool(w, Right);
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
     QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
     QCOMPARE(w.DataList->currentIndex().row(), 1);
     clickTool(w, RightE);
     QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
     clickTool(w, Right);
     QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
 
     // A new card typed after the last rider: "前" registers it and shows the rider before it.
     fillCard(w, QString(), QStringLiteral("四"), {});
     clickTool(w, Left);
     QCOMPARE(lastRecordNo(win.env), 5);
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("三"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
     QCOMPARE(w.Text1->text(), QStringLiteral("3/4"));
 
     // F4 drops the edits and starts a new card with the caret in the licence field.
-    typeInto(w.txtRiderDt[14], QStringLiteral("memo"));
+    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("memo"));
     QTest::keyClick(&w, Qt::Key_F4);
     QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(w.txtRiderDt[4]->text().isEmpty());
-    QVERIFY(w.txtRiderDt[0]->hasFocus());
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QVERIFY(w.txtRiderDt[entry::field::Licence]->hasFocus());
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
     QVERIFY(riderAt(win.env, 4).Remarks.isEmpty());
 }
@@ -728,14 +730,14 @@ void TestRegister::refusedRegistrationKeepsEdits()
 
     // The first rider (record 2) edited to a duplicate licence: "前" stops with his edits.
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[0], QStringLiteral("6"));
-    typeInto(w.txtRiderDt[14], QStringLiteral("edit"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("6"));
+    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("edit"));
     for (const int tool : {int(Left), int(LeftT), int(Right), int(RightE), int(New)}) {
         win.rec.clear();
         clickTool(w, tool);
         QCOMPARE(win.rec.count(), 1);
-        QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000006"));
-        QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+        QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000006"));
+        QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
         QCOMPARE(w.st.RcodHold, std::int16_t(2));
     }
     // A data-list click is refused the same way and the selection returns to the held rider.
@@ -743,18 +745,18 @@ void TestRegister::refusedRegistrationKeepsEdits()
     const QRect r = w.DataList->visualRect(w.dataListModel->index(1));
     QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(win.rec.count(), 1);
-    QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+    QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
     QCOMPARE(w.DataList->currentIndex().row(), 0);
     // The bib erase stops as well.
     win.rec.clear();
     win.rec.answer(platform::MsgResult::Yes);
     w.NumberAllErase->trigger();
     QCOMPARE(win.rec.count(), 2);
-    QCOMPARE(w.txtRiderDt[14]->text(), QStringLiteral("edit"));
+    QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
     QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
 
     // An invalid date is refused by the date box's own message.
-    typeInto(w.txtRiderDt[0], QStringLiteral("5"));
+    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("5"));
     w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/30"));
     win.rec.clear();
     clickTool(w, Right);
@@ -867,7 +869,7 @@ void TestRegister::enterAndArrowPath()
     QVERIFY2(focus == target || target->isAncestorOf(focus), qPrintable(focus->objectName()));
     QVERIFY(!field->text().contains(QLatin1Char('\r')));
     if (from == 1 && key == Qt::Key_Return)
-        QVERIFY(!w.txtRiderDt[2]->isEnabled());
+        QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
 }
 
 void TestRegister::cardFilledWithEnterOnly()
@@ -877,31 +879,33 @@ void TestRegister::cardFilledWithEnterOnly()
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1);
-    QLineEdit *licence = w.txtRiderDt[0];
+    QLineEdit *licence = w.txtRiderDt[entry::field::Licence];
     licence->setFocus();
     QTest::keyClicks(licence, QStringLiteral("42"));
     QTest::keyClick(licence, Qt::Key_Return);
     // The class field with its text selected; "3" and Enter choose the class.
-    QVERIFY(w.txtRiderDt[1]->hasFocus());
-    QCOMPARE(w.txtRiderDt[1]->selectedText(), QStringLiteral("(なし)"));
+    QVERIFY(w.txtRiderDt[entry::field::ClassName]->hasFocus());
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->selectedText(), QStringLiteral("(なし)"));
     QCOMPARE(licence->text(), QStringLiteral("000042"));
-    QTest::keyClick(w.txtRiderDt[1], Qt::Key_3);
+    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_3);
     QTest::keyClick(w.List1, Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[2]->hasFocus());
-    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("7"));
-    QTest::keyClick(w.txtRiderDt[2], Qt::Key_Up); // back to the class, text selected
-    QVERIFY(w.txtRiderDt[1]->hasFocus());
-    QCOMPARE(w.txtRiderDt[1]->selectedText(), QStringLiteral("国際Ａ級（ＩＡ）"));
-    QTest::keyClick(w.txtRiderDt[1], Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[2]->hasFocus());
-    QTest::keyClick(w.txtRiderDt[2], Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[3]->hasFocus());
+    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
+    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("7"));
+    QTest::keyClick(w.txtRiderDt[entry::field::Bib],
+                    Qt::Key_Up); // back to the class, text selected
+    QVERIFY(w.txtRiderDt[entry::field::ClassName]->hasFocus());
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->selectedText(),
+             QStringLiteral("国際Ａ級（ＩＡ）"));
+    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_Return);
+    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
+    QTest::keyClick(w.txtRiderDt[entry::field::Bib], Qt::Key_Return);
+    QVERIFY(w.txtRiderDt[entry::field::Prefecture]->hasFocus());
     QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("  7")));
-    testsupport::typeText(w.txtRiderDt[3], QStringLiteral("大阪\r"));
-    QVERIFY(w.txtRiderDt[4]->hasFocus());
-    testsupport::typeText(w.txtRiderDt[4], QStringLiteral("田中\r"));
-    QVERIFY(w.txtRiderDt[5]->hasFocus());
-    QVERIFY(!w.txtRiderDt[4]->text().contains(QLatin1Char('\r')));
+    testsupport::typeText(w.txtRiderDt[entry::field::Prefecture], QStringLiteral("大阪\r"));
+    QVERIFY(w.txtRiderDt[entry::field::RiderName]->hasFocus());
+    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], QStringLiteral("田中\r"));
+    QVERIFY(w.txtRiderDt[entry::field::Reading]->hasFocus());
+    QVERIFY(!w.txtRiderDt[entry::field::RiderName]->text().contains(QLatin1Char('\r')));
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(win.rec.count(), 0);
     const common::RiderRecord r = riderAt(win.env, 2);
@@ -930,7 +934,7 @@ void TestRegister::classAndBibKeys()
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1); // four classes: 0 (なし), 1, 2, 3
-    QLineEdit *cls = w.txtRiderDt[1];
+    QLineEdit *cls = w.txtRiderDt[entry::field::ClassName];
     struct Case
     {
         Qt::Key key;
@@ -951,8 +955,8 @@ void TestRegister::classAndBibKeys()
     QTest::keyClick(cls, Qt::Key_1);
     QTest::keyClick(w.List1, Qt::Key_Return);
     const int beeps = win.rec.beeps();
-    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("1a2"));
-    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("12"));
+    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("1a2"));
+    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("12"));
     QCOMPARE(win.rec.beeps(), beeps + 1);
     // Delete in the class field of a new card deletes nothing.
     cls->setFocus();
@@ -960,15 +964,15 @@ void TestRegister::classAndBibKeys()
     QTest::keyClick(cls, Qt::Key_Delete);
     QCOMPARE(cls->text(), QStringLiteral("国内Ａ級"));
     // A full name refuses a blank and the reading stays as it was.
-    QLineEdit *name = w.txtRiderDt[4];
+    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
     name->setFocus();
     w.ToggleInsertMode(); // insert mode
     testsupport::typeText(name, QStringLiteral("ABCDEFGHIJKLMN"));
     QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
-    const QString reading = w.txtRiderDt[5]->text();
+    const QString reading = w.txtRiderDt[entry::field::Reading]->text();
     testsupport::typeText(name, QStringLiteral(" "));
     QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
-    QCOMPARE(w.txtRiderDt[5]->text(), reading);
+    QCOMPARE(w.txtRiderDt[entry::field::Reading]->text(), reading);
 }
 
 void TestRegister::suspendedCardNotRegistered()
@@ -982,11 +986,11 @@ void TestRegister::suspendedCardNotRegistered()
     QVERIFY(!w.CardHasPendingEdits());
     QVERIFY(w.RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("一"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
     w.st.EditSuspended = 0;
     // A card without a name is never registered.
-    typeInto(w.txtRiderDt[4], QString());
-    w.txtRiderDt[4]->clear();
+    typeInto(w.txtRiderDt[entry::field::RiderName], QString());
+    w.txtRiderDt[entry::field::RiderName]->clear();
     QVERIFY(!w.CardHasPendingEdits());
     QVERIFY(w.RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
@@ -1022,10 +1026,10 @@ void TestRegister::noDeletingWhileSuspended()
     QVERIFY(!del->isEnabled());
     QCOMPARE(lastRecordNo(win.env), 3);
     // F4 does not press the switched-off "ｷｬﾝｾﾙ": the rider stays on the card.
-    w.txtRiderDt[4]->setFocus();
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F4);
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
+    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F4);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[4]->text(), QStringLiteral("二"));
+    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
 
     // Editing again: the held rider can be deleted.
     w.toolbar1Buttons[8]->trigger();

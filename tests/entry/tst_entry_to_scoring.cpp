@@ -7,8 +7,8 @@
 #include "entry/window/fomVekMan.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
-#include "scoring/fomTrComMain.h"
 #include "scoring/MainWindowHooks.h"
+#include "scoring/fomTrComMain.h"
 #include "scoring/setup/SetupCommands.h"
 #include "scoring/setup/fomSyuClassSet.h"
 
@@ -53,14 +53,14 @@ void typeRider(fomVekMan &w, const QString &event, char classKey, const QString 
     QVERIFY(row >= 0);
     while (events->currentIndex() != row)
         QTest::keyClick(events, events->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    w.txtRiderDt[1]->setFocus();
-    QTest::keyClick(w.txtRiderDt[1], Qt::Key(classKey));
+    w.txtRiderDt[entry::field::ClassName]->setFocus();
+    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key(classKey));
     QTest::keyClick(w.List1, Qt::Key_Return);
-    w.txtRiderDt[2]->setFocus();
-    testsupport::typeText(w.txtRiderDt[2], bib);
-    w.txtRiderDt[4]->setFocus();
-    testsupport::typeText(w.txtRiderDt[4], name);
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_F1);
+    w.txtRiderDt[entry::field::Bib]->setFocus();
+    testsupport::typeText(w.txtRiderDt[entry::field::Bib], bib);
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
+    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
+    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
 }
 
 void whenSetupShows(std::function<void(fomSyuClassSet *)> drive, bool *seen)
@@ -96,9 +96,12 @@ void TestEntryToScoring::savedRiderFileOpensInScoring()
         QVERIFY(w.Form_Load());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"), QStringLiteral("山田"));
-        typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"), QStringLiteral("鈴木"));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"), QStringLiteral("佐藤"));
+        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"),
+                  QStringLiteral("山田"));
+        typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"),
+                  QStringLiteral("鈴木"));
+        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"),
+                  QStringLiteral("佐藤"));
         QCOMPARE(w.dataListModel->count(), 3);
         QCOMPARE(rec.count(), 0);
         filefixture::answerFileDialog(path);

@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using entry::fomVekMan;
@@ -41,11 +42,13 @@ QString binary()
     return qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98");
 }
 
-QProcess *startProgram(const testsupport::TestEnv &env, const QStringList &args, QObject *parent)
+// Starts the program on the program folder of `home` (the folder of `env` when empty).
+QProcess *startProgram(const testsupport::TestEnv &env, const QStringList &args, QObject *parent,
+                       const QString &home = QString())
 {
     auto *p = new QProcess(parent);
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.insert(QStringLiteral("TRIAL_HOME"), env.home());
+    pe.insert(QStringLiteral("TRIAL_HOME"), home.isEmpty() ? env.home() : home);
     pe.insert(QStringLiteral("TRIAL_RUNTIME"), env.runtime());
     pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     pe.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
@@ -98,8 +101,8 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
     const QString rider = env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
     QVERIFY(waitForFile(rider, 10000));
     QVERIFY(waitForFile(env.file(QStringLiteral("Pk98setUp.ini")), 5000));
-    QTest::qWait(300);
-    QCOMPARE(QFileInfo(rider).size(), 230);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(rider).size(), 230, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(iniValue(env, "TofuKen"), QStringLiteral("True"), 10000);
     QVERIFY(QFileInfo(env.file(QStringLiteral("VEKDATA"))).isDir());
     QVERIFY(QFileInfo::exists(env.file(QStringLiteral("MenuVK.txt"))));
     QCOMPARE(iniValue(env, "VekSize"), QStringLiteral(" 5"));
@@ -123,9 +126,14 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
     QProcess *lower = startProgram(env, {QStringLiteral("reboot")}, this);
     QVERIFY(lower->waitForFinished(10000));
     QVERIFY(QString::fromUtf8(lower->readAllStandardError()).contains(QStringLiteral("MSGBOX ")));
-    QProcess *reboot = startProgram(env, {QStringLiteral("ReBoot")}, this);
+    // The restarted copy shares the lock of the first; it works in a program folder of its own,
+    // so the working copy it makes there shows that it got past the single-copy check.
+    QTemporaryDir rebootHome;
+    QVERIFY(rebootHome.isValid());
+    QProcess *reboot = startProgram(env, {QStringLiteral("ReBoot")}, this, rebootHome.path());
     QVERIFY(reboot->waitForStarted(5000));
-    QVERIFY(!reboot->waitForFinished(2000));
+    QVERIFY(waitForFile(rebootHome.filePath(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 10000));
+    QCOMPARE(reboot->state(), QProcess::Running);
     QVERIFY(!QString::fromUtf8(reboot->readAllStandardError()).contains(QStringLiteral("MSGBOX")));
     reboot->kill();
     reboot->waitForFinished(5000);
@@ -136,8 +144,7 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
 void TestVekMan::splashWindowSize()
 {
     entry::fomVekSplash splash;
-    QCOMPARE(splash.size(),
-             QSize(platform::twipsToPixels(6915), platform::twipsToPixels(2685)));
+    QCOMPARE(splash.size(), QSize(platform::twipsToPixels(6915), platform::twipsToPixels(2685)));
     QCOMPARE(splash.minimumSize(), splash.maximumSize()); // not sizeable
 }
 
@@ -152,8 +159,8 @@ void TestVekMan::startupOnEmptyFolder()
     QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("(なし)"));
     QCOMPARE(w.List1->count(), 1);
     QCOMPARE(w.List1->item(0)->text(), QStringLiteral("0:\t(なし)"));
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
-    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
     QCOMPARE(w.cmbLicenseClass->count(), 1);
     QCOMPARE(w.cmbRiderDt[0]->count(), 1);
     QCOMPARE(w.st.RcodEnd, std::int16_t(1));
@@ -223,14 +230,21 @@ void TestVekMan::requiredFieldLabelsAreDarkRed()
     testsupport::TestEnv env;
     entryfixture::writeMasters(env);
     fomVekMan w;
-    const QStringList red = {
-        QStringLiteral("種　　目"),   QStringLiteral("ライセンス"), QStringLiteral("ク ラ ス"),
-        QStringLiteral("ゼッケン"),   QStringLiteral("ライセンス\n区分"),
-        QStringLiteral("氏　 　名"),  QStringLiteral("ふりがな"),  QStringLiteral("生年月日"),
-        QStringLiteral("所 属 県"),   QStringLiteral("マシン１"),  QStringLiteral("アシスタント\n氏名"),
-        QStringLiteral("クラブ名"),   QStringLiteral("○○○")};
+    const QStringList red = {QStringLiteral("種　　目"),
+                             QStringLiteral("ライセンス"),
+                             QStringLiteral("ク ラ ス"),
+                             QStringLiteral("ゼッケン"),
+                             QStringLiteral("ライセンス\n区分"),
+                             QStringLiteral("氏　 　名"),
+                             QStringLiteral("ふりがな"),
+                             QStringLiteral("生年月日"),
+                             QStringLiteral("所 属 県"),
+                             QStringLiteral("マシン１"),
+                             QStringLiteral("アシスタント\n氏名"),
+                             QStringLiteral("クラブ名"),
+                             QStringLiteral("○○○")};
     const QStringList blue = {QStringLiteral("更新年月"), QStringLiteral("郵便番号"),
-                              QStringLiteral("電　 話"),   QStringLiteral("マシン２"),
+                              QStringLiteral("電　 話"),  QStringLiteral("マシン２"),
                               QStringLiteral("緊急電話"), QStringLiteral("ｴﾝﾄﾘ-料"),
                               QStringLiteral("備　考")};
     QMap<QString, QColor> back;
@@ -255,7 +269,7 @@ void TestVekMan::startupListsAndDefaults()
     QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("トライアル"));
     QCOMPARE(w.cmbSyumoku->itemData(1).toInt(), 2);
     QCOMPARE(w.List1->count(), 2);
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
     QStringList lc;
     for (int i = 0; i < w.cmbLicenseClass->count(); ++i)
         lc << w.cmbLicenseClass->itemText(i);
@@ -393,34 +407,34 @@ void TestVekMan::fillCardWithKeys()
     QCOMPARE(w.cmbSyumoku->currentData().toInt(), 2);
     QCOMPARE(w.List1->count(), 4);
     QCOMPARE(w.List1->item(3)->text(), QStringLiteral("3:\t国際Ａ級（ＩＡ）"));
-    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
 
     // Licence 123, padded on leaving.
-    w.txtRiderDt[0]->setFocus();
-    QTest::keyClicks(w.txtRiderDt[0], QStringLiteral("1x23"));
-    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("123"));
+    w.txtRiderDt[entry::field::Licence]->setFocus();
+    QTest::keyClicks(w.txtRiderDt[entry::field::Licence], QStringLiteral("1x23"));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("123"));
     QCOMPARE(rec.beeps(), 1);
 
     // Class by its number: "3" opens the pop-up on the fourth item, Enter commits it.
-    w.txtRiderDt[1]->setFocus();
-    QCOMPARE(w.txtRiderDt[0]->text(), QStringLiteral("000123"));
-    QTest::keyClick(w.txtRiderDt[1], Qt::Key_3);
+    w.txtRiderDt[entry::field::ClassName]->setFocus();
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_3);
     QVERIFY(w.List1->isVisible());
     QCOMPARE(w.List1->currentRow(), 3);
     QTest::keyClick(w.List1, Qt::Key_Return);
     QVERIFY(!w.List1->isVisible());
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
     QCOMPARE(w.ClassListIndex, std::int16_t(3));
     QCOMPARE(w.List2->count(), 1);
     QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
-    QVERIFY(w.txtRiderDt[2]->hasFocus());
+    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
     QCOMPARE(entry::rules::licenceClassCode(w.cmbLicenseClass->currentText()),
              QStringLiteral("IA"));
 
     // Bib 05; leaving the bib writes it into the line and keeps the licence class.
     w.cmbLicenseClass->setCurrentIndex(2);
-    QTest::keyClicks(w.txtRiderDt[2], QStringLiteral("05"));
-    w.txtRiderDt[4]->setFocus();
+    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("05"));
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
     QCOMPARE(w.List2->count(), 1);
     QCOMPARE(w.List2->item(0)->text(), QStringLiteral("モトクロス") + QString(9, QLatin1Char(' ')) +
                                            QStringLiteral("国際Ａ級（ＩＡ）") +
@@ -431,11 +445,11 @@ void TestVekMan::fillCardWithKeys()
     // Back to event 1 and again to event 2: the card shows the class and bib it holds there.
     w.cmbSyumoku->setFocus();
     QTest::keyClick(w.cmbSyumoku, Qt::Key_Up);
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
-    QVERIFY(!w.txtRiderDt[2]->isEnabled());
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
     QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
-    QCOMPARE(w.txtRiderDt[2]->text(), QStringLiteral("05"));
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("05"));
     QCOMPARE(w.ClassListIndex, std::int16_t(3));
 }
 
@@ -462,7 +476,7 @@ void TestVekMan::classCommitRules()
     QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(201));
     QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
     // A second class of the same event replaces the line; a bib of 0 shows three blanks then.
-    w.txtRiderDt[2]->setText(QStringLiteral("0"));
+    w.txtRiderDt[entry::field::Bib]->setText(QStringLiteral("0"));
     commit(3);
     QCOMPARE(w.List2->count(), 1);
     QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
@@ -470,25 +484,25 @@ void TestVekMan::classCommitRules()
     // "(なし)" takes the line away and disables the bib.
     commit(0);
     QCOMPARE(w.List2->count(), 0);
-    QVERIFY(!w.txtRiderDt[2]->isEnabled());
-    QVERIFY(w.txtRiderDt[2]->text().isEmpty());
+    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
+    QVERIFY(w.txtRiderDt[entry::field::Bib]->text().isEmpty());
     // Esc in the open list closes it and keeps the class.
     w.txtRiderDt_Click(1);
     w.List1->setCurrentRow(2);
     QTest::keyClick(w.List1, Qt::Key_Escape);
     QVERIFY(!w.List1->isVisible());
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
     // Removing the line of the shown event through the button.
     commit(1);
     w.List2->setCurrentRow(0);
     w.List2->item(0)->setSelected(true);
     w.cmdList2Del_Click();
     QCOMPARE(w.List2->count(), 0);
-    QCOMPARE(w.txtRiderDt[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
     QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
     // Insert toggles the typing mode and its status panel.
-    w.txtRiderDt[4]->setFocus();
-    QTest::keyClick(w.txtRiderDt[4], Qt::Key_Insert);
+    w.txtRiderDt[entry::field::RiderName]->setFocus();
+    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_Insert);
     QCOMPARE(w.InsertMode, std::uint8_t(1));
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("割込み"));
     QTest::mouseClick(w.statusPanel2, Qt::LeftButton);
@@ -520,8 +534,8 @@ void TestVekMan::readingCapture()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *name = w.txtRiderDt[4];
-    QLineEdit *reading = w.txtRiderDt[5];
+    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.txtRiderDt[entry::field::Reading];
     name->setFocus();
     testsupport::commitText(name, QStringLiteral("山田"), QStringLiteral("やまだ"));
     QCOMPARE(name->text(), QStringLiteral("山田"));
@@ -555,8 +569,8 @@ void TestVekMan::readingCutAtBytes()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *name = w.txtRiderDt[4];
-    QLineEdit *reading = w.txtRiderDt[5];
+    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.txtRiderDt[entry::field::Reading];
     name->setFocus();
     reading->setText(QStringLiteral("ｱ"));
     testsupport::commitText(name, QStringLiteral("山田太郎"), QStringLiteral("やまだたろうです"));
@@ -578,30 +592,32 @@ void TestVekMan::editTrackingAndColours()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *remarks = w.txtRiderDt[14];
+    QLineEdit *remarks = w.txtRiderDt[entry::field::Remarks];
     remarks->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
     QTest::keyClicks(remarks, QStringLiteral("abc"));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
     QCOMPARE(remarks->palette().color(QPalette::Text), QColor(Qt::black));
-    w.txtRiderDt[13]->setFocus();
+    w.txtRiderDt[entry::field::EntryFee]->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(Qt::white));
 
     // On a held card a typed character turns the field red, also a refused one.
     w.st.RcodHold = 2;
     w.st.CardEdited = 0;
-    w.txtRiderDt[0]->setFocus();
-    QTest::keyClicks(w.txtRiderDt[0], QStringLiteral("a"));
-    QVERIFY(w.txtRiderDt[0]->text().isEmpty());
-    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    w.txtRiderDt[entry::field::Licence]->setFocus();
+    QTest::keyClicks(w.txtRiderDt[entry::field::Licence], QStringLiteral("a"));
+    QVERIFY(w.txtRiderDt[entry::field::Licence]->text().isEmpty());
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+             QColor(0xFF, 0, 0));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
     w.SetCardForeColor(0);
-    QCOMPARE(w.txtRiderDt[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+             QColor(Qt::black));
 
     // Overwrite mode: a character in the middle of a full field replaces the one at the caret;
     // insert mode refuses it.
-    QLineEdit *fee = w.txtRiderDt[13];
+    QLineEdit *fee = w.txtRiderDt[entry::field::EntryFee];
     fee->setFocus();
     fee->setText(QStringLiteral("12345"));
     fee->setCursorPosition(1);

@@ -19,9 +19,9 @@ namespace wakoyo {
 
 namespace {
 
-// Key codes as hosts see them.
-constexpr short kKeyBack = 8, kKeyReturn = 13, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39,
-                kKeyDown = 40, kKeyDelete = 46, kKeyProcess = 229;
+constexpr short kKeyBack = boxkey::Back, kKeyReturn = boxkey::Return, kKeyLeft = boxkey::Left,
+                kKeyUp = boxkey::Up, kKeyRight = boxkey::Right, kKeyDown = boxkey::Down,
+                kKeyDelete = boxkey::Delete, kKeyProcess = boxkey::Process;
 
 short keyCodeOfEvent(const QKeyEvent *e)
 {

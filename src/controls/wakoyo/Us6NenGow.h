@@ -20,6 +20,12 @@
 
 namespace wakoyo {
 
+// The key codes the control reports to its host in KeyDown and KeyUp.
+namespace boxkey {
+constexpr short Back = 8, Return = 13, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46,
+                X = 88, Process = 229;
+} // namespace boxkey
+
 class Us6NenGow;
 
 // A collection as the host sees it: items under text keys, in the order added.

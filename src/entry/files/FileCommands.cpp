@@ -113,7 +113,8 @@ bool FileCommands::hasUnsavedWork() const
 void FileCommands::ConfirmPendingCard()
 {
     w.st.RegisterOutcome = 0;
-    if (w.txtRiderDt[4]->text().isEmpty() || w.st.EditSuspended != 0 || w.st.CardEdited != -1)
+    if (w.txtRiderDt[field::RiderName]->text().isEmpty() || w.st.EditSuspended != 0 ||
+        w.st.CardEdited != -1)
         return;
     if (platform::msgBox(filetext::kCardEdited, platform::MsgButtons::YesNo,
                          platform::MsgIcon::None, QString(), 1, &w) != platform::MsgResult::Yes)

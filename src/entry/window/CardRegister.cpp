@@ -87,12 +87,18 @@ struct CardTextField
     QString common::RiderRecord::*field;
 };
 const CardTextField kCardTextFields[] = {
-    {0, &common::RiderRecord::LicenceNo},       {3, &common::RiderRecord::Prefecture},
-    {4, &common::RiderRecord::RiderName},       {5, &common::RiderRecord::NameReading},
-    {6, &common::RiderRecord::Address1},        {7, &common::RiderRecord::Address2},
-    {8, &common::RiderRecord::Phone},           {11, &common::RiderRecord::Club},
-    {12, &common::RiderRecord::EmergencyPhone}, {13, &common::RiderRecord::EntryFee},
-    {14, &common::RiderRecord::Remarks},        {15, &common::RiderRecord::AssistantName},
+    {field::Licence, &common::RiderRecord::LicenceNo},
+    {field::Prefecture, &common::RiderRecord::Prefecture},
+    {field::RiderName, &common::RiderRecord::RiderName},
+    {field::Reading, &common::RiderRecord::NameReading},
+    {field::Address1, &common::RiderRecord::Address1},
+    {field::Address2, &common::RiderRecord::Address2},
+    {field::Phone, &common::RiderRecord::Phone},
+    {field::Club, &common::RiderRecord::Club},
+    {field::EmergencyPhone, &common::RiderRecord::EmergencyPhone},
+    {field::EntryFee, &common::RiderRecord::EntryFee},
+    {field::Remarks, &common::RiderRecord::Remarks},
+    {field::Assistant, &common::RiderRecord::AssistantName},
 };
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -164,24 +170,22 @@ void fomVekMan::connectCardCommands()
 
 bool fomVekMan::CardHasPendingEdits() const
 {
-    return !txtRiderDt[4]->text().isEmpty() && st.EditSuspended != 1 && st.CardEdited != 0;
+    return !txtRiderDt[field::RiderName]->text().isEmpty() && st.EditSuspended != 1 &&
+           st.CardEdited != 0;
 }
 
 bool fomVekMan::RegisterCard()
 {
-    // 1.
     if (!CardHasPendingEdits())
         return true;
-    // 2. A class still highlighted in the class list goes into the entry lines; the licence class
+    // A class still highlighted in the class list goes into the entry lines; the licence class
     // stays as the operator chose it.
     st.KeepLicenceClass = -1;
     List1_DblClick();
     st.KeepLicenceClass = 0;
-    // 3.
-    const QString licence = rules::padLicence(txtRiderDt[0]->text());
-    if (licence != txtRiderDt[0]->text())
-        txtRiderDt[0]->setText(licence);
-    // 4.
+    const QString licence = rules::padLicence(txtRiderDt[field::Licence]->text());
+    if (licence != txtRiderDt[field::Licence]->text())
+        txtRiderDt[field::Licence]->setText(licence);
     const std::int16_t savedPos = st.RcodPos;
     const std::int16_t savedEnd = st.RcodEnd;
     st.RegisterOutcome = 0;
@@ -191,7 +195,7 @@ bool fomVekMan::RegisterCard()
         st.RegisterOutcome = outcome;
         return false;
     };
-    // 5. Dates: the date box tells the operator what is wrong.
+    // Dates: the date box tells the operator what is wrong.
     std::array<QString, 2> dates;
     for (int i = 0; i < 2; ++i) {
         wakoyo::Us6NenGow *box = txtNenGetu[std::size_t(i)];
@@ -202,7 +206,6 @@ bool fomVekMan::RegisterCard()
         }
         dates[std::size_t(i)] = dateOfBox(box);
     }
-    // 6.
     const WorkStore store(ProgramFolder.chopped(1));
     const QString work = store.riderFile();
     if (st.RcodHold != 0) {
@@ -211,9 +214,9 @@ bool fomVekMan::RegisterCard()
         st.RcodEnd = std::int16_t(st.RcodEnd + 1);
         st.RcodPos = st.RcodEnd;
     }
-    // 7. Licence check.
+    // Licence check.
     const LicenceIndex licences = store.licenceIndex();
-    const std::int32_t L = licenceValue(txtRiderDt[0]->text().toStdString());
+    const std::int32_t L = licenceValue(txtRiderDt[field::Licence]->text().toStdString());
     if (L > 0) {
         const std::int16_t other = licences.get(L);
         if (other != 0 && other != st.RcodPos) {
@@ -227,7 +230,7 @@ bool fomVekMan::RegisterCard()
             return refuse(1);
         }
     }
-    // 8. Bib check, line by line; OK gives up this card's bib, Cancel undoes every OK.
+    // Bib check, line by line; OK gives up this card's bib, Cancel undoes every OK.
     const ClassIndex classes = store.classIndex();
     struct Blanked
     {
@@ -235,7 +238,7 @@ bool fomVekMan::RegisterCard()
         QString tail;
     };
     QVector<Blanked> blanked;
-    const QString bibFieldBefore = txtRiderDt[2]->text();
+    const QString bibFieldBefore = txtRiderDt[field::Bib]->text();
     for (int i = 0; i < List2->count(); ++i) {
         QListWidgetItem *item = List2->item(i);
         const int code = itemData(List2, i);
@@ -260,7 +263,7 @@ bool fomVekMan::RegisterCard()
                              QStringLiteral("\r\r（ゼッケン）を削除して登録しますか？");
         if (platform::msgBox(text, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
                              QString(), 2, this) == platform::MsgResult::Ok) {
-            txtRiderDt[2]->clear();
+            txtRiderDt[field::Bib]->clear();
             item->setText(line.chopped(3) + QStringLiteral("   "));
             blanked.append({i, line.right(3)});
             continue;
@@ -269,16 +272,15 @@ bool fomVekMan::RegisterCard()
             QListWidgetItem *back = List2->item(b.row);
             back->setText(back->text().chopped(3) + b.tail);
         }
-        txtRiderDt[2]->setText(bibFieldBefore);
+        txtRiderDt[field::Bib]->setText(bibFieldBefore);
         refuse(2);
         break;
     }
-    // 10. (for a cancelled bib question)
     if (st.RegisterOutcome != 0) {
         st.WorkFileDirty = 1;
         return false;
     }
-    // 9. Indexes: the held record's old entries go (only where they still name it), the card's
+    // Indexes: the held record's old entries go (only where they still name it), the card's
     // entries come.
     if (st.RcodHold > 0) {
         for (const std::int32_t slot : st.HeldBibSlots)
@@ -300,7 +302,7 @@ bool fomVekMan::RegisterCard()
     if (L > 0)
         licences.put(L, st.RcodPos);
 
-    // 11. The record: a held rider's stored bytes (scoring data included) or all zeros.
+    // The record: a held rider's stored bytes (scoring data included) or all zeros.
     common::RiderRecord rec;
     if (st.RcodHold != 0)
         common::readRider(work, st.RcodPos, rec);
@@ -320,7 +322,6 @@ bool fomVekMan::RegisterCard()
     }
     rec.LicenceClass = card::licenceClassField(cmbLicenseClass->currentIndex(),
                                                cmbLicenseClass->currentText(), rec.LicenceClass);
-    // 12.
     QString error;
     if (!common::writeRider(work, st.RcodPos, rec, common::TextPad::Nul, nullptr, &error)) {
         platform::msgBox(QStringLiteral("作業ファイルに書き込めません。\r") + error,
@@ -329,14 +330,12 @@ bool fomVekMan::RegisterCard()
         return refuse(1);
     }
     if (st.RcodHold != 0) {
-        // 13.
         const int row = PosiSyon(*dataListModel, st.RcodPos);
         if (row >= 0)
             dataListModel->setText(row, rec.RiderName);
         const int srow = PosiSyon(*serchListModel, st.RcodPos);
         if (srow >= 0)
             serchListModel->setText(srow, rec.RiderName);
-        // 15.
         st.HeldLicence = rec.LicenceNo;
         for (int k = 0; k < common::kEntries; ++k) {
             const std::int16_t bib = rec.EntryBibs[std::size_t(k)];
@@ -345,7 +344,6 @@ bool fomVekMan::RegisterCard()
             st.HeldBibSlots[std::size_t(k)] = offset >= 0 ? offset + 1 : 0;
         }
     } else {
-        // 14.
         dataListModel->append(rec.RiderName, st.RcodPos);
         DataList->scrollTo(dataListModel->index(dataListModel->count() - 1),
                            QAbstractItemView::PositionAtTop);
@@ -363,9 +361,8 @@ bool fomVekMan::RegisterCard()
     }
     st.CardEdited = 0;
     SetCardForeColor(0);
-    if (txtRiderDt[0]->isEnabled())
-        txtRiderDt[0]->setFocus();
-    // 16.
+    if (txtRiderDt[field::Licence]->isEnabled())
+        txtRiderDt[field::Licence]->setFocus();
     st.WorkFileDirty = 1;
     return true;
 }
@@ -381,19 +378,16 @@ void fomVekMan::RiderGet(std::int16_t AddRes)
     st.RcodHold = AddRes;
     ChangeArmed = 0;
     DateEditKey = 0;
-    // 2. Texts.
+    // Texts.
     for (const CardTextField &f : kCardTextFields)
         txtRiderDt[std::size_t(f.index)]->setText(rec.*f.field);
     cmbRiderDt[0]->setEditText(rec.Machine1);
     cmbRiderDt[1]->setEditText(rec.Machine2);
     mskEdUbin0->setInputMask(QStringLiteral("000-0000; "));
     mskEdUbin0->setText(rec.PostalCode);
-    // 3.
     st.HeldLicence = rec.LicenceNo;
-    // 4.
     txtNenGetu[0]->setText(card::dateBoxText(rec.RenewalDate));
     txtNenGetu[1]->setText(card::dateBoxText(rec.BirthDate));
-    // 5.
     if (rec.LicenceClass.isEmpty()) {
         cmbLicenseClass->setCurrentIndex(cmbLicenseClass->count() > 0 ? 0 : -1);
     } else {
@@ -404,7 +398,7 @@ void fomVekMan::RiderGet(std::int16_t AddRes)
             }
         }
     }
-    // 6.-7. Entry lines and the class-index places of their bibs.
+    // Entry lines and the class-index places of their bibs.
     List2->clear();
     st.HeldBibSlots.fill(0);
     for (int k = 0; k < common::kEntries; ++k) {
@@ -418,7 +412,6 @@ void fomVekMan::RiderGet(std::int16_t AddRes)
             st.HeldBibSlots[std::size_t(k)] = offset >= 0 ? offset + 1 : 0;
         }
     }
-    // 8.
     cmbSyumoku_Click();
     SetCardForeColor(0);
 }
@@ -434,7 +427,7 @@ void fomVekMan::DeleteCard()
     const LicenceIndex licences = store.licenceIndex();
     const std::int16_t gone = st.RcodPos;
     const std::int16_t last = st.RcodEnd;
-    // 1. The deleted rider's entries, where they still name him.
+    // The deleted rider's entries, where they still name him.
     for (const std::int32_t slot : st.HeldBibSlots)
         if (slot > 0 && classes.getAt(slot - 1) == gone)
             classes.putAt(slot - 1, 0);
@@ -442,14 +435,13 @@ void fomVekMan::DeleteCard()
     const std::int32_t held = licenceValue(st.HeldLicence.toStdString());
     if (held > 0 && licences.get(held) == gone)
         licences.put(held, 0);
-    // 2.
     common::EventHeader header;
     QString error;
     if (store.readHeaderView(header, &error)) {
         header.LastRecordNo = last - 1;
         store.writeHeaderView(header, nullptr, &error);
     }
-    // 3. The last record moves into the hole; its entries follow it.
+    // The last record moves into the hole; its entries follow it.
     common::RiderRecord moved;
     if (gone < last) {
         common::RecordBytes bytes{};
@@ -471,13 +463,13 @@ void fomVekMan::DeleteCard()
                 classes.putAt(offset, gone);
         }
     }
-    // 4. Data list.
+    // Data list.
     const int row = PosiSyon(*dataListModel, gone);
     if (row >= 0) {
         dataListModel->setText(row, moved.RiderName);
         dataListModel->removeAt(dataListModel->count() - 1);
     }
-    // 5. Search list; a moved rider listed there takes its new place in record order.
+    // Search list; a moved rider listed there takes its new place in record order.
     const int srow = PosiSyon(*serchListModel, gone);
     const int lastRow = serchListModel->count() - 1;
     const bool lastIsMoved = lastRow >= 0 && serchListModel->itemData(lastRow) == last;
@@ -497,7 +489,6 @@ void fomVekMan::DeleteCard()
         serchListModel->insert(at, name, gone);
     }
     st.SerchMax = std::int16_t(serchListModel->count());
-    // 6.
     st.RcodEnd = std::int16_t(last - 1);
 }
 
@@ -506,17 +497,15 @@ void fomVekMan::DeleteCard()
 
 void fomVekMan::EraseAllBibs()
 {
-    // 1.-2.
     if (dataListModel->count() == 0)
         return;
     if (platform::msgBox(QStringLiteral("全選手をゼッケン番号なしに変更します。\rよろしいですか？"),
                          platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(), 2,
                          this) != platform::MsgResult::Yes)
         return;
-    // 3. A card that cannot be registered keeps its edits and nothing is erased.
+    // A card that cannot be registered keeps its edits and nothing is erased.
     if (st.CardEdited == -1 && !RegisterCard())
         return;
-    // 4.
     const std::int16_t pos = st.RcodPos;
     const WorkStore store(ProgramFolder.chopped(1));
     const QString work = store.riderFile();
@@ -527,12 +516,9 @@ void fomVekMan::EraseAllBibs()
         common::writeRider(work, r, rec);
     }
     st.WorkFileDirty = 1;
-    // 5.
     if (SaveCommand)
         SaveCommand();
-    // 6.
     WorkStore::emptyIndex(store.classIndexFile(), store.classTemplate());
-    // 7.
     st.RcodPos = pos;
     const bool selected =
         DataList->selectionModel()->hasSelection() || SerchList->selectionModel()->hasSelection();
@@ -623,7 +609,7 @@ void fomVekMan::DataList_Click()
     if (!current.isValid() || !DataList->selectionModel()->isSelected(current))
         return;
     const int row = current.row();
-    if (!txtRiderDt[4]->text().isEmpty() && st.CardEdited == -1 && !RegisterCard()) {
+    if (!txtRiderDt[field::RiderName]->text().isEmpty() && st.CardEdited == -1 && !RegisterCard()) {
         // The card stays with its edits; the selection goes back to the held rider.
         selectDataRow(-1);
         if (st.RcodHold > 1) {
@@ -653,9 +639,7 @@ void fomVekMan::ApplyNewCardLimit()
 
 void fomVekMan::Toolbar2_ButtonClick(int Position)
 {
-    // 1.
     st.ToolbarActed = 0;
-    // 2.
     switch (Position) {
     case 2: // "LeftT"
         if (registerFirst() && st.RcodEnd > 1) {
@@ -720,7 +704,7 @@ void fomVekMan::Toolbar2_ButtonClick(int Position)
     case 8: // "新規"
         if (registerFirst()) {
             startNewCard();
-            txtRiderDt[0]->setFocus();
+            txtRiderDt[field::Licence]->setFocus();
             SetNewCardState(true);
         }
         st.RegisterOutcome = 0;
@@ -740,7 +724,7 @@ void fomVekMan::Toolbar2_ButtonClick(int Position)
         st.RegisterOutcome = 0;
         startNewCard();
         SetCardForeColor(0);
-        txtRiderDt[0]->setFocus();
+        txtRiderDt[field::Licence]->setFocus();
         SetNewCardState(true);
         break;
     case 11: { // "削除"
@@ -748,7 +732,8 @@ void fomVekMan::Toolbar2_ButtonClick(int Position)
             // One click would lose a rider: the operator confirms first.
             const QString text = QStringLiteral("表示ｶｰﾄﾞの選手を抹消します。\r\r<ｶｰﾄﾞNo> ") +
                                  QString::number(st.RcodHold - 1) + QStringLiteral("    ") +
-                                 txtRiderDt[4]->text() + QStringLiteral("\r\rよろしいですか？");
+                                 txtRiderDt[field::RiderName]->text() +
+                                 QStringLiteral("\r\rよろしいですか？");
             if (platform::msgBox(text, platform::MsgButtons::OkCancel, platform::MsgIcon::Question,
                                  QString(), 2, this) != platform::MsgResult::Ok)
                 break;
@@ -766,7 +751,7 @@ void fomVekMan::Toolbar2_ButtonClick(int Position)
             Text1->setText(QStringLiteral("新規ｶｰﾄﾞ"));
             SetNewCardState(true);
         }
-        txtRiderDt[0]->setFocus();
+        txtRiderDt[field::Licence]->setFocus();
         SetCardForeColor(0);
         ClearCard();
         break;
@@ -774,7 +759,6 @@ void fomVekMan::Toolbar2_ButtonClick(int Position)
     default:
         break;
     }
-    // 3.-4.
     ApplyNewCardLimit();
     st.ToolbarActed = -1;
 }
@@ -795,16 +779,16 @@ void fomVekMan::AllCancel_Click()
 // ---------------------------------------------------------------------------------------------
 // Moving through the card with the keyboard
 
-void fomVekMan::cardMoveForward(int index, int &KeyCode)
+void fomVekMan::cardMoveForward(int index, int &Key)
 {
-    const int key = KeyCode;
-    KeyCode = 0;
+    const int key = Key;
+    Key = 0;
     // Search mode is on while the card toolbar shows its search buttons; Enter then searches in
     // the licence field (the one search type offered) and the caret stays there.
     const bool searchMode = toolbar2Buttons[11]->isVisible();
-    QLineEdit *cls = txtRiderDt[1];
-    if (index == 0) {
-        if (searchMode && key == 13) {
+    QLineEdit *cls = txtRiderDt[field::ClassName];
+    if (index == field::Licence) {
+        if (searchMode && key == Qt::Key_Return) {
             txtRiderDt_LostFocus(0);
             txtRiderDt_GotFocus(0);
             return;
@@ -817,24 +801,24 @@ void fomVekMan::cardMoveForward(int index, int &KeyCode)
     }
     if ((index >= 1 && index <= 4) || (index >= 6 && index <= 13)) {
         int from = index;
-        if (index == 1) {
+        if (index == field::ClassName) {
             // Without a class there is no bib to type: on to the prefecture.
             const bool noClass = cls->text() == rules::kNoClass;
-            txtRiderDt[2]->setEnabled(!noClass);
+            txtRiderDt[field::Bib]->setEnabled(!noClass);
             if (noClass)
                 from = 2;
         }
         moveFocusTo(txtRiderDt[std::size_t(from + 1)]);
         return;
     }
-    if (index == 5)
+    if (index == field::Reading)
         txtNenGetu[1]->setFocus();
     // Remarks (14) and assistant (15): the caret stays.
 }
 
 void fomVekMan::cardMoveBack(int index)
 {
-    QLineEdit *cls = txtRiderDt[1];
+    QLineEdit *cls = txtRiderDt[field::ClassName];
     switch (index) {
     case 0:
         if (txtNenGetu[0]->isVisible())
@@ -853,7 +837,7 @@ void fomVekMan::cardMoveBack(int index)
     default:
         break;
     }
-    if (index == 3 && cls->text() == rules::kNoClass) {
+    if (index == field::Prefecture && cls->text() == rules::kNoClass) {
         moveFocusTo(cls);
         return;
     }

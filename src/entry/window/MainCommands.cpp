@@ -366,7 +366,7 @@ void MainCommands::comToolbar2_Click()
         }
         floatBar();
     }
-    w.txtRiderDt[0]->setFocus();
+    w.txtRiderDt[field::Licence]->setFocus();
 }
 
 void MainCommands::SnapFloatingToolbar()
@@ -408,7 +408,7 @@ void MainCommands::ToggleListPane()
             heading = l;
     }
     auto *clubList = w.findChild<QWidget *>(QStringLiteral("DBsList"));
-    QLineEdit *club = w.txtRiderDt[11];
+    QLineEdit *club = w.txtRiderDt[field::Club];
     const int listShift = w.DataList->width() - px(500 * s);
     const int paneWidth = w.FraDataList->width();
     auto follow = [&] {

@@ -11,7 +11,6 @@ class fomSetClss : public CodeEditor
 public:
     explicit fomSetClss(fomSyumoku *settings);
     static const Kind &kind();
-    void CloseSetClss() { close(); }
 };
 
 } // namespace entry

@@ -10,7 +10,6 @@ class fomSetSyu : public CodeEditor
 public:
     explicit fomSetSyu(fomSyumoku *settings);
     static const Kind &kind();
-    void CloseSetSyu() { close(); }
 };
 
 } // namespace entry

@@ -12,6 +12,7 @@
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
 #include "entry/store/mdlVek98.h"
+#include "entry/window/fomSyumoku.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -44,13 +45,6 @@
 #include <QToolBar>
 #include <cmath>
 
-#if __has_include("entry/window/fomSyumoku.h")
-#include "entry/window/fomSyumoku.h"
-#define VEK_HAS_FOMSYUMOKU 1
-#else
-#define VEK_HAS_FOMSYUMOKU 0
-#endif
-
 namespace entry {
 
 namespace {
@@ -59,6 +53,11 @@ constexpr std::uint32_t kFocusBack = 0x80C0FF;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kNewCardBack = 0xFF80FF;
+
+// Character codes the card's typing handler sees besides printable characters.
+constexpr std::int16_t kEnterChar = 13;
+constexpr std::int16_t kBackspaceChar = 8;
+constexpr std::int16_t kIdeographicSpace = std::int16_t(0x8140); // "　" in CP932
 
 QColor colorOf(std::uint32_t bgr)
 {
@@ -83,44 +82,10 @@ QFont fixedFont(double pointSize)
     return f;
 }
 
-// VB key code of a key event; 0 for keys the card does not look at.
-int vbKeyCode(const QKeyEvent *ke)
+// The key of a key event as the card's handlers see it: the keypad's Enter is Enter.
+int cardKey(const QKeyEvent *ke)
 {
-    switch (ke->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_F12:
-        return 123;
-    default:
-        break;
-    }
-    const int k = ke->key();
-    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z))
-        return k;
-    return 0;
+    return ke->key() == Qt::Key_Enter ? int(Qt::Key_Return) : ke->key();
 }
 
 // The class pop-up list draws its items with one tab stop, given in dialog template units.
@@ -232,7 +197,6 @@ void fomVekMan::buildMenus()
     SyumokuRockAction = settings->addAction(QStringLiteral("種目のロック、解除(&L)"));
     connect(SyumokuRockAction, &QAction::triggered, this, &fomVekMan::SyumokuRock_Click);
     SetKoumokuAction = settings->addAction(QStringLiteral("種目＆クラス設定(&R)..."));
-    SetKoumokuAction->setEnabled(VEK_HAS_FOMSYUMOKU != 0);
     connect(SetKoumokuAction, &QAction::triggered, this, &fomVekMan::SetKoumoku_Click);
     QAction *nengou = settings->addAction(QStringLiteral("年号の設定(&Y)..."));
     connect(nengou, &QAction::triggered, this, [this] {
@@ -334,7 +298,7 @@ void fomVekMan::buildToolbars()
     connect(toolbar1Buttons[9], &QAction::triggered, this, &fomVekMan::SyumokuRock_Click);
     toolbar1Buttons[9]->setEnabled(true);
     connect(toolbar1Buttons[10], &QAction::triggered, this, &fomVekMan::SetKoumoku_Click);
-    toolbar1Buttons[10]->setEnabled(VEK_HAS_FOMSYUMOKU != 0);
+    toolbar1Buttons[10]->setEnabled(true);
     connect(toolbar1Buttons[11], &QAction::triggered, this, [this] {
         txtNenGetu[0]->MainteNance();
         txtNenGetu[1]->ReSet();
@@ -494,14 +458,15 @@ void fomVekMan::buildCard()
         connect(box, &wakoyo::Us6NenGow::KeyDown, this, [this, i](short *KeyCode, short *) {
             DateEditKey = 0;
             const int k = *KeyCode;
-            if (k == 13 || k == 40) {
-                moveFocusTo(i == 0 ? static_cast<QWidget *>(txtRiderDt[0]) : mskEdUbin0);
-            } else if (k == 38) {
+            if (k == wakoyo::boxkey::Return || k == wakoyo::boxkey::Down) {
+                moveFocusTo(i == 0 ? static_cast<QWidget *>(txtRiderDt[field::Licence])
+                                   : mskEdUbin0);
+            } else if (k == wakoyo::boxkey::Up) {
                 if (i == 0 && cmbSyumoku->isEnabled())
                     moveFocusTo(cmbSyumoku);
                 else if (i == 1)
-                    moveFocusTo(txtRiderDt[5]);
-            } else if (k != 88) {
+                    moveFocusTo(txtRiderDt[field::Reading]);
+            } else if (k != wakoyo::boxkey::X) {
                 DateEditKey = std::int16_t(k);
             }
         });
@@ -523,18 +488,18 @@ void fomVekMan::buildCard()
     connect(tsh0, &QPushButton::clicked, this, [this] { txtNenGetu[0]->UsYearToggle(); });
 
     cardLabel(QStringLiteral("ライセンス"), 950, 1335, true);
-    textBox(0, 1860, 1320, 1215);
+    textBox(field::Licence, 1860, 1320, 1215);
     cardLabel(QStringLiteral("ク ラ ス"), 950, 2175, true);
-    textBox(1, 1860, 2175, 1905)->setCursor(Qt::ArrowCursor);
+    textBox(field::ClassName, 1860, 2175, 1905)->setCursor(Qt::ArrowCursor);
     cardLabel(QStringLiteral("ゼッケン"), 950, 2520, true);
-    textBox(2, 1860, 2505, 840);
+    textBox(field::Bib, 1860, 2505, 840);
     cardLabel(QStringLiteral("ライセンス\n区分"), 950, 2880, true, 390, 8.25);
     cmbLicenseClass = combo(QStringLiteral("cmbLicenseClass"), 1860, 2940, 2895, false);
     connect(cmbLicenseClass, &QComboBox::activated, this, [this] { cmbLicenseClass_Click(); });
     cardLabel(QStringLiteral("氏　 　名"), 950, 3360, true);
-    textBox(4, 1860, 3345, 1725);
+    textBox(field::RiderName, 1860, 3345, 1725);
     cardLabel(QStringLiteral("ふりがな"), 945, 3690, true);
-    textBox(5, 1860, 3675, 1725);
+    textBox(field::Reading, 1860, 3675, 1725);
     cardLabel(QStringLiteral("生年月日"), 950, 4020, true);
     place(txtNenGetu[1], 1860, 4005, 1920, 285);
     auto *tsh1 = new QPushButton(QStringLiteral("暦"), Frame1);
@@ -558,14 +523,14 @@ void fomVekMan::buildCard()
 
     auto *addrLabel = cardLabel(QString(), 945, 5220, false, 600);
     addrLabel->setText(QStringLiteral("住 　所"));
-    textBox(6, 1860, 5220, 4050);
-    textBox(7, 1860, 5535, 4050);
+    textBox(field::Address1, 1860, 5220, 4050);
+    textBox(field::Address2, 1860, 5535, 4050);
     cardLabel(QStringLiteral("所 属 県"), 945, 5880, true);
-    textBox(3, 1860, 5865, 1005);
+    textBox(field::Prefecture, 1860, 5865, 1005);
     cardLabel(QStringLiteral("電　 話"), 945, 6510, false);
-    textBox(8, 1860, 6495, 1545);
-    textBox(9, 0, 0, 0)->setVisible(false);
-    textBox(10, 0, 0, 0)->setVisible(false);
+    textBox(field::Phone, 1860, 6495, 1545);
+    textBox(field::Hidden9, 0, 0, 0)->setVisible(false);
+    textBox(field::Hidden10, 0, 0, 0)->setVisible(false);
 
     // Right column.
     auto *heading = new QLabel(QStringLiteral("  種 目  　    　  クラス  　　  ゼッケン"), Frame1);
@@ -598,15 +563,15 @@ void fomVekMan::buildCard()
         connect(cmbRiderDt[std::size_t(i)], &QComboBox::activated, this,
                 [this, i] { cmbRiderDt_Click(i); });
     cardLabel(QStringLiteral("アシスタント\n氏名"), 6405, 3750, true, 375, 8.25);
-    textBox(15, 7320, 3780, 1725);
+    textBox(field::Assistant, 7320, 3780, 1725);
     cardLabel(QStringLiteral("クラブ名"), 6405, 4485, true);
-    textBox(11, 7320, 4470, 4020);
+    textBox(field::Club, 7320, 4470, 4020);
     cardLabel(QStringLiteral("緊急電話"), 6405, 5220, false);
-    textBox(12, 7320, 5205, 1710);
+    textBox(field::EmergencyPhone, 7320, 5205, 1710);
     cardLabel(QStringLiteral("ｴﾝﾄﾘ-料"), 6405, 5865, false);
-    textBox(13, 7320, 5850, 1290);
+    textBox(field::EntryFee, 7320, 5850, 1290);
     cardLabel(QStringLiteral("備　考"), 6405, 6525, false);
-    textBox(14, 7320, 6510, 1920);
+    textBox(field::Remarks, 7320, 6510, 1920);
 
     auto *legend = new QLabel(QStringLiteral("（※注意）"), Frame1);
     place(legend, 960, 6960, 915, 285);
@@ -634,12 +599,27 @@ void fomVekMan::buildCard()
     txtDummy->setVisible(false);
 
     // Tab order: the card's path.
-    QWidget *order[] = {cmbSyumoku,     txtNenGetu[0],   txtRiderDt[0],  txtRiderDt[1],
-                        txtRiderDt[2],  cmbLicenseClass, txtRiderDt[4],  txtRiderDt[5],
-                        txtNenGetu[1],  mskEdUbin0,      txtRiderDt[6],  txtRiderDt[7],
-                        txtRiderDt[3],  txtRiderDt[8],   cmbRiderDt[0],  cmbRiderDt[1],
-                        txtRiderDt[15], txtRiderDt[11],  txtRiderDt[12], txtRiderDt[13],
-                        txtRiderDt[14]};
+    QWidget *order[] = {cmbSyumoku,
+                        txtNenGetu[0],
+                        txtRiderDt[field::Licence],
+                        txtRiderDt[field::ClassName],
+                        txtRiderDt[field::Bib],
+                        cmbLicenseClass,
+                        txtRiderDt[field::RiderName],
+                        txtRiderDt[field::Reading],
+                        txtNenGetu[1],
+                        mskEdUbin0,
+                        txtRiderDt[field::Address1],
+                        txtRiderDt[field::Address2],
+                        txtRiderDt[field::Prefecture],
+                        txtRiderDt[field::Phone],
+                        cmbRiderDt[0],
+                        cmbRiderDt[1],
+                        txtRiderDt[field::Assistant],
+                        txtRiderDt[field::Club],
+                        txtRiderDt[field::EmergencyPhone],
+                        txtRiderDt[field::EntryFee],
+                        txtRiderDt[field::Remarks]};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -731,12 +711,12 @@ void fomVekMan::ScaleControls(float &s)
 
 bool fomVekMan::Form_Load()
 {
-    // 1. Folders.
+    // Folders.
     ProgramFolder = QString::fromStdString(platform::paths::programFolder()) + QLatin1Char('/');
     WorkStore store(ProgramFolder.chopped(1));
     WorkFolder = store.workFolder() + QLatin1Char('/');
 
-    // 2. Screen size.
+    // Screen size.
     st.EntryScreenScale = 0.0f;
     bool sizeValid = true;
     const int sizeIndex = rules::vekSizeIndex(readSetting("VekSize"), &sizeValid);
@@ -748,7 +728,7 @@ bool fomVekMan::Form_Load()
                                        QStringLiteral("1"));
     }
 
-    // 3. Prefecture copy.
+    // Prefecture copy.
     const QString tofuText = readSetting("TofuKen");
     std::optional<bool> tofu = rules::truthValue(tofuText);
     if (!tofu) {
@@ -760,11 +740,11 @@ bool fomVekMan::Form_Load()
     SyozokuChecked = *tofu;
     Syozoku->setChecked(SyozokuChecked);
 
-    // 4. Scale the controls.
+    // Scale the controls.
     ScaleControls(st.EntryScreenScale);
     const double s = st.EntryScreenScale;
 
-    // 5. Window size and place from the work area.
+    // Window size and place from the work area.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect work = screen->availableGeometry();
         const QRect full = screen->geometry();
@@ -777,7 +757,7 @@ bool fomVekMan::Form_Load()
             setWindowState(windowState() | Qt::WindowMaximized);
     }
 
-    // 6.-8. Toolbar scale, field limits, card state.
+    // Toolbar scale, field limits, card state.
     ToolbarScale = 1.0f;
     st.FieldByteLimits = kFieldByteLimits;
     for (std::size_t i = 0; i < limitFilters_.size(); ++i)
@@ -785,25 +765,24 @@ bool fomVekMan::Form_Load()
     st.RcodEnd = st.RcodPos = 1;
     st.CardEdited = 0;
 
-    // 9.-10. Event and class lists.
+    // Event and class lists.
     LoadEventCombo(0);
     LoadClassList();
     st.UntitledFile = 1;
 
-    // 11. Matching buttons wait for a reference file.
+    // Matching buttons wait for a reference file.
     toolbar1Buttons[14]->setEnabled(false);
     toolbar1Buttons[15]->setVisible(false);
     toolbar1Buttons[16]->setVisible(false);
 
-    // 17.-19. Frames and list panes.
+    // Frames and list panes.
     FraDataList->setGeometry(0, 0, platform::twipsToPixels(1920 * s),
                              platform::twipsToPixels(7320 * s));
     Frame1->move(platform::twipsToPixels(1920 * s - 500), 0);
 
-    // 18.
     Text1->setText(QStringLiteral("新規ｶｰﾄﾞ"));
 
-    // 20. Folder of event files.
+    // Folder of event files.
     const QString vekData = QString::fromStdString(
         platform::paths::findNoCase(ProgramFolder.chopped(1).toStdString(), "VEKDATA"));
     if (!QFileInfo(vekData).isDir() && !QDir().mkpath(vekData)) {
@@ -814,20 +793,19 @@ bool fomVekMan::Form_Load()
     QDir::setCurrent(vekData);
     st.OpenEventPath = vekData + QStringLiteral("/Users1.vek");
 
-    // 21. Default class.
+    // Default class.
     std::int16_t k = 0;
     FindDefaultClass(k);
     ClassListIndex = k;
     List1->setCurrentRow(k);
     if (QListWidgetItem *item = List1->item(k))
-        txtRiderDt[1]->setText(rules::classNameOfItem(item->text()));
-    txtRiderDt[2]->setEnabled(false);
+        txtRiderDt[field::ClassName]->setText(rules::classNameOfItem(item->text()));
+    txtRiderDt[field::Bib]->setEnabled(false);
 
-    // 22.
     InitClassListTabs();
     setBack(List1, kFocusBack);
 
-    // 23. File history: the list file is created when missing.
+    // File history: the list file is created when missing.
     const QString menuVk = QString::fromStdString(
         platform::paths::findNoCase(ProgramFolder.chopped(1).toStdString(), "MenuVK.txt"));
     if (!QFileInfo::exists(menuVk)) {
@@ -837,7 +815,7 @@ bool fomVekMan::Form_Load()
     }
     files->LoadFileHistory();
 
-    // 24. Working copy.
+    // Working copy.
     QString error;
     if (!store.ensureWorkFolder(&error)) {
         stopStartup(error.isEmpty() ? QStringLiteral("フォルダ ") + WorkFolder +
@@ -852,16 +830,15 @@ bool fomVekMan::Form_Load()
         return false; // the working copy could not be made or taken over; the operator was told
     ApplyNewCardLimit();
 
-    // 25.
     st.WorkFileDirty = 1;
     FraDataList->show();
     Frame1->show();
 
-    // 27. Era table of the two date boxes.
+    // Era table of the two date boxes.
     for (auto *box : txtNenGetu)
         box->setNenFileName(ProgramFolder + QStringLiteral("RaceNenFile.Ymd"));
 
-    // 28. Machines.
+    // Machines.
     const QStringList machines =
         rules::readMachineFile(ProgramFolder + QStringLiteral("Machine.txt"));
     for (QComboBox *box : cmbRiderDt) {
@@ -873,7 +850,7 @@ bool fomVekMan::Form_Load()
         box->setEditText(QString());
     }
 
-    // 29.-30. Licence classes.
+    // Licence classes.
     st.KeepLicenceClass = 0;
     cmbLicenseClass->clear();
     cmbLicenseClass->addItem(QString());
@@ -882,7 +859,7 @@ bool fomVekMan::Form_Load()
     cmbLicenseClass->setCurrentIndex(0);
     SetComboDropHeight(cmbLicenseClass, 20);
 
-    // 31. Reference file: kept when it still exists; matching waits for its loader.
+    // Reference file: kept when it still exists; matching waits for its loader.
     st.VekSanSyoF = readSetting("SyoGoFile");
     if (st.VekSanSyoF.isEmpty() || !QFileInfo::exists(st.VekSanSyoF))
         st.VekSanSyoF.clear();
@@ -959,8 +936,9 @@ void fomVekMan::StartNewFile()
     QString error;
     if (!store.emptyIndexes(&error)) {
         // Old index entries would point the new file's bibs and licences at riders it lacks.
-        stopStartup(error + QStringLiteral("\r") +
-                    QStringLiteral("索引ファイルを空にできないため、新しいファイルを作成できません。"));
+        stopStartup(
+            error + QStringLiteral("\r") +
+            QStringLiteral("索引ファイルを空にできないため、新しいファイルを作成できません。"));
         startupFailed_ = true;
         return;
     }
@@ -1036,7 +1014,7 @@ void fomVekMan::LoadClassList()
 void fomVekMan::cmbSyumoku_Click()
 {
     LoadClassList();
-    txtRiderDt[1]->setText(rules::kNoClass);
+    txtRiderDt[field::ClassName]->setText(rules::kNoClass);
     std::int16_t k = 0;
     FindDefaultClass(k);
     List1->setCurrentRow(k);
@@ -1051,21 +1029,21 @@ void fomVekMan::cmbSyumoku_Click()
         for (int i = 0; i < List1->count(); ++i) {
             if (itemData(List1, i) != C)
                 continue;
-            txtRiderDt[1]->setText(rules::classNameOfItem(List1->item(i)->text()));
+            txtRiderDt[field::ClassName]->setText(rules::classNameOfItem(List1->item(i)->text()));
             List1->setCurrentRow(i);
             ClassListIndex = std::int16_t(i);
-            txtRiderDt[2]->setText(rules::bibTextOfLine(List2->item(r)->text()));
+            txtRiderDt[field::Bib]->setText(rules::bibTextOfLine(List2->item(r)->text()));
             holds = true;
             break;
         }
         break;
     }
-    txtRiderDt[2]->setEnabled(true);
+    txtRiderDt[field::Bib]->setEnabled(true);
     if (!holds) {
         for (int i = 0; i < List1->count(); ++i) {
             if (rules::classNameOfItem(List1->item(i)->text()) == rules::kNoClass) {
-                txtRiderDt[2]->clear();
-                txtRiderDt[2]->setEnabled(false);
+                txtRiderDt[field::Bib]->clear();
+                txtRiderDt[field::Bib]->setEnabled(false);
                 break;
             }
         }
@@ -1092,8 +1070,8 @@ void fomVekMan::InitClassListTabs()
 
 void fomVekMan::ClearCard()
 {
-    for (int i = 0; i < 16; ++i)
-        if (i != 9 && i != 10)
+    for (int i = 0; i < field::Count; ++i)
+        if (i != field::Hidden9 && i != field::Hidden10)
             txtRiderDt[std::size_t(i)]->clear();
     for (QComboBox *box : cmbRiderDt)
         box->setEditText(QString());
@@ -1107,7 +1085,7 @@ void fomVekMan::ClearCard()
     std::int16_t k = 0;
     FindDefaultClass(k);
     if (QListWidgetItem *item = List1->item(k))
-        txtRiderDt[1]->setText(rules::classNameOfItem(item->text()));
+        txtRiderDt[field::ClassName]->setText(rules::classNameOfItem(item->text()));
     ClassListIndex = k;
     List1->setCurrentRow(k); // a class picked for the last card is not committed to this one
     List2->clear();
@@ -1137,9 +1115,9 @@ void fomVekMan::AddEntryLine(std::int16_t Code, std::int16_t Bib)
 
 void fomVekMan::txtRiderDt_Click(int Index)
 {
-    if (Index != 1)
+    if (Index != field::ClassName)
         return;
-    const QRect cls = txtRiderDt[1]->geometry();
+    const QRect cls = txtRiderDt[field::ClassName]->geometry();
     List1->move(cls.left(), cls.bottom() + 1);
     list1Guard_ = true;
     List1->setVisible(!List1->isVisible());
@@ -1158,8 +1136,8 @@ void fomVekMan::List1_LostFocus()
     if (list1Guard_)
         return;
     List1->setVisible(false);
-    txtRiderDt[1]->setEnabled(false);
-    txtRiderDt[1]->setEnabled(true);
+    txtRiderDt[field::ClassName]->setEnabled(false);
+    txtRiderDt[field::ClassName]->setEnabled(true);
 }
 
 void fomVekMan::List1_KeyPress(int KeyAscii)
@@ -1173,16 +1151,16 @@ void fomVekMan::List1_KeyPress(int KeyAscii)
         List1->setCurrentRow(int(v));
 }
 
-void fomVekMan::List1_KeyDown(int KeyCode)
+void fomVekMan::List1_KeyDown(int Key)
 {
-    if (KeyCode == 13) {
+    if (Key == Qt::Key_Return) {
         List1_DblClick();
-    } else if (KeyCode == 27) {
+    } else if (Key == Qt::Key_Escape) {
         list1Guard_ = true;
-        txtRiderDt[1]->setFocus();
+        txtRiderDt[field::ClassName]->setFocus();
         list1Guard_ = false;
         List1->setVisible(true);
-        txtRiderDt_Click(1);
+        txtRiderDt_Click(field::ClassName);
     }
 }
 
@@ -1193,68 +1171,65 @@ void fomVekMan::List1_DblClick()
     list1Guard_ = true;
     const int i = List1->currentRow() < 0 ? 0 : List1->currentRow();
     const bool wasOpen = List1->isVisible();
-    // 1.-2.
     if (QListWidgetItem *item = List1->item(i))
-        txtRiderDt[1]->setText(rules::classNameOfItem(item->text()).left(14));
+        txtRiderDt[field::ClassName]->setText(rules::classNameOfItem(item->text()).left(14));
     int E = cmbSyumoku->currentData().toInt();
     const int C = itemData(List1, i);
-    // 3.
     int f = -1;
     for (int r = 0; r < List2->count(); ++r)
         if (rules::entryEvent(itemData(List2, r)) == E) {
             f = r;
             break;
         }
-    // 4.
     if (C == 0 && f >= 0) {
-        txtRiderDt[2]->clear();
+        txtRiderDt[field::Bib]->clear();
         delete List2->takeItem(f);
-        txtRiderDt[2]->setEnabled(false);
+        txtRiderDt[field::Bib]->setEnabled(false);
         E = 0;
         f = -1;
     }
-    // 5.-7.
     const int code = C + E * 100;
-    QWidget *next = txtRiderDt[3];
+    QWidget *next = txtRiderDt[field::Prefecture];
     if (C == 0 || f < 0) {
         if (C >= 1 && E >= 1) {
             auto *item = new QListWidgetItem(rules::entryListLine(
-                cmbSyumoku->currentText(), txtRiderDt[1]->text(), txtRiderDt[2]->text()));
+                cmbSyumoku->currentText(), txtRiderDt[field::ClassName]->text(),
+                txtRiderDt[field::Bib]->text()));
             item->setData(Qt::UserRole, code);
             List2->addItem(item);
             List2->setCurrentItem(item);
-            txtRiderDt[2]->setEnabled(true);
-            next = txtRiderDt[2];
+            txtRiderDt[field::Bib]->setEnabled(true);
+            next = txtRiderDt[field::Bib];
         }
     } else {
-        const QString bib =
-            rules::textValue(txtRiderDt[2]->text()) == 0 ? QString() : txtRiderDt[2]->text();
+        const QString bib = rules::textValue(txtRiderDt[field::Bib]->text()) == 0
+                                ? QString()
+                                : txtRiderDt[field::Bib]->text();
         QListWidgetItem *item = List2->item(f);
-        item->setText(rules::entryListLine(cmbSyumoku->currentText(), txtRiderDt[1]->text(), bib));
+        item->setText(rules::entryListLine(cmbSyumoku->currentText(),
+                                           txtRiderDt[field::ClassName]->text(), bib));
         if (bib.isEmpty()) // three blanks
             item->setText(item->text().chopped(3) + QStringLiteral("   "));
         item->setData(Qt::UserRole, code);
         List2->setCurrentItem(item);
-        txtRiderDt[2]->setEnabled(true);
-        next = txtRiderDt[2];
+        txtRiderDt[field::Bib]->setEnabled(true);
+        next = txtRiderDt[field::Bib];
     }
-    // 8.
     if (wasOpen)
         next->setFocus();
     List1->setVisible(false);
-    // 9.
     if (i != ClassListIndex) {
         st.CardEdited = -1;
         if (heldCard())
-            setFore(txtRiderDt[1], kRed);
+            setFore(txtRiderDt[field::ClassName], kRed);
     }
     ClassListIndex = std::int16_t(i);
-    // 10.
     if (st.KeepLicenceClass == 0 && cmbLicenseClass->count() >= 1) {
         QStringList items;
         for (int r = 0; r < cmbLicenseClass->count(); ++r)
             items << cmbLicenseClass->itemText(r);
-        cmbLicenseClass->setCurrentIndex(rules::chooseLicenceClass(txtRiderDt[1]->text(), items));
+        cmbLicenseClass->setCurrentIndex(
+            rules::chooseLicenceClass(txtRiderDt[field::ClassName]->text(), items));
     }
     list1Guard_ = false;
 }
@@ -1265,20 +1240,20 @@ void fomVekMan::cmdList2Del_Click()
     if (row < 0 || !List2->item(row)->isSelected())
         return;
     if (rules::entryEvent(itemData(List2, row)) == cmbSyumoku->currentData().toInt()) {
-        txtRiderDt[1]->setText(rules::kNoClass);
+        txtRiderDt[field::ClassName]->setText(rules::kNoClass);
         std::int16_t k = 0;
         FindDefaultClass(k);
         List1->setCurrentRow(k);
-        txtRiderDt[2]->clear();
-        if (txtRiderDt[2]->hasFocus())
+        txtRiderDt[field::Bib]->clear();
+        if (txtRiderDt[field::Bib]->hasFocus())
             SkipClassCommit = -1; // the bib loses the focus here: no class commit on the way
-        txtRiderDt[2]->setEnabled(false);
+        txtRiderDt[field::Bib]->setEnabled(false);
         cmbLicenseClass->setCurrentIndex(cmbLicenseClass->count() > 0 ? 0 : -1);
     }
     delete List2->takeItem(row);
     st.CardEdited = -1;
     if (heldCard())
-        setFore(txtRiderDt[1], kRed);
+        setFore(txtRiderDt[field::ClassName], kRed);
 }
 
 void fomVekMan::SyumokuRock_Click()
@@ -1289,7 +1264,6 @@ void fomVekMan::SyumokuRock_Click()
 
 void fomVekMan::SetKoumoku_Click()
 {
-#if VEK_HAS_FOMSYUMOKU
     const std::int16_t event = std::int16_t(cmbSyumoku->currentData().toInt());
     {
         fomSyumoku dlg(ProgramFolder, event, this);
@@ -1316,7 +1290,6 @@ void fomVekMan::SetKoumoku_Click()
         const QString bib = item->text().right(3);
         item->setText(rules::entryListLine(eventName, className, QString()).chopped(3) + bib);
     }
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1325,8 +1298,8 @@ void fomVekMan::SetKoumoku_Click()
 void fomVekMan::SetCardForeColor(int Color)
 {
     const std::uint32_t c = std::uint32_t(Color) & 0xFFFFFFu;
-    for (int i = 0; i < 16; ++i)
-        if (i != 9 && i != 10)
+    for (int i = 0; i < field::Count; ++i)
+        if (i != field::Hidden9 && i != field::Hidden10)
             setFore(txtRiderDt[std::size_t(i)], c);
     for (QComboBox *box : cmbRiderDt)
         setFore(box, c);
@@ -1354,9 +1327,9 @@ void fomVekMan::ToggleInsertMode()
 
 void fomVekMan::txtRiderDt_Change(int Index)
 {
-    if (Index == 4) {
-        QLineEdit *reading = txtRiderDt[5];
-        if (txtRiderDt[4]->text().isEmpty()) {
+    if (Index == field::RiderName) {
+        QLineEdit *reading = txtRiderDt[field::Reading];
+        if (txtRiderDt[field::RiderName]->text().isEmpty()) {
             reading->clear();
         } else {
             const QString cut = mdlVek98::CutToBytes(reading->text(), st.FieldByteLimits[5]);
@@ -1382,9 +1355,9 @@ void fomVekMan::txtRiderDt_GotFocus(int Index)
 void fomVekMan::txtRiderDt_LostFocus(int Index)
 {
     setBack(txtRiderDt[std::size_t(Index)], kWhite);
-    if (Index == 0)
-        txtRiderDt[0]->setText(rules::padLicence(txtRiderDt[0]->text()));
-    if (Index == 2 && SkipClassCommit == 0 && itemData(List1, ClassListIndex) > 0) {
+    if (Index == field::Licence)
+        txtRiderDt[field::Licence]->setText(rules::padLicence(txtRiderDt[field::Licence]->text()));
+    if (Index == field::Bib && SkipClassCommit == 0 && itemData(List1, ClassListIndex) > 0) {
         List1->setCurrentRow(ClassListIndex);
         st.KeepLicenceClass = -1;
         List1_DblClick();
@@ -1393,59 +1366,58 @@ void fomVekMan::txtRiderDt_LostFocus(int Index)
     SkipClassCommit = 0;
 }
 
-void fomVekMan::txtRiderDt_KeyDown(int Index, int &KeyCode)
+void fomVekMan::txtRiderDt_KeyDown(int Index, int &Key)
 {
-    // 1. Delete on a held card: the change that follows is an edit.
-    if (KeyCode == 46 && heldCard()) {
+    // Delete on a held card: the change that follows is an edit.
+    if (Key == Qt::Key_Delete && heldCard()) {
         ChangeArmed = -1;
         return;
     }
-    // 3. Enter, Down and F12 move forward through the card.
-    if (KeyCode == 13 || KeyCode == 40 || KeyCode == 123) {
-        cardMoveForward(Index, KeyCode);
+    // Enter, Down and F12 move forward through the card.
+    if (Key == Qt::Key_Return || Key == Qt::Key_Down || Key == Qt::Key_F12) {
+        cardMoveForward(Index, Key);
         return;
     }
-    // 4. Left and Right in the class field open and close the class list.
-    if ((KeyCode == 37 || KeyCode == 39) && Index == 1) {
-        txtRiderDt_Click(1);
+    // Left and Right in the class field open and close the class list.
+    if ((Key == Qt::Key_Left || Key == Qt::Key_Right) && Index == field::ClassName) {
+        txtRiderDt_Click(field::ClassName);
         return;
     }
-    // 5. Up moves back.
-    if (KeyCode == 38) {
+    // Up moves back.
+    if (Key == Qt::Key_Up) {
         cardMoveBack(Index);
-        KeyCode = 0;
+        Key = 0;
         return;
     }
-    // 7. Delete: the class name cannot be deleted on a new card.
-    if (KeyCode == 46) {
-        if (Index == 1)
-            KeyCode = 0;
+    // Delete: the class name cannot be deleted on a new card.
+    if (Key == Qt::Key_Delete) {
+        if (Index == field::ClassName)
+            Key = 0;
         else
             st.CardEdited = -1;
         return;
     }
-    // 8.
-    if (KeyCode == 45) {
+    if (Key == Qt::Key_Insert) {
         ToggleInsertMode();
-        KeyCode = 0;
+        Key = 0;
     }
 }
 
 void fomVekMan::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
 {
-    // 1. Digits only in the licence and the bib.
-    if ((Index == 0 || Index == 2) && !(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != 13 &&
-        KeyAscii != 8) {
+    // Digits only in the licence and the bib.
+    if ((Index == field::Licence || Index == field::Bib) && !(KeyAscii >= '0' && KeyAscii <= '9') &&
+        KeyAscii != kEnterChar && KeyAscii != kBackspaceChar) {
         KeyAscii = 0;
         platform::beep();
     }
-    // 2. Backspace on a held card: the change that follows is an edit.
-    if (KeyAscii == 8 && heldCard()) {
+    // Backspace on a held card: the change that follows is an edit.
+    if (KeyAscii == kBackspaceChar && heldCard()) {
         ChangeArmed = -1;
         return;
     }
-    // 3. The class field picks a class by its number.
-    if (Index == 1 && KeyAscii != 13) {
+    // The class field picks a class by its number.
+    if (Index == field::ClassName && KeyAscii != kEnterChar) {
         int pick = ClassListIndex;
         if (KeyAscii == '-') {
             pick = List1->count() > 10 ? 10 : List1->count() - 1;
@@ -1455,26 +1427,26 @@ void fomVekMan::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
                 pick = int(v);
         }
         ClassListIndex = std::int16_t(pick);
-        txtRiderDt_Click(1);
-        KeyAscii = 13;
+        txtRiderDt_Click(field::ClassName);
+        KeyAscii = kEnterChar;
     }
-    // 4. The byte limit of the typing mode.
-    if (Index != 1 && KeyAscii != 13) {
+    // The byte limit of the typing mode.
+    if (Index != field::ClassName && KeyAscii != kEnterChar) {
         ByteLimitFilter *f = limitFilters_[std::size_t(Index)];
         f->setLimit(st.FieldByteLimits[std::size_t(Index)]);
         f->setInsertMode(InsertMode == 1);
         f->filterKey(KeyAscii);
         st.CardEdited = -1;
     }
-    // 5. A typed character on a held card shows the field as edited.
-    if (KeyAscii != 13 && st.CardEdited != 0 && st.RcodHold != 0)
+    // A typed character on a held card shows the field as edited.
+    if (KeyAscii != kEnterChar && st.CardEdited != 0 && st.RcodHold != 0)
         setFore(txtRiderDt[std::size_t(Index)], kRed);
-    // 7. Enter is never typed into a field.
-    if (KeyAscii == 13)
+    // Enter is never typed into a field.
+    if (KeyAscii == kEnterChar)
         KeyAscii = 0;
-    // 8. A blank in the name leaves room in the reading.
-    if (Index == 4 && (KeyAscii == 32 || KeyAscii == std::int16_t(0x8140))) {
-        QLineEdit *reading = txtRiderDt[5];
+    // A blank in the name leaves room in the reading.
+    if (Index == field::RiderName && (KeyAscii == ' ' || KeyAscii == kIdeographicSpace)) {
+        QLineEdit *reading = txtRiderDt[field::Reading];
         reading->setText(reading->text() + QStringLiteral("  "));
         reading->setCursorPosition(int(reading->text().size()));
     }
@@ -1535,7 +1507,7 @@ void fomVekMan::CaptureImeReading()
 
 void fomVekMan::txtDummy_Change()
 {
-    QLineEdit *reading = txtRiderDt[5];
+    QLineEdit *reading = txtRiderDt[field::Reading];
     const QString text = txtDummy->text();
     if (text.isEmpty() || text == reading->selectedText())
         return;
@@ -1567,15 +1539,15 @@ void fomVekMan::moveFocusTo(QWidget *w)
 bool fomVekMan::cardFieldKey(int index, QKeyEvent *ke)
 {
     QLineEdit *edit = txtRiderDt[std::size_t(index)];
-    int code = vbKeyCode(ke);
-    if (code != 0 && code != 9) {
-        const int before = code;
-        txtRiderDt_KeyDown(index, code);
-        if (code == 0 && before != 0)
+    const int pressed = cardKey(ke);
+    if (pressed != 0 && pressed != Qt::Key_Tab) {
+        int key = pressed;
+        txtRiderDt_KeyDown(index, key);
+        if (key == 0)
             return true;
     }
     if (ke->matches(QKeySequence::Paste)) {
-        if (index != 1 && !edit->isReadOnly()) {
+        if (index != field::ClassName && !edit->isReadOnly()) {
             limitFilters_[std::size_t(index)]->setInsertMode(InsertMode == 1);
             limitFilters_[std::size_t(index)]->insertLimited(QApplication::clipboard()->text());
             st.CardEdited = -1;
@@ -1587,9 +1559,9 @@ bool fomVekMan::cardFieldKey(int index, QKeyEvent *ke)
         return false;
     std::int16_t keyAscii = 0;
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
-        keyAscii = 13;
+        keyAscii = kEnterChar;
     else if (ke->key() == Qt::Key_Backspace)
-        keyAscii = 8;
+        keyAscii = kBackspaceChar;
     else if (text.at(0).isPrint() || text.at(0).isSurrogate())
         keyAscii = common::mdlTryal::keyAsciiFor(text);
     else
@@ -1604,12 +1576,12 @@ bool fomVekMan::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         return false;
     const QString preedit = ie->preeditString();
     const QString commit = ie->commitString();
-    if (index == 4 && !preedit.isEmpty() && rules::isReadingText(preedit))
+    if (index == field::RiderName && !preedit.isEmpty() && rules::isReadingText(preedit))
         lastReading_ = preedit;
     if (commit.isEmpty())
         return false;
     QLineEdit *edit = txtRiderDt[std::size_t(index)];
-    if (index == 4) {
+    if (index == field::RiderName) {
         pendingReading_ =
             lastReading_.isEmpty() && rules::isReadingText(commit) ? commit : lastReading_;
         lastReading_.clear();
@@ -1618,7 +1590,7 @@ bool fomVekMan::cardFieldInputMethod(int index, QInputMethodEvent *ie)
     imeBusy_ = true;
     QInputMethodEvent end;
     QCoreApplication::sendEvent(edit, &end);
-    if (index != 1) {
+    if (index != field::ClassName) {
         for (qsizetype i = 0; i < commit.size(); ++i) {
             const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
             const QString ch = commit.mid(i, n);
@@ -1634,7 +1606,7 @@ bool fomVekMan::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         QCoreApplication::sendEvent(edit, &pre);
     }
     imeBusy_ = false;
-    if (index == 4)
+    if (index == field::RiderName)
         CaptureImeReading();
     return true;
 }
@@ -1659,8 +1631,9 @@ bool fomVekMan::eventFilter(QObject *watched, QEvent *event)
                 ChangeArmed = -1;
             break;
         case QEvent::MouseButtonRelease:
-            if (index == 1 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                txtRiderDt_Click(1);
+            if (index == field::ClassName &&
+                static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                txtRiderDt_Click(field::ClassName);
             break;
         default:
             break;
@@ -1670,9 +1643,9 @@ bool fomVekMan::eventFilter(QObject *watched, QEvent *event)
     if (watched == List1) {
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
-            const int code = vbKeyCode(ke);
-            if (code == 13 || code == 27) {
-                List1_KeyDown(code);
+            const int key = cardKey(ke);
+            if (key == Qt::Key_Return || key == Qt::Key_Escape) {
+                List1_KeyDown(key);
                 return true;
             }
             if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
@@ -1687,16 +1660,16 @@ bool fomVekMan::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == mskEdUbin0 && event->type() == QEvent::KeyPress) {
-        const int code = vbKeyCode(static_cast<QKeyEvent *>(event));
-        if (code == 45) {
+        const int key = cardKey(static_cast<QKeyEvent *>(event));
+        if (key == Qt::Key_Insert) {
             ToggleInsertMode();
             return true;
         }
-        if (code == 13 || code == 40) {
-            moveFocusTo(txtRiderDt[6]);
+        if (key == Qt::Key_Return || key == Qt::Key_Down) {
+            moveFocusTo(txtRiderDt[field::Address1]);
             return true;
         }
-        if (code == 38) {
+        if (key == Qt::Key_Up) {
             txtNenGetu[1]->setFocus();
             return true;
         }
@@ -1732,12 +1705,12 @@ bool fomVekMan::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::FocusOut)
             setBack(cmbSyumoku, kWhite);
         else if (event->type() == QEvent::KeyPress &&
-                 vbKeyCode(static_cast<QKeyEvent *>(event)) == 13) {
+                 cardKey(static_cast<QKeyEvent *>(event)) == Qt::Key_Return) {
             // cmbSyumoku_KeyDown: Enter goes on to the renewal date or the licence.
             if (txtNenGetu[0]->isVisible())
                 txtNenGetu[0]->setFocus();
             else
-                txtRiderDt[0]->setFocus();
+                txtRiderDt[field::Licence]->setFocus();
             return true;
         }
         return false;
@@ -1749,7 +1722,7 @@ void fomVekMan::mousePressEvent(QMouseEvent *event)
 {
     // Form_Click: a click on the window closes the class pop-up.
     if (List1->isVisible())
-        txtRiderDt_Click(1);
+        txtRiderDt_Click(field::ClassName);
     QMainWindow::mousePressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 // routines and the other windows lives in `st` (VekState).
 #include "entry/store/RecordList.h"
 #include "entry/store/VekState.h"
+#include "entry/window/CardFields.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -114,7 +115,7 @@ public:
     void txtRiderDt_Click(int Index);
     void List1_DblClick();
     void List1_KeyPress(int KeyAscii);
-    void List1_KeyDown(int KeyCode);
+    void List1_KeyDown(int Key);
     void List1_LostFocus();
     void cmdList2Del_Click();
     void SyumokuRock_Click();
@@ -127,8 +128,9 @@ public:
     void txtRiderDt_Change(int Index);
     void txtRiderDt_GotFocus(int Index);
     void txtRiderDt_LostFocus(int Index);
-    // The key handlers work on VB key and character codes; they may change the code (0 drops it).
-    void txtRiderDt_KeyDown(int Index, int &KeyCode);
+    // The key handlers work on Qt keys (the keypad's Enter counts as Enter) and on character
+    // codes; they may change the key or code (0 drops it).
+    void txtRiderDt_KeyDown(int Index, int &Key);
     void txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii);
     void cmbRiderDt_Click(int Index);
     void cmbRiderDt_KeyPress(int Index);
@@ -139,7 +141,6 @@ public:
     // Reading capture: the kana reading of the last name composed through the input method.
     void CaptureImeReading();
     void txtDummy_Change();
-    QString capturedReading() const { return lastReading_; }
 
     // --- registering, reading and deleting riders; the card toolbar (CardRegister.cpp) ---
 
@@ -219,7 +220,7 @@ private:
     void selectDataRow(int row);
     void loadDataRow(int row);
     void clearListSelections();
-    void cardMoveForward(int index, int &KeyCode);
+    void cardMoveForward(int index, int &Key);
     void cardMoveBack(int index);
     bool dataListGuard_ = false;
 
