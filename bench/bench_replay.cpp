@@ -6,8 +6,8 @@
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

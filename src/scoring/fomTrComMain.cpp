@@ -6,16 +6,16 @@
 #include "ScreenLayout.h"
 #include "SerialProbe.h"
 #include "StartupLogic.h"
-#include "entry/CardErrPanel.h"
-#include "entry/CardIntake.h"
-#include "entry/CardSettings.h"
-#include "entry/LapRanking.h"
-#include "entry/LapReplay.h"
 #include "keys/ScoreEntry.h"
 #include "mdlTryalFlx.h"
 #include "menus/BackupSave.h"
 #include "menus/mdlKeireki.h"
 #include "scorecard/RiderScoreCard.h"
+#include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/cardintake/CardIntake.h"
+#include "scoring/cardintake/CardSettings.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 #include "setup/fomSyuClassSet.h"
 
 #include "common/BibRules.h"
@@ -588,7 +588,7 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         picCardErrMsg->setVisible(false);
         picCardErrMsg->move(MSFlexGrid1->x(), picCardErrMsg->y());
         // 13. Card settings.
-        if (!mdlResibu::CardSetLoad(mdl))
+        if (!CardSetLoad(mdl))
             throw StartupError(75, QStringLiteral("Path/File access error"));
         // 14.-15.
         mdl.resetSlotCounts();
@@ -1241,8 +1241,8 @@ QString fomTrComMain::OldFileLoad()
         // lists, counters and lap fields are sized for at most four laps of 20 sections.
         mdl.SlotLapCount[s] =
             std::uint8_t(inLayout ? std::min(header.slotLaps(s), kMaxLaps) : kMaxLaps);
-        mdl.SlotSectionCount[s] = std::uint8_t(
-            inLayout ? std::min(header.slotSections(s), kMaxSections) : kMaxSections);
+        mdl.SlotSectionCount[s] =
+            std::uint8_t(inLayout ? std::min(header.slotSections(s), kMaxSections) : kMaxSections);
         mdl.ClassRegulationKey[s] = inLayout ? double(header.SlotSectionCounts[s]) * 100000000.0 +
                                                    double(header.SlotLapCounts[s]) * 10000000.0 +
                                                    double(header.PenaltyOverLimits[0]) * 10000.0 +

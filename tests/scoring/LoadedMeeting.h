@@ -7,7 +7,7 @@
 #include "platform/Grid.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QFile>
 #include <QList>

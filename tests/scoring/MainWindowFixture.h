@@ -2,8 +2,8 @@
 // What a test of the scoring main window with an event file open sets up in its program folder
 // (the event and class masters of event 5, classes IA and IB), and card records for it.
 #include "TestSupport.h"
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardGenten.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardGenten.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,8 +5,8 @@
 #include "platform/Grid.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QMap>
 #include <QStringList>

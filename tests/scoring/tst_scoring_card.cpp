@@ -4,9 +4,9 @@
 #include "common/BibRules.h"
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardSettings.h"
-#include "scoring/entry/CardSteps.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardSettings.h"
+#include "scoring/cardintake/CardSteps.h"
 
 #include <QtTest>
 
@@ -328,7 +328,7 @@ void TestCard::firstStartWritesSettings()
     testsupport::TestEnv env;
     CompetitionState mdl;
     mdl.SettingsFolder = env.home().toStdString() + "/";
-    QVERIFY(mdlResibu::CardSetLoad(mdl));
+    QVERIFY(CardSetLoad(mdl));
     QCOMPARE(mdl.PunchThreshold, 6);
     QCOMPARE(mdl.ReadAllBibs, false);
     QCOMPARE(ini(env, "ReadCard"), QStringLiteral(" 6"));
@@ -337,11 +337,11 @@ void TestCard::firstStartWritesSettings()
 
     mdl.PunchThreshold = 4;
     mdl.ReadAllBibs = true;
-    QVERIFY(mdlTryal::CardSetSave(mdl));
+    QVERIFY(CardSetSave(mdl));
     QCOMPARE(env.readFile(QStringLiteral("SeidSet.ini")), QByteArray("4,#TRUE#\r\n"));
     CompetitionState again;
     again.SettingsFolder = mdl.SettingsFolder;
-    QVERIFY(mdlResibu::CardSetLoad(again));
+    QVERIFY(CardSetLoad(again));
     QCOMPARE(again.PunchThreshold, 4);
     QCOMPARE(again.ReadAllBibs, true);
 }
@@ -388,7 +388,7 @@ void TestCard::storedSettings()
         common::mdlTryal::PutIniString("Pk98Hwnd", "Z499over", z499);
     CompetitionState mdl;
     mdl.SettingsFolder = env.home().toStdString() + "/";
-    QVERIFY(mdlResibu::CardSetLoad(mdl));
+    QVERIFY(CardSetLoad(mdl));
     QCOMPARE(mdl.PunchThreshold, threshold);
     QCOMPARE(mdl.ReadAllBibs, readAll);
     QCOMPARE(ini(env, "ReadCard"), storedCard);

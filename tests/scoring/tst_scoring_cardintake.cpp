@@ -5,8 +5,8 @@
 #include "common/mdlResibu.h"
 #include "platform/messaging.h"
 #include "platform/profile.h"
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardIntake.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 
 #include <QDialog>
@@ -359,7 +359,8 @@ void TestCardIntake::heldSerialRecordTakenAfterMessageWithoutSteps()
         QString message;
         QString title;
     } cases[] = {
-        {"analyser failure", QStringLiteral("-1Card frame not found"), QStringLiteral("ドヴ Punkta")},
+        {"analyser failure", QStringLiteral("-1Card frame not found"),
+         QStringLiteral("ドヴ Punkta")},
         {"short record", QString(60, QLatin1Char('0')), QStringLiteral("データ数")},
     };
     for (const auto &c : cases) {

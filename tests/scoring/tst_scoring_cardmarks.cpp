@@ -1,8 +1,8 @@
 // The section marks of a card record, the lap confirmation texts, the bib a correction writes
 // into the record, and the move of a failed card's files into the error folder.
 #include "TestSupport.h"
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardGenten.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardGenten.h"
 
 #include <QDir>
 #include <QFile>

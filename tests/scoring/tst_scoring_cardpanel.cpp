@@ -9,10 +9,10 @@
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardErrPanel.h"
-#include "scoring/entry/CardGenten.h"
-#include "scoring/entry/CardIntake.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/cardintake/CardGenten.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "common/mdlTryal.h"
 #include "scoring/SerialProbe.h"
-#include "scoring/entry/CardReaderLink.h"
+#include "scoring/cardintake/CardReaderLink.h"
 
 #include <QSerialPort>
 #include <QtTest>

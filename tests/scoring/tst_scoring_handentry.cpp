@@ -9,7 +9,7 @@
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/CardIntake.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/keys/MarkKeys.h"
 #include "scoring/keys/ScoreEntry.h"
@@ -945,8 +945,8 @@ void TstHandEntry::typedPenaltiesLoseTheirRed()
         QCOMPARE(t.boxes.count(), 1);
     }
     QVERIFY(!t.w->form.CardChanged);
-    QCOMPARE(t.card().textMatrix(2, 22), end == QLatin1String("ok") ? QStringLiteral("6")
-                                                                     : QStringLiteral("4"));
+    QCOMPARE(t.card().textMatrix(2, 22),
+             end == QLatin1String("ok") ? QStringLiteral("6") : QStringLiteral("4"));
     QCOMPARE(t.card().cellForeColor(2, 22), qint64(0));
     QCOMPARE(t.card().cellForeColor(2, 23), qint64(0));
 }

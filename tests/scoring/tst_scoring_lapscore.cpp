@@ -1,5 +1,5 @@
 // The scoring rule: points per mark, tie-break counts and the two rank keys.
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QTest>
 

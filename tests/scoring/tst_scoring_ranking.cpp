@@ -1,6 +1,6 @@
 // Lap ranking lists, lap ranks and progress counters, driven through the grids.
 #include "RankingFixture.h"
-#include "scoring/entry/mdlTryal.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include <QTest>
 
@@ -60,23 +60,23 @@ void TestRanking::searches()
         g.setTextMatrix(r, 12, "0");
         g.setTextMatrix(r, 7, QString::number(r * 10));
     }
-    QCOMPARE(mdlTryal::GridTieFirst(g, "   7~~~~", 8, 4), 2);
-    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~", 8, 4, 0), 4);
-    QCOMPARE(mdlTryal::GridTieLast(g, "   1~~~~", 8, 4, 0), 1);
-    QCOMPARE(mdlTryal::GridTieLast(g, "  10~~~~", 8, 4, 0), 5);
-    QCOMPARE(mdlTryal::GridTieFirst(g, "  10~~~~", 8, 4), 5);
-    QCOMPARE(mdlTryal::GridTieLast(g, "   1~~~~", 8, 0, 0), 1);
-    QCOMPARE(mdlTryal::GridTieFirst(g, "   1~~~~", 8, 0), 1);
+    QCOMPARE(ranksearch::GridTieFirst(g, "   7~~~~", 8, 4), 2);
+    QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~", 8, 4, 0), 4);
+    QCOMPARE(ranksearch::GridTieLast(g, "   1~~~~", 8, 4, 0), 1);
+    QCOMPARE(ranksearch::GridTieLast(g, "  10~~~~", 8, 4, 0), 5);
+    QCOMPARE(ranksearch::GridTieFirst(g, "  10~~~~", 8, 4), 5);
+    QCOMPARE(ranksearch::GridTieLast(g, "   1~~~~", 8, 0, 0), 1);
+    QCOMPARE(ranksearch::GridTieFirst(g, "   1~~~~", 8, 0), 1);
     // With width 4 the hand order takes part: "   7~~~~   2" sits after row 2 ("...   2").
-    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~   2", 8, 4, 4), 3);
-    QCOMPARE(mdlTryal::GridTieLast(g, "   7~~~~   1", 8, 4, 4), 2);
-    QCOMPARE(mdlTryal::handOrderText(10003, 4), QString("0003"));
-    QCOMPARE(mdlTryal::handOrderText(7, 4), QString("   7"));
-    QCOMPARE(mdlTryal::handOrderText(7, 0), QString());
+    QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~   2", 8, 4, 4), 3);
+    QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~   1", 8, 4, 4), 2);
+    QCOMPARE(ranksearch::handOrderText(10003, 4), QString("0003"));
+    QCOMPARE(ranksearch::handOrderText(7, 4), QString("   7"));
+    QCOMPARE(ranksearch::handOrderText(7, 0), QString());
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(mdlTryal::GridFindValue(g, i * 10, 7, 4), i);
-    QCOMPARE(mdlTryal::GridFindValue(g, 25, 7, 4), -1);
-    QCOMPARE(mdlTryal::GridFindValue(g, 10, 7, 0), -1);
+        QCOMPARE(ranksearch::GridFindValue(g, i * 10, 7, 4), i);
+    QCOMPARE(ranksearch::GridFindValue(g, 25, 7, 4), -1);
+    QCOMPARE(ranksearch::GridFindValue(g, 10, 7, 0), -1);
 }
 
 void TestRanking::lapRanksShareEqualKeys()
@@ -349,8 +349,8 @@ void TestRanking::disqualifiedRowsDoNotMisplaceBetterRiders()
     dq.sort();
     QCOMPARE(dq, QStringList({"5", "6", "7", "8", "9"}));
     // The tie searches order disqualified rows last too.
-    QCOMPARE(mdlTryal::GridTieFirst(c.lap(1), "   2t~~~", 8, 9), 2);
-    QCOMPARE(mdlTryal::GridTieLast(c.lap(1), "   2t~~~", 8, 9, 0), 2);
+    QCOMPARE(ranksearch::GridTieFirst(c.lap(1), "   2t~~~", 8, 9), 2);
+    QCOMPARE(ranksearch::GridTieLast(c.lap(1), "   2t~~~", 8, 9, 0), 2);
 }
 
 // A disqualified rider whose real key equals another rider's neither ties with him nor gives him
@@ -395,4 +395,3 @@ void TestRanking::selectedRiderSharingABib()
 
 QTEST_GUILESS_MAIN(TestRanking)
 #include "tst_scoring_ranking.moc"
-

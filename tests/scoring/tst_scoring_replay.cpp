@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QRandomGenerator>
 #include <QTest>

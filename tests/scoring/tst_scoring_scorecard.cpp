@@ -8,8 +8,8 @@
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/mdlTryal.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/ranking/RankingSearch.h"
 #include "scoring/scorecard/RiderScoreCard.h"
 #include "scoring/scorecard/ScoreCardRules.h"
 

@@ -4,8 +4,8 @@
 #include "LoadedMeeting.h"
 #include "TestSupport.h"
 
-#include "scoring/entry/mdlTryal.h"
 #include "scoring/menus/ResultsReady.h"
+#include "scoring/ranking/RankingSearch.h"
 #include "scoring/tiebreak/TieBreak.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
@@ -162,7 +162,7 @@ void TestTieBreak::groupAroundAnyRow()
     // A disqualified rider with the same keys is not part of the group, also when he stands
     // right behind it.
     g.setTextMatrix(4, ridercol::CumulativeKey, g.textMatrix(3, ridercol::CumulativeKey));
-    g.setTextMatrix(4, ridercol::Status, QString::number(mdlTryal::kStatusDisqualified));
+    g.setTextMatrix(4, ridercol::Status, QString::number(ranksearch::kStatusDisqualified));
     QCOMPARE(tiebreak::findTieGroup(g, 2).last, 3);
     QVERIFY(!tiebreak::isTiedRow(g, 4));
     QCOMPARE(tiebreak::findTieGroup(g, 4).first, 4);
@@ -366,8 +366,7 @@ void TestTieBreak::scrolledNumbersShowPositions()
         numbers << n.number;
     QCOMPARE(numbers, (QList<int>{3, 4, 5, 6, 7}));
     // Drawn again after scrolling: 38 twips below the entry's place.
-    QCOMPARE(dlg->paintedNumbers().first().at.y(),
-             dlg->lstJun->y() + platform::twipsToPixels(38));
+    QCOMPARE(dlg->paintedNumbers().first().at.y(), dlg->lstJun->y() + platform::twipsToPixels(38));
     // A drag in the scrolled list moves the entries it shows.
     drag(*dlg, 6, 2);
     QCOMPARE(dlg->lstJun->item(2)->text(), QString(" 16 S6"));

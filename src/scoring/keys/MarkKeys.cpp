@@ -1,7 +1,7 @@
 #include "MarkKeys.h"
 
-#include "scoring/entry/CardDecode.h"
-#include "scoring/entry/CardGenten.h"
+#include "scoring/cardintake/CardDecode.h"
+#include "scoring/cardintake/CardGenten.h"
 
 namespace scoring::keys {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "scoring/entry/CardDecode.h"
+#include "scoring/cardintake/CardDecode.h"
 
 namespace scoring {
 

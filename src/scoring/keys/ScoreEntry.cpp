@@ -2,11 +2,11 @@
 
 #include "scoring/EventFileError.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/CardErrPanel.h"
-#include "scoring/entry/CardIntake.h"
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 #include "scoring/scorecard/ScoreCardRules.h"
 
 #include "common/BibRules.h"

@@ -8,7 +8,7 @@
 // edit by showing the rider's record again, and "SaveGen" registers a pending card edit or
 // stores a change of the penalty boxes and scores the last lap again.
 #include "ScoreCardKeys.h"
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QObject>
 #include <QString>

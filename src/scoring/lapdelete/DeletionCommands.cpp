@@ -8,8 +8,8 @@
 #include "common/BibRules.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "common/FilePaths.h"
 #include "platform/MsgBox.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/CardIntake.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/menus/fomFileKeireki.h"
 #include "scoring/menus/fomGenKigou.h"

@@ -2,7 +2,7 @@
 
 #include "scoring/EventFileError.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/entry/CardIntake.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/keys/ScoreEntry.h"
 #include "scoring/scorecard/ScoreCardRules.h"

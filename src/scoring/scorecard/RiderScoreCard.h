@@ -23,8 +23,8 @@
 //                               edits end without RiderScoreShow.
 //   EnableScoreEntry(), DisableScoreEntry(), ResetScoreGridColors(), SecLapLabelSet()
 //   ranking()                   the ranking operations over the window's grids and event file.
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QDate>
 #include <QObject>

@@ -2,9 +2,9 @@
 
 #include "platform/Grid.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapRanking.h"
-#include "scoring/entry/LapScore.h"
-#include "scoring/entry/mdlTryal.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapScore.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include <algorithm>
 #include <array>
@@ -60,20 +60,20 @@ TieGroup findTieGroup(const Grid &ranking, int anchor)
         return {};
     // The key with the disqualified status in front, so that the searches find the anchor's own
     // run whatever its status; the hand-order value is left out (width 0).
-    const QString key = mdlTryal::rowOrderKey(ranking, anchor, ridercol::CumulativeKey, 0);
+    const QString key = ranksearch::rowOrderKey(ranking, anchor, ridercol::CumulativeKey, 0);
     TieGroup group;
-    group.first = mdlTryal::GridTieFirst(ranking, key, ridercol::CumulativeKey, n);
-    group.last = mdlTryal::GridTieLast(ranking, key, ridercol::CumulativeKey, n, 0) - 1;
+    group.first = ranksearch::GridTieFirst(ranking, key, ridercol::CumulativeKey, n);
+    group.last = ranksearch::GridTieLast(ranking, key, ridercol::CumulativeKey, n, 0) - 1;
     // The searches stop early at a disqualified row: make the run exactly the anchor's.
     group.first = std::clamp(group.first, 1, anchor);
-    while (group.first < anchor && !mdlTryal::sameCumulativeKey(ranking, group.first, anchor))
+    while (group.first < anchor && !ranksearch::sameCumulativeKey(ranking, group.first, anchor))
         ++group.first;
-    while (group.first > 1 && mdlTryal::sameCumulativeKey(ranking, group.first - 1, anchor))
+    while (group.first > 1 && ranksearch::sameCumulativeKey(ranking, group.first - 1, anchor))
         --group.first;
     group.last = std::clamp(group.last, anchor, n);
-    while (group.last > anchor && !mdlTryal::sameCumulativeKey(ranking, group.last, anchor))
+    while (group.last > anchor && !ranksearch::sameCumulativeKey(ranking, group.last, anchor))
         --group.last;
-    while (group.last < n && mdlTryal::sameCumulativeKey(ranking, group.last + 1, anchor))
+    while (group.last < n && ranksearch::sameCumulativeKey(ranking, group.last + 1, anchor))
         ++group.last;
     return group;
 }
@@ -83,8 +83,8 @@ bool isTiedRow(const Grid &ranking, int r)
     const int n = ranking.rows() - 1;
     if (n < 2 || r < 1 || r > n)
         return false;
-    return (r > 1 && mdlTryal::sameCumulativeKey(ranking, r, r - 1)) ||
-           (r < n && mdlTryal::sameCumulativeKey(ranking, r, r + 1));
+    return (r > 1 && ranksearch::sameCumulativeKey(ranking, r, r - 1)) ||
+           (r < n && ranksearch::sameCumulativeKey(ranking, r, r + 1));
 }
 
 QString listEntryText(const Grid &ranking, int row)

@@ -7,7 +7,7 @@
 
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QApplication>
 #include <QFrame>

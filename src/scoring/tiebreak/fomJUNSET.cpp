@@ -5,7 +5,7 @@
 #include "platform/TwipsPlace.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <QApplication>
 #include <QFrame>

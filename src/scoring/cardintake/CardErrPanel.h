@@ -4,7 +4,7 @@
 // of an unreadable section, the section step CardGentenRead with the lap confirmation and the
 // registration, and finishing a card (the image of a card that needed the panel moves into the
 // dispatcher's error folder).
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QObject>
 #include <QPoint>

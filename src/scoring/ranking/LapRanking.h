@@ -5,7 +5,7 @@
 // competition state; rider records are reached through RiderRecordAccess.
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QString>
 #include <array>

@@ -3,8 +3,8 @@
 #include "CardDecode.h"
 #include "CardGenten.h"
 #include "CardIntake.h"
-#include "LapRanking.h"
-#include "LapReplay.h"
+#include "scoring/ranking/LapRanking.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include "common/BibRules.h"
 #include "common/mdlResibu.h"

@@ -1,12 +1,12 @@
-#include "scoring/entry/mdlTryal.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include "platform/Grid.h"
 #include "scoring/WorkingGrids.h"
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <utility>
 
-namespace scoring::mdlTryal {
+namespace scoring::ranksearch {
 
 namespace {
 
@@ -128,4 +128,4 @@ void RankQuickSort(std::vector<RankRecord> &records, int first, int last)
     }
 }
 
-} // namespace scoring::mdlTryal
+} // namespace scoring::ranksearch

@@ -2,7 +2,7 @@
 // Finishing the load of an event file: the class lists of the six class slots (riders of the
 // loaded event ordered by bib key) and the replay of every stored lap into the lap ranking lists,
 // lap ranks and progress counters. Nothing is written to the file.
-#include "scoring/entry/LapRanking.h"
+#include "scoring/ranking/LapRanking.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "scoring/entry/LapReplay.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
-#include "scoring/entry/mdlTryal.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include <algorithm>
 
@@ -237,14 +237,14 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                     const QString shown = text.left(sections);
                     int status = 0;
                     if (dq)
-                        status = mdlTryal::kStatusDisqualified;
+                        status = ranksearch::kStatusDisqualified;
                     else if (shown.contains(u'-'))
-                        status = mdlTryal::kStatusRetired;
+                        status = ranksearch::kStatusRetired;
                     QString key = s.CumulativeKey;
                     if (status != 0)
                         key = QString::number(status) + key.mid(4);
                     pending.push_back(
-                        {k, key + mdlTryal::handOrderText(handOrder, 4), marks, handOrder, dq});
+                        {k, key + ranksearch::handOrderText(handOrder, 4), marks, handOrder, dq});
                 } else if (lap == 1 && dq) {
                     // Disqualified without a lap: out from the start, no lap is ranked.
                     cl.setTextMatrix(k, trycol::FirstLap, kDroppedLapMark);

@@ -13,7 +13,7 @@ namespace platform {
 class Grid;
 }
 
-namespace scoring::mdlTryal {
+namespace scoring::ranksearch {
 
 inline constexpr int kStatusDisqualified = 9100;
 inline constexpr int kStatusRetired = 8100;
@@ -58,4 +58,4 @@ QString effectiveRankKey(const RankRecord &r);
 // Sorts records[first..last] in place by effective key, ascending.
 void RankQuickSort(std::vector<RankRecord> &records, int first, int last);
 
-} // namespace scoring::mdlTryal
+} // namespace scoring::ranksearch

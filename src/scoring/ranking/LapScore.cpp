@@ -1,4 +1,4 @@
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "scoring/entry/LapRanking.h"
+#include "scoring/ranking/LapRanking.h"
 
 #include "common/BibRules.h"
 #include "platform/Grid.h"
-#include "scoring/entry/mdlTryal.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include <QHash>
 #include <vector>
@@ -30,9 +30,9 @@ bool isPlainRank(const QString &t)
 
 QString statusRankText(int status)
 {
-    if (status == mdlTryal::kStatusRetired)
+    if (status == ranksearch::kStatusRetired)
         return rankmark::Retired;
-    if (status == mdlTryal::kStatusDisqualified)
+    if (status == ranksearch::kStatusDisqualified)
         return rankmark::Disqualified;
     return QString();
 }
@@ -80,7 +80,7 @@ int LapRanking::riderRow(int slot) const
     const int selected = form_.SelectedRowPerClass[std::size_t(slot)] + 1;
     if (holdsRider(selected))
         return selected;
-    return mdlTryal::GridFindValue(cl, st_.CurrentBib, trycol::BibKey, count);
+    return ranksearch::GridFindValue(cl, st_.CurrentBib, trycol::BibKey, count);
 }
 
 void LapRanking::ComputeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag)
@@ -146,7 +146,7 @@ void LapRanking::markOut(int slot, int row, int lap)
 
 void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int /*flag*/)
 {
-    using namespace mdlTryal;
+    using namespace ranksearch;
     const int slot = st_.CurrentClassSlot;
     Grid &cl = classList(slot);
     const int lapCount = st_.SlotLapCount[std::size_t(slot)];
@@ -273,7 +273,7 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
 
 void LapRanking::RemoveLapFromRanking(int lap)
 {
-    using namespace mdlTryal;
+    using namespace ranksearch;
     const int slot = st_.CurrentClassSlot;
     Grid &cl = classList(slot);
     const int lapCount = st_.SlotLapCount[std::size_t(slot)];
@@ -337,7 +337,7 @@ void LapRanking::RemoveLapFromRanking(int lap)
 
 void LapRanking::RankLap(int slot, int lap)
 {
-    using namespace mdlTryal;
+    using namespace ranksearch;
     const Grid &g = lapList(slot, lap);
     const int count = g.rows() - 1;
     if (count < 1)

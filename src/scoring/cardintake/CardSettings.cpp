@@ -38,7 +38,7 @@ std::string seidSetLine(int threshold, bool readAll)
     return std::to_string(threshold) + (readAll ? ",#TRUE#" : ",#FALSE#") + "\r\n";
 }
 
-bool mdlTryal::CardSetSave(const CompetitionState &mdl)
+bool CardSetSave(const CompetitionState &mdl)
 {
     common::mdlTryal::PutIniString(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
     common::mdlTryal::PutIniString(
@@ -52,7 +52,7 @@ bool mdlTryal::CardSetSave(const CompetitionState &mdl)
     return ok && f.error() == QFileDevice::NoError;
 }
 
-bool mdlResibu::CardSetLoad(CompetitionState &mdl)
+bool CardSetLoad(CompetitionState &mdl)
 {
     const std::string ini = common::mdlTryal::settingsFilePath().toStdString();
     const QString stored =
@@ -66,7 +66,7 @@ bool mdlResibu::CardSetLoad(CompetitionState &mdl)
     bool ok = true;
     if (mdl.PunchThreshold == 0) {
         mdl.PunchThreshold = 6;
-        ok = mdlTryal::CardSetSave(mdl);
+        ok = CardSetSave(mdl);
     }
     const QString flag =
         QString::fromStdString(common::mdlResibu::GetIniString("Pk98Hwnd", "Z499over", ini))
@@ -76,7 +76,7 @@ bool mdlResibu::CardSetLoad(CompetitionState &mdl)
     } else {
         mdl.ReadAllBibs = false;
         if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
-            ok = mdlTryal::CardSetSave(mdl) && ok;
+            ok = CardSetSave(mdl) && ok;
     }
     return ok;
 }

@@ -1,7 +1,7 @@
 #include "CardSteps.h"
 
 #include "CardDecode.h"
-#include "mdlTryal.h"
+#include "scoring/ranking/RankingSearch.h"
 
 #include "common/BibRules.h"
 
@@ -73,7 +73,7 @@ void CardSteps::CardZnoRead()
     const int key = common::ZnoSwap1099(*bib, lowFirst);
     const int riders = mdl_.RidersPerClass[std::size_t(slot)];
     platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
-    const int row = mdlTryal::GridFindValue(list, key, trycol::BibKey, riders);
+    const int row = ranksearch::GridFindValue(list, key, trycol::BibKey, riders);
     if (row >= 1) {
         form_.SelectedRowPerClass[std::size_t(slot)] = row - 1;
         mdl_.CurrentBib = key;

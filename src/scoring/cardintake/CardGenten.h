@@ -2,7 +2,7 @@
 // The section marks of the card record TRDat (one penalty mark per section), the texts of the
 // lap confirmation, the bib a correction writes back into the record, and the move of a failed
 // card's image files into the dispatcher's error folder. No widgets.
-#include "scoring/entry/LapScore.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <QString>
 #include <QStringList>

@@ -214,8 +214,8 @@ void CardIntake::txtRecept_Change()
     }
     mdl_.LastCardData = record.toStdString();
     // An analyser's failure keeps its message as it is; a record is read one byte per character.
-    form_.TRDat = record.startsWith(QLatin1String("-1")) ? mdl_.LastCardData
-                                                         : card::recordBytes(record);
+    form_.TRDat =
+        record.startsWith(QLatin1String("-1")) ? mdl_.LastCardData : card::recordBytes(record);
     c_.txtRecept->clear();
     if (hooks.unloadProgressList)
         hooks.unloadProgressList();

@@ -16,17 +16,13 @@ std::string seidSetPath(const CompetitionState &mdl);
 // The line SeidSet.ini holds for a threshold and flag, CR LF included.
 std::string seidSetLine(int threshold, bool readAll);
 
-namespace mdlTryal {
 // Writes ReadCard (with a leading blank) and Z499over ("True"/"False"), then SeidSet.ini whole.
 // False when SeidSet.ini could not be written.
 bool CardSetSave(const CompetitionState &mdl);
-} // namespace mdlTryal
 
-namespace mdlResibu {
 // Reads PunchThreshold and ReadAllBibs. A threshold that is missing, not a number or 0 becomes 6
 // and is saved with the current flag. A flag that is neither "True" nor "False" reads as False
 // and is written back. False when a needed save of SeidSet.ini failed.
 bool CardSetLoad(CompetitionState &mdl);
-} // namespace mdlResibu
 
 } // namespace scoring
