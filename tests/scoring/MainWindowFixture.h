@@ -1,16 +1,63 @@
 #pragma once
-// What a test of the scoring main window with an event file open sets up in its program folder
-// (the event and class masters of event 5, classes IA and IB), and card records for it.
+// What a test of the scoring main window sets up: a program folder without a card reader, with
+// message boxes recorded, the window started on a command line; the event and class masters of
+// event 5 (classes IA and IB), and card records for it.
+#include "CardMessage.h"
 #include "TestSupport.h"
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
 #include "scoring/cardintake/CardDecode.h"
 #include "scoring/cardintake/CardGenten.h"
+#include "scoring/fomTrComMain.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace mainwindowfixture {
+
+// The program folder of one test and the main window started in it. The hooks of the window
+// are reset, the folder has no card reader and every message box is recorded (and answered by
+// default).
+class MainWindowTest
+{
+public:
+    MainWindowTest()
+    {
+        scoring::mainWindowHooks() = scoring::MainWindowHooks{};
+        cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
+    }
+    ~MainWindowTest() { window_.reset(); }
+
+    // A new main window (the previous one is closed first) started with commandLine; false when
+    // its start-up failed.
+    bool start(const QString &commandLine = QString())
+    {
+        window_.reset();
+        window_ = std::make_unique<scoring::fomTrComMain>();
+        return window_->Form_Load(commandLine);
+    }
+    scoring::fomTrComMain &window() { return *window_; }
+    void closeWindow() { window_.reset(); }
+
+    // A value of the program folder's settings file.
+    std::string ini(const char *section, const char *key) const
+    {
+        return platform::profile::getString(env.file("Pk98setUp.ini").toStdString(), section, key);
+    }
+    void putIni(const char *section, const char *key, const std::string &value) const
+    {
+        platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), section, key, value);
+    }
+
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+
+private:
+    std::unique_ptr<scoring::fomTrComMain> window_;
+};
 
 // Event 5 with the classes 1 "IA" and 2 "IB".
 inline void writeMasters(const testsupport::TestEnv &env)

@@ -92,10 +92,11 @@ bool sendFromProcess(msg::Handle recept, const QString &text)
     return cardmessage::sendFromProcess(msg::GetParent(recept), text);
 }
 
-// Lets queued timers run.
-void settle()
+// The message was answered and nothing waits for the card timer: a text the window takes starts
+// the timer before the answer goes back, so a dropped text is proven dropped here.
+bool nothingQueued(const QLineEdit *recept, const QTimer *timer)
 {
-    QTest::qWait(30);
+    return recept->text().isEmpty() && !timer->isActive();
 }
 
 } // namespace
@@ -148,6 +149,26 @@ void TestCardIntake::shortRecordGivesCountBox()
     QTRY_COMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("受信したデータは 8個 ")));
     QVERIFY(w.form.CardImageName.empty());
+
+    // The boundary: 137 characters are one short, 138 go to the card steps.
+    int sections = 0;
+    w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+    boxes.clear();
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3).left(137)));
+    QTRY_COMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("受信したデータは 137個 で不足しています。\r\n"
+                                               "138個 のデータが必要です。"));
+    QCOMPARE(sections, 0);
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3)));
+    QTRY_COMPARE(sections, 1);
+    QCOMPARE(boxes.count(), 1);
+
+    // The serial reader's road: a record of 137 characters is dropped, one of 138 taken.
+    w.intake->MSComm1_OnComm(IntakeWindow::card(3).left(137).toStdString());
+    QCOMPARE(sections, 1);
+    w.intake->MSComm1_OnComm(IntakeWindow::card(3).toStdString());
+    QCOMPARE(sections, 2);
+    QCOMPARE(boxes.count(), 1);
 }
 
 void TestCardIntake::droppedWhileNotReady()
@@ -165,17 +186,17 @@ void TestCardIntake::droppedWhileNotReady()
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
         QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
-        settle();
+        QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     }
     // A lap is being typed in by hand ("KeyLock" disabled).
     w.keyLock = false;
     QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
-    settle();
+    QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     // The card-error panel is up.
     w.keyLock = true;
     w.intake->hooks.errorPanelVisible = [] { return true; };
     QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
-    settle();
+    QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
 
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.form.TRDat, std::string("untouched"));
@@ -266,7 +287,7 @@ void TestCardIntake::otherDataKindIgnored()
     msg::Message m = msg::copyDataText(0, "-1whatever");
     m.dataKind = 1;
     QVERIFY(msg::send(w.hwnd, m).has_value());
-    settle();
+    QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(w.mdl.LastCardData.empty());
 }
@@ -307,7 +328,8 @@ void TestCardIntake::mainWindowTakesCardMessages()
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
         QVERIFY(sendFromProcess(recept, QStringLiteral("-1again")));
-        settle();
+        QVERIFY(nothingQueued(w.findChild<QLineEdit *>(QStringLiteral("txtRecept")),
+                              w.findChild<QTimer *>(QStringLiteral("TimerSendMsg"))));
     }
     QCOMPARE(boxes.count(), 1);
 }
@@ -343,7 +365,8 @@ void TestCardIntake::serialRecordsHeldWhileCardInHand()
 
     // A short serial record is dropped silently.
     w.intake->reader()->receive("12345\r\n");
-    settle();
+    QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
+    QCOMPARE(w.intake->reader()->heldCount(), 0);
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(sections, 1);
     QVERIFY(reopened >= 1);

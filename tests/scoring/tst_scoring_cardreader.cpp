@@ -79,7 +79,8 @@ void TestCardReader::overSerialPair()
     const QByteArray digits(138, '9');
     reader.write("ST" + digits + "\r");
     reader.flush();
-    QTest::qWait(200);
+    // Every byte has arrived, and a record ending in CR alone is not complete yet.
+    QTRY_COMPARE_WITH_TIMEOUT(link.buffer().pending(), "ST" + digits + "\r", 5000);
     QVERIFY(records.isEmpty());
     reader.write("\n");
     reader.flush();

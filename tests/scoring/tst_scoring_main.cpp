@@ -1,4 +1,5 @@
 // The main window of the scoring program: start-up, opening event files, shutdown.
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "common/EventFile.h"
@@ -120,20 +121,6 @@ QList<FixtureRider> sixClassRiders()
     };
 }
 
-// Points the nine COM ports at device paths that do not exist.
-void noSerialPorts(const testsupport::TestEnv &env)
-{
-    const std::string ini = env.file("Pk98setUp.ini").toStdString();
-    for (int n = 1; n <= 9; ++n)
-        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
-                                     env.file("nodev").toStdString());
-}
-
-std::string iniValue(const testsupport::TestEnv &env, const char *section, const char *key)
-{
-    return platform::profile::getString(env.file("Pk98setUp.ini").toStdString(), section, key);
-}
-
 QStringList listColumn(const platform::Grid &g, int col)
 {
     QStringList out;
@@ -149,7 +136,8 @@ class TstScoringMain : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { mainWindowHooks() = MainWindowHooks{}; }
+    void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
+    void cleanup() { t_.reset(); }
     void freshStart();
     void comBoxOnlyWithoutCommandLine_data();
     void comBoxOnlyWithoutCommandLine();
@@ -170,18 +158,23 @@ private slots:
     void largeAndDamagedFiles();
     void switchesAndSizora();
     void scoringToolbarPictures();
+
+private:
+    testsupport::TestEnv &env() { return t_->env; }
+    testsupport::MsgBoxRecorder &rec() { return t_->boxes; }
+    bool start(const QString &commandLine) { return t_->start(commandLine); }
+    fomTrComMain &window() { return t_->window(); }
+
+    std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
 };
 
 void TstScoringMain::freshStart()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(""));
+    QVERIFY(start(""));
+    fomTrComMain &w = window();
     // Handles with a leading blank, and they are the registered windows.
-    const std::string trForm = iniValue(env, "Pk98Hwnd", "TrFormHD");
-    const std::string recept = iniValue(env, "Pk98Hwnd", "ReceptHD");
+    const std::string trForm = t_->ini("Pk98Hwnd", "TrFormHD");
+    const std::string recept = t_->ini("Pk98Hwnd", "ReceptHD");
     QVERIFY(trForm.size() > 1 && trForm[0] == ' ');
     QVERIFY(recept.size() > 1 && recept[0] == ' ');
     QCOMPARE(std::stoll(trForm.substr(1)), w.windowHandle());
@@ -189,10 +182,10 @@ void TstScoringMain::freshStart()
     QVERIFY(w.windowHandle() > 0);
     QVERIFY(w.receptHandle() > 0 && w.receptHandle() != w.windowHandle());
     // Default switches written back.
-    QCOMPARE(iniValue(env, "OtherSet", "ErrCardDel"), std::string("False"));
-    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("True"));
-    QCOMPARE(iniValue(env, "Pk98Hwnd", "AutoBoot"), std::string(""));
-    QVERIFY(!iniValue(env, "OtherSet", "TrSize").empty());
+    QCOMPARE(t_->ini("OtherSet", "ErrCardDel"), std::string("False"));
+    QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("True"));
+    QCOMPARE(t_->ini("Pk98Hwnd", "AutoBoot"), std::string(""));
+    QVERIFY(!t_->ini("OtherSet", "TrSize").empty());
     QVERIFY(w.ComMsg->isChecked());
     QVERIFY(!w.ErrCardAutoDel->isChecked());
     // The idle window.
@@ -202,7 +195,7 @@ void TstScoringMain::freshStart()
         QVERIFY(!w.cmdClass[k]->isEnabled());
     }
     QVERIFY(w.mdl.NoEventLoaded);
-    QCOMPARE(w.mdl.CurrentEventPath, env.home().toStdString() + "/VekData/Users1.vek");
+    QCOMPARE(w.mdl.CurrentEventPath, env().home().toStdString() + "/VekData/Users1.vek");
     QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
     QVERIFY(!w.toolbarButton("Scor")->isEnabled());
     QVERIFY(!w.toolbarButton("Reg")->isEnabled());
@@ -236,19 +229,15 @@ void TstScoringMain::comBoxOnlyWithoutCommandLine()
     QFETCH(QString, commandLine);
     QFETCH(QString, comErrMsg);
     QFETCH(int, boxes);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
     if (!comErrMsg.isEmpty())
-        platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "OtherSet",
-                                     "ComErrMsg", comErrMsg.toStdString());
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(commandLine));
-    QCOMPARE(rec.count(), boxes);
+        t_->putIni("OtherSet", "ComErrMsg", comErrMsg.toStdString());
+    QVERIFY(start(commandLine));
+    fomTrComMain &w = window();
+    QCOMPARE(rec().count(), boxes);
     if (boxes) {
-        QCOMPARE(rec.last().title, QString("COMﾎﾟｰﾄ使用不可"));
-        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
-        QVERIFY(rec.last().text.startsWith("通信ポート COM1～COM10"));
+        QCOMPARE(rec().last().title, QString("COMﾎﾟｰﾄ使用不可"));
+        QCOMPARE(rec().last().icon, platform::MsgIcon::Critical);
+        QVERIFY(rec().last().text.startsWith("通信ポート COM1～COM10"));
     }
     QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
     QVERIFY(w.mdl.NoEventLoaded);
@@ -271,17 +260,14 @@ void TstScoringMain::commandLineLoads()
 {
     QFETCH(QString, commandLine);
     QFETCH(bool, loads);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
-    const QString folder = env.home() + "/VekData";
+    writeMasters(env());
+    const QString folder = env().home() + "/VekData";
     writeMeeting(folder + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     writeMeeting(folder + "/MEET2.VEK", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     QFile::copy(folder + "/Meet.vek", folder + "/Meet.txt");
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(QString(commandLine).replace("%1", folder)));
-    QCOMPARE(rec.count(), 0); // nothing is said either way
+    QVERIFY(start(QString(commandLine).replace("%1", folder)));
+    fomTrComMain &w = window();
+    QCOMPARE(rec().count(), 0); // nothing is said either way
     QCOMPARE(!w.mdl.NoEventLoaded, loads);
     QCOMPARE(w.frmAutoLood->isVisibleTo(&w), loads);
     if (loads) {
@@ -295,15 +281,12 @@ void TstScoringMain::commandLineLoads()
 
 void TstScoringMain::sixClassFileFillsWindow()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString path =
-        writeMeeting(env.home() + "/VekData/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
-    fomTrComMain w;
-    QVERIFY(w.Form_Load("ReLood " + path));
-    QCOMPARE(rec.count(), 0);
+        writeMeeting(env().home() + "/VekData/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    QVERIFY(start("ReLood " + path));
+    fomTrComMain &w = window();
+    QCOMPARE(rec().count(), 0);
     QCOMPARE(w.windowTitle(), QString("Meet"));
     const QStringList names = {"IAスーパー", "IA", "IB", "NA", "NB", "レディース"};
     for (int k = 1; k <= 6; ++k) {
@@ -348,7 +331,7 @@ void TstScoringMain::sixClassFileFillsWindow()
     QCOMPARE(QString::fromStdString(w.form.MeetingDateText), QString(" 2009年5月10日"));
     // A command-line load records no history and names no result file.
     QVERIFY(w.form.ResultFilePath.empty());
-    QCOMPARE(iniValue(env, "Pk98Hwnd", "TargetFileNM"), std::string(""));
+    QCOMPARE(t_->ini("Pk98Hwnd", "TargetFileNM"), std::string(""));
     // LockClassButtons: off, then back to the saved states.
     w.LockClassButtons(false);
     QVERIFY(!w.cmdClass[3]->isEnabled());
@@ -358,15 +341,12 @@ void TstScoringMain::sixClassFileFillsWindow()
 
 void TstScoringMain::lowBibsFirstOrdersLists()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
-    const QString path = writeMeeting(env.home() + "/VekData/Low.vek",
+    writeMasters(env());
+    const QString path = writeMeeting(env().home() + "/VekData/Low.vek",
                                       {{"A", {{502, 7}}}, {"B", {{502, 1005}}}, {"C", {{502, 3}}}},
                                       5, {0, 2, 0, 0, 0, 0}, true, 1);
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(path));
+    QVERIFY(start(path));
+    fomTrComMain &w = window();
     QCOMPARE(listColumn(w.grids.flxTryShow[1], 0), (QStringList{"05", " 3", " 7"}));
     QCOMPARE(listColumn(w.grids.flxTryShow[1], 7), (QStringList{"5", "1003", "1007"}));
     // Only slot 1 has riders: it is the class shown, the others stay disabled.
@@ -380,15 +360,12 @@ void TstScoringMain::lowBibsFirstOrdersLists()
 
 void TstScoringMain::bannerHidesOnClick()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString path =
-        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     for (int target = 0; target < 3; ++target) {
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(path));
+        QVERIFY(start(path));
+        fomTrComMain &w = window();
         w.show();
         QVERIFY(w.frmAutoLood->isVisible());
         QWidget *click = target == 0   ? static_cast<QWidget *>(w.frmAutoLood)
@@ -402,16 +379,13 @@ void TstScoringMain::bannerHidesOnClick()
 
 void TstScoringMain::openDialogLoads()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString first =
-        writeMeeting(env.home() + "/VekData/Alpha.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
-    const QString second = writeMeeting(env.home() + "/VekData/Beta.vek", {{"ひとり", {{504, 8}}}},
-                                        5, {4, 0, 0, 0, 0, 0});
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(first));
+        writeMeeting(env().home() + "/VekData/Alpha.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    const QString second = writeMeeting(env().home() + "/VekData/Beta.vek",
+                                        {{"ひとり", {{504, 8}}}}, 5, {4, 0, 0, 0, 0, 0});
+    QVERIFY(start(first));
+    fomTrComMain &w = window();
     w.show();
     QVERIFY(w.frmAutoLood->isVisible());
 
@@ -445,23 +419,20 @@ void TstScoringMain::openDialogLoads()
     QVERIFY(!w.cmdClass[2]->isEnabled());
     QCOMPARE(listColumn(w.grids.flxTryShow[0], 1), (QStringList{"ひとり"}));
     QCOMPARE(w.grids.flxTryShow[1].rows(), 1);
-    QCOMPARE(QString::fromStdString(w.form.ResultFilePath), env.home() + "/VekData/Beta.txt");
+    QCOMPARE(QString::fromStdString(w.form.ResultFilePath), env().home() + "/VekData/Beta.txt");
     QCOMPARE(QString::fromStdString(w.form.BackupPath), second);
 }
 
 void TstScoringMain::fourClassAfterSixClass()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString six =
-        writeMeeting(env.home() + "/Six.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
-    const QString four = writeMeeting(env.home() + "/Four.vek",
+        writeMeeting(env().home() + "/Six.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    const QString four = writeMeeting(env().home() + "/Four.vek",
                                       {{"X", {{501, 1}}}, {"Y", {{505, 2}}}, {"Z", {{506, 3}}}}, 5,
                                       {1, 2, 3, 4, 0, 0}, true, 0, false);
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(six));
+    QVERIFY(start(six));
+    fomTrComMain &w = window();
     QCOMPARE(w.mdl.RidersPerClass[5], 1);
     w.mdl.CurrentEventPath = four.toStdString();
     w.OldFileLoad();
@@ -480,18 +451,14 @@ void TstScoringMain::fourClassAfterSixClass()
 
 void TstScoringMain::pathInFileRefreshed()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString path =
-        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     common::EventHeader h;
     QVERIFY(common::readHeader(path, h));
     h.FilePath = path.toUpper();
     QVERIFY(common::writeHeader(path, h));
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(path));
+    QVERIFY(start(path));
     QVERIFY(common::readHeader(path, h));
     QCOMPARE(h.FilePath, path);
     QCOMPARE(h.layout, common::HeaderLayout::SixClass);
@@ -500,15 +467,12 @@ void TstScoringMain::pathInFileRefreshed()
 
 void TstScoringMain::neverSetUpFile()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     // A file just made by the entry program: only the 230-byte header view.
     common::EventHeader h;
     h.LastRecordNo = 1;
     h.UntitledFlag = 1;
-    const QString path = env.home() + "/New.vek";
+    const QString path = env().home() + "/New.vek";
     QVERIFY(common::createEventFile(path, h));
     QCOMPARE(QFileInfo(path).size(), 230);
     // The setup dialog opens; cancelling it leaves the meeting without classes.
@@ -519,8 +483,8 @@ void TstScoringMain::neverSetUpFile()
         dialogTitle = dlg->windowTitle();
         dlg->Command1_Click(1);
     });
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(path));
+    QVERIFY(start(path));
+    fomTrComMain &w = window();
     QCOMPARE(dialogTitle, QString("PK98 種目、クラス、レギュレーション"));
     QVERIFY(w.mdl.NoEventLoaded);
     for (int k = 1; k <= 6; ++k)
@@ -540,59 +504,53 @@ void TstScoringMain::neverSetUpFile()
 
 void TstScoringMain::missingMastersStillLoad()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
     const QString path =
-        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 9});
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 9});
     {
         // No masters at all: the lists fill, the buttons keep their captions, and the
         // operator is told which master could not be read.
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(path));
+        QVERIFY(start(path));
+        fomTrComMain &w = window();
         QCOMPARE(w.mdl.RidersPerClass[0], 2);
         QVERIFY(w.cmdClass[1]->isEnabled());
         QCOMPARE(w.cmdClass[1]->text(), QString("ClassName(1)"));
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.last().text.contains("OZR.FIL"));
+        QCOMPARE(rec().count(), 1);
+        QVERIFY(rec().last().text.contains("OZR.FIL"));
     }
-    rec.clear();
-    writeMasters(env);
+    rec().clear();
+    writeMasters(env());
     {
         // Class 9 is not in the class master: that button keeps its caption and is named.
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(path));
+        QVERIFY(start(path));
+        fomTrComMain &w = window();
         QCOMPARE(w.cmdClass[5]->text(), QString("NB"));
         QCOMPARE(w.cmdClass[6]->text(), QString("ClassName(6)"));
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.last().text.contains("9"));
+        QCOMPARE(rec().count(), 1);
+        QVERIFY(rec().last().text.contains("9"));
     }
 }
 
 void TstScoringMain::secondCopyRefused()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString path =
-        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     // Another copy holds the lock.
     QLockFile running(fomSplash::lockPath());
     QVERIFY(running.tryLock(0));
     QVERIFY(fomSplash::Form_Load({}) == nullptr);
-    QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().title, QString("PK98"));
-    QCOMPARE(rec.last().text, QString("トライアルシステムは、すでに起動しています。\r"
-                                      "重複して起動することはできません。"));
-    rec.clear();
+    QCOMPARE(rec().count(), 1);
+    QCOMPARE(rec().last().title, QString("PK98"));
+    QCOMPARE(rec().last().text, QString("トライアルシステムは、すでに起動しています。\r"
+                                        "重複して起動することはできません。"));
+    rec().clear();
     QVERIFY(fomSplash::Form_Load({path}) == nullptr);
-    QCOMPARE(rec.count(), 1);
-    rec.clear();
+    QCOMPARE(rec().count(), 1);
+    rec().clear();
     // "ReLood" lets the copy start and load the file.
     fomTrComMain *w = fomSplash::Form_Load({"ReLood", path});
     QVERIFY(w);
-    QCOMPARE(rec.count(), 0);
+    QCOMPARE(rec().count(), 0);
     QCOMPARE(w->windowTitle(), QString("Meet"));
     QVERIFY(w->isVisible());
     w->close();
@@ -608,27 +566,25 @@ void TstScoringMain::shutdownEmptiesCardFolder_data()
 void TstScoringMain::shutdownEmptiesCardFolder()
 {
     QFETCH(bool, errCardDel);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    const QString dov = env.home() + "/Scandock";
-    env.writeFile("Scandock/Card/c1.jpg", "x");
-    env.writeFile("Scandock/Card/c1.jpg.txt", "x");
-    env.writeFile("Scandock/Card/Sub/keep.jpg", "x");
-    env.writeFile("Scandock/Card/ErrFiles/e1.jpg", "x");
-    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    const QString dov = env().home() + "/Scandock";
+    env().writeFile("Scandock/Card/c1.jpg", "x");
+    env().writeFile("Scandock/Card/c1.jpg.txt", "x");
+    env().writeFile("Scandock/Card/Sub/keep.jpg", "x");
+    env().writeFile("Scandock/Card/ErrFiles/e1.jpg", "x");
+    const std::string ini = env().file("Pk98setUp.ini").toStdString();
     platform::profile::putString(ini, "DovPrg", "DovPath", dov.toStdString());
     platform::profile::putString(ini, "OtherSet", "ErrCardDel", errCardDel ? "True" : "False");
     int saved = 0;
     mainWindowHooks().fileRekiSave = [&](fomTrComMain &) { ++saved; };
     {
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(""));
+        QVERIFY(start(""));
+        fomTrComMain &w = window();
         QCOMPARE(w.ErrCardAutoDel->isChecked(), errCardDel);
         w.show();
         w.END->trigger();
         QVERIFY(!w.isVisible());
         QCOMPARE(saved, 1);
+        t_->closeWindow();
     }
     QCOMPARE(saved, 1); // closing runs the unload once
     QVERIFY(!QFile::exists(dov + "/Card/c1.jpg"));
@@ -639,14 +595,11 @@ void TstScoringMain::shutdownEmptiesCardFolder()
 
 void TstScoringMain::timerPressesFirstLap()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     const QString path =
-        writeMeeting(env.home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(path));
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    QVERIFY(start(path));
+    fomTrComMain &w = window();
     QVERIFY(w.form.PressLap1Pending);
     QVERIFY(!w.lapButtons[0]->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(!w.form.PressLap1Pending, 2000);
@@ -656,34 +609,31 @@ void TstScoringMain::timerPressesFirstLap()
 
 void TstScoringMain::largeAndDamagedFiles()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    writeMasters(env);
+    writeMasters(env());
     // More records than a 16-bit progress range holds.
     QList<FixtureRider> many;
     for (int i = 0; i < 20000; ++i)
         many.append({QStringLiteral("R%1").arg(i), {{501 + i % 6, 1 + i % 999}}});
-    const QString big = writeMeeting(env.home() + "/Big.vek", many, 5, {1, 2, 3, 4, 5, 6});
+    const QString big = writeMeeting(env().home() + "/Big.vek", many, 5, {1, 2, 3, 4, 5, 6});
     {
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(big));
+        QVERIFY(start(big));
+        fomTrComMain &w = window();
         int total = 0;
         for (int n : w.mdl.RidersPerClass)
             total += n;
         QCOMPARE(total, 20000);
-        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rec().count(), 0);
     }
     // A header that claims far more records than the file holds.
     const QString damaged =
-        writeMeeting(env.home() + "/Damaged.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+        writeMeeting(env().home() + "/Damaged.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     common::EventHeader h;
     QVERIFY(common::readHeader(damaged, h));
     h.LastRecordNo = 2000000000;
     QVERIFY(common::writeHeader(damaged, h));
     {
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(damaged));
+        QVERIFY(start(damaged));
+        fomTrComMain &w = window();
         QCOMPARE(w.mdl.RidersPerClass[0], 2);
     }
     // A header whose lap and section counts exceed what a rider record holds: the class is
@@ -695,8 +645,8 @@ void TstScoringMain::largeAndDamagedFiles()
     h.SlotLapCounts[1] = 200;
     QVERIFY(common::writeHeader(damaged, h));
     {
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(damaged));
+        QVERIFY(start(damaged));
+        fomTrComMain &w = window();
         QCOMPARE(int(w.mdl.SlotLapCount[0]), 4);
         QCOMPARE(int(w.mdl.SlotSectionCount[0]), 20);
         QCOMPARE(int(w.mdl.SlotLapCount[1]), 4);
@@ -708,46 +658,42 @@ void TstScoringMain::largeAndDamagedFiles()
     }
     // A file that cannot be read is reported and nothing is loaded.
     const QString locked =
-        writeMeeting(env.home() + "/Locked.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+        writeMeeting(env().home() + "/Locked.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     if (QFile(locked).open(QIODevice::ReadOnly))
         QSKIP("running with rights that read any file");
-    rec.clear();
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(locked));
-    QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().title, QString("PK98 エラー"));
+    rec().clear();
+    QVERIFY(start(locked));
+    fomTrComMain &w = window();
+    QCOMPARE(rec().count(), 1);
+    QCOMPARE(rec().last().title, QString("PK98 エラー"));
     QVERIFY(w.mdl.NoEventLoaded);
     QVERIFY(!w.cmdClass[1]->isEnabled());
 }
 
 void TstScoringMain::switchesAndSizora()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
-    platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "Pk98Hwnd", "AutoBoot",
-                                 "True");
-    fomTrComMain w;
-    QVERIFY(w.Form_Load("x"));
+    t_->putIni("Pk98Hwnd", "AutoBoot", "True");
+    QVERIFY(start("x"));
+    fomTrComMain &w = window();
     QVERIFY(w.AutoBoot->isChecked());
     QVERIFY(!w.DosWinBak->isChecked());
     w.ComMsg->trigger();
-    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("False"));
+    QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("False"));
     w.ComMsg->trigger();
-    QCOMPARE(iniValue(env, "OtherSet", "ComErrMsg"), std::string("True"));
+    QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("True"));
     w.DosWinBak->trigger();
-    QCOMPARE(iniValue(env, "Pk98Hwnd", "DosWinBak"), std::string("True"));
+    QCOMPARE(t_->ini("Pk98Hwnd", "DosWinBak"), std::string("True"));
     // Commands whose windows are not part of the program stay disabled.
     QVERIFY(!w.JunPrint->isEnabled());
     QVERIFY(!w.SendExl->isEnabled());
     QVERIFY(w.FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.
-    rec.clear();
+    rec().clear();
     w.GetSize->trigger();
-    QCOMPARE(rec.count(), 1);
-    QVERIFY(rec.last().text.contains("Sizora"));
+    QCOMPARE(rec().count(), 1);
+    QVERIFY(rec().last().text.contains("Sizora"));
 }
 
 // The scoring toolbar shows pictures: a bitmap of the program's picture folder when one is there
@@ -755,15 +701,12 @@ void TstScoringMain::switchesAndSizora()
 // the disqualification box beside it.
 void TstScoringMain::scoringToolbarPictures()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    noSerialPorts(env);
     QImage red(17, 17, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
-    QDir().mkpath(env.file("picbmp"));
-    QVERIFY(red.save(env.file("picbmp/SAVE.BMP"), "BMP"));
-    fomTrComMain w;
-    QVERIFY(w.Form_Load(""));
+    QDir().mkpath(env().file("picbmp"));
+    QVERIFY(red.save(env().file("picbmp/SAVE.BMP"), "BMP"));
+    QVERIFY(start(""));
+    fomTrComMain &w = window();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QSize size = w.tolBarScor->iconSize();

@@ -190,13 +190,14 @@ void TestScoringMenus::historyFileItems_data()
                              << QStringList({"/x/a.vek", "/x/b.vek", "/x/c.vek"});
     QTest::newRow("LF only, no last break")
         << QByteArray("\"/x/a.vek\"\n\"/x/b.vek\"") << QStringList({"/x/a.vek", "/x/b.vek"});
-    QTest::newRow("two items a line") << QByteArray("\"/x/a,1.vek\",\"/x/b.vek\"\r\n\"/x/c.vek\"\r\n")
-                                      << QStringList({"/x/a,1.vek", "/x/b.vek", "/x/c.vek"});
+    QTest::newRow("two items a line")
+        << QByteArray("\"/x/a,1.vek\",\"/x/b.vek\"\r\n\"/x/c.vek\"\r\n")
+        << QStringList({"/x/a,1.vek", "/x/b.vek", "/x/c.vek"});
     QTest::newRow("unquoted and unclosed")
         << QByteArray("  /x/a.vek  \r\n\"/x/b.vek\r\n\"/x/c.vek\" \r\n")
         << QStringList({"/x/a.vek", "/x/b.vek", "/x/c.vek"});
-    QTest::newRow("code page 932") << testsupport::cp932("\"C:\\大会\\表示.vek\"\r\n")
-                                   << QStringList({"C:\\大会\\表示.vek"});
+    QTest::newRow("code page 932")
+        << testsupport::cp932("\"C:\\大会\\表示.vek\"\r\n") << QStringList({"C:\\大会\\表示.vek"});
 }
 
 // Each entry of the history file is one item of the quoted form, whatever separates the items;
@@ -284,8 +285,9 @@ void TestScoringMenus::historyEntryWhoseFileIsGone()
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 ファイル"));
     QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(rec.last().text, QStringLiteral("履歴の 『Gone』 は\r下記のフォルダにありません。\r\r") +
-                                  env.file("VekData"));
+    QCOMPARE(rec.last().text,
+             QStringLiteral("履歴の 『Gone』 は\r下記のフォルダにありません。\r\r") +
+                 env.file("VekData"));
     QCOMPARE(w.MenuFiles[0]->text(), QStringLiteral("(&1)  Gone"));
 
     // A folder that is not there.
@@ -518,12 +520,13 @@ void TestScoringMenus::menuTreeAndToolbar()
         keys << a->objectName();
         hints << a->toolTip();
     }
-    QCOMPARE(keys, QStringList({"OpenFile", "LPrint", "HonbR", "BakUpSave", "LapDel", "Card", "Scor",
-                                "Reg", "Sinkou", "Exl", "Xea"}));
-    QCOMPARE(hints, QStringList({"ファイルを開く", "印刷", "本部報告成績表", "バックアップ保存",
-                                 "最終ラップを削除", "パンチカードの読取り精度",
-                                 "減点スコアのカスタム設定", "種目名及びレギュレーション", "進行状況",
-                                 "順位成績をエクセルに転送", "順位成績ファイル作成 (Tab、ｶﾝﾏ区切り)"}));
+    QCOMPARE(keys, QStringList({"OpenFile", "LPrint", "HonbR", "BakUpSave", "LapDel", "Card",
+                                "Scor", "Reg", "Sinkou", "Exl", "Xea"}));
+    QCOMPARE(hints,
+             QStringList({"ファイルを開く", "印刷", "本部報告成績表", "バックアップ保存",
+                          "最終ラップを削除", "パンチカードの読取り精度",
+                          "減点スコアのカスタム設定", "種目名及びレギュレーション", "進行状況",
+                          "順位成績をエクセルに転送", "順位成績ファイル作成 (Tab、ｶﾝﾏ区切り)"}));
 
     // Dispatch by key: exact keys only; an unknown key does nothing.
     int dialogs = 0;
@@ -583,7 +586,7 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
     QCOMPARE(handshake(5000), QByteArray("D\r"));
 
     // The version window: the port is closed and the class buttons locked while it is up.
-    QByteArray during = "not run";
+    bool portOpenDuring = true;
     bool classButtonEnabled = true;
     QStringList lines;
     QTimer::singleShot(0, [&] {
@@ -592,11 +595,11 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
         QCOMPARE(ver->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         lines = ver->lines();
         classButtonEnabled = w.cmdClass[1]->isEnabled();
-        during = handshake(600);
+        portOpenDuring = w.MSComm1->isOpen();
         QTest::mouseClick(ver->cmdOK, Qt::LeftButton);
     });
     w.Ver->trigger();
-    QCOMPARE(during, QByteArray());
+    QVERIFY(!portOpenDuring);
     QVERIFY(!classButtonEnabled);
     QCOMPARE(lines.value(0), QStringLiteral("Pk98 トライアル競技 Ver 4.03.0019 / for Windows"));
     // Afterwards the port is open again and the buttons have their states back.
@@ -625,8 +628,8 @@ void TestScoringMenus::versionLines()
     QFETCH(int, minor);
     QFETCH(int, revision);
     QFETCH(QString, numbers);
-    QCOMPARE(versionLine(major, minor, revision),
-             QStringLiteral("Pk98 トライアル競技 Ver ") + numbers + QStringLiteral(" / for Windows"));
+    QCOMPARE(versionLine(major, minor, revision), QStringLiteral("Pk98 トライアル競技 Ver ") +
+                                                      numbers + QStringLiteral(" / for Windows"));
 }
 
 void TestScoringMenus::legendReopensWhereLeft()

@@ -5,7 +5,6 @@
 #include "platform/messaging.h"
 #include "platform/profile.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -66,13 +65,22 @@ void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
     // The dispatcher sends to the receive box's parent: the main window.
     QCOMPARE(msg::GetParent(recept), hwnd);
 
-    // A second copy without "ReLood" opens no window (it shows its refusal and ends).
+    // A second copy without "ReLood" opens no window: it shows its refusal and ends.
     QProcess second;
+    QProcessEnvironment boxes = QProcessEnvironment::systemEnvironment();
+    boxes.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    second.setProcessEnvironment(boxes);
     second.start(program, {sample});
     QVERIFY(second.waitForStarted(5000));
-    QTest::qWait(1500);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QString refusal = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(refusal.contains(QStringLiteral("MSGBOX title=PK98 buttons=0 icon=0 default=1 text="
+                                             "トライアルシステムは、すでに起動しています。\\n"
+                                             "重複して起動することはできません。\n")),
+             qPrintable(refusal));
     QCOMPARE(countMainWindows(), 1);
-    stop(second);
 
     // With "ReLood" a second copy starts and loads the file it names.
     QFile::copy(sample, env.file("VekData/Again.vek"));

@@ -37,6 +37,7 @@ private slots:
     void pairLosesTieWhenOneIsRemoved();
     void displayedPointsLeaveOutSpecialSection();
     void retiredAndDisqualifiedRows();
+    void disqualifiedWithRetirementMark();
     void retiredBeforeStartHasNoRow();
     void insertionAtTopRenumbers();
     void declaredTieKeepsFirstRank();
@@ -181,6 +182,24 @@ void TestRanking::retiredAndDisqualifiedRows()
     QCOMPARE(c.state.LapProgress[0][0], 0);
     QCOMPARE(c.state.LapProgress[0][1], 1);
     QCOMPARE(c.state.LapProgress[0][3], 2);
+}
+
+// A disqualified rider whose lap also holds a retirement mark stands as disqualified, behind the
+// retired rider, whatever order the laps come in.
+void TestRanking::disqualifiedWithRetirementMark()
+{
+    Competition c(10, 3);
+    for (int bib : {1, 2, 3})
+        c.addRider(0, bib);
+    c.registerLap(0, 3, 1, "00-0000000", 0, true);
+    c.registerLap(0, 2, 1, "000-000000");
+    c.registerLap(0, 1, 1, lapOf(2));
+    QCOMPARE(c.column(1, 1), QStringList({" 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "ﾘﾀｲｱ", "失格"}));
+    QCOMPARE(c.column(1, 12), QStringList({"0", "8100", "9100"}));
+    QVERIFY(c.column(1, 8)[1].startsWith("8100"));
+    // Lap ranks in the class list: the disqualified rider is last.
+    QCOMPARE(c.classColumn(13), QStringList({"1", "2", "3"}));
 }
 
 void TestRanking::retiredBeforeStartHasNoRow()

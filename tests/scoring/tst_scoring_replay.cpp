@@ -133,6 +133,7 @@ private slots:
     void noRiders();
     void fixtureMatchesHandComputation();
     void retiredBeforeStartCarriesToLaterLaps();
+    void disqualifiedWithRetirementMark();
     void handOrderUnderOtherStampIsReduced();
     void sameBibTwiceInOneClass();
     void orderedReplayEqualsOneByOne();
@@ -297,6 +298,23 @@ void TestReplay::retiredBeforeStartCarriesToLaterLaps()
     QCOMPARE(l.c.column(3, 8, 0), QStringList({"8100y~~~"}));
     QCOMPARE(l.c.state.NonStartersPerClass[0], 1);
     QCOMPARE(l.c.state.LapProgress[0][3], 1);
+}
+
+// A stored lap with a retirement mark of a disqualified rider replays as disqualified: behind
+// the retired rider, with "失格" and status 9100.
+void TestReplay::disqualifiedWithRetirementMark()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 2, 5);
+    b.rider("A").inClass(1, 1).lap(1, "0-000").disqualified();
+    b.rider("B").inClass(1, 2).lap(1, "00-00");
+    b.rider("C").inClass(1, 3).lap(1, "00100");
+    Loaded l;
+    load(l, b.write(env.file("dq.vek")));
+    QCOMPARE(rowsOf(l.c.lap(1, 0), {0, 1, 12}),
+             QStringList({"1| 3|0", "ﾘﾀｲｱ| 2|8100", "失格| 1|9100"}));
+    QCOMPARE(rowsOf(l.c.cl(0), {0, 13}), QStringList({" 1|3", " 2|2", " 3|1"}));
 }
 
 void TestReplay::handOrderUnderOtherStampIsReduced()

@@ -8,7 +8,6 @@
 #include "platform/messaging.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -151,17 +150,14 @@ private:
     }
     QString realBin() const { return qEnvironmentVariable("TRIAL_BIN_DIR"); }
 
-    // Runs the load step; returns whether the end timer runs, and lets it fire.
+    // Runs the load step; returns whether the end timer runs. When it runs, the window must
+    // close by it (the test fails otherwise).
     bool runWindow(fomImg3 &w)
     {
         w.show();
         const bool timer = w.Form_Load();
-        if (timer) {
-            QElapsedTimer t;
-            t.start();
-            while (w.isVisible() && t.elapsed() < 5000)
-                QTest::qWait(20);
-        }
+        if (timer && !QTest::qWaitFor([&w] { return !w.isVisible(); }, 5000))
+            QTest::qFail("the end timer did not close the window", __FILE__, __LINE__);
         return timer;
     }
 
@@ -333,10 +329,7 @@ void TestScandockRun::analyserTimeLimit()
     writeAll(image, QByteArray(5000, 'x'));
 
     fomImg3 w(image, options(bin));
-    QElapsedTimer t;
-    t.start();
     QVERIFY(runWindow(w));
-    QVERIFY(t.elapsed() < 15000);
     QCOMPARE(w.analyserSeconds(), 1);
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(scoring_->lastText(), "-1" + testsupport::cp932(kTimeoutText.arg(1)) + '\0');
@@ -366,9 +359,10 @@ void TestScandockRun::imageWithoutResultIsReported()
     fomImg3 w(image, options(realBin()));
     QVERIFY(runWindow(w));
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(scoring_->lastText(),
-             "-1" + testsupport::cp932(QStringLiteral("画像を読み込めませんでした (解析結果がありません)")) +
-                 '\0');
+    QCOMPARE(scoring_->lastText(), "-1" +
+                                       testsupport::cp932(QStringLiteral(
+                                           "画像を読み込めませんでした (解析結果がありません)")) +
+                                       '\0');
     QVERIFY(QFile::exists(errCard("broken.jpg")));
     QVERIFY(!QFile::exists(card("broken.jpg")));
     QVERIFY(!QFile::exists(card("broken.jpg_output.txt")));
