@@ -3,8 +3,8 @@
 // folder, answering the file dialogs it shows, and the rider slots of an event file.
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
+#include "VekManParts.h"
 #include "entry/files/FileCommands.h"
-#include "entry/window/fomVekMan.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,9 +106,9 @@ inline void addRider(entry::fomVekMan &w, const QString &name = QStringLiteral("
     w.show();
     w.activateWindow(); // back from a file dialog
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
-    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
+    QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
 }
 

@@ -3,9 +3,10 @@
 // split and the resize layout.
 #include "FileFixture.h"
 
+#include "VekManParts.h"
 #include "entry/files/FileCommands.h"
+#include "entry/window/CardToolbarDock.h"
 #include "entry/window/MainCommands.h"
-#include "entry/window/fomVekMan.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 
@@ -65,8 +66,8 @@ QAction *menuItem(fomVekMan &w, const QString &text)
 int checkedSize(const fomVekMan &w)
 {
     int found = -1;
-    for (int i = 0; i < int(w.ScreenSet.size()); ++i)
-        if (w.ScreenSet[std::size_t(i)]->isChecked()) {
+    for (int i = 0; i < int(w.menus->ScreenSet.size()); ++i)
+        if (w.menus->ScreenSet[std::size_t(i)]->isChecked()) {
             if (found >= 0)
                 return -2; // more than one
             found = i;
@@ -107,7 +108,7 @@ void TestEntryCommands::mainToolbarButtons()
         {2, "新規ﾌｧｲﾙ"},         {3, "既存のﾌｧｲﾙを開く"}, {4, "上書き保存"},  {7, "画面分割"},
         {9, "編集を中断、再開"}, {20, "開催日 場所"},     {22, "住所ラベル"}, {23, "ｾﾞｯｹﾝ全削除"}};
     for (int n = 1; n <= 25; ++n) {
-        QAction *a = w.toolbar1Buttons[std::size_t(n - 1)];
+        QAction *a = w.menus->toolbar1Buttons[std::size_t(n - 1)];
         QCOMPARE(a->isSeparator(), n == 1 || n == 6 || n == 13 || n == 19);
         if (tips.contains(n))
             QCOMPARE(a->toolTip(), tips.value(n));
@@ -116,10 +117,10 @@ void TestEntryCommands::mainToolbarButtons()
     }
     // Working commands are enabled; those whose windows are not part of the program are not.
     for (int n : {2, 3, 4, 7, 9, 10, 20, 22, 23})
-        QVERIFY2(w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
+        QVERIFY2(w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
     for (int n : {5, 15, 21})
-        QVERIFY2(!w.toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
+        QVERIFY2(!w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
     for (const char *text :
          {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)..."})
@@ -131,10 +132,10 @@ void TestEntryCommands::mainToolbarButtons()
 
     // Save keeps a held card's number and clears the lists' selection of a new card.
     w.st.RcodHold = 0;
-    w.Text1->setText(QStringLiteral("x"));
+    w.toolbar->Text1->setText(QStringLiteral("x"));
     filefixture::answerFileDialog(QString());
-    w.toolbar1Buttons[3]->trigger();
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    w.menus->toolbar1Buttons[3]->trigger();
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
 }
 
 void TestEntryCommands::launchers_data()
@@ -180,7 +181,7 @@ void TestEntryCommands::launchers()
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     menuItem(w, item)->trigger();
     if (button)
-        w.toolbar1Buttons[std::size_t(button - 1)]->trigger();
+        w.menus->toolbar1Buttons[std::size_t(button - 1)]->trigger();
     QCOMPARE(started.size(), button ? 2 : 1);
     QCOMPARE(started.first().program, path);
     QCOMPARE(started.first().arguments, QStringList{});
@@ -201,39 +202,39 @@ void TestEntryCommands::editInterrupt()
     QVERIFY(w.Form_Load());
     w.show();
     entry::MainCommands &c = *w.commands;
-    QAction *button = w.toolbar1Buttons[8];
+    QAction *button = w.menus->toolbar1Buttons[8];
     QAction *save = w.files->ChengFile;
     for (int round = 0; round < 2; ++round) {
         button->trigger();
         QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
-        QVERIFY(c.EditInterrupt->isChecked());
+        QVERIFY(w.menus->editInterrupt->isChecked());
         QVERIFY(button->isChecked());
         QVERIFY(c.PicStop->isVisible());
         QVERIFY(!save->isEnabled());
-        QVERIFY(!w.MenuBarNew->isEnabled());
-        QVERIFY(!w.toolbar1Buttons[3]->isEnabled());
-        QVERIFY(w.toolbar2Buttons[6]->isVisible());  // "CrtClear"
-        QVERIFY(!w.toolbar2Buttons[7]->isVisible()); // "新規"
+        QVERIFY(!w.menus->newCard->isEnabled());
+        QVERIFY(!w.menus->toolbar1Buttons[3]->isEnabled());
+        QVERIFY(w.toolbar->toolbar2Buttons[6]->isVisible());  // "CrtClear"
+        QVERIFY(!w.toolbar->toolbar2Buttons[7]->isVisible()); // "新規"
         for (int i = 8; i <= 10; ++i)
-            QVERIFY(!w.toolbar2Buttons[std::size_t(i)]->isEnabled());
+            QVERIFY(!w.toolbar->toolbar2Buttons[std::size_t(i)]->isEnabled());
         // Another button leaves the interrupt button pressed.
-        w.toolbar1Buttons[6]->trigger();
+        w.menus->toolbar1Buttons[6]->trigger();
         QVERIFY(button->isChecked());
-        w.toolbar1Buttons[6]->trigger();
+        w.menus->toolbar1Buttons[6]->trigger();
 
-        c.EditInterrupt->trigger();
+        w.menus->editInterrupt->trigger();
         QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
-        QVERIFY(!c.EditInterrupt->isChecked());
+        QVERIFY(!w.menus->editInterrupt->isChecked());
         QVERIFY(!button->isChecked());
         QVERIFY(!c.PicStop->isVisible());
         QVERIFY(save->isEnabled());
-        QVERIFY(w.MenuBarNew->isEnabled());
-        QVERIFY(w.toolbar1Buttons[3]->isEnabled());
-        QVERIFY(!w.toolbar2Buttons[6]->isVisible());
-        QVERIFY(w.toolbar2Buttons[7]->isVisible());
-        QVERIFY(w.toolbar2Buttons[8]->isEnabled());
-        QVERIFY(w.toolbar2Buttons[9]->isEnabled());
-        QVERIFY(!w.toolbar2Buttons[10]->isEnabled()); // a new card has nothing to delete
+        QVERIFY(w.menus->newCard->isEnabled());
+        QVERIFY(w.menus->toolbar1Buttons[3]->isEnabled());
+        QVERIFY(!w.toolbar->toolbar2Buttons[6]->isVisible());
+        QVERIFY(w.toolbar->toolbar2Buttons[7]->isVisible());
+        QVERIFY(w.toolbar->toolbar2Buttons[8]->isEnabled());
+        QVERIFY(w.toolbar->toolbar2Buttons[9]->isEnabled());
+        QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled()); // a new card has nothing to delete
     }
 }
 
@@ -255,13 +256,13 @@ void TestEntryCommands::screenSizeQuestion()
     const float scale = w.st.EntryScreenScale;
 
     // The size in effect: no question, nothing changes.
-    w.ScreenSet[1]->trigger();
+    w.menus->ScreenSet[1]->trigger();
     QCOMPARE(rec.count(), 0);
     QCOMPARE(checkedSize(w), 1);
 
     // No: the size, its check mark and the stored size stay as they were.
     rec.answer(MsgResult::No);
-    w.ScreenSet[2]->trigger();
+    w.menus->ScreenSet[2]->trigger();
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().text,
              QStringLiteral("拡大① (1200×900)(&L) に表示サイズを変更しますか？\r\r"
@@ -278,11 +279,11 @@ void TestEntryCommands::screenSizeQuestion()
     // Yes, but the window stays open (a card that cannot be registered): no restart, nothing
     // changed.
     w.files->RegisterCard = [&w] { w.st.RegisterOutcome = 1; };
-    w.txtRiderDt[entry::field::RiderName]->setText(QStringLiteral("山田"));
+    w.card->txtRiderDt[entry::field::RiderName]->setText(QStringLiteral("山田"));
     w.st.CardEdited = -1;
     rec.answer(MsgResult::Yes);
     rec.answer(MsgResult::Yes);
-    w.ScreenSet[0]->trigger();
+    w.menus->ScreenSet[0]->trigger();
     QCOMPARE(rec.count(), 3);
     QCOMPARE(rec.last().text, kCardEditedText);
     QVERIFY(w.isVisible());
@@ -313,7 +314,7 @@ void TestEntryCommands::screenSizeRestart()
     // again with "ReBoot" and ends.
     rec.answer(MsgResult::Yes);
     rec.answer(MsgResult::No);
-    w.ScreenSet[3]->trigger();
+    w.menus->ScreenSet[3]->trigger();
     QCOMPARE(rec.count(), 2);
     QCOMPARE(rec.last().text, kSaveQuestionText);
     QVERIFY(!w.isVisible());
@@ -333,25 +334,25 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    entry::MainCommands &c = *w.commands;
+    entry::CardToolbarDock &c = *w.dock;
     QVERIFY(c.toolbarDocked());
     QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを分離"));
-    const QPoint docked = placeIn(w.Toolbar2, &w);
-    QVERIFY(w.Toolbar1->isAncestorOf(w.Toolbar2));
+    const QPoint docked = placeIn(w.toolbar->Toolbar2, &w);
+    QVERIFY(w.menus->Toolbar1->isAncestorOf(w.toolbar->Toolbar2));
 
     QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
     QVERIFY(!c.toolbarDocked());
     QVERIFY(c.PicMenuBar->isVisible());
-    QVERIFY(c.PicMenuBar->isAncestorOf(w.Toolbar2));
+    QVERIFY(c.PicMenuBar->isAncestorOf(w.toolbar->Toolbar2));
     QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを格納"));
-    QVERIFY(c.PicMenuBar->y() >= w.Toolbar1->geometry().bottom());
-    QVERIFY(w.Toolbar2->y() >= c.lblMenuBar->geometry().bottom());
+    QVERIFY(c.PicMenuBar->y() >= w.menus->Toolbar1->geometry().bottom());
+    QVERIFY(w.toolbar->Toolbar2->y() >= c.lblMenuBar->geometry().bottom());
 
     QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
     QVERIFY(c.toolbarDocked());
     QVERIFY(!c.PicMenuBar->isVisible());
     QTest::qWait(0);
-    QCOMPARE(placeIn(w.Toolbar2, &w), docked);
+    QCOMPARE(placeIn(w.toolbar->Toolbar2, &w), docked);
 
     // Floating again and dragged by its bar over the main toolbar: it snaps below it on release.
     QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
@@ -361,9 +362,9 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
                      QPointF(c.lblMenuBar->mapToGlobal(grab + QPoint(40, -200))), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(c.lblMenuBar, &move);
-    QVERIFY(c.PicMenuBar->y() < w.Toolbar1->geometry().bottom());
+    QVERIFY(c.PicMenuBar->y() < w.menus->Toolbar1->geometry().bottom());
     QTest::mouseRelease(c.lblMenuBar, Qt::LeftButton, {}, grab);
-    QCOMPARE(c.PicMenuBar->y(), w.Toolbar1->geometry().bottom() + 1);
+    QCOMPARE(c.PicMenuBar->y(), w.menus->Toolbar1->geometry().bottom() + 1);
 
     // Moved over the main toolbar by other means, the next click puts it below and it stays
     // floating.
@@ -371,9 +372,9 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
     QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
     QVERIFY(!c.toolbarDocked());
     QVERIFY(c.PicMenuBar->isVisible());
-    QCOMPARE(c.PicMenuBar->y(), w.Toolbar1->geometry().bottom() + 1);
+    QCOMPARE(c.PicMenuBar->y(), w.menus->Toolbar1->geometry().bottom() + 1);
     QCOMPARE(QApplication::focusWidget(),
-             static_cast<QWidget *>(w.txtRiderDt[entry::field::Licence]));
+             static_cast<QWidget *>(w.card->txtRiderDt[entry::field::Licence]));
 }
 
 void TestEntryCommands::listPaneSplit()
@@ -383,23 +384,23 @@ void TestEntryCommands::listPaneSplit()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
-    QAction *split = w.commands->WindowSplit;
+    QAction *split = w.menus->split;
     QVERIFY(split->isChecked());
-    const QRect club = w.txtRiderDt[entry::field::Club]->geometry();
-    const QRect list2 = w.List2->geometry();
+    const QRect club = w.card->txtRiderDt[entry::field::Club]->geometry();
+    const QRect list2 = w.card->List2->geometry();
     for (int round = 0; round < 2; ++round) {
-        w.toolbar1Buttons[6]->trigger(); // "画面分割"
-        QVERIFY(w.FraDataList->isHidden());
+        w.menus->toolbar1Buttons[6]->trigger(); // "画面分割"
+        QVERIFY(w.lists->FraDataList->isHidden());
         QVERIFY(!split->isChecked());
-        QCOMPARE(w.Frame1->x(), 0);
-        QVERIFY(w.txtRiderDt[entry::field::Club]->width() > club.width());
-        QVERIFY(w.List2->x() > list2.x());
+        QCOMPARE(w.card->Frame1->x(), 0);
+        QVERIFY(w.card->txtRiderDt[entry::field::Club]->width() > club.width());
+        QVERIFY(w.card->List2->x() > list2.x());
         split->trigger();
-        QVERIFY(!w.FraDataList->isHidden());
+        QVERIFY(!w.lists->FraDataList->isHidden());
         QVERIFY(split->isChecked());
-        QVERIFY(w.Frame1->x() > 0);
-        QCOMPARE(w.txtRiderDt[entry::field::Club]->geometry(), club);
-        QCOMPARE(w.List2->geometry(), list2);
+        QVERIFY(w.card->Frame1->x() > 0);
+        QCOMPARE(w.card->txtRiderDt[entry::field::Club]->geometry(), club);
+        QCOMPARE(w.card->List2->geometry(), list2);
     }
 }
 
@@ -413,23 +414,24 @@ void TestEntryCommands::resizeKeepsCardAboveMinimum()
     w.show();
     w.resize(900, 700);
     QTest::qWait(0);
-    QCOMPARE(w.Toolbar1->height(), platform::twipsToPixels(450));
-    const int h = 700 - w.statusBar()->height() - w.Toolbar1->height() - w.menuBar()->height() -
-                  platform::twipsToPixels(750);
-    QCOMPARE(w.Frame1->height(), h);
-    QCOMPARE(w.FraDataList->height(), h + platform::twipsToPixels(40));
-    QCOMPARE(w.SerchList->geometry().bottom() + 1,
-             w.FraDataList->height() - platform::twipsToPixels(100));
-    QCOMPARE(w.Frame1->width(), w.centralWidget()->width() - (w.Frame1->x() - w.FraDataList->x()));
-    auto *bar = w.Frame1->findChild<QWidget *>(QStringLiteral("ProgressBar1"));
+    QCOMPARE(w.menus->Toolbar1->height(), platform::twipsToPixels(450));
+    const int h = 700 - w.statusBar()->height() - w.menus->Toolbar1->height() -
+                  w.menuBar()->height() - platform::twipsToPixels(750);
+    QCOMPARE(w.card->Frame1->height(), h);
+    QCOMPARE(w.lists->FraDataList->height(), h + platform::twipsToPixels(40));
+    QCOMPARE(w.lists->SerchList->geometry().bottom() + 1,
+             w.lists->FraDataList->height() - platform::twipsToPixels(100));
+    QCOMPARE(w.card->Frame1->width(),
+             w.centralWidget()->width() - (w.card->Frame1->x() - w.lists->FraDataList->x()));
+    auto *bar = w.card->Frame1->findChild<QWidget *>(QStringLiteral("ProgressBar1"));
     QVERIFY(bar);
     QCOMPARE(bar->geometry().top(), h - bar->height() - platform::twipsToPixels(70));
 
     // Too little room for the card: its height stays.
-    w.resize(900, w.statusBar()->height() + w.Toolbar1->height() + w.menuBar()->height() +
+    w.resize(900, w.statusBar()->height() + w.menus->Toolbar1->height() + w.menuBar()->height() +
                       platform::twipsToPixels(750) + platform::twipsToPixels(150));
     QTest::qWait(0);
-    QCOMPARE(w.Frame1->height(), h);
+    QCOMPARE(w.card->Frame1->height(), h);
 }
 
 QTEST_MAIN(TestEntryCommands)

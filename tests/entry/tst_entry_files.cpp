@@ -3,10 +3,10 @@
 // check, the file history and the exit, and the working copy a killed run leaves behind.
 #include "FileFixture.h"
 
+#include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/fomVekMan.h"
 #include "scoring/menus/fomFileKeireki.h"
 
 #include <QAction>
@@ -105,7 +105,7 @@ void TestEntryFiles::newFileTakesSmallestFreeName()
 
     // New with nothing unsaved asks nothing and leaves a header-only working copy.
     env.writeFile(QStringLiteral("VEKDATA/users2.vek"), "x");
-    w.toolbar1Buttons[1]->trigger();
+    w.menus->toolbar1Buttons[1]->trigger();
     QCOMPARE(rec.count(), 0);
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users4.vek")));
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
@@ -114,7 +114,7 @@ void TestEntryFiles::newFileTakesSmallestFreeName()
     QCOMPARE(h.FilePath, w.st.OpenEventPath);
     QCOMPARE(h.UntitledFlag, std::int16_t(1));
     QCOMPARE(w.st.UntitledFile, std::int16_t(1));
-    QVERIFY(!w.toolbar2Buttons[10]->isEnabled()); // a new card: nothing to delete
+    QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled()); // a new card: nothing to delete
 }
 
 void TestEntryFiles::saveAsForcesVekExtension_data()
@@ -200,20 +200,20 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     fomVekMan w;
     QVERIFY(w.Form_Load());
 
-    auto *bar = w.Frame1->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    auto *bar = w.card->Frame1->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     QVERIFY(bar);
     QList<int> steps;
     connect(bar, &QProgressBar::valueChanged, this, [&steps](int v) { steps << v; });
     filefixture::DialogSeen seen;
     answerFileDialog(source, &seen);
-    w.toolbar1Buttons[2]->trigger();
+    w.menus->toolbar1Buttons[2]->trigger();
     QCOMPARE(steps, (QList<int>{2, 3, 4})); // record by record, then hidden
     QVERIFY(bar->isHidden());
     QCOMPARE(seen.title, QStringLiteral("既存のファイルを開く"));
     QCOMPARE(w.st.OpenEventPath, source);
-    QCOMPARE(w.dataListModel->count(), 3);
-    QCOMPARE(w.dataListModel->text(2), QStringLiteral("鈴木"));
-    QCOMPARE(w.lblDSLmsg[0]->text(), QStringLiteral("0/3"));
+    QCOMPARE(w.lists->dataListModel->count(), 3);
+    QCOMPARE(w.lists->dataListModel->text(2), QStringLiteral("鈴木"));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/3"));
     QCOMPARE(w.st.RcodEnd, std::int16_t(4));
     QCOMPARE(w.windowTitle(), QStringLiteral("source\r\n"));
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
@@ -231,11 +231,11 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
 
     // A new file, then the saved copy opened again: the same rider bytes in the working copy.
     w.files->newFILE_Click();
-    QCOMPARE(w.dataListModel->count(), 0);
+    QCOMPARE(w.lists->dataListModel->count(), 0);
     openFile(w, copy);
     QCOMPARE(riderSlots(riderFile(env)), registered);
-    QCOMPARE(w.dataListModel->count(), 4);
-    QCOMPARE(w.dataListModel->text(3), QStringLiteral("高橋"));
+    QCOMPARE(w.lists->dataListModel->count(), 4);
+    QCOMPARE(w.lists->dataListModel->text(3), QStringLiteral("高橋"));
     QCOMPARE(w.st.VekHistory, (QStringList{copy, source}));
     QCOMPARE(rec.count(), 0);
 }
@@ -260,7 +260,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
     QCOMPARE(w.st.OpenEventPath, source);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
-    QCOMPARE(w.dataListModel->count(), 3);
+    QCOMPARE(w.lists->dataListModel->count(), 3);
 
     // Cancel to the question: nothing happens either.
     rec.answer(MsgResult::Cancel);
@@ -277,7 +277,7 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
     QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
-    QCOMPARE(w.dataListModel->count(), 0);
+    QCOMPARE(w.lists->dataListModel->count(), 0);
     QCOMPARE(w.st.UntitledFile, std::int16_t(1));
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
 
@@ -301,8 +301,8 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     auto typeName = [&w](const QString &name) {
         w.activateWindow(); // back from a file dialog
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.txtRiderDt[entry::field::RiderName]->setFocus();
-        testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
+        w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+        testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
     };
 
     // A typed card, not yet registered: Yes registers it and saves (save as for a new file)
@@ -312,7 +312,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     rec.answer(MsgResult::Yes);
     const QString first = env.file(QStringLiteral("VEKDATA/first.vek"));
     answerFileDialog(first);
-    w.toolbar1Buttons[1]->trigger();
+    w.menus->toolbar1Buttons[1]->trigger();
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().text, kCardEditedText);
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
@@ -325,8 +325,8 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
 
     // A registered rider in a new file: Yes to saving and the dialog cancelled keeps him.
     typeName(QStringLiteral("佐藤"));
-    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
-    QCOMPARE(w.dataListModel->count(), 1);
+    QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
     const QByteArray work = filefixture::readAll(riderFile(env));
     QVERIFY(work.size() > 512);
     rec.clear();
@@ -336,7 +336,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().text, kSaveQuestionText);
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
-    QCOMPARE(w.dataListModel->count(), 1);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
 
     // No to the card and No to saving: both riders' work is dropped.
     typeName(QStringLiteral("木村"));
@@ -346,8 +346,8 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     w.files->newFILE->trigger();
     QCOMPARE(rec.count(), 2);
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
-    QCOMPARE(w.dataListModel->count(), 0);
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QCOMPARE(w.lists->dataListModel->count(), 0);
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
 }
 
 void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
@@ -369,7 +369,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     QCOMPARE(QFileInfo(seen.offered).fileName(), QStringLiteral("meet.vek"));
     // The working copy, the list and the file name are still the previous file's.
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
-    QCOMPARE(w.dataListModel->count(), 3);
+    QCOMPARE(w.lists->dataListModel->count(), 3);
     QCOMPARE(w.st.OpenEventPath, source);
     // ...and a save still writes them to that file.
     QVERIFY(w.files->ChengFile_Click());
@@ -392,7 +392,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     answerFileDialog(other);
     w.files->OldFile_Click();
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(other));
-    QCOMPARE(w.dataListModel->count(), 1);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
 }
 
 void TestEntryFiles::failedSaveIsReported()
@@ -470,7 +470,7 @@ void TestEntryFiles::historyKeepsNineNewestFirst()
         // A history item opens its file.
         w.files->MenuFiles[1]->trigger();
         QCOMPARE(w.st.OpenEventPath, files.last());
-        QCOMPARE(w.dataListModel->text(0), QStringLiteral("R10"));
+        QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("R10"));
         QCOMPARE(w.st.VekHistory.first(), files.last());
         QVERIFY(w.close());
     }
@@ -531,15 +531,15 @@ void TestEntryFiles::fullFileFromHistoryRefusesNewCard()
     const QString small = filefixture::startOn(env, w, {QStringLiteral("山田")});
     QVERIFY(!small.isEmpty());
     openFile(w, big);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
     openFile(w, small);
-    QVERIFY(w.Frame1->isEnabled());
+    QVERIFY(w.card->Frame1->isEnabled());
     QCOMPARE(w.st.VekHistory.value(1), big);
 
     w.files->MenuFiles_Click(1);
     QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
-    QVERIFY(!w.Frame1->isEnabled());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.card->Frame1->isEnabled());
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(common::lastRecordNo(riderFile(env)), 32002);
 }
@@ -634,13 +634,13 @@ void TestEntryFiles::killedRunIsRecovered()
             "何かの原因で確保されていない次のﾌｧｲﾙがあります。  読み込んで編集を行いますか。\r")));
         QVERIFY(rec.last().text.contains(name));
         if (yes) {
-            QCOMPARE(w.dataListModel->count(), 2);
-            QCOMPARE(w.dataListModel->text(0), QStringLiteral("山田"));
+            QCOMPARE(w.lists->dataListModel->count(), 2);
+            QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山田"));
             QCOMPARE(w.st.OpenEventPath, name);
             QCOMPARE(w.st.UntitledFile, std::int16_t(1));
             QCOMPARE(riderSlots(riderFile(env)), b.bytes().mid(512));
         } else {
-            QCOMPARE(w.dataListModel->count(), 0);
+            QCOMPARE(w.lists->dataListModel->count(), 0);
             QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
             QCOMPARE(w.st.UntitledFile, std::int16_t(1));
         }
@@ -685,7 +685,7 @@ void TestEntryFiles::damagedFileOpensSafely()
     QCOMPARE(rec.count(), refused ? 1 : 0);
     if (refused)
         QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(w.dataListModel->count(), riders);
+    QCOMPARE(w.lists->dataListModel->count(), riders);
     QCOMPARE(w.st.RcodEnd, std::int16_t(riders + 1));
     QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
     // The damaged file itself is only read.
@@ -696,7 +696,7 @@ void TestEntryFiles::damagedFileOpensSafely()
     common::RiderRecord r;
     QVERIFY(common::readRider(riderFile(env), riders + 2, r));
     QCOMPARE(r.RiderName, QStringLiteral("新人"));
-    QCOMPARE(w.dataListModel->count(), riders + 1);
+    QCOMPARE(w.lists->dataListModel->count(), riders + 1);
 }
 
 QTEST_MAIN(TestEntryFiles)

@@ -3,10 +3,10 @@
 // from the main window with the header reaching the saved event file.
 #include "FileFixture.h"
 
+#include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/files/FileCommands.h"
 #include "entry/window/fomMonth.h"
-#include "entry/window/fomVekMan.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -213,13 +213,13 @@ void TestEntryMonth::dialogFromMainWindowReachesSavedFile()
         pick(*dlg, QDate(2024, 4, 8));
         QTest::mouseClick(dlg->cmdMonth[0], Qt::LeftButton);
     });
-    w.toolbar1Buttons[19]->trigger(); // "開催日 場所"
+    w.menus->toolbar1Buttons[19]->trigger(); // "開催日 場所"
     QVERIFY(seen);
     QCOMPARE(w.st.HeaderEdited, std::int16_t(-1));
     QVERIFY(w.files->hasUnsavedWork());
     // The event file changes only on save.
     QCOMPARE(headerBytes(event, 224, 6), QByteArray(6, '\0'));
-    w.toolbar1Buttons[3]->trigger(); // "上書き保存"
+    w.menus->toolbar1Buttons[3]->trigger(); // "上書き保存"
     QCOMPARE(headerBytes(event, 224, 6), QByteArray::fromHex("E80704070408"));
     QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
     QCOMPARE(filefixture::riderSlots(event).size(), 512);

@@ -3,8 +3,8 @@
 // the duplicate licence and bib checks, re-registering and deleting held riders (index entries of
 // duplicates kept), erasing every bib, the toolbar's moves and its limit of 32002 records, and the
 // card's Enter and arrow path.
+#include "VekManParts.h"
 #include "entry/window/CardRegister.h"
-#include "entry/window/fomVekMan.h"
 
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
@@ -81,8 +81,8 @@ std::int32_t lastRecordNo(const testsupport::TestEnv &env)
 
 void clickTool(fomVekMan &w, int position)
 {
-    QAction *a = w.toolbar2Buttons[std::size_t(position - 1)];
-    QWidget *b = w.Toolbar2->widgetForAction(a);
+    QAction *a = w.toolbar->toolbar2Buttons[std::size_t(position - 1)];
+    QWidget *b = w.toolbar->Toolbar2->widgetForAction(a);
     if (b && b->isVisible())
         QTest::mouseClick(b, Qt::LeftButton);
     else
@@ -103,22 +103,22 @@ void typeInto(QLineEdit *e, const QString &text)
 
 void chooseEvent(fomVekMan &w, int row)
 {
-    w.cmbSyumoku->setFocus();
-    while (w.cmbSyumoku->currentIndex() < row)
-        QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
-    while (w.cmbSyumoku->currentIndex() > row)
-        QTest::keyClick(w.cmbSyumoku, Qt::Key_Up);
+    w.card->cmbSyumoku->setFocus();
+    while (w.card->cmbSyumoku->currentIndex() < row)
+        QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Down);
+    while (w.card->cmbSyumoku->currentIndex() > row)
+        QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Up);
 }
 
 // Class by its number in the class field and Enter in the pop-up, then the bib.
 void chooseClass(fomVekMan &w, char digit, const QString &bib)
 {
-    w.txtRiderDt[entry::field::ClassName]->setFocus();
-    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key(digit));
-    QVERIFY(w.List1->isVisible());
-    QTest::keyClick(w.List1, Qt::Key_Return);
+    w.card->txtRiderDt[entry::field::ClassName]->setFocus();
+    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key(digit));
+    QVERIFY(w.card->List1->isVisible());
+    QTest::keyClick(w.card->List1, Qt::Key_Return);
     if (!bib.isEmpty())
-        typeInto(w.txtRiderDt[entry::field::Bib], bib);
+        typeInto(w.card->txtRiderDt[entry::field::Bib], bib);
 }
 
 struct Entry
@@ -132,14 +132,14 @@ void fillCard(fomVekMan &w, const QString &licence, const QString &name,
               const QList<Entry> &entries, const QString &prefecture = QString())
 {
     if (!licence.isEmpty())
-        typeInto(w.txtRiderDt[entry::field::Licence], licence);
+        typeInto(w.card->txtRiderDt[entry::field::Licence], licence);
     for (const Entry &e : entries) {
         chooseEvent(w, e.eventRow);
         chooseClass(w, e.classDigit, e.bib);
     }
     if (!prefecture.isEmpty())
-        typeInto(w.txtRiderDt[entry::field::Prefecture], prefecture);
-    typeInto(w.txtRiderDt[entry::field::RiderName], name);
+        typeInto(w.card->txtRiderDt[entry::field::Prefecture], prefecture);
+    typeInto(w.card->txtRiderDt[entry::field::RiderName], name);
 }
 
 struct Window
@@ -248,10 +248,10 @@ void TestRegister::registerNewAndHeldRiders()
     // Licence 123 with bib 15 in class 3 of event 2, registered by "次" on the new card.
     fillCard(w, QStringLiteral("123"), QStringLiteral("山田"), {{1, '3', QStringLiteral("15")}},
              QStringLiteral("東京"));
-    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/03/05"));
-    w.mskEdUbin0->setFocus();
-    w.mskEdUbin0->setCursorPosition(0);
-    QTest::keyClicks(w.mskEdUbin0, QStringLiteral("1234567"));
+    w.card->txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/03/05"));
+    w.card->mskEdUbin0->setFocus();
+    w.card->mskEdUbin0->setCursorPosition(0);
+    QTest::keyClicks(w.card->mskEdUbin0, QStringLiteral("1234567"));
     clickTool(w, Right);
     QCOMPARE(win.rec.count(), 0);
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
@@ -275,13 +275,13 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(slot(win.env, 2), QByteArray(wantBytes.data(), 512));
 
     // The card is cleared for the next rider, who is listed.
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
-    QCOMPARE(w.List2->count(), 0);
-    QCOMPARE(w.dataListModel->count(), 1);
-    QCOMPARE(w.dataListModel->text(0), QStringLiteral("山田"));
-    QCOMPARE(w.dataListModel->itemData(0), std::int16_t(2));
-    QCOMPARE(w.lblDSLmsg[0]->text(), QStringLiteral("0/1"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QCOMPARE(w.card->List2->count(), 0);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
+    QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山田"));
+    QCOMPARE(w.lists->dataListModel->itemData(0), std::int16_t(2));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/1"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
 
     // The scoring program's bytes of the stored rider survive a re-registration.
@@ -297,24 +297,24 @@ void TestRegister::registerNewAndHeldRiders()
     // "先頭" loads him back; the licence changed to 456 moves his licence entry.
     clickTool(w, LeftT);
     QCOMPARE(w.st.RcodHold, std::int16_t(2));
-    QCOMPARE(w.Text1->text(), QStringLiteral("1/1"));
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
-    QCOMPARE(w.txtRiderDt[entry::field::Prefecture]->text(), QStringLiteral("東京"));
-    QCOMPARE(w.txtNenGetu[1]->YyMmDd(), QStringLiteral("1975/3/5"));
-    QCOMPARE(w.mskEdUbin0->text(), QStringLiteral("123-4567"));
-    QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
-    QCOMPARE(w.List2->count(), 1);
-    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral(" 15")));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/1"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Prefecture]->text(), QStringLiteral("東京"));
+    QCOMPARE(w.card->txtNenGetu[1]->YyMmDd(), QStringLiteral("1975/3/5"));
+    QCOMPARE(w.card->mskEdUbin0->text(), QStringLiteral("123-4567"));
+    QCOMPARE(w.card->cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
+    QCOMPARE(w.card->List2->count(), 1);
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral(" 15")));
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("456"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("456"));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(0xFF, 0, 0));
     clickTool(w, Undo); // "もとに戻す" drops the edit
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(Qt::black));
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("456"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("456"));
     clickTool(w, Right); // the last rider: registered, then a new card
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{910, 2}}));
@@ -324,33 +324,33 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(after.mid(356, 112), QByteArray(112, '\x07'));
     QCOMPARE(after.mid(492, 20), QByteArray(20, '\x09'));
     QCOMPARE(lastRecordNo(win.env), 2);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
 
     // A held card changed twice without leaving it: only the last bib points at it.
     clickTool(w, LeftT);
     chooseEvent(w, 1);
-    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("16"));
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
+    typeInto(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("16"));
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     clickTool(w, New);
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59454, 2}}));
     QCOMPARE(w.st.RcodHold, std::int16_t(0)); // "新規" started a new card
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("17"));
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    QVERIFY(w.RegisterCard());
+    typeInto(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("17"));
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    QVERIFY(w.registration->RegisterCard());
     QCOMPARE(w.st.RcodHold, std::int16_t(2)); // a held card stays on the card
-    typeInto(w.txtRiderDt[entry::field::Bib], QStringLiteral("18"));
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    QVERIFY(w.RegisterCard());
+    typeInto(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("18"));
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    QVERIFY(w.registration->RegisterCard());
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59458, 2}}));
-    QCOMPARE(w.dataListModel->count(), 1);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
 
     // A new name goes into the data list and into a search list that shows him.
-    w.serchListModel->append(QStringLiteral("山田"), 2);
-    typeInto(w.txtRiderDt[entry::field::RiderName], QStringLiteral("山本"));
-    QVERIFY(w.RegisterCard());
-    QCOMPARE(w.dataListModel->text(0), QStringLiteral("山本"));
-    QCOMPARE(w.serchListModel->text(0), QStringLiteral("山本"));
+    w.lists->serchListModel->append(QStringLiteral("山田"), 2);
+    typeInto(w.card->txtRiderDt[entry::field::RiderName], QStringLiteral("山本"));
+    QVERIFY(w.registration->RegisterCard());
+    QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山本"));
+    QCOMPARE(w.lists->serchListModel->text(0), QStringLiteral("山本"));
     QCOMPARE(riderAt(win.env, 2).RiderName, QStringLiteral("山本"));
 }
 
@@ -382,26 +382,26 @@ void TestRegister::duplicateLicenceRefused()
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
     QCOMPARE(w.st.RcodEnd, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("鈴木"));
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
-    QCOMPARE(w.List2->count(), 1);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QCOMPARE(w.dataListModel->count(), 2);
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("鈴木"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QCOMPARE(w.card->List2->count(), 1);
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.lists->dataListModel->count(), 2);
 
     // The held rider 佐藤 changed to licence 123 is refused the same way.
     clickTool(w, Cancel);
     clickTool(w, RightE);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("123"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("123"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("佐藤"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("佐藤"));
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     // Re-registering a rider with his own licence is no duplicate.
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("77"));
-    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("x"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("77"));
+    typeInto(w.card->txtRiderDt[entry::field::Remarks], QStringLiteral("x"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 0);
@@ -425,8 +425,8 @@ void TestRegister::duplicateBibQuestion()
     // Both entries clash: OK on the first, Cancel on the second puts the first bib back.
     fillCard(w, QString(), QStringLiteral("佐藤"),
              {{0, '1', QStringLiteral("5")}, {1, '3', QStringLiteral("15")}});
-    const QString line0 = w.List2->item(0)->text();
-    const QString line1 = w.List2->item(1)->text();
+    const QString line0 = w.card->List2->item(0)->text();
+    const QString line1 = w.card->List2->item(1)->text();
     win.rec.clear();
     win.rec.answer(platform::MsgResult::Ok);
     win.rec.answer(platform::MsgResult::Cancel);
@@ -441,9 +441,9 @@ void TestRegister::duplicateBibQuestion()
     QVERIFY(
         win.rec.boxes().at(1).text.contains(QStringLiteral("モトクロス 、国際Ａ級（ＩＡ） 、15")));
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(2));
-    QCOMPARE(w.List2->item(0)->text(), line0);
-    QCOMPARE(w.List2->item(1)->text(), line1);
-    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("15"));
+    QCOMPARE(w.card->List2->item(0)->text(), line0);
+    QCOMPARE(w.card->List2->item(1)->text(), line1);
+    QCOMPARE(w.card->txtRiderDt[entry::field::Bib]->text(), QStringLiteral("15"));
     QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
@@ -480,9 +480,9 @@ void TestRegister::duplicatesKeepTheirEntries()
 
     // Record 2 gives up the clashing bib (OK) and is told about the licence.
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("124"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("124"));
     win.rec.answer(platform::MsgResult::Ok);
-    QVERIFY(w.RegisterCard());
+    QVERIFY(w.registration->RegisterCard());
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{98, 4}, {244, 3}, {246, 2}}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 3}}));
@@ -525,13 +525,13 @@ void TestRegister::deleteMiddleOfThree()
     const qint64 size = QFile(workFile(win.env, "Rider.ve_")).size();
 
     // The middle rider, chosen in the data list with the mouse.
-    const QRect r = w.DataList->visualRect(w.dataListModel->index(1));
-    QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = w.lists->DataList->visualRect(w.lists->dataListModel->index(1));
+    QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
     QCOMPARE(w.st.RcodPos, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
-    QVERIFY(w.toolbar2Buttons[10]->isEnabled());
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("2/3"));
+    QVERIFY(w.toolbar->toolbar2Buttons[10]->isEnabled());
 
     // Cancel (the default) keeps him.
     clickTool(w, Del);
@@ -540,7 +540,7 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(win.rec.last().defaultButton, 2);
     QVERIFY(win.rec.last().text.contains(QStringLiteral("二")));
     QCOMPARE(lastRecordNo(win.env), 4);
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
 
     win.rec.answer(platform::MsgResult::Ok);
     clickTool(w, Del);
@@ -550,20 +550,20 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(slot(win.env, 3), third);
     QCOMPARE(slot(win.env, 4), third); // the old slot keeps its bytes
     QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), size);
-    QCOMPARE(w.dataListModel->count(), 2);
-    QCOMPARE(w.dataListModel->text(1), QStringLiteral("三"));
-    QCOMPARE(w.dataListModel->itemData(1), std::int16_t(3));
+    QCOMPARE(w.lists->dataListModel->count(), 2);
+    QCOMPARE(w.lists->dataListModel->text(1), QStringLiteral("三"));
+    QCOMPARE(w.lists->dataListModel->itemData(1), std::int16_t(3));
     QCOMPARE(w.st.RcodEnd, std::int16_t(3));
     QCOMPARE(w.st.RcodPos, std::int16_t(3));
     QCOMPARE(w.st.RcodHold, std::int16_t(0));
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(!w.toolbar2Buttons[10]->isEnabled());
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled());
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
 
     // The moved rider is held under his new number: re-registering him is no duplicate.
     clickTool(w, RightE);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("z"));
+    typeInto(w.card->txtRiderDt[entry::field::Remarks], QStringLiteral("z"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 0);
@@ -577,7 +577,7 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(lastRecordNo(win.env), 4);
     QCOMPARE(slot(win.env, 4).mid(356, 112), QByteArray(112, '\0'));
     QCOMPARE(riderAt(win.env, 4).RiderName, QStringLiteral("四"));
-    QCOMPARE(w.dataListModel->itemData(2), std::int16_t(4));
+    QCOMPARE(w.lists->dataListModel->itemData(2), std::int16_t(4));
 }
 
 void TestRegister::deleteLastAndDeleteQuestion()
@@ -589,7 +589,7 @@ void TestRegister::deleteLastAndDeleteQuestion()
     QVERIFY(openWorkCopy(win, b));
     fomVekMan &w = *win.w;
     // A moved rider shown in the search list keeps ascending record order there.
-    w.serchListModel->append(QStringLiteral("乙"), 3);
+    w.lists->serchListModel->append(QStringLiteral("乙"), 3);
 
     // "削除" on a new card deletes nothing and asks nothing.
     clickTool(w, Del);
@@ -600,8 +600,8 @@ void TestRegister::deleteLastAndDeleteQuestion()
     clickTool(w, LeftT);
     win.rec.answer(platform::MsgResult::Ok);
     clickTool(w, Del);
-    QCOMPARE(w.serchListModel->count(), 1);
-    QCOMPARE(w.serchListModel->itemData(0), std::int16_t(2));
+    QCOMPARE(w.lists->serchListModel->count(), 1);
+    QCOMPARE(w.lists->serchListModel->itemData(0), std::int16_t(2));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{2, 2}}));
 
     // Deleting the last rider only clears his entries and lowers N.
@@ -611,8 +611,8 @@ void TestRegister::deleteLastAndDeleteQuestion()
     QCOMPARE(lastRecordNo(win.env), 1);
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{}));
-    QCOMPARE(w.dataListModel->count(), 0);
-    QCOMPARE(w.serchListModel->count(), 0);
+    QCOMPARE(w.lists->dataListModel->count(), 0);
+    QCOMPARE(w.lists->serchListModel->count(), 0);
     QCOMPARE(w.st.RcodEnd, std::int16_t(1));
     QCOMPARE(w.st.RcodPos, std::int16_t(1));
 }
@@ -628,11 +628,11 @@ void TestRegister::eraseAllBibs()
     const int e1007 = 24 + 55000 + 4 * 2200 + 2 * 1006;
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{e12, 2}, {e1007, 2}}));
     int saved = 0;
-    w.SaveCommand = [&saved] { ++saved; };
+    w.registration->SaveCommand = [&saved] { ++saved; };
     clickTool(w, LeftT);
 
     // No (the default) erases nothing.
-    w.NumberAllErase->trigger();
+    w.menus->eraseBibs->trigger();
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(win.rec.last().text,
              QStringLiteral("全選手をゼッケン番号なしに変更します。\rよろしいですか？"));
@@ -642,7 +642,7 @@ void TestRegister::eraseAllBibs()
     QCOMPARE(classBytes(win.env).size(), 2);
 
     win.rec.answer(platform::MsgResult::Yes);
-    w.NumberAllErase->trigger();
+    w.menus->eraseBibs->trigger();
     const common::RiderRecord r = riderAt(win.env, 2);
     QCOMPARE(r.EntryCodes[0], std::int16_t(203));
     QCOMPARE(r.EntryCodes[1], std::int16_t(205));
@@ -654,7 +654,7 @@ void TestRegister::eraseAllBibs()
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
     // The held rider was reloaded: his lines show no bib any more.
     QCOMPARE(w.st.HeldBibSlots, (std::array<std::int32_t, 25>{}));
-    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("   ")));
 }
 
 void TestRegister::toolbarMoves()
@@ -666,11 +666,11 @@ void TestRegister::toolbarMoves()
     clickTool(w, LeftT);
     QCOMPARE(w.st.RcodPos, std::int16_t(1));
     clickTool(w, RightE);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     clickTool(w, Right);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(!w.toolbar2Buttons[10]->isEnabled());
-    QCOMPARE(w.Text1->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0xFF));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled());
+    QCOMPARE(w.toolbar->Text1->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0xFF));
 
     for (const char *name : {"一", "二", "三"}) {
         fillCard(w, QString(), QString::fromUtf8(name), {});
@@ -681,39 +681,39 @@ void TestRegister::toolbarMoves()
 
     // Without typing, "前" on the new card after the last rider shows the last rider.
     clickTool(w, Left);
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
-    QCOMPARE(w.Text1->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(w.toolbar2Buttons[10]->isEnabled());
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("3/3"));
+    QCOMPARE(w.toolbar->Text1->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(w.toolbar->toolbar2Buttons[10]->isEnabled());
     clickTool(w, Left);
     clickTool(w, Left);
-    QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/3"));
     clickTool(w, Left); // stays on the first
-    QCOMPARE(w.Text1->text(), QStringLiteral("1/3"));
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/3"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
     clickTool(w, Right);
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("2/3"));
-    QCOMPARE(w.DataList->currentIndex().row(), 1);
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("2/3"));
+    QCOMPARE(w.lists->DataList->currentIndex().row(), 1);
     clickTool(w, RightE);
-    QCOMPARE(w.Text1->text(), QStringLiteral("3/3"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("3/3"));
     clickTool(w, Right);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
 
     // A new card typed after the last rider: "前" registers it and shows the rider before it.
     fillCard(w, QString(), QStringLiteral("四"), {});
     clickTool(w, Left);
     QCOMPARE(lastRecordNo(win.env), 5);
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("3/4"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("三"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("3/4"));
 
     // F4 drops the edits and starts a new card with the caret in the licence field.
-    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("memo"));
+    typeInto(w.card->txtRiderDt[entry::field::Remarks], QStringLiteral("memo"));
     QTest::keyClick(&w, Qt::Key_F4);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->text().isEmpty());
-    QVERIFY(w.txtRiderDt[entry::field::Licence]->hasFocus());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
+    QVERIFY(w.card->txtRiderDt[entry::field::Licence]->hasFocus());
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
     QVERIFY(riderAt(win.env, 4).Remarks.isEmpty());
 }
@@ -730,34 +730,34 @@ void TestRegister::refusedRegistrationKeepsEdits()
 
     // The first rider (record 2) edited to a duplicate licence: "前" stops with his edits.
     clickTool(w, LeftT);
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("6"));
-    typeInto(w.txtRiderDt[entry::field::Remarks], QStringLiteral("edit"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("6"));
+    typeInto(w.card->txtRiderDt[entry::field::Remarks], QStringLiteral("edit"));
     for (const int tool : {int(Left), int(LeftT), int(Right), int(RightE), int(New)}) {
         win.rec.clear();
         clickTool(w, tool);
         QCOMPARE(win.rec.count(), 1);
-        QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000006"));
-        QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
+        QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000006"));
+        QCOMPARE(w.card->txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
         QCOMPARE(w.st.RcodHold, std::int16_t(2));
     }
     // A data-list click is refused the same way and the selection returns to the held rider.
     win.rec.clear();
-    const QRect r = w.DataList->visualRect(w.dataListModel->index(1));
-    QTest::mouseClick(w.DataList->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = w.lists->DataList->visualRect(w.lists->dataListModel->index(1));
+    QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(win.rec.count(), 1);
-    QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
-    QCOMPARE(w.DataList->currentIndex().row(), 0);
+    QCOMPARE(w.card->txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
+    QCOMPARE(w.lists->DataList->currentIndex().row(), 0);
     // The bib erase stops as well.
     win.rec.clear();
     win.rec.answer(platform::MsgResult::Yes);
-    w.NumberAllErase->trigger();
+    w.menus->eraseBibs->trigger();
     QCOMPARE(win.rec.count(), 2);
-    QCOMPARE(w.txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
     QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
 
     // An invalid date is refused by the date box's own message.
-    typeInto(w.txtRiderDt[entry::field::Licence], QStringLiteral("5"));
-    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/30"));
+    typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("5"));
+    w.card->txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/30"));
     win.rec.clear();
     clickTool(w, Right);
     QCOMPARE(w.st.RegisterOutcome, std::uint8_t(1));
@@ -765,7 +765,7 @@ void TestRegister::refusedRegistrationKeepsEdits()
     QCOMPARE(win.rec.last().title, QStringLiteral("年月日の入力"));
     QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
     // Fixed, it goes through.
-    w.txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/28"));
+    w.card->txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/28"));
     win.rec.clear();
     clickTool(w, Right);
     QCOMPARE(win.rec.count(), 0);
@@ -792,24 +792,24 @@ void TestRegister::newCardRefusedAt32002()
     QVERIFY(win.open());
     fomVekMan &w = *win.w;
     QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
-    QVERIFY(!w.Frame1->isEnabled());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.card->Frame1->isEnabled());
     QTest::keyClick(&w, Qt::Key_F1);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
 
     // Loading a rider enables the card again.
     clickTool(w, LeftT);
-    QVERIFY(w.Frame1->isEnabled());
-    QCOMPARE(w.Text1->text(), QStringLiteral("1/32001"));
+    QVERIFY(w.card->Frame1->isEnabled());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/32001"));
     clickTool(w, RightE);
-    QCOMPARE(w.Text1->text(), QStringLiteral("32001/32001"));
-    QVERIFY(w.Frame1->isEnabled());
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("32001/32001"));
+    QVERIFY(w.card->Frame1->isEnabled());
     // "次" past the last, "新規" and "ｷｬﾝｾﾙ" all end at "新規不可".
     for (const int tool : {int(Right), int(New), int(Cancel)}) {
         clickTool(w, RightE);
         clickTool(w, tool);
-        QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
-        QVERIFY(!w.Frame1->isEnabled());
+        QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
+        QVERIFY(!w.card->Frame1->isEnabled());
         QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
     }
     QCOMPARE(lastRecordNo(win.env), 32002);
@@ -817,9 +817,9 @@ void TestRegister::newCardRefusedAt32002()
     // A file command that shows a new card applies the limit as well.
     clickTool(w, LeftT);
     w.st.RcodHold = 0;
-    w.SetNewCardState(true);
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規不可"));
-    QVERIFY(!w.Frame1->isEnabled());
+    w.toolbar->SetNewCardState(true);
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
+    QVERIFY(!w.card->Frame1->isEnabled());
 }
 
 void TestRegister::enterAndArrowPath_data()
@@ -859,7 +859,7 @@ void TestRegister::enterAndArrowPath()
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
-    QLineEdit *field = w.txtRiderDt[std::size_t(from)];
+    QLineEdit *field = w.card->txtRiderDt[std::size_t(from)];
     field->setFocus();
     QTest::keyClick(field, Qt::Key(key));
     QWidget *focus = QApplication::focusWidget();
@@ -869,7 +869,7 @@ void TestRegister::enterAndArrowPath()
     QVERIFY2(focus == target || target->isAncestorOf(focus), qPrintable(focus->objectName()));
     QVERIFY(!field->text().contains(QLatin1Char('\r')));
     if (from == 1 && key == Qt::Key_Return)
-        QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
+        QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
 }
 
 void TestRegister::cardFilledWithEnterOnly()
@@ -879,33 +879,33 @@ void TestRegister::cardFilledWithEnterOnly()
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1);
-    QLineEdit *licence = w.txtRiderDt[entry::field::Licence];
+    QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
     licence->setFocus();
     QTest::keyClicks(licence, QStringLiteral("42"));
     QTest::keyClick(licence, Qt::Key_Return);
     // The class field with its text selected; "3" and Enter choose the class.
-    QVERIFY(w.txtRiderDt[entry::field::ClassName]->hasFocus());
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->selectedText(), QStringLiteral("(なし)"));
+    QVERIFY(w.card->txtRiderDt[entry::field::ClassName]->hasFocus());
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->selectedText(), QStringLiteral("(なし)"));
     QCOMPARE(licence->text(), QStringLiteral("000042"));
-    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_3);
-    QTest::keyClick(w.List1, Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
-    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("7"));
-    QTest::keyClick(w.txtRiderDt[entry::field::Bib],
+    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key_3);
+    QTest::keyClick(w.card->List1, Qt::Key_Return);
+    QVERIFY(w.card->txtRiderDt[entry::field::Bib]->hasFocus());
+    QTest::keyClicks(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("7"));
+    QTest::keyClick(w.card->txtRiderDt[entry::field::Bib],
                     Qt::Key_Up); // back to the class, text selected
-    QVERIFY(w.txtRiderDt[entry::field::ClassName]->hasFocus());
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->selectedText(),
+    QVERIFY(w.card->txtRiderDt[entry::field::ClassName]->hasFocus());
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->selectedText(),
              QStringLiteral("国際Ａ級（ＩＡ）"));
-    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
-    QTest::keyClick(w.txtRiderDt[entry::field::Bib], Qt::Key_Return);
-    QVERIFY(w.txtRiderDt[entry::field::Prefecture]->hasFocus());
-    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("  7")));
-    testsupport::typeText(w.txtRiderDt[entry::field::Prefecture], QStringLiteral("大阪\r"));
-    QVERIFY(w.txtRiderDt[entry::field::RiderName]->hasFocus());
-    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], QStringLiteral("田中\r"));
-    QVERIFY(w.txtRiderDt[entry::field::Reading]->hasFocus());
-    QVERIFY(!w.txtRiderDt[entry::field::RiderName]->text().contains(QLatin1Char('\r')));
+    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key_Return);
+    QVERIFY(w.card->txtRiderDt[entry::field::Bib]->hasFocus());
+    QTest::keyClick(w.card->txtRiderDt[entry::field::Bib], Qt::Key_Return);
+    QVERIFY(w.card->txtRiderDt[entry::field::Prefecture]->hasFocus());
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("  7")));
+    testsupport::typeText(w.card->txtRiderDt[entry::field::Prefecture], QStringLiteral("大阪\r"));
+    QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->hasFocus());
+    testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], QStringLiteral("田中\r"));
+    QVERIFY(w.card->txtRiderDt[entry::field::Reading]->hasFocus());
+    QVERIFY(!w.card->txtRiderDt[entry::field::RiderName]->text().contains(QLatin1Char('\r')));
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(win.rec.count(), 0);
     const common::RiderRecord r = riderAt(win.env, 2);
@@ -919,7 +919,7 @@ void TestRegister::cardFilledWithEnterOnly()
     QVERIFY(licence->hasFocus());
 
     // Search mode: Enter in the licence field pads it and keeps the caret there.
-    w.toolbar2Buttons[11]->setVisible(true);
+    w.toolbar->toolbar2Buttons[11]->setVisible(true);
     licence->setFocus();
     QTest::keyClicks(licence, QStringLiteral("9"));
     QTest::keyClick(licence, Qt::Key_Return);
@@ -934,7 +934,7 @@ void TestRegister::classAndBibKeys()
     fomVekMan &w = *win.w;
     QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
     chooseEvent(w, 1); // four classes: 0 (なし), 1, 2, 3
-    QLineEdit *cls = w.txtRiderDt[entry::field::ClassName];
+    QLineEdit *cls = w.card->txtRiderDt[entry::field::ClassName];
     struct Case
     {
         Qt::Key key;
@@ -944,19 +944,19 @@ void TestRegister::classAndBibKeys()
     for (const Case c : {Case{Qt::Key_2, 2}, Case{Qt::Key_Minus, 3}, Case{Qt::Key_9, 3}}) {
         cls->setFocus();
         QTest::keyClick(cls, c.key);
-        QVERIFY(w.List1->isVisible());
-        QCOMPARE(w.List1->currentRow(), c.row);
-        QTest::keyClick(w.List1, Qt::Key_Escape);
-        QVERIFY(!w.List1->isVisible());
+        QVERIFY(w.card->List1->isVisible());
+        QCOMPARE(w.card->List1->currentRow(), c.row);
+        QTest::keyClick(w.card->List1, Qt::Key_Escape);
+        QVERIFY(!w.card->List1->isVisible());
     }
     QCOMPARE(cls->text(), QStringLiteral("(なし)")); // nothing typed into the class field
     // Letters in the bib beep and are dropped.
     cls->setFocus();
     QTest::keyClick(cls, Qt::Key_1);
-    QTest::keyClick(w.List1, Qt::Key_Return);
+    QTest::keyClick(w.card->List1, Qt::Key_Return);
     const int beeps = win.rec.beeps();
-    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("1a2"));
-    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("12"));
+    QTest::keyClicks(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("1a2"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Bib]->text(), QStringLiteral("12"));
     QCOMPARE(win.rec.beeps(), beeps + 1);
     // Delete in the class field of a new card deletes nothing.
     cls->setFocus();
@@ -964,15 +964,15 @@ void TestRegister::classAndBibKeys()
     QTest::keyClick(cls, Qt::Key_Delete);
     QCOMPARE(cls->text(), QStringLiteral("国内Ａ級"));
     // A full name refuses a blank and the reading stays as it was.
-    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     name->setFocus();
-    w.ToggleInsertMode(); // insert mode
+    w.keyboard->ToggleInsertMode(); // insert mode
     testsupport::typeText(name, QStringLiteral("ABCDEFGHIJKLMN"));
     QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
-    const QString reading = w.txtRiderDt[entry::field::Reading]->text();
+    const QString reading = w.card->txtRiderDt[entry::field::Reading]->text();
     testsupport::typeText(name, QStringLiteral(" "));
     QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMN"));
-    QCOMPARE(w.txtRiderDt[entry::field::Reading]->text(), reading);
+    QCOMPARE(w.card->txtRiderDt[entry::field::Reading]->text(), reading);
 }
 
 void TestRegister::suspendedCardNotRegistered()
@@ -981,18 +981,18 @@ void TestRegister::suspendedCardNotRegistered()
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("3"), QStringLiteral("一"), {});
-    QVERIFY(w.CardHasPendingEdits());
+    QVERIFY(w.registration->CardHasPendingEdits());
     w.st.EditSuspended = 1;
-    QVERIFY(!w.CardHasPendingEdits());
-    QVERIFY(w.RegisterCard());
+    QVERIFY(!w.registration->CardHasPendingEdits());
+    QVERIFY(w.registration->RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
     w.st.EditSuspended = 0;
     // A card without a name is never registered.
-    typeInto(w.txtRiderDt[entry::field::RiderName], QString());
-    w.txtRiderDt[entry::field::RiderName]->clear();
-    QVERIFY(!w.CardHasPendingEdits());
-    QVERIFY(w.RegisterCard());
+    typeInto(w.card->txtRiderDt[entry::field::RiderName], QString());
+    w.card->txtRiderDt[entry::field::RiderName]->clear();
+    QVERIFY(!w.registration->CardHasPendingEdits());
+    QVERIFY(w.registration->RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
 }
 
@@ -1001,7 +1001,7 @@ void TestRegister::noDeletingWhileSuspended()
     Window win;
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
-    QAction *del = w.toolbar2Buttons[Del - 1];
+    QAction *del = w.toolbar->toolbar2Buttons[Del - 1];
     for (const char *name : {"一", "二"}) {
         fillCard(w, QString(), QString::fromUtf8(name), {});
         clickTool(w, New);
@@ -1012,7 +1012,7 @@ void TestRegister::noDeletingWhileSuspended()
     win.rec.clear();
 
     // Edits suspended: the cards can be paged through, but none can be deleted.
-    w.toolbar1Buttons[8]->trigger();
+    w.menus->toolbar1Buttons[8]->trigger();
     QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
     QVERIFY(!del->isEnabled());
     for (const Tool t : {Right, LeftT, RightE, Left}) {
@@ -1020,19 +1020,19 @@ void TestRegister::noDeletingWhileSuspended()
         QVERIFY2(!del->isEnabled(), qPrintable(QStringLiteral("after tool %1").arg(int(t))));
         QVERIFY(w.st.RcodHold > 1);
     }
-    w.DataList->selectionModel()->setCurrentIndex(w.dataListModel->index(1),
-                                                  QItemSelectionModel::ClearAndSelect);
+    w.lists->DataList->selectionModel()->setCurrentIndex(w.lists->dataListModel->index(1),
+                                                         QItemSelectionModel::ClearAndSelect);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
     QVERIFY(!del->isEnabled());
     QCOMPARE(lastRecordNo(win.env), 3);
     // F4 does not press the switched-off "ｷｬﾝｾﾙ": the rider stays on the card.
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F4);
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F4);
     QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    QCOMPARE(w.txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
 
     // Editing again: the held rider can be deleted.
-    w.toolbar1Buttons[8]->trigger();
+    w.menus->toolbar1Buttons[8]->trigger();
     QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
     QVERIFY(del->isEnabled());
     clickTool(w, LeftT);

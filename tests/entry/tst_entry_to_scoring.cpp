@@ -3,8 +3,8 @@
 // (with its setup dialog for a meeting never set up) lists the classes and riders.
 #include "FileFixture.h"
 
+#include "VekManParts.h"
 #include "entry/files/FileCommands.h"
-#include "entry/window/fomVekMan.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
@@ -47,20 +47,20 @@ void writeMeetingMasters(const testsupport::TestEnv &env)
 void typeRider(fomVekMan &w, const QString &event, char classKey, const QString &bib,
                const QString &name)
 {
-    QComboBox *events = w.cmbSyumoku;
+    QComboBox *events = w.card->cmbSyumoku;
     events->setFocus();
     const int row = events->findText(event);
     QVERIFY(row >= 0);
     while (events->currentIndex() != row)
         QTest::keyClick(events, events->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    w.txtRiderDt[entry::field::ClassName]->setFocus();
-    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key(classKey));
-    QTest::keyClick(w.List1, Qt::Key_Return);
-    w.txtRiderDt[entry::field::Bib]->setFocus();
-    testsupport::typeText(w.txtRiderDt[entry::field::Bib], bib);
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    testsupport::typeText(w.txtRiderDt[entry::field::RiderName], name);
-    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_F1);
+    w.card->txtRiderDt[entry::field::ClassName]->setFocus();
+    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key(classKey));
+    QTest::keyClick(w.card->List1, Qt::Key_Return);
+    w.card->txtRiderDt[entry::field::Bib]->setFocus();
+    testsupport::typeText(w.card->txtRiderDt[entry::field::Bib], bib);
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
+    QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
 }
 
 void whenSetupShows(std::function<void(fomSyuClassSet *)> drive, bool *seen)
@@ -102,10 +102,10 @@ void TestEntryToScoring::savedRiderFileOpensInScoring()
                   QStringLiteral("鈴木"));
         typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"),
                   QStringLiteral("佐藤"));
-        QCOMPARE(w.dataListModel->count(), 3);
+        QCOMPARE(w.lists->dataListModel->count(), 3);
         QCOMPARE(rec.count(), 0);
         filefixture::answerFileDialog(path);
-        w.toolbar1Buttons[3]->trigger(); // "上書き保存": an untitled file goes to save as
+        w.menus->toolbar1Buttons[3]->trigger(); // "上書き保存": an untitled file goes to save as
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(w.close());
     }

@@ -1,7 +1,7 @@
 // The entry program's main window: start-up on an empty and on a prepared program folder, the
 // settings it writes, the single-copy rule of the program, filling a card with key events, the
 // class list and entry lines, and the reading captured from the input method.
-#include "entry/window/fomVekMan.h"
+#include "VekManParts.h"
 #include "entry/window/fomVekSplash.h"
 
 #include "EntryFixture.h"
@@ -155,25 +155,25 @@ void TestVekMan::startupOnEmptyFolder()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     QCOMPARE(rec.count(), 0);
-    QCOMPARE(w.cmbSyumoku->count(), 1);
-    QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("(なし)"));
-    QCOMPARE(w.List1->count(), 1);
-    QCOMPARE(w.List1->item(0)->text(), QStringLiteral("0:\t(なし)"));
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
-    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
-    QCOMPARE(w.cmbLicenseClass->count(), 1);
-    QCOMPARE(w.cmbRiderDt[0]->count(), 1);
+    QCOMPARE(w.card->cmbSyumoku->count(), 1);
+    QCOMPARE(w.card->cmbSyumoku->currentText(), QStringLiteral("(なし)"));
+    QCOMPARE(w.card->List1->count(), 1);
+    QCOMPARE(w.card->List1->item(0)->text(), QStringLiteral("0:\t(なし)"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
+    QCOMPARE(w.card->cmbLicenseClass->count(), 1);
+    QCOMPARE(w.card->cmbRiderDt[0]->count(), 1);
     QCOMPARE(w.st.RcodEnd, std::int16_t(1));
     QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
     QCOMPARE(w.st.UntitledFile, std::int16_t(1));
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
     QCOMPARE(w.windowTitle(), QStringLiteral("Users1\r\n"));
-    QCOMPARE(w.Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
     QCOMPARE(w.st.FieldByteLimits, entry::kFieldByteLimits);
-    QCOMPARE(w.txtNenGetu[0]->NenFileName(), env.file(QStringLiteral("RaceNenFile.Ymd")));
-    QVERIFY(w.Syozoku->isChecked());
-    QVERIFY(w.ScreenSet[4]->isChecked());
+    QCOMPARE(w.card->txtNenGetu[0]->NenFileName(), env.file(QStringLiteral("RaceNenFile.Ymd")));
+    QVERIFY(w.menus->prefectureCopy->isChecked());
+    QVERIFY(w.menus->ScreenSet[4]->isChecked());
     // A file that exists in VEKDATA moves the default name on.
 }
 
@@ -219,7 +219,7 @@ void TestVekMan::startupRepairsBadSettings()
     QVERIFY(w.Form_Load());
     QCOMPARE(iniValue(env, "VekSize"), writtenSize);
     QCOMPARE(iniValue(env, "TofuKen"), writtenTofu);
-    QCOMPARE(w.Syozoku->isChecked(), ticked);
+    QCOMPARE(w.menus->prefectureCopy->isChecked(), ticked);
     QVERIFY(w.st.EntryScreenScale > 0.0f);
     QCOMPARE(rec.count(), 0);
 }
@@ -248,7 +248,7 @@ void TestVekMan::requiredFieldLabelsAreDarkRed()
                               QStringLiteral("緊急電話"), QStringLiteral("ｴﾝﾄﾘ-料"),
                               QStringLiteral("備　考")};
     QMap<QString, QColor> back;
-    for (const QLabel *l : w.Frame1->findChildren<QLabel *>())
+    for (const QLabel *l : w.card->Frame1->findChildren<QLabel *>())
         if (l->autoFillBackground())
             back[l->text()] = l->palette().color(QPalette::Window);
     for (const QString &t : red)
@@ -265,19 +265,19 @@ void TestVekMan::startupListsAndDefaults()
     env.writeFile(QStringLiteral("VEKDATA/Users1.vek"), "x");
     fomVekMan w;
     QVERIFY(w.Form_Load());
-    QCOMPARE(w.cmbSyumoku->count(), 2); // the hidden event is not offered
-    QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("トライアル"));
-    QCOMPARE(w.cmbSyumoku->itemData(1).toInt(), 2);
-    QCOMPARE(w.List1->count(), 2);
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.card->cmbSyumoku->count(), 2); // the hidden event is not offered
+    QCOMPARE(w.card->cmbSyumoku->currentText(), QStringLiteral("トライアル"));
+    QCOMPARE(w.card->cmbSyumoku->itemData(1).toInt(), 2);
+    QCOMPARE(w.card->List1->count(), 2);
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
     QStringList lc;
-    for (int i = 0; i < w.cmbLicenseClass->count(); ++i)
-        lc << w.cmbLicenseClass->itemText(i);
+    for (int i = 0; i < w.card->cmbLicenseClass->count(); ++i)
+        lc << w.card->cmbLicenseClass->itemText(i);
     QCOMPARE(lc, (QStringList{QString(), QStringLiteral("X:"), QStringLiteral("NA:国内A級"),
                               QStringLiteral("IA:IA")}));
-    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
-    QCOMPARE(w.cmbRiderDt[1]->count(), 3);
-    QCOMPARE(w.cmbRiderDt[1]->itemText(2), QStringLiteral("ヤマハ"));
+    QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 0);
+    QCOMPARE(w.card->cmbRiderDt[1]->count(), 3);
+    QCOMPARE(w.card->cmbRiderDt[1]->itemText(2), QStringLiteral("ヤマハ"));
     QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users2.vek")));
 }
 
@@ -310,15 +310,15 @@ void TestVekMan::recoveryOfferedForLeftWorkCopy()
         QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
         QCOMPARE(rec.last().icon, platform::MsgIcon::Information);
         if (yes) {
-            QCOMPARE(w.dataListModel->count(), 2);
-            QCOMPARE(w.dataListModel->text(1), QStringLiteral("佐藤"));
-            QCOMPARE(w.dataListModel->itemData(1), std::int16_t(3));
+            QCOMPARE(w.lists->dataListModel->count(), 2);
+            QCOMPARE(w.lists->dataListModel->text(1), QStringLiteral("佐藤"));
+            QCOMPARE(w.lists->dataListModel->itemData(1), std::int16_t(3));
             QCOMPARE(w.st.RcodEnd, std::int16_t(3));
             QCOMPARE(w.st.UntitledFile, std::int16_t(0));
             QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
             QVERIFY(QFileInfo(rider).size() > 512);
         } else {
-            QCOMPARE(w.dataListModel->count(), 0);
+            QCOMPARE(w.lists->dataListModel->count(), 0);
             QCOMPARE(QFileInfo(rider).size(), 230);
             QCOMPARE(w.st.UntitledFile, std::int16_t(1));
             QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
@@ -383,7 +383,7 @@ void TestVekMan::damagedLeftWorkCopySetAside()
         // A new untitled file in a fresh working copy that takes riders.
         QCOMPARE(QFileInfo(rider).size(), 230);
         QCOMPARE(w.st.UntitledFile, std::int16_t(1));
-        QCOMPARE(w.dataListModel->count(), 0);
+        QCOMPARE(w.lists->dataListModel->count(), 0);
         QVERIFY(w.isEnabled());
     }
     fomVekMan again;
@@ -402,55 +402,58 @@ void TestVekMan::fillCardWithKeys()
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
     // Event 2 chosen in the event box with the arrow key.
-    w.cmbSyumoku->setFocus();
-    QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
-    QCOMPARE(w.cmbSyumoku->currentData().toInt(), 2);
-    QCOMPARE(w.List1->count(), 4);
-    QCOMPARE(w.List1->item(3)->text(), QStringLiteral("3:\t国際Ａ級（ＩＡ）"));
-    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
+    w.card->cmbSyumoku->setFocus();
+    QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Down);
+    QCOMPARE(w.card->cmbSyumoku->currentData().toInt(), 2);
+    QCOMPARE(w.card->List1->count(), 4);
+    QCOMPARE(w.card->List1->item(3)->text(), QStringLiteral("3:\t国際Ａ級（ＩＡ）"));
+    QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
 
     // Licence 123, padded on leaving.
-    w.txtRiderDt[entry::field::Licence]->setFocus();
-    QTest::keyClicks(w.txtRiderDt[entry::field::Licence], QStringLiteral("1x23"));
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("123"));
+    w.card->txtRiderDt[entry::field::Licence]->setFocus();
+    QTest::keyClicks(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("1x23"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("123"));
     QCOMPARE(rec.beeps(), 1);
 
     // Class by its number: "3" opens the pop-up on the fourth item, Enter commits it.
-    w.txtRiderDt[entry::field::ClassName]->setFocus();
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
-    QTest::keyClick(w.txtRiderDt[entry::field::ClassName], Qt::Key_3);
-    QVERIFY(w.List1->isVisible());
-    QCOMPARE(w.List1->currentRow(), 3);
-    QTest::keyClick(w.List1, Qt::Key_Return);
-    QVERIFY(!w.List1->isVisible());
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
-    QCOMPARE(w.ClassListIndex, std::int16_t(3));
-    QCOMPARE(w.List2->count(), 1);
-    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
-    QVERIFY(w.txtRiderDt[entry::field::Bib]->hasFocus());
-    QCOMPARE(entry::rules::licenceClassCode(w.cmbLicenseClass->currentText()),
+    w.card->txtRiderDt[entry::field::ClassName]->setFocus();
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
+    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key_3);
+    QVERIFY(w.card->List1->isVisible());
+    QCOMPARE(w.card->List1->currentRow(), 3);
+    QTest::keyClick(w.card->List1, Qt::Key_Return);
+    QVERIFY(!w.card->List1->isVisible());
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(),
+             QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.classes->ClassListIndex, std::int16_t(3));
+    QCOMPARE(w.card->List2->count(), 1);
+    QCOMPARE(entry::ClassEntries::itemData(w.card->List2, 0), std::int16_t(203));
+    QVERIFY(w.card->txtRiderDt[entry::field::Bib]->hasFocus());
+    QCOMPARE(entry::rules::licenceClassCode(w.card->cmbLicenseClass->currentText()),
              QStringLiteral("IA"));
 
     // Bib 05; leaving the bib writes it into the line and keeps the licence class.
-    w.cmbLicenseClass->setCurrentIndex(2);
-    QTest::keyClicks(w.txtRiderDt[entry::field::Bib], QStringLiteral("05"));
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    QCOMPARE(w.List2->count(), 1);
-    QCOMPARE(w.List2->item(0)->text(), QStringLiteral("モトクロス") + QString(9, QLatin1Char(' ')) +
-                                           QStringLiteral("国際Ａ級（ＩＡ）") +
-                                           QString(2, QLatin1Char(' ')) + QStringLiteral(" 05"));
-    QCOMPARE(w.cmbLicenseClass->currentIndex(), 2);
+    w.card->cmbLicenseClass->setCurrentIndex(2);
+    QTest::keyClicks(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("05"));
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    QCOMPARE(w.card->List2->count(), 1);
+    QCOMPARE(w.card->List2->item(0)->text(),
+             QStringLiteral("モトクロス") + QString(9, QLatin1Char(' ')) +
+                 QStringLiteral("国際Ａ級（ＩＡ）") + QString(2, QLatin1Char(' ')) +
+                 QStringLiteral(" 05"));
+    QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 2);
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
 
     // Back to event 1 and again to event 2: the card shows the class and bib it holds there.
-    w.cmbSyumoku->setFocus();
-    QTest::keyClick(w.cmbSyumoku, Qt::Key_Up);
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
-    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
-    QTest::keyClick(w.cmbSyumoku, Qt::Key_Down);
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("国際Ａ級（ＩＡ）"));
-    QCOMPARE(w.txtRiderDt[entry::field::Bib]->text(), QStringLiteral("05"));
-    QCOMPARE(w.ClassListIndex, std::int16_t(3));
+    w.card->cmbSyumoku->setFocus();
+    QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Up);
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
+    QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Down);
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(),
+             QStringLiteral("国際Ａ級（ＩＡ）"));
+    QCOMPARE(w.card->txtRiderDt[entry::field::Bib]->text(), QStringLiteral("05"));
+    QCOMPARE(w.classes->ClassListIndex, std::int16_t(3));
 }
 
 void TestVekMan::classCommitRules()
@@ -462,48 +465,48 @@ void TestVekMan::classCommitRules()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.cmbSyumoku->setCurrentIndex(1);
-    w.cmbSyumoku_Click();
+    w.card->cmbSyumoku->setCurrentIndex(1);
+    w.classes->cmbSyumoku_Click();
 
     auto commit = [&w](int row) {
-        w.txtRiderDt_Click(1);
-        QVERIFY(w.List1->isVisible());
-        w.List1->setCurrentRow(row);
-        w.List1_DblClick();
+        w.classes->txtRiderDt_Click(1);
+        QVERIFY(w.card->List1->isVisible());
+        w.card->List1->setCurrentRow(row);
+        w.classes->List1_DblClick();
     };
     commit(1);
-    QCOMPARE(w.List2->count(), 1);
-    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(201));
-    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+    QCOMPARE(w.card->List2->count(), 1);
+    QCOMPARE(entry::ClassEntries::itemData(w.card->List2, 0), std::int16_t(201));
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("   ")));
     // A second class of the same event replaces the line; a bib of 0 shows three blanks then.
-    w.txtRiderDt[entry::field::Bib]->setText(QStringLiteral("0"));
+    w.card->txtRiderDt[entry::field::Bib]->setText(QStringLiteral("0"));
     commit(3);
-    QCOMPARE(w.List2->count(), 1);
-    QCOMPARE(fomVekMan::itemData(w.List2, 0), std::int16_t(203));
-    QVERIFY(w.List2->item(0)->text().endsWith(QStringLiteral("   ")));
+    QCOMPARE(w.card->List2->count(), 1);
+    QCOMPARE(entry::ClassEntries::itemData(w.card->List2, 0), std::int16_t(203));
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("   ")));
     // "(なし)" takes the line away and disables the bib.
     commit(0);
-    QCOMPARE(w.List2->count(), 0);
-    QVERIFY(!w.txtRiderDt[entry::field::Bib]->isEnabled());
-    QVERIFY(w.txtRiderDt[entry::field::Bib]->text().isEmpty());
+    QCOMPARE(w.card->List2->count(), 0);
+    QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
+    QVERIFY(w.card->txtRiderDt[entry::field::Bib]->text().isEmpty());
     // Esc in the open list closes it and keeps the class.
-    w.txtRiderDt_Click(1);
-    w.List1->setCurrentRow(2);
-    QTest::keyClick(w.List1, Qt::Key_Escape);
-    QVERIFY(!w.List1->isVisible());
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    w.classes->txtRiderDt_Click(1);
+    w.card->List1->setCurrentRow(2);
+    QTest::keyClick(w.card->List1, Qt::Key_Escape);
+    QVERIFY(!w.card->List1->isVisible());
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
     // Removing the line of the shown event through the button.
     commit(1);
-    w.List2->setCurrentRow(0);
-    w.List2->item(0)->setSelected(true);
-    w.cmdList2Del_Click();
-    QCOMPARE(w.List2->count(), 0);
-    QCOMPARE(w.txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
-    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
+    w.card->List2->setCurrentRow(0);
+    w.card->List2->item(0)->setSelected(true);
+    w.classes->cmdList2Del_Click();
+    QCOMPARE(w.card->List2->count(), 0);
+    QCOMPARE(w.card->txtRiderDt[entry::field::ClassName]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 0);
     // Insert toggles the typing mode and its status panel.
-    w.txtRiderDt[entry::field::RiderName]->setFocus();
-    QTest::keyClick(w.txtRiderDt[entry::field::RiderName], Qt::Key_Insert);
-    QCOMPARE(w.InsertMode, std::uint8_t(1));
+    w.card->txtRiderDt[entry::field::RiderName]->setFocus();
+    QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_Insert);
+    QCOMPARE(w.keyboard->InsertMode, std::uint8_t(1));
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("割込み"));
     QTest::mouseClick(w.statusPanel2, Qt::LeftButton);
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
@@ -516,14 +519,14 @@ void TestVekMan::licenceClassEmptyDescription()
     entryfixture::writeMasters(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
-    w.cmbSyumoku->setCurrentIndex(1);
-    w.cmbSyumoku_Click();
-    w.List1->setCurrentRow(1); // 国内Ａ級
-    w.List1_DblClick();
-    QCOMPARE(w.cmbLicenseClass->currentText(), QStringLiteral("NA:国内A級"));
-    w.List1->setCurrentRow(2); // 国内Ｂ級: nothing fits, and "X:" is not taken
-    w.List1_DblClick();
-    QCOMPARE(w.cmbLicenseClass->currentIndex(), 0);
+    w.card->cmbSyumoku->setCurrentIndex(1);
+    w.classes->cmbSyumoku_Click();
+    w.card->List1->setCurrentRow(1); // 国内Ａ級
+    w.classes->List1_DblClick();
+    QCOMPARE(w.card->cmbLicenseClass->currentText(), QStringLiteral("NA:国内A級"));
+    w.card->List1->setCurrentRow(2); // 国内Ｂ級: nothing fits, and "X:" is not taken
+    w.classes->List1_DblClick();
+    QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 0);
 }
 
 void TestVekMan::readingCapture()
@@ -534,8 +537,8 @@ void TestVekMan::readingCapture()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
-    QLineEdit *reading = w.txtRiderDt[entry::field::Reading];
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
     testsupport::commitText(name, QStringLiteral("山田"), QStringLiteral("やまだ"));
     QCOMPARE(name->text(), QStringLiteral("山田"));
@@ -569,8 +572,8 @@ void TestVekMan::readingCutAtBytes()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *name = w.txtRiderDt[entry::field::RiderName];
-    QLineEdit *reading = w.txtRiderDt[entry::field::Reading];
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
     reading->setText(QStringLiteral("ｱ"));
     testsupport::commitText(name, QStringLiteral("山田太郎"), QStringLiteral("やまだたろうです"));
@@ -592,38 +595,38 @@ void TestVekMan::editTrackingAndColours()
     QVERIFY(w.Form_Load());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *remarks = w.txtRiderDt[entry::field::Remarks];
+    QLineEdit *remarks = w.card->txtRiderDt[entry::field::Remarks];
     remarks->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
     QCOMPARE(w.st.CardEdited, std::int16_t(0));
     QTest::keyClicks(remarks, QStringLiteral("abc"));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
     QCOMPARE(remarks->palette().color(QPalette::Text), QColor(Qt::black));
-    w.txtRiderDt[entry::field::EntryFee]->setFocus();
+    w.card->txtRiderDt[entry::field::EntryFee]->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(Qt::white));
 
     // On a held card a typed character turns the field red, also a refused one.
     w.st.RcodHold = 2;
     w.st.CardEdited = 0;
-    w.txtRiderDt[entry::field::Licence]->setFocus();
-    QTest::keyClicks(w.txtRiderDt[entry::field::Licence], QStringLiteral("a"));
-    QVERIFY(w.txtRiderDt[entry::field::Licence]->text().isEmpty());
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+    w.card->txtRiderDt[entry::field::Licence]->setFocus();
+    QTest::keyClicks(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("a"));
+    QVERIFY(w.card->txtRiderDt[entry::field::Licence]->text().isEmpty());
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(0xFF, 0, 0));
     QCOMPARE(w.st.CardEdited, std::int16_t(-1));
-    w.SetCardForeColor(0);
-    QCOMPARE(w.txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
+    w.card->SetCardForeColor(0);
+    QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(Qt::black));
 
     // Overwrite mode: a character in the middle of a full field replaces the one at the caret;
     // insert mode refuses it.
-    QLineEdit *fee = w.txtRiderDt[entry::field::EntryFee];
+    QLineEdit *fee = w.card->txtRiderDt[entry::field::EntryFee];
     fee->setFocus();
     fee->setText(QStringLiteral("12345"));
     fee->setCursorPosition(1);
     QTest::keyClicks(fee, QStringLiteral("9"));
     QCOMPARE(fee->text(), QStringLiteral("19345"));
-    w.ToggleInsertMode();
+    w.keyboard->ToggleInsertMode();
     const int beeps = rec.beeps();
     fee->setCursorPosition(1);
     QTest::keyClicks(fee, QStringLiteral("7"));
@@ -632,11 +635,11 @@ void TestVekMan::editTrackingAndColours()
 
     // Machine box: typing on a new card turns it red; the age label follows the birth date.
     w.st.RcodHold = 0;
-    w.txtNenGetu[1]->setYyMmDd(
+    w.card->txtNenGetu[1]->setYyMmDd(
         QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy/MM/dd")));
-    QCOMPARE(w.lblNenRei1->text(), QStringLiteral("35歳"));
-    w.txtNenGetu[1]->Clear();
-    QCOMPARE(w.lblNenRei1->text(), QStringLiteral("歳"));
+    QCOMPARE(w.card->lblNenRei1->text(), QStringLiteral("35歳"));
+    w.card->txtNenGetu[1]->Clear();
+    QCOMPARE(w.card->lblNenRei1->text(), QStringLiteral("歳"));
 }
 
 QTEST_MAIN(TestVekMan)

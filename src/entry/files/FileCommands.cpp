@@ -3,9 +3,9 @@
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/MenuFind.h"
+#include "entry/window/ListPane.h"
+#include "entry/window/MainMenus.h"
 #include "entry/window/VekManRules.h"
-#include "entry/window/fomVekMan.h"
 #include "platform/MsgBox.h"
 #include "scoring/menus/fomFileKeireki.h"
 #include "scoring/menus/mdlKeireki.h"
@@ -60,24 +60,26 @@ QString forceVekExtension(const QString &chosen, bool *emptyName)
     return folder + name;
 }
 
-FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
+FileCommands::FileCommands(const Parts &parts, VekState &state)
+    : QObject(parts.window), window(parts.window), lists(*parts.lists), progressBar(parts.progress),
+      st(state)
 {
     setObjectName(QStringLiteral("FileCommands"));
     DiskSpace = [](const QString &path) { return common::DiskSpace(path); };
-    RegisterCard = [this] { w.RegisterCard(); };
-    w.SaveCommand = [this] { ChengFile_Click(); };
-    auto wire = [this](const char *text, std::function<void()> handler) {
-        return wireMenuAction(w.menuBar(), QString::fromUtf8(text), this, std::move(handler));
+    const MainMenus &menus = *parts.menus;
+    auto wire = [this](QAction *a, std::function<void()> handler) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, std::move(handler));
+        return a;
     };
-    newFILE = wire("新規ファイル(&N)", [this] { newFILE_Click(); });
-    OldFile = wire("既存ファイルを開く(&O)...", [this] { OldFile_Click(); });
-    ChengFile = wire("上書き保存(&S)...", [this] { ChengFile_Click(); });
-    NewName = wire("名前をつけて保存(&A)...", [this] { NewName_Click(); });
-    VekEnd = wire("Vek98終了(&X)", [this] { VekEnd_Click(); });
-    MenuRekiDel = wire("履歴を削除", [this] { MenuRekiDel_Click(); });
+    newFILE = wire(menus.newFile, [this] { newFILE_Click(); });
+    OldFile = wire(menus.openFile, [this] { OldFile_Click(); });
+    ChengFile = wire(menus.save, [this] { ChengFile_Click(); });
+    NewName = wire(menus.saveAs, [this] { NewName_Click(); });
+    VekEnd = wire(menus.exit, [this] { VekEnd_Click(); });
+    MenuRekiDel = wire(menus.historyDelete, [this] { MenuRekiDel_Click(); });
 
-    if (QAction *h = findMenuAction(w.menuBar(), QStringLiteral("ファイル履歴(&H)　⇒")))
-        historyMenu = h->menu();
+    historyMenu = menus.historyMenu;
     if (historyMenu) {
         for (int i = 0; i < int(MenuFiles.size()); ++i) {
             auto *a = new QAction(historyMenu);
@@ -89,7 +91,7 @@ FileCommands::FileCommands(fomVekMan &window) : QObject(&window), w(window)
         }
         MenuFilesSeparator = historyMenu->insertSeparator(MenuRekiDel);
     }
-    w.installEventFilter(this);
+    window->installEventFilter(this);
 }
 
 QString FileCommands::UserNewFile(const QString &path) const
@@ -99,30 +101,30 @@ QString FileCommands::UserNewFile(const QString &path) const
 
 void FileCommands::touchWorkCopy()
 {
-    QFile f(WorkStore(w.ProgramFolder.chopped(1)).riderFile());
+    QFile f(WorkStore(st.ProgramFolder.chopped(1)).riderFile());
     if (f.open(QIODevice::ReadWrite))
         f.close();
 }
 
 bool FileCommands::hasUnsavedWork() const
 {
-    const qint64 length = QFileInfo(WorkStore(w.ProgramFolder.chopped(1)).riderFile()).size();
-    return (w.st.WorkFileDirty == 1 && length > kSlot) || w.st.HeaderEdited != 0;
+    const qint64 length = QFileInfo(WorkStore(st.ProgramFolder.chopped(1)).riderFile()).size();
+    return (st.WorkFileDirty == 1 && length > kSlot) || st.HeaderEdited != 0;
 }
 
 void FileCommands::ConfirmPendingCard()
 {
-    w.st.RegisterOutcome = 0;
-    if (w.txtRiderDt[field::RiderName]->text().isEmpty() || w.st.EditSuspended != 0 ||
-        w.st.CardEdited != -1)
+    st.RegisterOutcome = 0;
+    if (!hooks.cardHasName() || st.EditSuspended != 0 || st.CardEdited != -1)
         return;
     if (platform::msgBox(filetext::kCardEdited, platform::MsgButtons::YesNo,
-                         platform::MsgIcon::None, QString(), 1, &w) != platform::MsgResult::Yes)
+                         platform::MsgIcon::None, QString(), 1, window) != platform::MsgResult::Yes)
         return;
-    w.txtRiderDt_LostFocus(0);
+    if (hooks.leaveLicence)
+        hooks.leaveLicence();
     if (RegisterCard)
         RegisterCard();
-    if (w.st.RegisterOutcome == 0)
+    if (st.RegisterOutcome == 0)
         ChengFile_Click();
 }
 
@@ -130,11 +132,11 @@ bool FileCommands::readyToReplace(bool stopAfterSave)
 {
     touchWorkCopy();
     ConfirmPendingCard();
-    if (w.st.RegisterOutcome != 0 || !hasUnsavedWork())
-        return w.st.RegisterOutcome == 0;
+    if (st.RegisterOutcome != 0 || !hasUnsavedWork())
+        return st.RegisterOutcome == 0;
     const platform::MsgResult r =
         platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNoCancel,
-                         platform::MsgIcon::Exclamation, QString(), 1, &w);
+                         platform::MsgIcon::Exclamation, QString(), 1, window);
     if (r == platform::MsgResult::Cancel)
         return false;
     if (r == platform::MsgResult::Yes) {
@@ -152,38 +154,34 @@ void FileCommands::newFILE_Click()
 {
     if (!readyToReplace(false))
         return;
-    w.st.WorkFileDirty = 0;
-    w.st.HeaderEdited = 0;
+    st.WorkFileDirty = 0;
+    st.HeaderEdited = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    w.StartNewFile(); // new indexes, the default name, a header-only working copy, a clear card
+    hooks.startNewFile(); // new indexes, the default name, a header-only working copy, a clear card
     QApplication::restoreOverrideCursor();
-    w.SetNewCardState(true);
+    hooks.setNewCardState(true);
 }
 
 bool FileCommands::loadEventFile(const QString &path)
 {
-    WorkStore store(w.ProgramFolder.chopped(1));
+    WorkStore store(st.ProgramFolder.chopped(1));
     QString error;
     // The event file is taken in first: when that fails the previous working copy, its indexes
     // and the lists stay as they were.
     if (!store.copyIn(path, &error)) {
         tell(QStringLiteral("ファイル 「%1」 を読み込めません。\r%2")
                  .arg(QDir::toNativeSeparators(path), error),
-             platform::MsgIcon::Critical, &w);
+             platform::MsgIcon::Critical, window);
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     store.emptyIndexes(&error);
-    w.ClearCard();
-    w.SetCardForeColor(0);
-    w.st.RcodHold = 0;
-    w.dataListModel->clear();
-    w.serchListModel->clear();
-    w.lblDSLmsg[0]->setText(QStringLiteral("0/ 0"));
-    w.lblDSLmsg[1]->setText(QStringLiteral("0/ 0"));
-    w.st.OpenEventPath = path;
+    hooks.clearCard();
+    st.RcodHold = 0;
+    lists.clear();
+    st.OpenEventPath = path;
     WorkStore::Progress progress;
-    if (auto *bar = w.Frame1->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))) {
+    if (QProgressBar *bar = progressBar) {
         progress.show = [bar](int minimum, int maximum) {
             bar->setRange(minimum, maximum);
             bar->show();
@@ -191,30 +189,31 @@ bool FileCommands::loadEventFile(const QString &path)
         progress.setValue = [bar](int value) { bar->setValue(value); };
         progress.hide = [bar] { bar->hide(); };
     }
-    const WorkStore::LoadResult r = store.LoadWorkFile(path, *w.dataListModel, progress);
+    const WorkStore::LoadResult r = store.LoadWorkFile(path, *lists.dataListModel, progress);
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
-        tell(r.error, platform::MsgIcon::Critical, &w);
+        tell(r.error, platform::MsgIcon::Critical, window);
         // The file cannot be edited here: the operator goes on with a new file in its folder.
-        w.st.WorkFileDirty = 0;
-        w.st.HeaderEdited = 0;
-        w.StartNewFile();
+        st.WorkFileDirty = 0;
+        st.HeaderEdited = 0;
+        hooks.startNewFile();
         return false;
     }
-    w.st.RcodEnd = w.st.RcodPos = r.RcodEnd;
-    w.lblDSLmsg[0]->setText(QStringLiteral("0/") + QString::number(r.riders));
-    w.setWindowTitle(common::UserFile(w.st.OpenEventPath) + QStringLiteral("\r\n"));
-    w.st.WorkFileDirty = 0;
-    w.st.HeaderEdited = 0;
-    w.st.UntitledFile = 0;
-    w.st.CardEdited = 0;
-    w.Text1->setText(QStringLiteral("新規ｶｰﾄﾞ"));
+    st.RcodEnd = st.RcodPos = r.RcodEnd;
+    lists.showDataCounter(0, r.riders);
+    window->setWindowTitle(common::UserFile(st.OpenEventPath) + QStringLiteral("\r\n"));
+    st.WorkFileDirty = 0;
+    st.HeaderEdited = 0;
+    st.UntitledFile = 0;
+    st.CardEdited = 0;
+    hooks.showNewCardText();
     return true;
 }
 
 QString FileCommands::askOpenPath(const QString &offered)
 {
-    QFileDialog dialog(&w, filetext::kOpenTitle, QFileInfo(offered).path(), filetext::kVekFilter);
+    QFileDialog dialog(window, filetext::kOpenTitle, QFileInfo(offered).path(),
+                       filetext::kVekFilter);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -231,11 +230,11 @@ void FileCommands::OldFile_Click()
         return;
 
     // The name offered: the open file when it exists in its folder, else the folder's first file.
-    const QString folder = common::DrectlyName(w.st.OpenEventPath);
+    const QString folder = common::DrectlyName(st.OpenEventPath);
     const QStringList listed = QDir(folder).entryList({QStringLiteral("*.vek")}, QDir::Files,
                                                       QDir::Name | QDir::IgnoreCase);
-    QString offered = w.st.OpenEventPath;
-    const QString own = QFileInfo(w.st.OpenEventPath).fileName();
+    QString offered = st.OpenEventPath;
+    const QString own = QFileInfo(st.OpenEventPath).fileName();
     if (!listed.contains(own) && !listed.isEmpty())
         offered = folder + QLatin1Char('/') + listed.constFirst();
     const QString chosen = askOpenPath(offered);
@@ -243,15 +242,15 @@ void FileCommands::OldFile_Click()
         return;
     if (!loadEventFile(chosen))
         return;
-    w.SetNewCardState(true);
+    hooks.setNewCardState(true);
     AddToFileHistory();
 }
 
 void FileCommands::MenuFiles_Click(int Index)
 {
-    if (Index < 0 || Index >= w.st.VekHistory.size())
+    if (Index < 0 || Index >= st.VekHistory.size())
         return;
-    const QString path = w.st.VekHistory.at(Index);
+    const QString path = st.VekHistory.at(Index);
     const QString folder = common::DrectlyName(path);
     const QString name = QFileInfo(path).fileName();
     const QString caption = MenuFiles[std::size_t(Index)]->text().mid(6, 60);
@@ -259,89 +258,89 @@ void FileCommands::MenuFiles_Click(int Index)
     if (!dir.exists()) {
         tell(QStringLiteral("履歴のファイル 「") + caption +
                  QStringLiteral("」 のフォルダが無いか\rデバイスが準備されていません。"),
-             platform::MsgIcon::Critical, &w);
+             platform::MsgIcon::Critical, window);
         return;
     }
     if (!dir.entryList(QDir::Files).contains(name)) {
         tell(QStringLiteral("履歴のファイル 「") + caption +
                  QStringLiteral("」 は\r下記のフォルダにありません。\r") +
                  QDir::toNativeSeparators(folder),
-             platform::MsgIcon::Critical, &w);
+             platform::MsgIcon::Critical, window);
         return;
     }
     if (!readyToReplace(true))
         return;
     if (loadEventFile(path)) {
         // The card's colours stay, but a full file refuses a new card here too.
-        w.ApplyNewCardLimit();
+        hooks.applyNewCardLimit();
         AddToFileHistory();
     }
 }
 
 void FileCommands::MenuRekiDel_Click()
 {
-    scoring::fomFileKeireki editor(filetext::kHistoryFile, &w);
-    editor.setEntries(w.st.VekHistory);
+    scoring::fomFileKeireki editor(filetext::kHistoryFile, window);
+    editor.setEntries(st.VekHistory);
     editor.exec();
-    w.st.VekHistory.clear();
+    st.VekHistory.clear();
     LoadFileHistory();
 }
 
 void FileCommands::CheckDiskSpace(std::int16_t &Ok)
 {
-    const QFileInfo event(w.st.OpenEventPath);
+    const QFileInfo event(st.OpenEventPath);
     double room = event.isFile() ? double(event.size()) : 0.0;
-    room += DiskSpace ? DiskSpace(w.st.OpenEventPath) : 0.0;
-    room -= double(QFileInfo(WorkStore(w.ProgramFolder.chopped(1)).riderFile()).size());
+    room += DiskSpace ? DiskSpace(st.OpenEventPath) : 0.0;
+    room -= double(QFileInfo(WorkStore(st.ProgramFolder.chopped(1)).riderFile()).size());
     if (room >= 0) {
         Ok = -1;
         return;
     }
-    tell(filetext::kNoRoom, platform::MsgIcon::Exclamation, &w);
+    tell(filetext::kNoRoom, platform::MsgIcon::Exclamation, window);
     Ok = 0;
 }
 
 bool FileCommands::saveWorkCopyTo(const QString &path)
 {
     QString error;
-    if (WorkStore(w.ProgramFolder.chopped(1)).copyBack(path, &error))
+    if (WorkStore(st.ProgramFolder.chopped(1)).copyBack(path, &error))
         return true;
     tell(QStringLiteral("ファイル 「%1」 に保存できませんでした。\r%2")
              .arg(QDir::toNativeSeparators(path), error),
-         platform::MsgIcon::Critical, &w);
+         platform::MsgIcon::Critical, window);
     return false;
 }
 
 bool FileCommands::ChengFile_Click()
 {
-    w.st.RegisterOutcome = 0;
-    if (w.st.CardEdited != 0 || w.st.HeaderEdited != 0) {
-        w.st.CardEdited = -1;
+    st.RegisterOutcome = 0;
+    if (st.CardEdited != 0 || st.HeaderEdited != 0) {
+        st.CardEdited = -1;
         if (RegisterCard)
             RegisterCard();
-        if (w.st.RegisterOutcome != 0)
+        if (st.RegisterOutcome != 0)
             return false;
     }
-    if (!isNetworkPath(w.st.OpenEventPath)) {
+    if (!isNetworkPath(st.OpenEventPath)) {
         std::int16_t ok = 0;
         CheckDiskSpace(ok);
         if (ok == 0)
             return false;
     }
-    if ((w.st.WorkFileDirty == 1 && w.st.UntitledFile == 0) || w.st.HeaderEdited != 0) {
-        if (!saveWorkCopyTo(w.st.OpenEventPath))
+    if ((st.WorkFileDirty == 1 && st.UntitledFile == 0) || st.HeaderEdited != 0) {
+        if (!saveWorkCopyTo(st.OpenEventPath))
             return false;
-        w.st.WorkFileDirty = 0;
-        w.st.HeaderEdited = 0;
+        st.WorkFileDirty = 0;
+        st.HeaderEdited = 0;
     }
-    if (w.st.UntitledFile == 1)
+    if (st.UntitledFile == 1)
         return NewName_Click();
     return true;
 }
 
 QString FileCommands::askSavePath(const QString &offered)
 {
-    QFileDialog dialog(&w, filetext::kSaveAsTitle, QFileInfo(offered).path());
+    QFileDialog dialog(window, filetext::kSaveAsTitle, QFileInfo(offered).path());
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // asked below, for the forced name
@@ -357,24 +356,24 @@ QString FileCommands::askSavePath(const QString &offered)
 
 bool FileCommands::NewName_Click()
 {
-    w.st.RegisterOutcome = 0;
-    if (w.st.CardEdited == -1) {
+    st.RegisterOutcome = 0;
+    if (st.CardEdited == -1) {
         if (RegisterCard)
             RegisterCard();
-        if (w.st.RegisterOutcome != 0)
+        if (st.RegisterOutcome != 0)
             return false;
     }
-    const QString before = w.st.OpenEventPath;
-    if (w.st.UntitledFile == 1)
-        w.st.OpenEventPath = UserNewFile(w.st.OpenEventPath);
-    const QString remembered = w.st.OpenEventPath;
+    const QString before = st.OpenEventPath;
+    if (st.UntitledFile == 1)
+        st.OpenEventPath = UserNewFile(st.OpenEventPath);
+    const QString remembered = st.OpenEventPath;
 
     QString chosen;
     QString offered = remembered;
     for (;;) {
         const QString picked = askSavePath(offered);
         if (picked.isEmpty()) {
-            w.st.OpenEventPath = before;
+            st.OpenEventPath = before;
             return false;
         }
         bool emptyName = false;
@@ -385,33 +384,33 @@ bool FileCommands::NewName_Click()
         if (!QFileInfo(common::DrectlyName(chosen)).isDir()) {
             tell(QStringLiteral("フォルダ 「%1」 がありません。")
                      .arg(QDir::toNativeSeparators(common::DrectlyName(chosen))),
-                 platform::MsgIcon::Exclamation, &w);
+                 platform::MsgIcon::Exclamation, window);
             continue;
         }
         if (QFileInfo::exists(chosen) &&
             platform::msgBox(QDir::toNativeSeparators(chosen) +
                                  QStringLiteral(" は既に存在します。\r上書きしますか？"),
                              platform::MsgButtons::YesNo, platform::MsgIcon::Exclamation,
-                             filetext::kSaveAsTitle, 2, &w) != platform::MsgResult::Yes)
+                             filetext::kSaveAsTitle, 2, window) != platform::MsgResult::Yes)
             continue;
         break;
     }
-    w.st.OpenEventPath = chosen;
+    st.OpenEventPath = chosen;
     if (!isNetworkPath(chosen)) {
         std::int16_t ok = 0;
         CheckDiskSpace(ok);
         if (ok == 0) {
-            w.st.OpenEventPath = before;
+            st.OpenEventPath = before;
             return false;
         }
     }
 
-    WorkStore store(w.ProgramFolder.chopped(1));
+    WorkStore store(st.ProgramFolder.chopped(1));
     common::EventHeader header;
     QString error;
     if (!store.readHeaderView(header, &error)) {
-        tell(error, platform::MsgIcon::Critical, &w);
-        w.st.OpenEventPath = before;
+        tell(error, platform::MsgIcon::Critical, window);
+        st.OpenEventPath = before;
         return false;
     }
     const QString oldPath = header.FilePath;
@@ -420,25 +419,24 @@ bool FileCommands::NewName_Click()
     header.UntitledFlag = 0;
     if (!store.writeHeaderView(header, nullptr, &error) || !saveWorkCopyTo(chosen)) {
         if (!error.isEmpty())
-            tell(error, platform::MsgIcon::Critical, &w);
+            tell(error, platform::MsgIcon::Critical, window);
         // Nothing was saved: the working copy keeps the header it had.
         header.FilePath = oldPath;
         header.UntitledFlag = oldFlag;
         store.writeHeaderView(header);
-        w.st.OpenEventPath = before;
+        st.OpenEventPath = before;
         return false;
     }
-    w.setWindowTitle(common::UserFile(chosen) + QStringLiteral("\r\n"));
+    window->setWindowTitle(common::UserFile(chosen) + QStringLiteral("\r\n"));
     // What the operator types next is a new card.
-    w.st.RcodHold = 0;
-    w.st.HeldLicence = QStringLiteral("0");
-    w.st.CardEdited = 0;
-    w.st.HeldBibSlots.fill(0);
-    w.ClearCard();
-    w.SetCardForeColor(0);
-    w.st.WorkFileDirty = 0;
-    w.st.HeaderEdited = 0;
-    w.st.UntitledFile = 0;
+    st.RcodHold = 0;
+    st.HeldLicence = QStringLiteral("0");
+    st.CardEdited = 0;
+    st.HeldBibSlots.fill(0);
+    hooks.clearCard();
+    st.WorkFileDirty = 0;
+    st.HeaderEdited = 0;
+    st.UntitledFile = 0;
     AddToFileHistory();
     return true;
 }
@@ -447,30 +445,30 @@ void FileCommands::refreshHistoryMenu()
 {
     if (!historyMenu)
         return;
-    const int n = std::min(int(w.st.VekHistory.size()), int(MenuFiles.size()));
+    const int n = std::min(int(st.VekHistory.size()), int(MenuFiles.size()));
     for (int i = 0; i < int(MenuFiles.size()); ++i) {
         QAction *a = MenuFiles[std::size_t(i)];
         a->setVisible(i < n);
-        a->setText(i < n ? scoring::mdlKeireki::menuCaption(i, w.st.VekHistory.at(i)) : QString());
+        a->setText(i < n ? scoring::mdlKeireki::menuCaption(i, st.VekHistory.at(i)) : QString());
     }
     historyMenu->menuAction()->setVisible(n > 0);
 }
 
 void FileCommands::AddToFileHistory()
 {
-    scoring::mdlKeireki::addToHistory(w.st.VekHistory, w.st.OpenEventPath);
+    scoring::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
     refreshHistoryMenu();
 }
 
 void FileCommands::LoadFileHistory()
 {
-    w.st.VekHistory = scoring::mdlKeireki::loadHistory(filetext::kHistoryFile);
+    st.VekHistory = scoring::mdlKeireki::loadHistory(filetext::kHistoryFile);
     refreshHistoryMenu();
 }
 
 void FileCommands::SaveFileHistory()
 {
-    scoring::mdlKeireki::saveHistory(w.st.VekHistory, filetext::kHistoryFile);
+    scoring::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
 }
 
 void FileCommands::Form_Unload(int &Cancel)
@@ -478,7 +476,7 @@ void FileCommands::Form_Unload(int &Cancel)
     for (;;) {
         touchWorkCopy();
         ConfirmPendingCard();
-        if (w.st.RegisterOutcome != 0) {
+        if (st.RegisterOutcome != 0) {
             Cancel = 1;
             return;
         }
@@ -486,25 +484,25 @@ void FileCommands::Form_Unload(int &Cancel)
             break;
         if (platform::msgBox(filetext::kSaveQuestion, platform::MsgButtons::YesNo,
                              platform::MsgIcon::Exclamation, QString(), 1,
-                             &w) != platform::MsgResult::Yes)
+                             window) != platform::MsgResult::Yes)
             break;
         NewName_Click(); // also for a named file; asked again until saved or declined
     }
-    QFile::remove(WorkStore(w.ProgramFolder.chopped(1)).riderFile());
+    QFile::remove(WorkStore(st.ProgramFolder.chopped(1)).riderFile());
     SaveFileHistory();
-    w.st.VekHistory.clear();
+    st.VekHistory.clear();
     refreshHistoryMenu();
 }
 
 void FileCommands::VekEnd_Click()
 {
-    w.close();
+    window->close();
 }
 
 bool FileCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &w && event->type() == QEvent::Close && !unloading_ &&
-        !w.ProgramFolder.isEmpty()) {
+    if (watched == window && event->type() == QEvent::Close && !unloading_ &&
+        !st.ProgramFolder.isEmpty()) {
         unloading_ = true;
         int cancel = 0;
         Form_Unload(cancel);

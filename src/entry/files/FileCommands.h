@@ -7,6 +7,8 @@
 // Saving copies the working copy over the event file through a temporary file in the event
 // file's folder that is renamed over it, so the event file is always either the old one or the
 // whole new one; a failed save is reported and leaves the change flags set.
+#include "entry/store/VekState.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,10 +18,13 @@
 
 class QAction;
 class QMenu;
+class QProgressBar;
+class QWidget;
 
 namespace entry {
 
-class fomVekMan;
+class ListPane;
+class MainMenus;
 
 // Message texts of the file commands.
 namespace filetext {
@@ -46,10 +51,30 @@ class FileCommands : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the history items and connects the file menu's and the main toolbar's file commands
-    // of the window; watches the window's close to run Form_Unload.
-    explicit FileCommands(fomVekMan &window);
+    struct Parts
+    {
+        QWidget *window = nullptr;        // caption, parent of dialogs; closing it runs Form_Unload
+        MainMenus *menus = nullptr;       // the file menu's items
+        ListPane *lists = nullptr;        // the data and search lists a load fills
+        QProgressBar *progress = nullptr; // the progress of a load
+    };
+    // What the file commands do on the card.
+    struct Hooks
+    {
+        std::function<bool()> cardHasName;  // the card's name field holds a name
+        std::function<void()> leaveLicence; // the licence field is left (padded)
+        std::function<void()> startNewFile; // a new untitled file and a clear card
+        std::function<void()> clearCard;    // the card emptied, in black
+        std::function<void(bool)> setNewCardState;
+        std::function<void()> applyNewCardLimit;
+        std::function<void()> showNewCardText; // the card-state box says "新規ｶｰﾄﾞ"
+    };
 
+    // Builds the history items and connects the file menu's commands; watches the window's close
+    // to run Form_Unload.
+    FileCommands(const Parts &parts, VekState &state);
+
+    Hooks hooks;
     // Registers the card on screen (the window's RegisterCard, which sets RegisterOutcome).
     std::function<void()> RegisterCard;
     // Free bytes of the drive holding a path; 0 when it cannot be told.
@@ -105,7 +130,10 @@ private:
     bool saveWorkCopyTo(const QString &path);
     void refreshHistoryMenu();
 
-    fomVekMan &w;
+    QWidget *window;
+    ListPane &lists;
+    QProgressBar *progressBar;
+    VekState &st;
     bool unloading_ = false;
 };
 

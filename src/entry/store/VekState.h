@@ -1,6 +1,6 @@
 #pragma once
-// State of the entry program that its main window fomVekMan, the store's routines and the other
-// windows share, with the values the main window starts with.
+// State of the entry program that the parts of its main window fomVekMan, the store's routines
+// and the other windows share, with the values the main window starts with.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,6 +17,8 @@ inline constexpr std::int16_t kLastNewRecordNo = 32002;
 
 struct VekState
 {
+    QString ProgramFolder; // the program folder, with a trailing "/"
+
     // Public variables of fomVekMan.
     std::int16_t RcodEnd = 1;  // N, the last used record of the working copy (1 = no riders)
     std::int16_t RcodPos = 1;  // the record the card navigation stands on

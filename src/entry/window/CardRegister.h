@@ -1,12 +1,30 @@
 #pragma once
-// Rules of the entry card's registration that need no widget: how an entry line's bib column is
-// stored, how a record date is built from an era date box and given back to one, the stored
-// licence class and the card toolbar's position text. The registering, reading and deleting
-// routines themselves are members of fomVekMan (CardRegister.cpp).
-#include <QString>
-#include <cstdint>
+// Registering the card into the working copy and both indexes, loading a stored rider onto the
+// card, deleting a rider and erasing every bib; and the rules of registration that need no
+// widget: how an entry line's bib column is stored, how a record date is built from an era date
+// box and given back to one, the stored licence class and the card toolbar's position text.
+#include "entry/store/VekState.h"
 
-namespace entry::card {
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace common {
+struct RiderRecord;
+}
+
+namespace entry {
+
+class ClassEntries;
+class EntryCard;
+class ListPane;
+class WorkStore;
+
+namespace card {
 
 // The stored bib of an entry line: the value of its last three characters, plus 1000 when they
 // start with "0" or " 0" (a bib written with a leading zero); 0 when they hold no bib.
@@ -29,4 +47,67 @@ QString licenceClassField(int listIndex, const QString &itemText, const QString 
 // The card toolbar's position text: card number and rider count, "(pos-1)/(end-1)".
 QString positionText(std::int16_t pos, std::int16_t end);
 
-} // namespace entry::card
+} // namespace card
+
+class CardRegister : public QObject
+{
+    Q_OBJECT
+public:
+    // Works on the card, its entry lines and the list pane; messages open over `dialogParent`.
+    CardRegister(EntryCard &card, ClassEntries &classes, ListPane &lists, VekState &state,
+                 QWidget *dialogParent);
+
+    // Writes the shown card into the working copy and both indexes. It acts only when the card
+    // has pending edits (CardHasPendingEdits); otherwise it does nothing, leaves RegisterOutcome
+    // as it was and returns true. When it acts, RegisterOutcome becomes 0 (registered), 1 (a bad
+    // date or a duplicate licence: refused) or 2 (a duplicate bib question was cancelled).
+    // Returns false exactly when this call refused or was cancelled: the caller must then stay on
+    // the card, whose edits are all kept. A new card is cleared after it was registered; a held
+    // card stays on the card.
+    bool RegisterCard();
+    // True while the card holds edits that a command leaving the card must register first: the
+    // name is not empty, the edit interrupt is off and CardEdited is -1.
+    bool CardHasPendingEdits() const;
+    // Registers the card when it was edited (CardEdited -1); false when that was refused.
+    bool registerFirst();
+    // Loads record AddRes (2..RcodEnd) onto the card and makes it the held record (RcodHold); it
+    // changes neither RcodPos nor CardEdited.
+    void RiderGet(std::int16_t AddRes);
+    // Deletes record RcodPos (the caller sets it to the held record): the last record moves into
+    // its slot with its index entries, LastRecordNo and RcodEnd go down by one.
+    void DeleteCard();
+    // Menu "ゼッケン全削除(&E)": after a question, sets every bib of every rider to 0, saves
+    // (SaveCommand) and empties the class index.
+    void EraseAllBibs();
+    // The save command that EraseAllBibs runs after the bibs were erased (the file commands set
+    // it); nothing is saved while it is empty and the working copy stays marked unsaved.
+    std::function<void()> SaveCommand;
+
+private:
+    struct Slot
+    {
+        std::int16_t pos;
+        std::int16_t end;
+    };
+    void commitChosenClass();
+    void takeRecordSlot();
+    bool refuse(const Slot &saved, std::uint8_t outcome);
+    bool licenceTaken(const WorkStore &store, std::int32_t licence);
+    bool settleBibClashes(const WorkStore &store);
+    void updateIndexes(const WorkStore &store, std::int32_t licence);
+    bool writeCard(const WorkStore &store, common::RiderRecord &rec,
+                   const std::array<QString, 2> &dates);
+    void keepHeldCard(const common::RiderRecord &rec);
+    void listNewRider(const WorkStore &store, const common::RiderRecord &rec);
+    void dropIndexEntriesOf(std::int16_t gone);
+    void moveLastRecordInto(std::int16_t gone, std::int16_t last, common::RiderRecord &moved);
+    void dropFromLists(std::int16_t gone, std::int16_t last, const common::RiderRecord &moved);
+
+    EntryCard &card;
+    ClassEntries &classes;
+    ListPane &lists;
+    VekState &st;
+    QWidget *dialogParent_;
+};
+
+} // namespace entry

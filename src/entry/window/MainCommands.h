@@ -1,29 +1,47 @@
 #pragma once
-// The main window's own commands: the dispatch of the main toolbar, the menu items that open the
-// meeting dialog or start the sibling programs, the display-size command with its restart, the
-// docking of the card toolbar, the window split and the resize layout.
+// The main window's own commands: the dispatch of the main toolbar, the edit interrupt, the menu
+// items that open the meeting dialog or start the sibling programs, the prefecture-copy setting
+// and the display-size command with its restart.
+#include "entry/store/VekState.h"
+
 #include <QObject>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 
 class QAction;
-class QFrame;
 class QLabel;
-class QToolButton;
+class QMainWindow;
 class QWidget;
 
 namespace entry {
 
-class fomVekMan;
+class CardToolbar;
+class FileCommands;
+class ListPane;
+class MainMenus;
+class WindowLayout;
 
 class MainCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit MainCommands(fomVekMan &window);
+    struct Parts
+    {
+        QMainWindow *window = nullptr; // closed for a restart; parent of dialogs
+        MainMenus *menus = nullptr;
+        FileCommands *files = nullptr;
+        CardToolbar *toolbar = nullptr;
+        ListPane *lists = nullptr;
+        WindowLayout *layout = nullptr;
+        QWidget *cardFrame = nullptr; // shows PicStop
+        // Switches the display size (1..5); false when that size is already in effect.
+        std::function<bool(std::uint8_t)> applyScreenSize;
+        // The display size in force (1..5).
+        std::function<int()> screenSizeIndex;
+    };
+    MainCommands(const Parts &parts, VekState &state);
 
     // Starts a program without waiting for it; false when it could not be started.
     std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
@@ -46,42 +64,24 @@ public:
     // Menu "編集中断(&I)" and button 9: while on, the card is not saved or started anew.
     void EditInterrupt_Click();
 
-    // --- display size ---
+    // --- settings ---
+    // Menu "所属県の自動転送(&C)": the tick and [OtherSet] TofuKen follow each other.
+    void Syozoku_Click();
     void ScreenSet_Click(int Index);
 
-    // --- card toolbar, list pane, layout ---
-    void comToolbar2_Click();
-    void SnapFloatingToolbar();
-    void WindowSplit_Click();
-    void ToggleListPane();
-    void Form_Resize();
-    bool toolbarDocked() const;
-
-    QToolButton *comToolbar2 = nullptr;
-    QFrame *PicMenuBar = nullptr; // the floating card toolbar's frame
-    QLabel *lblMenuBar = nullptr; // its drag bar
-    QWidget *dockSlot = nullptr;  // the place of main toolbar button 25
-    QAction *WindowSplit = nullptr;
-    QAction *EditInterrupt = nullptr;
     QLabel *PicStop = nullptr; // shown while the edit interrupt is on
-    QAction *Kaisai = nullptr;
-    QAction *AddPrint = nullptr;
-    QAction *newDbsFile = nullptr;
-    QAction *ClabMstMent = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void wireMenus();
+    void wireToolbar();
+    void buildEditStop();
+    void saveKeepingCard();
     void launch(const QString &name, const QString &what);
     QString programPath(const QString &name) const;
-    int mainToolbarBottom() const;
-    void dock();
-    void floatBar();
+    void restartWithSize(int Index);
 
-    fomVekMan &w;
-    QPoint dragOffset_;
-    bool dragging_ = false;
+    Parts p;
+    VekState &st;
 };
 
 } // namespace entry

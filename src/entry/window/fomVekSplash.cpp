@@ -1,7 +1,5 @@
 #include "fomVekSplash.h"
 
-#include "fomVekMan.h"
-
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
@@ -60,7 +58,8 @@ QString fomVekSplash::lockPath()
            QStringLiteral("/prjVek98.lock");
 }
 
-fomVekMan *fomVekSplash::Form_Load(const QStringList &arguments)
+QWidget *fomVekSplash::Form_Load(const QStringList &arguments,
+                                 const std::function<QWidget *()> &loadMain)
 {
     const QString commandLine = commandLineText(arguments);
     auto lock = std::make_unique<QLockFile>(lockPath());
@@ -74,15 +73,10 @@ fomVekMan *fomVekSplash::Form_Load(const QStringList &arguments)
     auto *splash = new fomVekSplash;
     splash->show();
     QApplication::processEvents();
-    auto *main = new fomVekMan;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    if (!main->Form_Load()) {
-        splash->close();
-        delete main;
-        return nullptr;
-    }
+    QWidget *main = loadMain ? loadMain() : nullptr;
     splash->close();
-    main->show();
+    if (main)
+        main->show();
     return main;
 }
 

@@ -3,10 +3,9 @@
 // "ReBoot" (the program restarts itself that way), then loads and shows the main window.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 namespace entry {
-
-class fomVekMan;
 
 // The keyword of a restart that may run beside the copy that is ending.
 inline const QString kReBoot = QStringLiteral("ReBoot");
@@ -25,9 +24,11 @@ public:
     explicit fomVekSplash(QWidget *parent = nullptr);
     ~fomVekSplash() override;
 
-    // Program start: the second-copy test, the splash, the main window's start-up. Returns the
-    // shown main window, or nullptr when the program is to end.
-    static fomVekMan *Form_Load(const QStringList &arguments);
+    // Program start: the second-copy test, the splash, then the main window, which loadMain
+    // builds and starts (nullptr when its start-up stopped). Returns the shown main window, or
+    // nullptr when the program is to end.
+    static QWidget *Form_Load(const QStringList &arguments,
+                              const std::function<QWidget *()> &loadMain);
     // Where the running copy holds its lock.
     static QString lockPath();
 

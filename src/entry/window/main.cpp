@@ -10,7 +10,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("prjVek98"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!entry::fomVekSplash::Form_Load(arguments))
+    const auto loadMain = []() -> QWidget * {
+        auto *main = new entry::fomVekMan;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        if (main->Form_Load())
+            return main;
+        delete main;
+        return nullptr;
+    };
+    if (!entry::fomVekSplash::Form_Load(arguments, loadMain))
         return 0;
     return QApplication::exec();
 }

@@ -1,0 +1,81 @@
+#pragma once
+// What keys, the input method and the focus do on the entry card: Enter, Down and F12 move on
+// through the card and Up moves back, digits only in the licence and the bib, typing held to each
+// field's byte limit in insert or overwrite mode, the reading of a composed name captured into
+// the reading field, the focus colours, and the edits a key or a right click announces.
+#include "entry/store/VekState.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QLabel;
+class QWidget;
+
+namespace entry {
+
+class ClassEntries;
+class EntryCard;
+
+class CardKeyboard : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches the card's controls; `typingPanel` shows the typing mode and toggles it when
+    // clicked.
+    CardKeyboard(EntryCard &card, ClassEntries &classes, VekState &state, QLabel *typingPanel);
+    ~CardKeyboard() override;
+
+    // True while the card toolbar is in search mode: Enter in the licence field then searches.
+    std::function<bool()> searchModeOn;
+
+    std::uint8_t InsertMode = 0; // 0 overwrite, 1 insert
+    void ToggleInsertMode();
+
+    // The key handlers work on Qt keys (the keypad's Enter counts as Enter) and on character
+    // codes; they may change the key or code (0 drops it).
+    void txtRiderDt_KeyDown(int Index, int &Key);
+    void txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii);
+    void txtRiderDt_GotFocus(int Index);
+    void txtRiderDt_LostFocus(int Index);
+
+    // Reading capture: the kana reading of the last name composed through the input method.
+    void CaptureImeReading();
+    void txtDummy_Change();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchControls();
+    void watchDateBoxes();
+    void dateBoxKeyDown(int box, short key);
+    void dateBoxFocus(QWidget *old, QWidget *now);
+    bool cardFieldEvent(int index, QEvent *event);
+    bool cardFieldKey(int index, QKeyEvent *ke);
+    bool cardFieldInputMethod(int index, QInputMethodEvent *ie);
+    static bool isClassListKey(const QKeyEvent *ke);
+    void classListEvent(QEvent *event);
+    bool postalKey(QKeyEvent *ke);
+    void machineEvent(int box, QObject *watched, QEvent *event);
+    void licenceClassEvent(QEvent *event);
+    bool eventBoxEvent(QEvent *event);
+    void cardMoveForward(int index, int &Key);
+    void cardMoveBack(int index);
+    void showTypingMode();
+
+    EntryCard &card;
+    ClassEntries &classes;
+    VekState &st;
+    QLabel *typingPanel_;
+    QMetaObject::Connection focusWatch_;
+    bool imeBusy_ = false;
+    QString lastReading_;    // all-kana preedit of the composition in progress
+    QString pendingReading_; // reading of the last commit, for CaptureImeReading
+};
+
+} // namespace entry

@@ -1,0 +1,168 @@
+#include "entry/window/CardToolbarDock.h"
+
+#include "platform/Grid.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace entry {
+
+namespace {
+
+const QString kTipFloat = QStringLiteral("ﾂｰﾙﾊﾞｰを分離"); // docked: the next click floats it
+const QString kTipDock = QStringLiteral("ﾂｰﾙﾊﾞｰを格納");  // floating: the next click docks it
+
+int px(double twips)
+{
+    return platform::twipsToPixels(twips);
+}
+
+} // namespace
+
+CardToolbarDock::CardToolbarDock(const Parts &parts) : QObject(parts.window), p(parts)
+{
+    setObjectName(QStringLiteral("CardToolbarDock"));
+    comToolbar2 = new QToolButton(p.mainToolbar);
+    comToolbar2->setObjectName(QStringLiteral("comToolbar2"));
+    comToolbar2->setText(QStringLiteral("⇔"));
+    comToolbar2->setToolTip(kTipFloat);
+    p.mainToolbar->insertWidget(p.firstButton, comToolbar2);
+    connect(comToolbar2, &QToolButton::clicked, this, &CardToolbarDock::comToolbar2_Click);
+
+    dockSlot = new QWidget(p.mainToolbar);
+    dockSlot->setObjectName(QStringLiteral("Toolbar1Button25"));
+    p.mainToolbar->insertWidget(p.dockPlace, dockSlot);
+
+    PicMenuBar = new QFrame(p.window);
+    PicMenuBar->setObjectName(QStringLiteral("PicMenuBar"));
+    PicMenuBar->setFrameShape(QFrame::Panel);
+    PicMenuBar->setFrameShadow(QFrame::Raised);
+    PicMenuBar->setAutoFillBackground(true);
+    lblMenuBar = new QLabel(PicMenuBar);
+    lblMenuBar->setObjectName(QStringLiteral("lblMenuBar"));
+    lblMenuBar->setAutoFillBackground(true);
+    QPalette pal = lblMenuBar->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 0x80));
+    lblMenuBar->setPalette(pal);
+    lblMenuBar->setCursor(Qt::SizeAllCursor);
+    lblMenuBar->installEventFilter(this);
+    PicMenuBar->hide();
+    dock();
+}
+
+bool CardToolbarDock::toolbarDocked() const
+{
+    return p.cardToolbar->parentWidget() == dockSlot;
+}
+
+bool CardToolbarDock::floating() const
+{
+    return !toolbarDocked() && PicMenuBar->isVisible();
+}
+
+int CardToolbarDock::mainToolbarBottom() const
+{
+    return p.mainToolbar->geometry().bottom() + 1;
+}
+
+int CardToolbarDock::floatingLeft() const
+{
+    return p.cardFrame->x() != 0 ? std::max(0, p.listPane->width() - px(20)) : 0;
+}
+
+void CardToolbarDock::dock()
+{
+    // Docked, the bar takes the main toolbar's height (450 twips, less its frame).
+    const QSize size(p.cardToolbar->sizeHint().width(), px(450) - 4);
+    p.cardToolbar->setParent(dockSlot);
+    p.cardToolbar->setGeometry(0, 0, size.width(), size.height());
+    dockSlot->setFixedSize(size);
+    p.cardToolbar->show();
+    comToolbar2->setToolTip(kTipFloat);
+    PicMenuBar->hide();
+}
+
+void CardToolbarDock::floatBar()
+{
+    const QSize size = p.cardToolbar->sizeHint();
+    const int bar = px(180);
+    p.cardToolbar->setParent(PicMenuBar);
+    lblMenuBar->setGeometry(1, 1, size.width(), bar);
+    p.cardToolbar->setGeometry(1, lblMenuBar->geometry().bottom() + 1, size.width(), size.height());
+    p.cardToolbar->show();
+    dockSlot->setFixedSize(0, 0);
+    PicMenuBar->resize(size.width() + 2, bar + size.height() + 3);
+    comToolbar2->setToolTip(kTipDock);
+    PicMenuBar->show();
+    PicMenuBar->raise();
+}
+
+void CardToolbarDock::comToolbar2_Click()
+{
+    if (PicMenuBar->isVisible() && mainToolbarBottom() > PicMenuBar->y()) {
+        PicMenuBar->move(floatingLeft(), mainToolbarBottom());
+        PicMenuBar->hide();
+    }
+    if (PicMenuBar->isVisible()) {
+        dock();
+    } else {
+        if (!PicMenuBar->property("placed").toBool()) {
+            PicMenuBar->move(floatingLeft(), mainToolbarBottom());
+            PicMenuBar->setProperty("placed", true);
+        }
+        floatBar();
+    }
+    if (p.focusAfter)
+        p.focusAfter->setFocus();
+}
+
+void CardToolbarDock::SnapFloatingToolbar()
+{
+    if (toolbarDocked())
+        return;
+    if (PicMenuBar->y() < mainToolbarBottom())
+        PicMenuBar->move(floatingLeft(), mainToolbarBottom());
+    int x = PicMenuBar->x();
+    if (x + PicMenuBar->width() > p.window->width())
+        x = p.window->width() - PicMenuBar->width();
+    PicMenuBar->move(std::max(0, x), PicMenuBar->y());
+}
+
+bool CardToolbarDock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblMenuBar && dragBarEvent(event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool CardToolbarDock::dragBarEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        dragging_ = me->button() == Qt::LeftButton;
+        dragOffset_ = me->globalPosition().toPoint() - PicMenuBar->pos();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (dragging_)
+            PicMenuBar->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
+                             dragOffset_);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            SnapFloatingToolbar();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace entry

@@ -1,0 +1,83 @@
+#pragma once
+// The entry window's start-up: the folders, the stored display size and prefecture setting, the
+// window's size and place, the card's lists and defaults, the file history, and the working copy
+// (a new untitled file, or the copy an interrupted run left behind, offered for recovery). Also
+// the start of a new file, which the New command shares.
+#include "entry/store/VekState.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class QMainWindow;
+
+namespace entry {
+
+class CardToolbar;
+class ClassEntries;
+class EntryCard;
+class FileCommands;
+class ListPane;
+class MainMenus;
+
+class EntryStartup : public QObject
+{
+    Q_OBJECT
+public:
+    // The parts start-up fills.
+    struct Parts
+    {
+        QMainWindow *window = nullptr;
+        MainMenus *menus = nullptr;
+        EntryCard *card = nullptr;
+        ClassEntries *classes = nullptr;
+        ListPane *lists = nullptr;
+        CardToolbar *toolbar = nullptr;
+        FileCommands *files = nullptr;
+    };
+    EntryStartup(const Parts &parts, VekState &state);
+
+    // Start-up of the window. False when start-up had to stop (the operator was told why); the
+    // window must then not be shown.
+    bool Form_Load();
+    // Switches to display size sizeIndex (1..5; 0 or more than 5: the last): true when the scale
+    // changed, its menu item alone ticked and [OtherSet] VekSize written; false when that size
+    // is already in effect.
+    bool ApplyScreenSize(std::uint8_t sizeIndex);
+    // Every control takes its design place and font at scale s.
+    void ScaleControls(double s);
+    // The working copy an interrupted run left behind is offered for recovery; otherwise a new
+    // file starts.
+    void StartupRecovery();
+    // The start of a new file: empty indexes, a default name, a header-only working copy.
+    void StartNewFile();
+    // The display size in force (1..5).
+    int ScreenSizeIndex = 0;
+
+private:
+    QString readSetting(const char *key) const;
+    void stopStartup(const QString &text);
+    void showCaption();
+    void applyStoredScreenSize();
+    void readPrefectureCopy();
+    void placeWindow(double s);
+    void resetCard();
+    void loadEventAndClasses();
+    void waitForReferenceFile();
+    void placeFrames(double s);
+    bool prepareEventFolder();
+    void showDefaultClass();
+    void loadFileHistory();
+    bool takeOverWorkCopy();
+    void loadCardChoices();
+    void rememberReferenceFile();
+    bool setAsideWorkCopy(const QString &rider, const QString &error);
+    void recoverWorkCopy(const QString &rider, std::int16_t last);
+    void dropWorkCopy(const QString &rider);
+
+    Parts p;
+    VekState &st;
+    bool startupFailed_ = false;
+};
+
+} // namespace entry
