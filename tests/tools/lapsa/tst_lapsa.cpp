@@ -1,5 +1,6 @@
 // The elapsed-time calculator: checks of the six boxes, the signed difference, the keys, and the
 // two hosts (scoring program and Lapsa).
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "tools/lapsa/TimeDiff.h"
 #include "tools/lapsa/fomTimeDiff.h"
@@ -137,6 +138,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&lapsa));
         QTest::mouseClick(lapsa.btn_Exit, Qt::LeftButton);
         QVERIFY(!lapsa.isVisible());
+
+        // The widest result the boxes allow, and every caption, fit their controls.
+        scoring.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scoring));
+        const QStringList times{"23", "59", "00", "0", "01", "00"};
+        for (int box = 0; box < 6; ++box) {
+            scoring.txt_HHMMSS[box]->clear();
+            QTest::keyClicks(scoring.txt_HHMMSS[box], times[box]);
+        }
+        QTest::mouseClick(scoring.btn_Calc, Qt::LeftButton);
+        QCOMPARE(scoring.lbl_TimeDiff->text(), QStringLiteral("-23:-58:00"));
+        TRIAL_VERIFY_FITS(&scoring);
         const QImage picture = scoring.grab().toImage();
         QVERIFY(!picture.isNull());
         if (!qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR"))
