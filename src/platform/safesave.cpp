@@ -1,0 +1,270 @@
+#include "safesave.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::safesave {
+namespace {
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save replaces: the target of a symbolic link, else the path itself.
+std::string resolveTarget(const std::string &path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path; // a dangling link: the rename replaces the link itself
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+std::string writeMessage(const std::string &path, int errorNumber)
+{
+    return "ファイル 「" + path + "」 に書き込めませんでした。(" + reasonText(errorNumber) + ")";
+}
+
+std::string readMessage(const std::string &path, int errorNumber)
+{
+    return "ファイル 「" + path + "」 を読み込めませんでした。(" + reasonText(errorNumber) + ")";
+}
+
+// Makes the temporary file beside the target; the kernel applies the umask to 0666.
+int createTemporary(const std::string &target, std::string &temp)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string name = nameOf(target);
+    if (name.size() > 200)
+        name.resize(200);
+    const std::string stem = folderOf(target) + "/." + name + ".~" + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        temp = stem + "-" + std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // the rename is made durable where the file system allows it
+    ::close(fd);
+}
+
+} // namespace
+
+std::string reasonText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクの空き領域が不足しています";
+    case EFBIG:
+        return "ファイルの大きさが許される上限を超えました";
+    case EACCES:
+    case EPERM:
+        return "アクセスが拒否されました";
+    case EROFS:
+        return "書き込みが禁止されたドライブです";
+    case ENOENT:
+    case ENOTDIR:
+        return "フォルダまたはファイルがありません";
+    case EISDIR:
+        return "同じ名前のフォルダがあります";
+    case EINVAL:
+        return "通常のファイルではありません";
+    case EIO:
+        return "ディスクの読み書きでエラーが起きました";
+    case ENAMETOOLONG:
+        return "ファイル名が長すぎます";
+    case EMFILE:
+    case ENFILE:
+        return "開いているファイルが多すぎます";
+    default:
+        return std::string(std::strerror(errorNumber)) + " (" + std::to_string(errorNumber) + ")";
+    }
+}
+
+Writer::Writer(std::string_view path) : path_(path), target_(resolveTarget(path_))
+{
+    struct stat st = {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        failWith(EISDIR);
+        return;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        failWith(EINVAL);
+        return;
+    }
+    fd_ = createTemporary(target_, temp_);
+    if (fd_ < 0) {
+        const int why = errno;
+        temp_.clear();
+        failWith(why);
+        return;
+    }
+    if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0)
+        failWith(errno);
+}
+
+Writer::~Writer()
+{
+    cancel();
+}
+
+void Writer::failWith(int errorNumber)
+{
+    if (failed())
+        return;
+    failure_.errorNumber = errorNumber;
+    failure_.message = writeMessage(path_, errorNumber);
+}
+
+void Writer::fail(int errorNumber, std::string message)
+{
+    if (failed())
+        return;
+    failure_.errorNumber = errorNumber;
+    failure_.message = std::move(message);
+}
+
+bool Writer::write(std::string_view bytes)
+{
+    if (failed())
+        return false;
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left < std::size_t(SSIZE_MAX) ? left : SSIZE_MAX);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failWith(errno);
+            return false;
+        }
+        if (n == 0) { // no progress and no error: report the disk as full
+            failWith(ENOSPC);
+            return false;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
+void Writer::removeTemporary()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void Writer::cancel()
+{
+    removeTemporary();
+}
+
+Result Writer::commit()
+{
+    if (!failed() && fd_ < 0)
+        failWith(EBADF); // committed or cancelled before
+    if (!failed() && ::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
+        failWith(errno);
+    if (!failed()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            failWith(errno);
+    }
+    if (!failed() && ::rename(temp_.c_str(), target_.c_str()) != 0)
+        failWith(errno);
+    if (failed()) {
+        removeTemporary();
+        return failure_;
+    }
+    temp_.clear();
+    syncFolder(folderOf(target_));
+    Result done;
+    done.ok = true;
+    return done;
+}
+
+Result saveFile(std::string_view path, std::string_view bytes)
+{
+    Writer w(path);
+    w.write(bytes);
+    return w.commit();
+}
+
+Result copyFile(std::string_view from, std::string_view to)
+{
+    const std::string source(from);
+    const std::string target(to);
+    struct stat a = {};
+    struct stat b = {};
+    if (::stat(source.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0 &&
+        a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        Result same;
+        same.ok = true;
+        return same;
+    }
+    Writer w(target);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int openError = errno;
+    struct stat st = {};
+    if (in < 0) {
+        w.fail(openError, readMessage(source, openError));
+    } else if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // a folder or a FIFO where the file should be: refused without waiting on it
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        w.fail(why, readMessage(source, why));
+    } else {
+        char buf[1 << 16];
+        while (!w.failed()) {
+            const ssize_t n = ::read(in, buf, sizeof buf);
+            const int readError = errno;
+            if (n < 0 && readError == EINTR)
+                continue;
+            if (n < 0)
+                w.fail(readError, readMessage(source, readError));
+            if (n <= 0)
+                break;
+            w.write(buf, std::size_t(n));
+        }
+    }
+    if (in >= 0)
+        ::close(in);
+    return w.commit();
+}
+
+} // namespace platform::safesave

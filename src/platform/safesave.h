@@ -1,0 +1,81 @@
+#pragma once
+// Whole-file saves that never lose the old file. The new content goes into a temporary file in
+// the target's folder; every write is checked, the file is flushed and synced, and only a
+// complete file replaces the old one, by a rename. On any failure the old file stays
+// byte-identical, the temporary file is removed and the caller gets a text for the operator that
+// names the file and the reason. Every file the suite writes whole goes through here; records
+// written in place in an event file and the byte-addressed index files do not.
+//
+// Paths are UTF-8 with '/' separators. A target that is a symbolic link is replaced at the file it
+// points to (the link stays). A target that exists but is no regular file (a folder, a FIFO, a
+// device) is refused. The replacement keeps the permission bits of the file it replaces; a new
+// file gets the usual 0666 less the umask.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::safesave {
+
+struct Result
+{
+    bool ok = false;
+    int errorNumber = 0; // errno of the failure (EINVAL for a target that is no regular file)
+    std::string message; // for the operator: which file and why (UTF-8); empty when ok
+    explicit operator bool() const { return ok; }
+};
+
+// Why a file operation failed, as the operator is told it, from an errno value.
+std::string reasonText(int errorNumber);
+
+// Replaces the whole content of path with bytes.
+Result saveFile(std::string_view path, std::string_view bytes);
+
+// Replaces the whole content of to with the content of from. Copying a file onto itself changes
+// nothing and succeeds.
+Result copyFile(std::string_view from, std::string_view to);
+
+// The same steps for content written piece by piece:
+//     safesave::Writer w(path);
+//     w.write(part1); w.write(part2);
+//     Result r = w.commit();
+// After the first failure further writes are ignored and commit() reports that failure. A Writer
+// destroyed without commit() removes its temporary file and leaves the target as it was.
+class Writer
+{
+public:
+    explicit Writer(std::string_view path);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    // false once any write has failed.
+    bool write(std::string_view bytes);
+    bool write(const void *data, std::size_t size)
+    {
+        return write(std::string_view(static_cast<const char *>(data), size));
+    }
+    // Marks the save as failed with a reason of the caller (a source that could not be read).
+    void fail(int errorNumber, std::string message);
+    // Syncs, closes and renames the temporary file over the target.
+    Result commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancel();
+
+    bool failed() const { return !failure_.message.empty(); }
+    // The temporary file (empty once committed or cancelled, or when it could not be made).
+    const std::string &temporaryPath() const { return temp_; }
+    // The file that a successful commit() replaces (the target of a symbolic link).
+    const std::string &targetPath() const { return target_; }
+
+private:
+    void failWith(int errorNumber);
+    void removeTemporary();
+
+    std::string path_;   // as the caller named it (for messages)
+    std::string target_; // the file replaced
+    std::string temp_;
+    int fd_ = -1;
+    Result failure_;
+};
+
+} // namespace platform::safesave

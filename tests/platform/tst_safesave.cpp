@@ -1,0 +1,302 @@
+#include "FileFailures.h"
+#include "platform/QtSafeSave.h"
+#include "platform/safesave.h"
+
+#include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::entriesIn;
+
+namespace {
+
+QByteArray pattern(int size, char seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = char(seed + i % 61);
+    return b;
+}
+
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestSafeSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void savesNewAndReplacesOld();
+    void writeFailureKeepsOldFileAndRemovesTemporary_data();
+    void writeFailureKeepsOldFileAndRemovesTemporary();
+    void killedWhileWritingLeavesOldFile();
+    void targetsThatAreNoFile();
+    void copyFromWhatIsNoFile();
+    void copyOntoItselfChangesNothing();
+    void symbolicLinkStaysALink();
+    void writerDroppedWithoutCommit();
+    void qtCallersGetTheMessage();
+};
+
+void TestSafeSave::savesNewAndReplacesOld()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QVERIFY(safesave::saveFile(local(path), "first\r\n").ok);
+    QCOMPARE(readAll(path), QByteArray("first\r\n"));
+
+    // A replaced file keeps its permission bits.
+    QVERIFY(::chmod(local(path).c_str(), 0640) == 0);
+    const QByteArray big = pattern(200000, 'a');
+    const safesave::Result r = safesave::saveFile(local(path), big.toStdString());
+    QVERIFY(r.ok);
+    QVERIFY(r.message.empty());
+    QCOMPARE(readAll(path), big);
+    struct stat st = {};
+    QCOMPARE(::stat(local(path).c_str(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(entriesIn(dir.path()), QStringList{"settings.ini"});
+
+    // An empty content is a whole file too.
+    QVERIFY(safesave::saveFile(local(path), "").ok);
+    QCOMPARE(QFileInfo(path).size(), 0);
+
+    // copyFile makes the same replacement.
+    const QString source = dir.filePath("source.vek");
+    writeRaw(source, big);
+    QVERIFY(safesave::copyFile(local(source), local(path)).ok);
+    QCOMPARE(readAll(path), big);
+    QCOMPARE(entriesIn(dir.path()), (QStringList{"settings.ini", "source.vek"}));
+}
+
+void TestSafeSave::writeFailureKeepsOldFileAndRemovesTemporary_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("copy");
+    // The limit cuts the new file in the middle of a write (a short write, then EFBIG), at the
+    // very first byte, or on a later write of a long copy.
+    QTest::newRow("save, short write") << 4096 << 12288 << false;
+    QTest::newRow("save, no byte fits") << 0 << 12288 << false;
+    QTest::newRow("copy, later write") << 100000 << 300000 << true;
+    QTest::newRow("copy, short first write") << 4096 << 12288 << true;
+}
+
+void TestSafeSave::writeFailureKeepsOldFileAndRemovesTemporary()
+{
+    QFETCH(int, limit);
+    QFETCH(int, size);
+    QFETCH(bool, copy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.vek");
+    const QByteArray old = pattern(12288, 'A');
+    writeRaw(path, old);
+    const QString source = dir.filePath("Rider.ve_");
+    const QByteArray fresh = pattern(size, 'k');
+    writeRaw(source, fresh);
+
+    safesave::Result r;
+    {
+        testsupport::FileSizeLimit fsize(limit);
+        r = copy ? safesave::copyFile(local(source), local(path))
+                 : safesave::saveFile(local(path), fresh.toStdString());
+    }
+    QVERIFY(!r.ok);
+    QCOMPARE(r.errorNumber, EFBIG);
+    QCOMPARE(QString::fromStdString(r.message),
+             QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                            "(ファイルの大きさが許される上限を超えました)")
+                 .arg(path));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(entriesIn(dir.path()), (QStringList{"Rider.ve_", "big.vek"}));
+}
+
+void TestSafeSave::killedWhileWritingLeavesOldFile()
+{
+    // A child process is killed between two writes of a save: the file keeps its old content and
+    // is never empty or half written.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("OZR.FIL");
+    const QByteArray old = "1,#TRUE#,\"old\"\r\n";
+    writeRaw(path, old);
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        safesave::Writer w(local(path));
+        w.write(std::string(70000, 'x'));
+        const char done = w.failed() ? 'f' : 'w';
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(2);
+        for (;;)
+            ::pause(); // the rest of the file never comes
+    }
+    ::close(ready[1]);
+    char state = 0;
+    QCOMPARE(::read(ready[0], &state, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(state, 'w');
+    QCOMPARE(::kill(child, SIGKILL), 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(readAll(path), old);
+}
+
+void TestSafeSave::targetsThatAreNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
+    const QString fifo = dir.filePath("fifo.ini");
+    QCOMPARE(::mkfifo(local(fifo).c_str(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        int error;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {dir.filePath("folder.ini"), EISDIR, QStringLiteral("同じ名前のフォルダがあります")},
+        {fifo, EINVAL, QStringLiteral("通常のファイルではありません")},
+        {dir.filePath("missing/a.ini"), ENOENT,
+         QStringLiteral("フォルダまたはファイルがありません")},
+    };
+    for (const Case &c : cases) {
+        const safesave::Result r = safesave::saveFile(local(c.path), "x");
+        QVERIFY2(!r.ok, qPrintable(c.path));
+        QCOMPARE(r.errorNumber, c.error);
+        QCOMPARE(
+            QString::fromStdString(r.message),
+            QStringLiteral("ファイル 「%1」 に書き込めませんでした。(%2)").arg(c.path, c.reason));
+    }
+    QVERIFY(QFileInfo(dir.filePath("folder.ini")).isDir());
+    QCOMPARE(entriesIn(dir.path()), (QStringList{"fifo.ini", "folder.ini"}));
+}
+
+void TestSafeSave::copyFromWhatIsNoFile()
+{
+    // A folder or a FIFO where the source file should be is refused at once (never waited on),
+    // and a missing source leaves the target as it was.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Rider.ve_");
+    writeRaw(target, "old work");
+    QVERIFY(QDir(dir.path()).mkdir("folder.vek"));
+    const QString fifo = dir.filePath("fifo.vek");
+    QCOMPARE(::mkfifo(local(fifo).c_str(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {dir.filePath("folder.vek"), QStringLiteral("同じ名前のフォルダがあります")},
+        {fifo, QStringLiteral("通常のファイルではありません")},
+        {dir.filePath("gone.vek"), QStringLiteral("フォルダまたはファイルがありません")},
+    };
+    for (const Case &c : cases) {
+        const safesave::Result r = safesave::copyFile(local(c.path), local(target));
+        QVERIFY(!r.ok);
+        QCOMPARE(
+            QString::fromStdString(r.message),
+            QStringLiteral("ファイル 「%1」 を読み込めませんでした。(%2)").arg(c.path, c.reason));
+        QCOMPARE(readAll(target), QByteArray("old work"));
+    }
+    QCOMPARE(entriesIn(dir.path()), (QStringList{"Rider.ve_", "fifo.vek", "folder.vek"}));
+}
+
+void TestSafeSave::copyOntoItselfChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("meet.vek");
+    writeRaw(path, "riders");
+    QVERIFY(safesave::copyFile(local(path), local(path)).ok);
+    QVERIFY(safesave::copyFile(local(path), local(dir.path() + "/./meet.vek")).ok);
+    QCOMPARE(readAll(path), QByteArray("riders"));
+    QCOMPARE(entriesIn(dir.path()), QStringList{"meet.vek"});
+}
+
+void TestSafeSave::symbolicLinkStaysALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/Pk98setUp.ini");
+    writeRaw(real, "old");
+    const QString link = dir.filePath("Pk98setUp.ini");
+    QCOMPARE(::symlink(local(real).c_str(), local(link).c_str()), 0);
+    QVERIFY(safesave::saveFile(local(link), "new").ok);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("new"));
+    QCOMPARE(entriesIn(dir.filePath("real")), QStringList{"Pk98setUp.ini"});
+}
+
+void TestSafeSave::writerDroppedWithoutCommit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MenuVK.txt");
+    writeRaw(path, "history");
+    {
+        safesave::Writer w(local(path));
+        QVERIFY(w.write("half of a new"));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(w.temporaryPath())));
+    }
+    QCOMPARE(readAll(path), QByteArray("history"));
+    QCOMPARE(entriesIn(dir.path()), QStringList{"MenuVK.txt"});
+
+    // A failure the caller reports (its source could not be read) is what commit() returns.
+    safesave::Writer w(local(path));
+    w.write("part");
+    w.fail(EIO, "source broken");
+    QVERIFY(!w.write("more"));
+    const safesave::Result r = w.commit();
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, std::string("source broken"));
+    QCOMPARE(readAll(path), QByteArray("history"));
+    QCOMPARE(entriesIn(dir.path()), QStringList{"MenuVK.txt"});
+}
+
+void TestSafeSave::qtCallersGetTheMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("名簿.vek");
+    QString error;
+    QVERIFY(saveWholeFile(path, "abc", &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("abc"));
+    const QString copy = dir.filePath("写し.vek");
+    QVERIFY(copyWholeFile(path, copy, &error));
+    QCOMPARE(readAll(copy), QByteArray("abc"));
+    {
+        testsupport::FileSizeLimit fsize(1);
+        QVERIFY(!saveWholeFile(path, "abcdef", &error));
+    }
+    QCOMPARE(error, QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                                   "(ファイルの大きさが許される上限を超えました)")
+                        .arg(path));
+    QCOMPARE(readAll(path), QByteArray("abc"));
+}
+
+QTEST_GUILESS_MAIN(TestSafeSave)
+#include "tst_safesave.moc"

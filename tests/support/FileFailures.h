@@ -1,0 +1,30 @@
+#pragma once
+// Real write failures for tests, without root: a lowered file-size limit makes every write past
+// it fail as on a full disk. And the entries of a folder, to see that no temporary file is left.
+#include <QStringList>
+#include <QtGlobal>
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace testsupport {
+
+// Lowers this process's file-size limit (the soft RLIMIT_FSIZE) to a number of bytes, with
+// SIGXFSZ ignored, for its lifetime: a write that would make a file longer fails with EFBIG (a
+// write across the limit is cut short first). The old limit and action come back at the end.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit old_ = {};
+    struct sigaction oldAction_ = {};
+};
+
+// Names of the entries of a folder, hidden ones included, sorted.
+QStringList entriesIn(const QString &folder);
+
+} // namespace testsupport
