@@ -1,0 +1,230 @@
+// The image-size window: images forwarded as messages are measured, counted, proposed and
+// deleted; the limits are stored as the dispatcher reads them; nothing but a regular image file
+// is ever deleted.
+#include "FitCheck.h"
+#include "TestSupport.h"
+#include "cardchain/sizora/CardSizeRules.h"
+#include "cardchain/sizora/fomCardSize.h"
+#include "platform/messaging.h"
+#include "platform/profile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using sizora::fomCardSize;
+
+namespace {
+
+// A picture file of exactly `bytes` bytes (a PNG padded after its end).
+QString makeImage(const QString &dir, const QString &name, qint64 bytes, QSize size = {40, 60})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    data.append(QByteArray(qMax<qint64>(0, bytes - data.size()), '\0'));
+    const QString path = dir + "/" + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return QString();
+    return path;
+}
+
+// Sends an image path from another process, as the dispatcher does.
+bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &path)
+{
+    QProcess sender;
+    sender.start(QCoreApplication::applicationDirPath() + "/trial_msgsend",
+                 {QString::number(window), "74", "3", path});
+    if (!sender.waitForStarted())
+        return false;
+    // The window answers in this process's event loop.
+    for (int i = 0; i < 500 && sender.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(10);
+    return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
+}
+
+} // namespace
+
+class TestSizora : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rules()
+    {
+        QCOMPARE(sizora::plainNumber(" 130KB"), QStringLiteral("130"));
+        QCOMPARE(sizora::plainNumber(""), QStringLiteral("0"));
+        QCOMPARE(sizora::plainNumber("KB"), QStringLiteral("0"));
+        QCOMPARE(sizora::limitSetting(" 120 "), QStringLiteral(" 120KB"));
+
+        sizora::Tally tally;
+        QCOMPARE(tally.add(150), QString()); // the first image shows no average
+        QCOMPARE(tally.add(160), QStringLiteral("2回    平均 155.0KB"));
+        for (int i = 2; i < 999; ++i)
+            tally.add(100);
+        QCOMPARE(tally.count, 999);
+        QVERIFY(!tally.add(300).isEmpty()); // the 1000th image starts the next series
+        QCOMPARE(tally.count, 1);
+        QCOMPARE(tally.sum, 300.0f);
+    }
+
+    void proposals_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upper");
+        QTest::newRow("below") << 125 << "125" << "200";
+        QTest::newRow("equal upper") << 200 << "130" << "200";
+        QTest::newRow("equal lower") << 130 << "130" << "200";
+        QTest::newRow("inside") << 170 << "130" << "200";
+        QTest::newRow("above") << 231 << "130" << "231";
+    }
+    void proposals()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, lower);
+        QFETCH(QString, upper);
+        const auto p = sizora::proposeLimits("130", "200", size);
+        QCOMPARE(p.lower, lower);
+        QCOMPARE(p.upper, upper);
+    }
+
+    void pictureLayout()
+    {
+        const sizora::FrameGeometry frame{1815, 525, 7680, 5385};
+        // A narrow portrait picture leaves the frame at 1815 and the window 10125 wide.
+        auto narrow = sizora::layoutPicture(200, 2000, frame);
+        QCOMPARE(narrow.height, 6200);
+        QCOMPARE(narrow.width, 620);
+        QCOMPARE(narrow.left, 150);
+        QCOMPARE(narrow.top, 165);
+        QCOMPARE(narrow.frameLeft, 1815);
+        QCOMPARE(narrow.windowWidth, 10125);
+        QCOMPARE(narrow.windowHeight, 6960);
+        // A wider one pushes the frame 100 twips right of it and widens the window.
+        auto wide = sizora::layoutPicture(1000, 2000, frame);
+        QCOMPARE(wide.width, 3100);
+        QCOMPARE(wide.frameLeft, 150 + 3100 + 100);
+        QCOMPARE(wide.windowWidth, 150 + 3100 + 7680 + 630);
+        // A landscape picture goes below the frame, centred under it.
+        auto land = sizora::layoutPicture(3000, 1500, frame);
+        QCOMPARE(land.width, 6200);
+        QCOMPARE(land.height, 3100);
+        QCOMPARE(land.top, 525 + 5385 + 100);
+        QCOMPARE(land.left, 1815 + (7680 - 6200) / 2);
+        QCOMPARE(land.windowHeight, land.top + 3100 + 700);
+        QCOMPARE(land.windowWidth, 10125);
+    }
+
+    void imagesByMessage()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const std::string ini = env.file("Pk98setUp.ini").toStdString();
+        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
+        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 200KB");
+
+        fomCardSize w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.lblIniWriteSize->text(),
+                 QStringLiteral("設定済サイズ　　　下限＝130KB 　　 上限＝200KB"));
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
+        QVERIFY(!w.cmdEnd[2]->isEnabled());
+        const auto window = platform::messaging::FindWindow(
+            "fomCardSize", "パンチカード画像サイズ(KB)範囲");
+        QVERIFY(window != 0);
+
+        const QString first = makeImage(env.home(), "a.png", 125'400);
+        QVERIFY(sendFromAnotherProcess(window, first));
+        QCOMPARE(w.lblGetSize->text(), QStringLiteral("125KB"));
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("125"));
+        QCOMPARE(w.lblMsg2->text().trimmed(), QString()); // no average for the first image
+        QVERIFY(!QFile::exists(first));
+        QVERIFY(w.cmdEnd[2]->isEnabled());
+
+        QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "b.png", 205'999)));
+        QCOMPARE(w.lblMsg2->text(), QStringLiteral("2回    平均 165.0KB"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("205"));
+        QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "c.png", 170'000)));
+        QCOMPARE(w.lblMsg2->text(), QStringLiteral("3回    平均 166.7KB"));
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("125"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("205"));
+        QVERIFY(w.imgCard->isVisible());
+        // The two shapes frame the texts drawn over them.
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"Shape1", "lblMsg"}, {"Shape2", "*"}};
+        TRIAL_VERIFY_FITS(&w, fit);
+        w.grab().save(QDir::tempPath() + "/fomCardSize.png");
+
+        // "決定" stores the boxes as typed, with a leading blank and "KB".
+        w.txtMinSize->setText("120");
+        w.txtMaxSize->setText("210");
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMin")),
+                 QStringLiteral(" 120KB"));
+        QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMax")),
+                 QStringLiteral(" 210KB"));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("画像サイズ"));
+        QCOMPARE(boxes.last().text, QStringLiteral("下限＝120KB 　　 上限＝210KB\r\nに設定しました。"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+        QVERIFY(!w.cmdEnd[2]->isEnabled());
+
+        // "再設定" shows the stored limits again and starts a new series.
+        w.txtMaxSize->setText("300");
+        QVERIFY(w.cmdEnd[2]->isEnabled());
+        QTest::mouseClick(w.cmdEnd[2], Qt::LeftButton);
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("210"));
+        QCOMPARE(w.lblMsg2->text(), QString());
+        QVERIFY(!w.cmdEnd[2]->isEnabled());
+        QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "d.png", 150'000)));
+        QCOMPARE(w.lblMsg2->text(), QString()); // the first of a new series
+    }
+
+    void onlyRegularImagesAreDeleted()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        fomCardSize w;
+        const QString folder = env.home() + "/folder.png";
+        QVERIFY(QDir().mkpath(folder));
+        const QString text = env.writeFile("notes.txt", QByteArray(5000, 'x'));
+        const QString target = makeImage(env.home(), "target.png", 3000);
+        const QString link = env.home() + "/link.png";
+        QVERIFY(QFile::link(target, link));
+        const QString lower = w.txtMinSize->text();
+        for (const QString &path : {folder, text, link, env.home() + "/missing.png"})
+            QVERIFY2(!w.FileSize(path), qPrintable(path));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFile::exists(text));
+        QVERIFY(QFile::exists(link));
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(w.txtMinSize->text(), lower); // nothing was measured
+        QCOMPARE(w.lblGetSize->text(), QStringLiteral("0"));
+    }
+
+    void unloadablePictureStillCounted()
+    {
+        testsupport::TestEnv env;
+        fomCardSize w;
+        const QString broken = env.writeFile("broken.jpg", QByteArray(12'000, 'z'));
+        QVERIFY(w.FileSize(broken));
+        QCOMPARE(w.lblGetSize->text(), QStringLiteral("12KB"));
+        QVERIFY(!QFile::exists(broken));
+    }
+};
+
+QTEST_MAIN(TestSizora)
+#include "tst_sizora.moc"
