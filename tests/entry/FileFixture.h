@@ -109,7 +109,7 @@ inline void addRider(entry::fomVekMan &w, const QString &name = QStringLiteral("
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
     QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
 }
 
 } // namespace filefixture

@@ -131,7 +131,7 @@ void TestEntryCommands::mainToolbarButtons()
         QVERIFY(menuItem(w, QString::fromUtf8(text))->isEnabled());
 
     // Save keeps a held card's number and clears the lists' selection of a new card.
-    w.st.RcodHold = 0;
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
     w.toolbar->Text1->setText(QStringLiteral("x"));
     filefixture::answerFileDialog(QString());
     w.menus->toolbar1Buttons[3]->trigger();
@@ -206,7 +206,7 @@ void TestEntryCommands::editInterrupt()
     QAction *save = w.files->ChengFile;
     for (int round = 0; round < 2; ++round) {
         button->trigger();
-        QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
+        QCOMPARE(w.commands->editSuspended(), std::uint8_t(1));
         QVERIFY(w.menus->editInterrupt->isChecked());
         QVERIFY(button->isChecked());
         QVERIFY(c.PicStop->isVisible());
@@ -223,7 +223,7 @@ void TestEntryCommands::editInterrupt()
         w.menus->toolbar1Buttons[6]->trigger();
 
         w.menus->editInterrupt->trigger();
-        QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
+        QCOMPARE(w.commands->editSuspended(), std::uint8_t(0));
         QVERIFY(!w.menus->editInterrupt->isChecked());
         QVERIFY(!button->isChecked());
         QVERIFY(!c.PicStop->isVisible());
@@ -253,7 +253,7 @@ void TestEntryCommands::screenSizeQuestion()
     };
     w.commands->QuitProgram = [] {};
     QCOMPARE(checkedSize(w), 1);
-    const float scale = w.st.EntryScreenScale;
+    const float scale = w.startup->screenScale();
 
     // The size in effect: no question, nothing changes.
     w.menus->ScreenSet[1]->trigger();
@@ -272,15 +272,15 @@ void TestEntryCommands::screenSizeQuestion()
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
     QCOMPARE(rec.last().icon, platform::MsgIcon::None);
     QCOMPARE(checkedSize(w), 1);
-    QCOMPARE(w.st.EntryScreenScale, scale);
+    QCOMPARE(w.startup->screenScale(), scale);
     QCOMPARE(vekSize(env).trimmed(), QStringLiteral("2"));
     QVERIFY(w.isVisible());
 
     // Yes, but the window stays open (a card that cannot be registered): no restart, nothing
     // changed.
-    w.files->RegisterCard = [&w] { w.st.RegisterOutcome = 1; };
-    w.card->txtRiderDt[entry::field::RiderName]->setText(QStringLiteral("山田"));
-    w.st.CardEdited = -1;
+    w.files->RegisterCard = [] { return std::uint8_t(1); };
+    testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], QStringLiteral("山田"));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     rec.answer(MsgResult::Yes);
     rec.answer(MsgResult::Yes);
     w.menus->ScreenSet[0]->trigger();
@@ -289,7 +289,7 @@ void TestEntryCommands::screenSizeQuestion()
     QVERIFY(w.isVisible());
     QCOMPARE(restarts, 0);
     QCOMPARE(checkedSize(w), 1);
-    QCOMPARE(w.st.EntryScreenScale, scale);
+    QCOMPARE(w.startup->screenScale(), scale);
     QCOMPARE(vekSize(env).trimmed(), QStringLiteral("2"));
 }
 

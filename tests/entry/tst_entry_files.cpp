@@ -100,20 +100,20 @@ void TestEntryFiles::newFileTakesSmallestFreeName()
     env.writeFile(QStringLiteral("VEKDATA/Users5.txt"), "x");
     fomVekMan w;
     QVERIFY(w.Form_Load());
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users2.vek")));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users2.vek")));
     QCOMPARE(w.windowTitle(), QStringLiteral("Users2\r\n"));
 
     // New with nothing unsaved asks nothing and leaves a header-only working copy.
     env.writeFile(QStringLiteral("VEKDATA/users2.vek"), "x");
     w.menus->toolbar1Buttons[1]->trigger();
     QCOMPARE(rec.count(), 0);
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users4.vek")));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users4.vek")));
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
     common::EventHeader h;
     QVERIFY(common::readHeader(riderFile(env), h));
-    QCOMPARE(h.FilePath, w.st.OpenEventPath);
+    QCOMPARE(h.FilePath, w.files->openPath());
     QCOMPARE(h.UntitledFlag, std::int16_t(1));
-    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+    QCOMPARE(w.files->untitledFile(), std::int16_t(1));
     QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled()); // a new card: nothing to delete
 }
 
@@ -166,15 +166,15 @@ void TestEntryFiles::saveAsThroughDialog()
     const QString saved = dir + QStringLiteral("/meet.vek");
     QVERIFY(QFileInfo::exists(saved));
     QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/meet.dat")));
-    QCOMPARE(w.st.OpenEventPath, saved);
-    QCOMPARE(w.st.UntitledFile, std::int16_t(0));
+    QCOMPARE(w.files->openPath(), saved);
+    QCOMPARE(w.files->untitledFile(), std::int16_t(0));
     QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
     common::EventHeader h;
     QVERIFY(common::readHeader(saved, h));
     QCOMPARE(h.FilePath, saved);
     QCOMPARE(h.UntitledFlag, std::int16_t(0));
     QCOMPARE(filefixture::readAll(saved), filefixture::readAll(riderFile(env)));
-    QCOMPARE(w.st.VekHistory, QStringList{saved});
+    QCOMPARE(w.files->history(), QStringList{saved});
     QVERIFY(w.files->historyMenu->menuAction()->isVisible());
     QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  meet"));
 
@@ -187,7 +187,7 @@ void TestEntryFiles::saveAsThroughDialog()
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.last().text.contains(QStringLiteral("上書きしますか")));
     QCOMPARE(cancel.shown, 1);
-    QCOMPARE(w.st.OpenEventPath, saved);
+    QCOMPARE(w.files->openPath(), saved);
 }
 
 void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
@@ -210,11 +210,11 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     QCOMPARE(steps, (QList<int>{2, 3, 4})); // record by record, then hidden
     QVERIFY(bar->isHidden());
     QCOMPARE(seen.title, QStringLiteral("既存のファイルを開く"));
-    QCOMPARE(w.st.OpenEventPath, source);
+    QCOMPARE(w.files->openPath(), source);
     QCOMPARE(w.lists->dataListModel->count(), 3);
     QCOMPARE(w.lists->dataListModel->text(2), QStringLiteral("鈴木"));
     QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/3"));
-    QCOMPARE(w.st.RcodEnd, std::int16_t(4));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(4));
     QCOMPARE(w.windowTitle(), QStringLiteral("source\r\n"));
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
 
@@ -236,7 +236,7 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     QCOMPARE(riderSlots(riderFile(env)), registered);
     QCOMPARE(w.lists->dataListModel->count(), 4);
     QCOMPARE(w.lists->dataListModel->text(3), QStringLiteral("高橋"));
-    QCOMPARE(w.st.VekHistory, (QStringList{copy, source}));
+    QCOMPARE(w.files->history(), (QStringList{copy, source}));
     QCOMPARE(rec.count(), 0);
 }
 
@@ -258,8 +258,8 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNoCancel);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
-    QCOMPARE(w.st.OpenEventPath, source);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->openPath(), source);
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
     QCOMPARE(w.lists->dataListModel->count(), 3);
 
     // Cancel to the question: nothing happens either.
@@ -275,11 +275,11 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
     QCOMPARE(filefixture::readAll(kept).mid(512), work.mid(512));
     QCOMPARE(common::lastRecordNo(kept), 4);
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
-    QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(0));
+    QCOMPARE(w.files->headerEdited(), std::int16_t(0));
     QCOMPARE(w.lists->dataListModel->count(), 0);
-    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+    QCOMPARE(w.files->untitledFile(), std::int16_t(1));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
 
     // No drops the work.
     openFile(w, source);
@@ -308,7 +308,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     // A typed card, not yet registered: Yes registers it and saves (save as for a new file)
     // before the new file starts.
     typeName(QStringLiteral("山田"));
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     rec.answer(MsgResult::Yes);
     const QString first = env.file(QStringLiteral("VEKDATA/first.vek"));
     answerFileDialog(first);
@@ -321,7 +321,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     QCOMPARE(r.RiderName, QStringLiteral("山田"));
     QCOMPARE(common::lastRecordNo(first), 2);
     QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
 
     // A registered rider in a new file: Yes to saving and the dialog cancelled keeps him.
     typeName(QStringLiteral("佐藤"));
@@ -370,11 +370,11 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     // The working copy, the list and the file name are still the previous file's.
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
     QCOMPARE(w.lists->dataListModel->count(), 3);
-    QCOMPARE(w.st.OpenEventPath, source);
+    QCOMPARE(w.files->openPath(), source);
     // ...and a save still writes them to that file.
     QVERIFY(w.files->ChengFile_Click());
     QCOMPARE(filefixture::readAll(source), work);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(0));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(0));
 
     // Yes to saving: the save-as dialog, and the file is not opened afterwards.
     filefixture::addRider(w);
@@ -383,7 +383,7 @@ void TestEntryFiles::openAnsweredNoThenCancelledKeepsWorkCopy()
     answerFileDialog(env.file(QStringLiteral("VEKDATA/saved.vek")), &saveAs);
     w.files->OldFile_Click();
     QCOMPARE(saveAs.title, QStringLiteral("名前を付けて保存"));
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/saved.vek")));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/saved.vek")));
     QCOMPARE(common::lastRecordNo(env.file(QStringLiteral("VEKDATA/saved.vek"))), 5);
 
     // No and a chosen file: the chosen file replaces the working copy.
@@ -409,7 +409,7 @@ void TestEntryFiles::failedSaveIsReported()
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.last().text.contains(QStringLiteral("保存できませんでした")));
     QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
     QVERIFY(QFileInfo(source).isDir());
     // No half-written file is left beside it.
     QCOMPARE(QDir(env.file(QStringLiteral("VEKDATA"))).entryList(QDir::Files), QStringList{});
@@ -434,12 +434,12 @@ void TestEntryFiles::tooLittleRoomStopsSave()
     QCOMPARE(rec.last().text, kNoRoomText);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(QFileInfo(source).size(), 512);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
 
     // Save as on a full disk keeps the old name.
     answerFileDialog(env.file(QStringLiteral("VEKDATA/new.vek")));
     QVERIFY(!w.files->NewName_Click());
-    QCOMPARE(w.st.OpenEventPath, source);
+    QCOMPARE(w.files->openPath(), source);
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("VEKDATA/new.vek"))));
 }
 
@@ -457,21 +457,21 @@ void TestEntryFiles::historyKeepsNineNewestFirst()
         QVERIFY(!w.files->historyMenu->menuAction()->isVisible());
         for (const QString &f : files)
             openFile(w, f);
-        QCOMPARE(w.st.VekHistory.size(), 9);
-        QCOMPARE(w.st.VekHistory.first(), files.last());
-        QVERIFY(!w.st.VekHistory.contains(files.first()));
+        QCOMPARE(w.files->history().size(), 9);
+        QCOMPARE(w.files->history().first(), files.last());
+        QVERIFY(!w.files->history().contains(files.first()));
         QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  f10"));
         QCOMPARE(w.files->MenuFiles[8]->text(), QStringLiteral("(&9)  f2"));
         // Opening a listed file again moves it to the top.
         openFile(w, files.at(4));
-        QCOMPARE(w.st.VekHistory.first(), files.at(4));
-        QCOMPARE(w.st.VekHistory.at(1), files.last());
-        QCOMPARE(w.st.VekHistory.size(), 9);
+        QCOMPARE(w.files->history().first(), files.at(4));
+        QCOMPARE(w.files->history().at(1), files.last());
+        QCOMPARE(w.files->history().size(), 9);
         // A history item opens its file.
         w.files->MenuFiles[1]->trigger();
-        QCOMPARE(w.st.OpenEventPath, files.last());
+        QCOMPARE(w.files->openPath(), files.last());
         QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("R10"));
-        QCOMPARE(w.st.VekHistory.first(), files.last());
+        QCOMPARE(w.files->history().first(), files.last());
         QVERIFY(w.close());
     }
     const QStringList lines = historyLines(env);
@@ -483,7 +483,7 @@ void TestEntryFiles::historyKeepsNineNewestFirst()
     fomVekMan w2;
     QVERIFY(w2.Form_Load());
     QVERIFY(w2.files->historyMenu->menuAction()->isVisible());
-    QCOMPARE(w2.st.VekHistory.size(), 9);
+    QCOMPARE(w2.files->history().size(), 9);
     QCOMPARE(w2.files->MenuFiles[0]->text(), QStringLiteral("(&1)  f10"));
 }
 
@@ -534,10 +534,10 @@ void TestEntryFiles::fullFileFromHistoryRefusesNewCard()
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
     openFile(w, small);
     QVERIFY(w.card->Frame1->isEnabled());
-    QCOMPARE(w.st.VekHistory.value(1), big);
+    QCOMPARE(w.files->history().value(1), big);
 
     w.files->MenuFiles_Click(1);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(32002));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
     QVERIFY(!w.card->Frame1->isEnabled());
     QTest::keyClick(&w, Qt::Key_F1);
@@ -565,7 +565,7 @@ void TestEntryFiles::historyEditorRemovesTicked()
     });
     w.files->MenuRekiDel->trigger();
     QCOMPARE(listed.size(), 2);
-    QCOMPARE(w.st.VekHistory, QStringList{a});
+    QCOMPARE(w.files->history(), QStringList{a});
     QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  a"));
     QVERIFY(!w.files->MenuFiles[1]->isVisible());
     QCOMPARE(historyLines(env), QStringList{QStringLiteral("\"") + a + QStringLiteral("\"")});
@@ -636,13 +636,13 @@ void TestEntryFiles::killedRunIsRecovered()
         if (yes) {
             QCOMPARE(w.lists->dataListModel->count(), 2);
             QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山田"));
-            QCOMPARE(w.st.OpenEventPath, name);
-            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+            QCOMPARE(w.files->openPath(), name);
+            QCOMPARE(w.files->untitledFile(), std::int16_t(1));
             QCOMPARE(riderSlots(riderFile(env)), b.bytes().mid(512));
         } else {
             QCOMPARE(w.lists->dataListModel->count(), 0);
             QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
-            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+            QCOMPARE(w.files->untitledFile(), std::int16_t(1));
         }
     }
 }
@@ -686,7 +686,7 @@ void TestEntryFiles::damagedFileOpensSafely()
     if (refused)
         QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(w.lists->dataListModel->count(), riders);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(riders + 1));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(riders + 1));
     QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
     // The damaged file itself is only read.
     QCOMPARE(filefixture::readAll(damaged), bytes);

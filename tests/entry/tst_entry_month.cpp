@@ -201,7 +201,7 @@ void TestEntryMonth::dialogFromMainWindowReachesSavedFile()
     fomVekMan w;
     const QString event = filefixture::startOn(env, w, {QStringLiteral("山田")});
     QVERIFY(!event.isEmpty());
-    QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
+    QCOMPARE(w.files->headerEdited(), std::int16_t(0));
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -215,13 +215,13 @@ void TestEntryMonth::dialogFromMainWindowReachesSavedFile()
     });
     w.menus->toolbar1Buttons[19]->trigger(); // "開催日 場所"
     QVERIFY(seen);
-    QCOMPARE(w.st.HeaderEdited, std::int16_t(-1));
+    QCOMPARE(w.files->headerEdited(), std::int16_t(-1));
     QVERIFY(w.files->hasUnsavedWork());
     // The event file changes only on save.
     QCOMPARE(headerBytes(event, 224, 6), QByteArray(6, '\0'));
     w.menus->toolbar1Buttons[3]->trigger(); // "上書き保存"
     QCOMPARE(headerBytes(event, 224, 6), QByteArray::fromHex("E80704070408"));
-    QCOMPARE(w.st.HeaderEdited, std::int16_t(0));
+    QCOMPARE(w.files->headerEdited(), std::int16_t(0));
     QCOMPARE(filefixture::riderSlots(event).size(), 512);
 }
 

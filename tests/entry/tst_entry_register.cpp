@@ -254,7 +254,7 @@ void TestRegister::registerNewAndHeldRiders()
     QTest::keyClicks(w.card->mskEdUbin0, QStringLiteral("1234567"));
     clickTool(w, Right);
     QCOMPARE(win.rec.count(), 0);
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(0));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{244, 2}}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 2}}));
     QCOMPARE(lastRecordNo(win.env), 2);
@@ -282,7 +282,7 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(w.lists->dataListModel->itemData(0), std::int16_t(2));
     QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/1"));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
 
     // The scoring program's bytes of the stored rider survive a re-registration.
     {
@@ -296,7 +296,7 @@ void TestRegister::registerNewAndHeldRiders()
 
     // "先頭" loads him back; the licence changed to 456 moves his licence entry.
     clickTool(w, LeftT);
-    QCOMPARE(w.st.RcodHold, std::int16_t(2));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/1"));
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
     QCOMPARE(w.card->txtRiderDt[entry::field::Prefecture]->text(), QStringLiteral("東京"));
@@ -305,9 +305,9 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(w.card->cmbLicenseClass->currentText(), QStringLiteral("IA:IA"));
     QCOMPARE(w.card->List2->count(), 1);
     QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral(" 15")));
-    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("456"));
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(0xFF, 0, 0));
     clickTool(w, Undo); // "もとに戻す" drops the edit
@@ -316,7 +316,7 @@ void TestRegister::registerNewAndHeldRiders()
              QColor(Qt::black));
     typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("456"));
     clickTool(w, Right); // the last rider: registered, then a new card
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(0));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{910, 2}}));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59452, 2}}));
     const QByteArray after = slot(win.env, 2);
@@ -333,12 +333,12 @@ void TestRegister::registerNewAndHeldRiders()
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     clickTool(w, New);
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{59454, 2}}));
-    QCOMPARE(w.st.RcodHold, std::int16_t(0)); // "新規" started a new card
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0)); // "新規" started a new card
     clickTool(w, LeftT);
     typeInto(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("17"));
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     QVERIFY(w.registration->RegisterCard());
-    QCOMPARE(w.st.RcodHold, std::int16_t(2)); // a held card stays on the card
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2)); // a held card stays on the card
     typeInto(w.card->txtRiderDt[entry::field::Bib], QStringLiteral("18"));
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     QVERIFY(w.registration->RegisterCard());
@@ -377,11 +377,11 @@ void TestRegister::duplicateLicenceRefused()
                                                  "<ｶｰﾄﾞNo> 1    <氏名> 山田　　<所属> 東京"));
     QCOMPARE(win.rec.last().buttons, platform::MsgButtons::Ok);
     QCOMPARE(win.rec.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(1));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(1));
     QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("鈴木"));
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000123"));
     QCOMPARE(w.card->List2->count(), 1);
@@ -391,12 +391,12 @@ void TestRegister::duplicateLicenceRefused()
     // The held rider 佐藤 changed to licence 123 is refused the same way.
     clickTool(w, Cancel);
     clickTool(w, RightE);
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     typeInto(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("123"));
     win.rec.clear();
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 1);
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("佐藤"));
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     // Re-registering a rider with his own licence is no duplicate.
@@ -406,7 +406,7 @@ void TestRegister::duplicateLicenceRefused()
     clickTool(w, LeftT);
     QCOMPARE(win.rec.count(), 0);
     QCOMPARE(riderAt(win.env, 3).Remarks, QStringLiteral("x"));
-    QCOMPARE(w.st.RcodHold, std::int16_t(2));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
 }
 
 void TestRegister::duplicateBibQuestion()
@@ -440,15 +440,15 @@ void TestRegister::duplicateBibQuestion()
     QCOMPARE(win.rec.boxes().at(0).icon, platform::MsgIcon::None);
     QVERIFY(
         win.rec.boxes().at(1).text.contains(QStringLiteral("モトクロス 、国際Ａ級（ＩＡ） 、15")));
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(2));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(2));
     QCOMPARE(w.card->List2->item(0)->text(), line0);
     QCOMPARE(w.card->List2->item(1)->text(), line1);
     QCOMPARE(w.card->txtRiderDt[entry::field::Bib]->text(), QStringLiteral("15"));
     QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), work);
     QCOMPARE(readAll(workFile(win.env, "dblicen1.dbs")), lic);
     QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), cls);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(2));
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
 
     // OK to both: he is registered without those bibs and 山田 keeps them.
     win.rec.clear();
@@ -456,7 +456,7 @@ void TestRegister::duplicateBibQuestion()
     win.rec.answer(platform::MsgResult::Ok);
     clickTool(w, Right);
     QCOMPARE(win.rec.count(), 2);
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(0));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(0));
     QCOMPARE(classBytes(win.env), (QMap<int, int>{{24 + 8, 2}, {59452, 2}}));
     const common::RiderRecord sato = riderAt(win.env, 3);
     QCOMPARE(sato.EntryCodes[0], std::int16_t(101));
@@ -527,8 +527,8 @@ void TestRegister::deleteMiddleOfThree()
     // The middle rider, chosen in the data list with the mouse.
     const QRect r = w.lists->DataList->visualRect(w.lists->dataListModel->index(1));
     QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, r.center());
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
-    QCOMPARE(w.st.RcodPos, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
+    QCOMPARE(w.registration->cardPosition(), std::int16_t(3));
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("2/3"));
     QVERIFY(w.toolbar->toolbar2Buttons[10]->isEnabled());
@@ -553,16 +553,16 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(w.lists->dataListModel->count(), 2);
     QCOMPARE(w.lists->dataListModel->text(1), QStringLiteral("三"));
     QCOMPARE(w.lists->dataListModel->itemData(1), std::int16_t(3));
-    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
-    QCOMPARE(w.st.RcodPos, std::int16_t(3));
-    QCOMPARE(w.st.RcodHold, std::int16_t(0));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
+    QCOMPARE(w.registration->cardPosition(), std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled());
     QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
 
     // The moved rider is held under his new number: re-registering him is no duplicate.
     clickTool(w, RightE);
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     typeInto(w.card->txtRiderDt[entry::field::Remarks], QStringLiteral("z"));
     win.rec.clear();
     clickTool(w, LeftT);
@@ -613,8 +613,8 @@ void TestRegister::deleteLastAndDeleteQuestion()
     QCOMPARE(classBytes(win.env), (QMap<int, int>{}));
     QCOMPARE(w.lists->dataListModel->count(), 0);
     QCOMPARE(w.lists->serchListModel->count(), 0);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(1));
-    QCOMPARE(w.st.RcodPos, std::int16_t(1));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(1));
+    QCOMPARE(w.registration->cardPosition(), std::int16_t(1));
 }
 
 void TestRegister::eraseAllBibs()
@@ -651,9 +651,9 @@ void TestRegister::eraseAllBibs()
     QCOMPARE(classBytes(win.env), (QMap<int, int>{}));
     QCOMPARE(licenceBytes(win.env), (QMap<int, int>{{14, 2}}));
     QCOMPARE(saved, 1);
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
     // The held rider was reloaded: his lines show no bib any more.
-    QCOMPARE(w.st.HeldBibSlots, (std::array<std::int32_t, 25>{}));
+    QCOMPARE(w.registration->heldBibSlots(), (std::array<std::int32_t, 25>{}));
     QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("   ")));
 }
 
@@ -664,7 +664,7 @@ void TestRegister::toolbarMoves()
     fomVekMan &w = *win.w;
     // An empty file: "先頭" does nothing, "最後" shows a new card, "次" starts one.
     clickTool(w, LeftT);
-    QCOMPARE(w.st.RcodPos, std::int16_t(1));
+    QCOMPARE(w.registration->cardPosition(), std::int16_t(1));
     clickTool(w, RightE);
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     clickTool(w, Right);
@@ -677,7 +677,7 @@ void TestRegister::toolbarMoves()
         QTest::keyClick(&w, Qt::Key_F1); // "新規カード": registers and starts a new card
     }
     QCOMPARE(lastRecordNo(win.env), 4);
-    QCOMPARE(w.st.RcodPos, std::int16_t(4));
+    QCOMPARE(w.registration->cardPosition(), std::int16_t(4));
 
     // Without typing, "前" on the new card after the last rider shows the last rider.
     clickTool(w, Left);
@@ -714,7 +714,7 @@ void TestRegister::toolbarMoves()
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
     QVERIFY(w.card->txtRiderDt[entry::field::Licence]->hasFocus());
-    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     QVERIFY(riderAt(win.env, 4).Remarks.isEmpty());
 }
 
@@ -738,7 +738,7 @@ void TestRegister::refusedRegistrationKeepsEdits()
         QCOMPARE(win.rec.count(), 1);
         QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("000006"));
         QCOMPARE(w.card->txtRiderDt[entry::field::Remarks]->text(), QStringLiteral("edit"));
-        QCOMPARE(w.st.RcodHold, std::int16_t(2));
+        QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
     }
     // A data-list click is refused the same way and the selection returns to the held rider.
     win.rec.clear();
@@ -760,7 +760,7 @@ void TestRegister::refusedRegistrationKeepsEdits()
     w.card->txtNenGetu[1]->setYyMmDd(QStringLiteral("1975/02/30"));
     win.rec.clear();
     clickTool(w, Right);
-    QCOMPARE(w.st.RegisterOutcome, std::uint8_t(1));
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(1));
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(win.rec.last().title, QStringLiteral("年月日の入力"));
     QVERIFY(riderAt(win.env, 2).Remarks.isEmpty());
@@ -791,7 +791,7 @@ void TestRegister::newCardRefusedAt32002()
     win.rec.answer(platform::MsgResult::Yes);
     QVERIFY(win.open());
     fomVekMan &w = *win.w;
-    QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(32002));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
     QVERIFY(!w.card->Frame1->isEnabled());
     QTest::keyClick(&w, Qt::Key_F1);
@@ -810,13 +810,14 @@ void TestRegister::newCardRefusedAt32002()
         clickTool(w, tool);
         QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
         QVERIFY(!w.card->Frame1->isEnabled());
-        QCOMPARE(w.st.RcodEnd, std::int16_t(32002));
+        QCOMPARE(w.registration->lastRecord(), std::int16_t(32002));
     }
     QCOMPARE(lastRecordNo(win.env), 32002);
     QCOMPARE(QFile(workFile(win.env, "Rider.ve_")).size(), qint64(32002) * 512);
     // A file command that shows a new card applies the limit as well.
     clickTool(w, LeftT);
-    w.st.RcodHold = 0;
+    w.toolbar->Toolbar2_ButtonClick(int(entry::CardButton::Clear));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
     w.toolbar->SetNewCardState(true);
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規不可"));
     QVERIFY(!w.card->Frame1->isEnabled());
@@ -982,12 +983,14 @@ void TestRegister::suspendedCardNotRegistered()
     fomVekMan &w = *win.w;
     fillCard(w, QStringLiteral("3"), QStringLiteral("一"), {});
     QVERIFY(w.registration->CardHasPendingEdits());
-    w.st.EditSuspended = 1;
+    w.commands->EditInterrupt_Click();
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(1));
     QVERIFY(!w.registration->CardHasPendingEdits());
     QVERIFY(w.registration->RegisterCard());
     QCOMPARE(lastRecordNo(win.env), 1);
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("一"));
-    w.st.EditSuspended = 0;
+    w.commands->EditInterrupt_Click();
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(0));
     // A card without a name is never registered.
     typeInto(w.card->txtRiderDt[entry::field::RiderName], QString());
     w.card->txtRiderDt[entry::field::RiderName]->clear();
@@ -1013,27 +1016,27 @@ void TestRegister::noDeletingWhileSuspended()
 
     // Edits suspended: the cards can be paged through, but none can be deleted.
     w.menus->toolbar1Buttons[8]->trigger();
-    QCOMPARE(w.st.EditSuspended, std::uint8_t(1));
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(1));
     QVERIFY(!del->isEnabled());
     for (const Tool t : {Right, LeftT, RightE, Left}) {
         clickTool(w, t);
         QVERIFY2(!del->isEnabled(), qPrintable(QStringLiteral("after tool %1").arg(int(t))));
-        QVERIFY(w.st.RcodHold > 1);
+        QVERIFY(w.registration->heldRecord() > 1);
     }
     w.lists->DataList->selectionModel()->setCurrentIndex(w.lists->dataListModel->index(1),
                                                          QItemSelectionModel::ClearAndSelect);
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     QVERIFY(!del->isEnabled());
     QCOMPARE(lastRecordNo(win.env), 3);
     // F4 does not press the switched-off "ｷｬﾝｾﾙ": the rider stays on the card.
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F4);
-    QCOMPARE(w.st.RcodHold, std::int16_t(3));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
 
     // Editing again: the held rider can be deleted.
     w.menus->toolbar1Buttons[8]->trigger();
-    QCOMPARE(w.st.EditSuspended, std::uint8_t(0));
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(0));
     QVERIFY(del->isEnabled());
     clickTool(w, LeftT);
     QVERIFY(del->isEnabled());

@@ -163,14 +163,14 @@ void TestVekMan::startupOnEmptyFolder()
     QVERIFY(!w.card->txtRiderDt[entry::field::Bib]->isEnabled());
     QCOMPARE(w.card->cmbLicenseClass->count(), 1);
     QCOMPARE(w.card->cmbRiderDt[0]->count(), 1);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(1));
-    QCOMPARE(w.st.WorkFileDirty, std::uint8_t(1));
-    QCOMPARE(w.st.UntitledFile, std::int16_t(1));
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(1));
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
+    QCOMPARE(w.files->untitledFile(), std::int16_t(1));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
     QCOMPARE(w.windowTitle(), QStringLiteral("Users1\r\n"));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
-    QCOMPARE(w.st.FieldByteLimits, entry::kFieldByteLimits);
+    QCOMPARE(w.card->fieldByteLimits(), entry::kFieldByteLimits);
     QCOMPARE(w.card->txtNenGetu[0]->NenFileName(), env.file(QStringLiteral("RaceNenFile.Ymd")));
     QVERIFY(w.menus->prefectureCopy->isChecked());
     QVERIFY(w.menus->ScreenSet[4]->isChecked());
@@ -220,7 +220,7 @@ void TestVekMan::startupRepairsBadSettings()
     QCOMPARE(iniValue(env, "VekSize"), writtenSize);
     QCOMPARE(iniValue(env, "TofuKen"), writtenTofu);
     QCOMPARE(w.menus->prefectureCopy->isChecked(), ticked);
-    QVERIFY(w.st.EntryScreenScale > 0.0f);
+    QVERIFY(w.startup->screenScale() > 0.0f);
     QCOMPARE(rec.count(), 0);
 }
 
@@ -278,7 +278,7 @@ void TestVekMan::startupListsAndDefaults()
     QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 0);
     QCOMPARE(w.card->cmbRiderDt[1]->count(), 3);
     QCOMPARE(w.card->cmbRiderDt[1]->itemText(2), QStringLiteral("ヤマハ"));
-    QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users2.vek")));
+    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users2.vek")));
 }
 
 void TestVekMan::recoveryOfferedForLeftWorkCopy()
@@ -313,15 +313,15 @@ void TestVekMan::recoveryOfferedForLeftWorkCopy()
             QCOMPARE(w.lists->dataListModel->count(), 2);
             QCOMPARE(w.lists->dataListModel->text(1), QStringLiteral("佐藤"));
             QCOMPARE(w.lists->dataListModel->itemData(1), std::int16_t(3));
-            QCOMPARE(w.st.RcodEnd, std::int16_t(3));
-            QCOMPARE(w.st.UntitledFile, std::int16_t(0));
+            QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
+            QCOMPARE(w.files->untitledFile(), std::int16_t(0));
             QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
             QVERIFY(QFileInfo(rider).size() > 512);
         } else {
             QCOMPARE(w.lists->dataListModel->count(), 0);
             QCOMPARE(QFileInfo(rider).size(), 230);
-            QCOMPARE(w.st.UntitledFile, std::int16_t(1));
-            QCOMPARE(w.st.OpenEventPath, env.file(QStringLiteral("VEKDATA/Users1.vek")));
+            QCOMPARE(w.files->untitledFile(), std::int16_t(1));
+            QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
         }
     }
 }
@@ -382,7 +382,7 @@ void TestVekMan::damagedLeftWorkCopySetAside()
         QCOMPARE(kept.readAll(), bytes);
         // A new untitled file in a fresh working copy that takes riders.
         QCOMPARE(QFileInfo(rider).size(), 230);
-        QCOMPARE(w.st.UntitledFile, std::int16_t(1));
+        QCOMPARE(w.files->untitledFile(), std::int16_t(1));
         QCOMPARE(w.lists->dataListModel->count(), 0);
         QVERIFY(w.isEnabled());
     }
@@ -442,7 +442,7 @@ void TestVekMan::fillCardWithKeys()
                  QStringLiteral("国際Ａ級（ＩＡ）") + QString(2, QLatin1Char(' ')) +
                  QStringLiteral(" 05"));
     QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 2);
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
 
     // Back to event 1 and again to event 2: the card shows the class and bib it holds there.
     w.card->cmbSyumoku->setFocus();
@@ -558,7 +558,7 @@ void TestVekMan::readingCapture()
     done.setCommitString(QStringLiteral("ABC"));
     QCoreApplication::sendEvent(name, &done);
     QCOMPARE(reading->text(), QStringLiteral("やまだ  たた"));
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     // Emptying the name empties the reading.
     name->clear();
     QVERIFY(reading->text().isEmpty());
@@ -598,22 +598,30 @@ void TestVekMan::editTrackingAndColours()
     QLineEdit *remarks = w.card->txtRiderDt[entry::field::Remarks];
     remarks->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
-    QCOMPARE(w.st.CardEdited, std::int16_t(0));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     QTest::keyClicks(remarks, QStringLiteral("abc"));
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     QCOMPARE(remarks->palette().color(QPalette::Text), QColor(Qt::black));
     w.card->txtRiderDt[entry::field::EntryFee]->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(Qt::white));
 
-    // On a held card a typed character turns the field red, also a refused one.
-    w.st.RcodHold = 2;
-    w.st.CardEdited = 0;
+    // On a held card a typed character turns the field red, also a refused one. The card is
+    // registered with F1 and loaded back from the data list.
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    name->setFocus();
+    testsupport::typeText(name, QStringLiteral("甲"));
+    QTest::keyClick(name, Qt::Key_F1);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    const QRect first = w.lists->DataList->visualRect(w.lists->dataListModel->index(0));
+    QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     w.card->txtRiderDt[entry::field::Licence]->setFocus();
     QTest::keyClicks(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("a"));
     QVERIFY(w.card->txtRiderDt[entry::field::Licence]->text().isEmpty());
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(0xFF, 0, 0));
-    QCOMPARE(w.st.CardEdited, std::int16_t(-1));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     w.card->SetCardForeColor(0);
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->palette().color(QPalette::Text),
              QColor(Qt::black));
@@ -634,7 +642,8 @@ void TestVekMan::editTrackingAndColours()
     QCOMPARE(rec.beeps(), beeps + 1);
 
     // Machine box: typing on a new card turns it red; the age label follows the birth date.
-    w.st.RcodHold = 0;
+    w.toolbar->button(entry::CardButton::Cancel)->trigger();
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
     w.card->txtNenGetu[1]->setYyMmDd(
         QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy/MM/dd")));
     QCOMPARE(w.card->lblNenRei1->text(), QStringLiteral("35歳"));

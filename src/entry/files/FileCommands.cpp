@@ -99,6 +99,12 @@ QString FileCommands::UserNewFile(const QString &path) const
     return rules::UserNewFile(path);
 }
 
+void FileCommands::registerCard()
+{
+    if (RegisterCard)
+        st.RegisterOutcome = RegisterCard();
+}
+
 void FileCommands::touchWorkCopy()
 {
     QFile f(WorkStore(st.ProgramFolder.chopped(1)).riderFile());
@@ -122,8 +128,7 @@ void FileCommands::ConfirmPendingCard()
         return;
     if (hooks.leaveLicence)
         hooks.leaveLicence();
-    if (RegisterCard)
-        RegisterCard();
+    registerCard();
     if (st.RegisterOutcome == 0)
         ChengFile_Click();
 }
@@ -316,8 +321,7 @@ bool FileCommands::ChengFile_Click()
     st.RegisterOutcome = 0;
     if (st.CardEdited != 0 || st.HeaderEdited != 0) {
         st.CardEdited = -1;
-        if (RegisterCard)
-            RegisterCard();
+        registerCard();
         if (st.RegisterOutcome != 0)
             return false;
     }
@@ -358,8 +362,7 @@ bool FileCommands::NewName_Click()
 {
     st.RegisterOutcome = 0;
     if (st.CardEdited == -1) {
-        if (RegisterCard)
-            RegisterCard();
+        registerCard();
         if (st.RegisterOutcome != 0)
             return false;
     }

@@ -75,8 +75,18 @@ public:
     FileCommands(const Parts &parts, VekState &state);
 
     Hooks hooks;
-    // Registers the card on screen (the window's RegisterCard, which sets RegisterOutcome).
-    std::function<void()> RegisterCard;
+    // Registers the card on screen (the window's RegisterCard) and gives its outcome: 0 registered
+    // or nothing to register, 1 refused, 2 cancelled.
+    std::function<std::uint8_t()> RegisterCard;
+
+    // The event file being edited, the file history (newest first), 1 while the working copy
+    // holds changes not yet saved, 1 while the open file is new and unnamed, -1 after the meeting
+    // dialog changed the header.
+    const QString &openPath() const { return st.OpenEventPath; }
+    const QStringList &history() const { return st.VekHistory; }
+    std::uint8_t workCopyDirty() const { return st.WorkFileDirty; }
+    std::int16_t untitledFile() const { return st.UntitledFile; }
+    std::int16_t headerEdited() const { return st.HeaderEdited; }
     // Free bytes of the drive holding a path; 0 when it cannot be told.
     std::function<double(const QString &path)> DiskSpace;
 
@@ -116,6 +126,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void registerCard();
     void touchWorkCopy();
     // The steps before a command replaces the working copy: a pending card, then the save
     // question when there is unsaved work. True when the command may go on; stopAfterSave: a

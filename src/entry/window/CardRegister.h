@@ -79,6 +79,16 @@ public:
     // Menu "ゼッケン全削除(&E)": after a question, sets every bib of every rider to 0, saves
     // (SaveCommand) and empties the class index.
     void EraseAllBibs();
+    // What the card stands on: the last used record (1: no riders), the record the navigation
+    // stands on, the record loaded on the card (0: a new card), -1 after the operator edited
+    // the card, the outcome of the last registration, the index places of the held bibs.
+    std::int16_t lastRecord() const { return st.RcodEnd; }
+    std::int16_t cardPosition() const { return st.RcodPos; }
+    std::int16_t heldRecord() const { return st.RcodHold; }
+    std::int16_t cardEdited() const { return st.CardEdited; }
+    std::uint8_t registerOutcome() const { return st.RegisterOutcome; }
+    const std::array<std::int32_t, 25> &heldBibSlots() const { return st.HeldBibSlots; }
+
     // The save command that EraseAllBibs runs after the bibs were erased (the file commands set
     // it); nothing is saved while it is empty and the working copy stays marked unsaved.
     std::function<void()> SaveCommand;

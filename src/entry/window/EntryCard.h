@@ -64,6 +64,7 @@ public:
 
     // The byte limits of the text fields (FieldByteLimits) take effect.
     void applyFieldLimits();
+    const std::array<std::int16_t, 16> &fieldByteLimits() const { return st.FieldByteLimits; }
     // The entry lines' height follows their font: 108 twips a point, at scale s.
     void fitEntryLinesHeight(double s);
 

@@ -51,8 +51,9 @@ public:
     void StartupRecovery();
     // The start of a new file: empty indexes, a default name, a header-only working copy.
     void StartNewFile();
-    // The display size in force (1..5).
+    // The display size in force (1..5) and its scale factor.
     int ScreenSizeIndex = 0;
+    float screenScale() const { return st.EntryScreenScale; }
 
 private:
     QString readSetting(const char *key) const;

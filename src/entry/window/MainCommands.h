@@ -70,6 +70,8 @@ public:
     void ScreenSet_Click(int Index);
 
     QLabel *PicStop = nullptr; // shown while the edit interrupt is on
+    // 1 while the edit interrupt is on.
+    std::uint8_t editSuspended() const { return st.EditSuspended; }
 
 private:
     void wireMenus();

@@ -81,7 +81,10 @@ void fomVekMan::buildStatusBar()
 
 void fomVekMan::wireFileCommands()
 {
-    files->RegisterCard = [this] { registration->RegisterCard(); };
+    files->RegisterCard = [this] {
+        registration->RegisterCard();
+        return registration->registerOutcome();
+    };
     FileCommands::Hooks &h = files->hooks;
     h.cardHasName = [this] { return !card->field(field::RiderName)->text().isEmpty(); };
     h.leaveLicence = [this] { keyboard->txtRiderDt_LostFocus(field::Licence); };

@@ -52,12 +52,13 @@ public:
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
 
-    VekState st;
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The state the parts share.
+    VekState st;
+
     void buildParts();
     void buildStatusBar();
     void wireFileCommands();
