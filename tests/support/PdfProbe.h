@@ -1,0 +1,25 @@
+#pragma once
+// Reads a printed PDF back with the poppler tools: its page count (pdfinfo), its text
+// (pdftotext) and the words with their boxes in points (pdftotext -bbox).
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace testsupport {
+
+// Pages of a PDF file; -1 when pdfinfo cannot read it.
+int pdfPageCount(const QString &path);
+// The text of one page (1-based), or of every page when page is 0, in the physical layout.
+QString pdfText(const QString &path, int page = 0);
+
+struct PdfWord
+{
+    int page = 0; // 1-based
+    QString text;
+    QRectF box; // points, from the page's top left corner
+};
+QList<PdfWord> pdfWords(const QString &path);
+// The words of one page equal to text.
+QList<PdfWord> pdfWordsNamed(const QList<PdfWord> &words, const QString &text, int page = 0);
+
+} // namespace testsupport
