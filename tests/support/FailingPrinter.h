@@ -15,9 +15,7 @@ namespace testsupport {
 class FailingPdfWriter : public QPdfWriter
 {
 public:
-    FailingPdfWriter(QIODevice *device, int failAtPage) : QPdfWriter(device), failAt_(failAtPage)
-    {
-    }
+    FailingPdfWriter(QIODevice *device, int failAtPage) : QPdfWriter(device), failAt_(failAtPage) {}
     bool newPage() override
     {
         ++page_;

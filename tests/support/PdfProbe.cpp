@@ -53,9 +53,9 @@ QString pdfText(const QString &path, int page)
 
 QList<PdfWord> pdfWords(const QString &path)
 {
-    const QString out = runTool(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-bbox"), QStringLiteral("-enc"),
-                                 QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    const QString out =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                              QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));

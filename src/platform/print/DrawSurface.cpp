@@ -79,7 +79,8 @@ QPaintDevice &DrawSurface::device() const
 QFont DrawSurface::makeFont() const
 {
     QFont f;
-    f.setFamilies(sheetFontFamilies(fontName_.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : fontName_));
+    f.setFamilies(
+        sheetFontFamilies(fontName_.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : fontName_));
     f.setPointSizeF(std::max(points_, kMinPoints));
     f.setBold(bold_);
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -197,7 +197,8 @@ private slots:
         const auto words = testsupport::pdfWords(path);
         const auto third = testsupport::pdfWordsNamed(words, QStringLiteral("ページ3"), 3);
         QCOMPARE(third.size(), 1);
-        QVERIFY2(qAbs(third[0].box.left() - 72.0) < 0.5, qPrintable(QString::number(third[0].box.left())));
+        QVERIFY2(qAbs(third[0].box.left() - 72.0) < 0.5,
+                 qPrintable(QString::number(third[0].box.left())));
         QVERIFY(third[0].box.top() > 72.0 && third[0].box.top() < 76.0);
         QVERIFY(testsupport::pdfText(path).contains(QStringLiteral("ページ1")));
     }
@@ -252,7 +253,8 @@ private slots:
     {
         MsgBoxRecorder boxes;
         showForcedEnd(QStringLiteral("PK98"));
-        QCOMPARE(boxes.last().text, QStringLiteral("(frmOBJPrin) にエラーが発生、強制終了します。"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("(frmOBJPrin) にエラーが発生、強制終了します。"));
         QCOMPARE(boxes.last().icon, platform::MsgIcon::None);
         QCOMPARE(boxes.last().buttons, platform::MsgButtons::Ok);
     }
