@@ -121,6 +121,46 @@ QImage previewPage(Meeting &m, RankSheetOptions &o, int slot, int lap, int page,
     return picture;
 }
 
+// One meeting with its program folder, message boxes and print options.
+struct SheetCase
+{
+    explicit SheetCase(const std::function<QString(TestEnv &)> &write)
+        : meeting(std::make_unique<Meeting>(write(env)))
+    {
+    }
+    Meeting &m() { return *meeting; }
+    // Prints slot 0 after a lap to a PDF file of the program folder.
+    PdfRun printPdf(const QString &name, int lap, int p0, int p1, int top = 350, int bottom = 500,
+                    int flag = 0)
+    {
+        target = PdfTarget::open(env.file(name), nullptr);
+        return printToPdf(*meeting, o, *target, 0, lap, p0, p1, top, bottom, flag);
+    }
+    QString pdf(const QString &name) const { return env.file(name); }
+
+    TestEnv env;
+    MsgBoxRecorder boxes;
+    std::unique_ptr<Meeting> meeting;
+    RankSheetOptions o = a4Options();
+    std::unique_ptr<PdfTarget> target;
+};
+
+// A print that drew nothing: the sheet's result, no job output, the caller's flag kept, no PDF.
+bool nothingPrinted(const SheetCase &t, const PdfRun &run, RankSheetResult result, int flag,
+                    const QString &pdf)
+{
+    return run.result == result && run.outcome == JobOutcome::NothingDrawn && run.flag == flag &&
+           !QFile::exists(t.pdf(pdf)) && t.boxes.count() == 0;
+}
+
+QString writeNoLaps(TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 3, 10);
+    b.rider(QStringLiteral("未走")).inClass(1, 1);
+    return b.write(env.file(QStringLiteral("VekData/Empty.vek")));
+}
+
 int countColour(const QImage &img, const QRect &area, const QColor &colour)
 {
     int n = 0;
@@ -456,25 +496,14 @@ private slots:
     // red message.
     void noRiders()
     {
-        TestEnv env;
-        MsgBoxRecorder boxes;
-        EventFileBuilder b;
-        b.event(3).slot(0, 1, 3, 10);
-        b.rider(QStringLiteral("未走")).inClass(1, 1);
-        Meeting m(b.write(env.file(QStringLiteral("VekData/Empty.vek"))));
-        RankSheetOptions o = a4Options();
-        const QString pdf = env.file(QStringLiteral("empty.pdf"));
-        auto target = PdfTarget::open(pdf, nullptr);
-        const PdfRun run = printToPdf(m, o, *target, 0, 1, 0, 0, 350, 500, 7);
-        QCOMPARE(run.result, RankSheetResult::NothingDrawn);
-        QCOMPARE(run.outcome, JobOutcome::NothingDrawn);
-        QCOMPARE(run.flag, 7);
-        QVERIFY(!QFile::exists(pdf));
-        QCOMPARE(boxes.count(), 0);
+        SheetCase t(writeNoLaps);
+        const PdfRun run = t.printPdf(QStringLiteral("empty.pdf"), 1, 0, 0, 350, 500, 7);
+        QVERIFY(
+            nothingPrinted(t, run, RankSheetResult::NothingDrawn, 7, QStringLiteral("empty.pdf")));
 
         int pages = -1;
         RankSheetResult result;
-        const QImage picture = previewPage(m, o, 0, 1, 0, &pages, &result);
+        const QImage picture = previewPage(t.m(), t.o, 0, 1, 0, &pages, &result);
         QCOMPARE(result, RankSheetResult::Drawn);
         QCOMPARE(pages, 0);
         // The red message at (3000, 350 + 3100), 100 twips further right on the picture.
@@ -500,21 +529,18 @@ private slots:
     // drawn, Flag is True, the job is ended and the operator told.
     void printerFailureInHeader()
     {
-        TestEnv env;
-        MsgBoxRecorder boxes;
-        Meeting m(writeFullClass(env));
-        RankSheetOptions o = a4Options();
-        o.zoomFactor = 0.53f;
-        const QString pdf = env.file(QStringLiteral("fail.pdf"));
+        SheetCase t(writeFullClass);
+        t.o.zoomFactor = 0.53f;
+        const QString pdf = t.pdf(QStringLiteral("fail.pdf"));
         testsupport::FailingPrinter printer(pdf, 2);
-        const PdfRun run = printToPdf(m, o, printer, 0, 3, 0, 2);
+        const PdfRun run = printToPdf(t.m(), t.o, printer, 0, 3, 0, 2);
         QCOMPARE(run.result, RankSheetResult::PrinterError);
         QCOMPARE(run.flag, -1);
         QCOMPARE(run.outcome, JobOutcome::Failed);
-        QCOMPARE(o.zoomFactor, 0.53f);
+        QCOMPARE(t.o.zoomFactor, 0.53f);
         QVERIFY(printer.finished);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY(boxes.last().text.startsWith(QStringLiteral("プリンターでエラーが発生したため")));
+        QCOMPARE(t.boxes.count(), 1);
+        QVERIFY(t.boxes.last().text.startsWith(QStringLiteral("プリンターでエラーが発生したため")));
         QCOMPARE(testsupport::pdfPageCount(pdf), 1);
         const QString text = testsupport::pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Page1")));
@@ -526,22 +552,14 @@ private slots:
     // page anywhere, and the caller is told.
     void noRoomForABlock()
     {
-        TestEnv env;
-        MsgBoxRecorder boxes;
-        Meeting m(writeFullClass(env));
-        RankSheetOptions o = a4Options();
-        const QString pdf = env.file(QStringLiteral("noroom.pdf"));
-        auto target = PdfTarget::open(pdf, nullptr);
-        const PdfRun run = printToPdf(m, o, *target, 0, 3, 0, 0, 7000, 7000, 5);
-        QCOMPARE(run.result, RankSheetResult::NoRoom);
-        QCOMPARE(run.outcome, JobOutcome::NothingDrawn);
-        QCOMPARE(run.flag, 5);
-        QVERIFY(!QFile::exists(pdf));
+        SheetCase t(writeFullClass);
+        const PdfRun run = t.printPdf(QStringLiteral("noroom.pdf"), 3, 0, 0, 7000, 7000, 5);
+        QVERIFY(nothingPrinted(t, run, RankSheetResult::NoRoom, 5, QStringLiteral("noroom.pdf")));
 
-        o.zoomText = QStringLiteral("0");
+        t.o.zoomText = QStringLiteral("0");
         int pages = -1;
         RankSheetResult result;
-        const QImage picture = previewPage(m, o, 0, 3, 0, &pages, &result);
+        const QImage picture = previewPage(t.m(), t.o, 0, 3, 0, &pages, &result);
         QCOMPARE(result, RankSheetResult::NoRoom);
         QCOMPARE(pages, 0);
         QCOMPARE(countColour(picture, picture.rect(), QColor(Qt::white)),
@@ -552,18 +570,14 @@ private slots:
     // A rider record that cannot be read ends the job; the old PDF stays.
     void unreadableRecordEndsTheJob()
     {
-        TestEnv env;
-        MsgBoxRecorder boxes;
-        Meeting m(writeFullClass(env));
-        m.state.CurrentEventPath = env.file(QStringLiteral("gone.vek")).toStdString();
-        RankSheetOptions o = a4Options();
-        const QString pdf = env.writeFile(QStringLiteral("keep.pdf"), "old");
-        auto target = PdfTarget::open(pdf, nullptr);
-        const PdfRun run = printToPdf(m, o, *target, 0, 3, 0, 2);
+        SheetCase t(writeFullClass);
+        t.m().state.CurrentEventPath = t.pdf(QStringLiteral("gone.vek")).toStdString();
+        t.env.writeFile(QStringLiteral("keep.pdf"), "old");
+        const PdfRun run = t.printPdf(QStringLiteral("keep.pdf"), 3, 0, 2);
         QCOMPARE(run.outcome, JobOutcome::Failed);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY(boxes.last().text.contains(QStringLiteral("gone.vek")));
-        QCOMPARE(env.readFile(QStringLiteral("keep.pdf")), QByteArray("old"));
+        QCOMPARE(t.boxes.count(), 1);
+        QVERIFY(t.boxes.last().text.contains(QStringLiteral("gone.vek")));
+        QCOMPARE(t.env.readFile(QStringLiteral("keep.pdf")), QByteArray("old"));
     }
 
     void machineAndNarrowForm()

@@ -203,20 +203,6 @@ private slots:
         QVERIFY(testsupport::pdfText(path).contains(QStringLiteral("ページ1")));
     }
 
-    void nothingDrawnWritesNothing()
-    {
-        TestEnv env;
-        MsgBoxRecorder boxes;
-        const QString path = env.writeFile(QStringLiteral("old.pdf"), "old");
-        auto target = PdfTarget::open(path, nullptr);
-        QVERIFY(target);
-        PrintJob job(*target);
-        QCOMPARE(job.print(QStringLiteral("PK98"), [](DrawSurface &s) { s.newPage(); }),
-                 JobOutcome::NothingDrawn);
-        QCOMPARE(boxes.count(), 0);
-        QCOMPARE(env.readFile(QStringLiteral("old.pdf")), QByteArray("old"));
-    }
-
     void paperRefused_data()
     {
         QTest::addColumn<int>("code");
@@ -292,27 +278,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PrintFailure, job.surface().printText(0, 0, QStringLiteral("x")));
     }
 
-    // A failure of the drawing (a rider record that cannot be read) ends the job; the PDF file
-    // that was there stays as it was.
-    void drawingFailureKeepsOldFile()
+    // A job that draws nothing, or whose drawing fails (a rider record that cannot be read),
+    // writes no PDF: the file that was there stays as it was; only the failure is told.
+    void oldFileStays_data()
     {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("nothing drawn") << false << int(JobOutcome::NothingDrawn);
+        QTest::newRow("drawing fails") << true << int(JobOutcome::Failed);
+    }
+    void oldFileStays()
+    {
+        QFETCH(bool, failing);
+        QFETCH(int, outcome);
         TestEnv env;
         MsgBoxRecorder boxes;
         const QString path = env.writeFile(QStringLiteral("keep.pdf"), "old pdf");
         auto target = PdfTarget::open(path, nullptr);
         QVERIFY(target);
         PrintJob job(*target);
-        const JobOutcome outcome = job.print(QStringLiteral("PK98"), [](DrawSurface &s) {
-            drawPages(s, 1);
-            throw std::runtime_error("record 7 cannot be read");
-        });
-        QCOMPARE(outcome, JobOutcome::Failed);
-        QCOMPARE(boxes.count(), 1);
-        QCOMPARE(boxes.last().text,
-                 QStringLiteral("印刷中にエラーが発生したため、印刷を中止しました。\r"
-                                "record 7 cannot be read"));
+        QCOMPARE(int(job.print(QStringLiteral("PK98"),
+                               [failing](DrawSurface &s) {
+                                   if (!failing) {
+                                       s.newPage();
+                                       return;
+                                   }
+                                   drawPages(s, 1);
+                                   throw std::runtime_error("record 7 cannot be read");
+                               })),
+                 outcome);
         QCOMPARE(env.readFile(QStringLiteral("keep.pdf")), QByteArray("old pdf"));
         QVERIFY(job.surface().ended());
+        QCOMPARE(boxes.count(), failing ? 1 : 0);
+        if (failing)
+            QCOMPARE(boxes.last().text,
+                     QStringLiteral("印刷中にエラーが発生したため、印刷を中止しました。\r"
+                                    "record 7 cannot be read"));
     }
 
     void unknownPrinter()
