@@ -5,6 +5,8 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 
+#include "platform/QtSafeSave.h"
+
 namespace platform::print {
 
 bool paperSupported(int code, const QList<QPageSize> &printerSizes, bool customSizes)
@@ -82,23 +84,17 @@ bool PrinterTarget::finish(bool complete, QString *error)
 
 // --- PDF file ---------------------------------------------------------------------------------
 
-PdfTarget::PdfTarget(const QString &path) : path_(path), file_(path) {}
-
-PdfTarget::~PdfTarget()
-{
-    if (!finished_)
-        file_.cancelWriting();
-}
+PdfTarget::PdfTarget(const QString &path) : path_(path) {}
 
 std::unique_ptr<PdfTarget> PdfTarget::open(const QString &path, QString *error)
 {
     std::unique_ptr<PdfTarget> t(new PdfTarget(path));
-    if (!t->file_.open(QIODevice::WriteOnly)) {
+    if (!t->buffer_.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = t->file_.errorString();
+            *error = t->buffer_.errorString();
         return nullptr;
     }
-    t->writer_ = std::make_unique<QPdfWriter>(&t->file_);
+    t->writer_ = std::make_unique<QPdfWriter>(&t->buffer_);
     t->writer_->setResolution(kResolution);
     t->writer_->setPageSize(QPageSize(QPageSize::A4));
     t->writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -125,19 +121,11 @@ QPagedPaintDevice &PdfTarget::device()
 
 bool PdfTarget::finish(bool complete, QString *error)
 {
-    finished_ = true;
     writer_.reset();
-    if (!complete) {
-        file_.cancelWriting();
+    buffer_.close();
+    if (!complete)
         return true;
-    }
-    if (file_.error() != QFileDevice::NoError || !file_.commit()) {
-        if (error)
-            *error = file_.errorString();
-        file_.cancelWriting();
-        return false;
-    }
-    return true;
+    return saveWholeFile(path_, buffer_.data(), error);
 }
 
 } // namespace platform::print

@@ -4,10 +4,10 @@
 // completes the output once the document has ended.
 #include "PaperTables.h"
 
+#include <QBuffer>
 #include <QList>
 #include <QPageSize>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -62,16 +62,17 @@ private:
     QPrinter printer_;
 };
 
-// A PDF file, written whole through a temporary file that replaces the file only when the
-// document is complete; an incomplete or empty document leaves any old file as it was.
+// A PDF file. The document is built in memory and written whole by the safe save (temporary
+// file, checked writes, sync, rename) only when it is complete; an incomplete or empty document
+// leaves any old file as it was.
 class PdfTarget : public PrintTarget
 {
 public:
     // 600 dots per inch, like a common laser printer.
     static constexpr int kResolution = 600;
-    // Null with *error when the file cannot be written.
-    static std::unique_ptr<PdfTarget> open(const QString &path, QString *error);
-    ~PdfTarget() override;
+    // The target for a PDF file; a file that cannot be written is reported when the output is
+    // completed (finish).
+    static std::unique_ptr<PdfTarget> open(const QString &path, QString *error = nullptr);
 
     QString name() const override { return path_; }
     bool setPaper(int code) override;
@@ -85,9 +86,8 @@ protected:
 
 private:
     QString path_;
-    QSaveFile file_;
+    QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
-    bool finished_ = false;
 };
 
 } // namespace platform::print

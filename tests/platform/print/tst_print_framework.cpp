@@ -316,6 +316,25 @@ private slots:
                                     "record 7 cannot be read"));
     }
 
+    // A PDF that cannot be written (a folder stands where the file should go): the job fails
+    // and says which file.
+    void pdfThatCannotBeWritten()
+    {
+        TestEnv env;
+        MsgBoxRecorder boxes;
+        const QString path = env.file(QStringLiteral("taken.pdf"));
+        QVERIFY(QDir().mkpath(path));
+        auto target = PdfTarget::open(path);
+        QVERIFY(target);
+        PrintJob job(*target);
+        QCOMPARE(job.print(QStringLiteral("PK98"), [](DrawSurface &s) { drawPages(s, 1); }),
+                 JobOutcome::Failed);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("印刷結果を書き出せませんでした。\r")));
+        QVERIFY(boxes.last().text.contains(QStringLiteral("taken.pdf")));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
     void unknownPrinter()
     {
         QString error;
