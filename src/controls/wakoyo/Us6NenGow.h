@@ -8,7 +8,7 @@
 // handler can change them, as hosts do with key codes.
 #include "EraDate.h"
 #include "ModUs6.h"
-#include "PropertyBag.h"
+#include "platform/PropertyBag.h"
 
 #include <QFont>
 #include <QFrame>
@@ -25,6 +25,8 @@ namespace boxkey {
 constexpr short Back = 8, Return = 13, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46,
                 X = 88, Process = 229;
 } // namespace boxkey
+
+using platform::PropertyBag;
 
 class Us6NenGow;
 

@@ -148,60 +148,6 @@ QString licenceClassCode(const QString &line)
     return colon < 0 ? line : line.left(colon);
 }
 
-namespace {
-
-// Full-width katakana of the half-width katakana U+FF61..U+FF9F.
-constexpr std::array<char16_t, 63> kWideKana{
-    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
-    0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
-    0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
-    0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
-    0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
-    0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
-
-bool takesVoicing(char16_t wide)
-{
-    return (wide >= 0x30AB && wide <= 0x30C8) || (wide >= 0x30CF && wide <= 0x30DB);
-}
-
-bool takesSemiVoicing(char16_t wide)
-{
-    return wide >= 0x30CF && wide <= 0x30DB;
-}
-
-} // namespace
-
-QString wideForm(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u' ') {
-            out += QChar(0x3000);
-        } else if (c >= 0x21 && c <= 0x7E) {
-            out += QChar(char16_t(c - 0x21 + 0xFF01));
-        } else if (c >= 0xFF61 && c <= 0xFF9F) {
-            char16_t wide = kWideKana[c - 0xFF61];
-            const char16_t next = i + 1 < text.size() ? text.at(i + 1).unicode() : 0;
-            if (next == 0xFF9E && wide == 0x30A6) {
-                wide = 0x30F4; // ｳﾞ
-                ++i;
-            } else if (next == 0xFF9E && takesVoicing(wide)) {
-                wide = char16_t(wide + 1);
-                ++i;
-            } else if (next == 0xFF9F && takesSemiVoicing(wide)) {
-                wide = char16_t(wide + 2);
-                ++i;
-            }
-            out += QChar(wide);
-        } else {
-            out += QChar(c);
-        }
-    }
-    return out;
-}
-
 int chooseLicenceClass(const QString &className, const QStringList &items)
 {
     const QString name = wideForm(className).toUpper();

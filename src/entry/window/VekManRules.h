@@ -4,6 +4,8 @@
 // the entry lines of the card and the licence-class choice, the licence padding, the default
 // names of new event files and the kana test of the reading capture.
 // Lengths in twips unless stated; byte lengths are CP932 lengths.
+#include "platform/TextForms.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -60,10 +62,8 @@ QString licenceClassCode(const QString &line);
 
 // --- text forms ---
 
-// Full-width form: ASCII letters, digits and signs, the blank and half-width katakana become
-// their full-width counterparts (a half-width katakana followed by a voicing mark becomes one
-// voiced letter); other characters pass unchanged.
-QString wideForm(const QString &text);
+// Full-width form (the shared text form).
+using platform::wideForm;
 
 // Index of the licence class chosen for a class name among the items of the licence-class box
 // (item 0 the empty entry): the first item from 1 on that has a ":" after its first character and

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace wakoyo {
+namespace platform {
 
 class PropertyBag
 {
@@ -63,4 +63,4 @@ private:
     QList<QPair<QString, QVariant>> entries_;
 };
 
-} // namespace wakoyo
+} // namespace platform
