@@ -111,6 +111,16 @@ void setBackColor(QWidget *w, quint32 color, QPalette::ColorRole role = QPalette
     w->setPalette(p);
 }
 
+// The size a label needs for its text.
+QSize textSize(const QLabel *l)
+{
+    const QSize box =
+        l->fontMetrics()
+            .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), int(l->alignment()), l->text())
+            .size();
+    return box.expandedTo(l->sizeHint());
+}
+
 short roundShort(double v)
 {
     return short(std::lround(v));
@@ -365,13 +375,16 @@ void Us6PostZip::createChildren()
     setBackColor(frmMsg, 0x00FFFF00u, QPalette::Window);
 
     // Places as designed; tab order as designed.
-    Label1->setGeometry(placeOf(kLabel1.left, kLabel1.top, kLabel1.width, kLabel1.height));
+    // The two captions size themselves to their text.
+    Label1->setGeometry(
+        QRect(placeOf(kLabel1.left, kLabel1.top, 0, 0).topLeft(), textSize(Label1)));
     txtPostNo->setGeometry(
         placeOf(kPostNoBox.left, kPostNoBox.top, kPostNoBox.width, kPostNoBox.height));
-    Label2->setGeometry(placeOf(kLabel2.left, kLabel2.top, kLabel2.width, kLabel2.height));
+    Label2->setGeometry(
+        QRect(placeOf(kLabel2.left, kLabel2.top, 0, 0).topLeft(), textSize(Label2)));
     txtAdress->setGeometry(
         placeOf(kAddressBox.left, kAddressBox.top, kAddressBox.width, kAddressBox.height));
-    lblDic->setGeometry(placeOf(kDicLabel.left, kDicLabel.top, kDicLabel.width, kDicLabel.height));
+    placeDicLabel(1);
     for (int i = 0; i < 4; ++i)
         cmdSer[i]->setGeometry(
             placeOf(kButtons[i].left, kButtons[i].top, kButtons[i].width, kButtons[i].height));
@@ -957,6 +970,19 @@ QRect Us6PostZip::placeOf(double left, double top, double width, double height) 
                  twipsToPixels(width), twipsToPixels(height));
 }
 
+void Us6PostZip::placeDicLabel(double r)
+{
+    // As designed, but as high as its font's line (centred on the designed place), so the mark
+    // is not cut.
+    QRect place =
+        placeOf(kDicLabel.left * r, kDicLabel.top * r, kDicLabel.width * r, kDicLabel.height * r);
+    const int line = textSize(lblDic).height();
+    if (line > place.height())
+        place.adjust(0, -(line - place.height()) / 2, 0,
+                     line - place.height() - (line - place.height()) / 2);
+    lblDic->setGeometry(place);
+}
+
 double Us6PostZip::widthTwips(const QWidget *w) const
 {
     return pixelsToTwips(w->width());
@@ -989,7 +1015,7 @@ void Us6PostZip::ApplyFontAndBorder()
         w->move(placeOf(d.left * r, d.top * r, 0, 0).topLeft());
     };
     for (QLabel *l : {Label1, Label2})
-        l->adjustSize();
+        l->resize(textSize(l));
     moveTo(Label1, kLabel1);
     moveTo(Label2, kLabel2);
 
@@ -1011,7 +1037,7 @@ void Us6PostZip::ApplyFontAndBorder()
 
     for (int i = 0; i < 4; ++i)
         place(cmdSer[i], kButtons[i]);
-    place(lblDic, kDicLabel);
+    placeDicLabel(r);
     moveTo(grdView, kGrid);
 
     if (grdView->font().bold())

@@ -280,6 +280,7 @@ private:
     void applyBorder();
     QRect placeOf(double left, double top, double width, double height) const;
     double widthTwips(const QWidget *w) const;
+    void placeDicLabel(double r);
 
     // State.
     platform::Grid *grid_ = nullptr;

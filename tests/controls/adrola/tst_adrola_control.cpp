@@ -2,6 +2,7 @@
 // host's lookup, buttons, the grid and its events, the copy menu, keys, the composition capture,
 // the dictionary chooser and the pictures of the control.
 #include "DicFixture.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "controls/adrola/PostModule.h"
 #include "controls/adrola/Us6PostZip.h"
@@ -821,10 +822,18 @@ void TestAdrolaControl::pictures()
     host.zip->Search(true);
     QCOMPARE(host.zip->HitCount(), 4);
     QVERIFY(host.zip->grab().save(picturesDir() + "/us6postzip.png"));
+    TRIAL_VERIFY_FITS(host.zip);
 
     Us6PostZip plain;
     plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
     QVERIFY(plain.grab().save(picturesDir() + "/us6postzip-design.png"));
+    TRIAL_VERIFY_FITS(&plain);
+
+    host.zip->setFontSize(18);
+    host.zip->resize(700, 420);
+    QVERIFY(host.zip->grab().save(picturesDir() + "/us6postzip-18.png"));
+    TRIAL_VERIFY_FITS(host.zip);
 
     fomDicFolder dlg;
     dlg.show();
@@ -832,6 +841,7 @@ void TestAdrolaControl::pictures()
     chooseFolder(&dlg, dic.path());
     QVERIFY(dlg.lblDicName->text().startsWith(QStringLiteral("PostZip1.Dic ")));
     QVERIFY(dlg.grab().save(picturesDir() + "/fomdicfolder.png"));
+    TRIAL_VERIFY_FITS(&dlg);
 }
 
 QTEST_MAIN(TestAdrolaControl)
