@@ -151,16 +151,21 @@ void AddressBox::inputMethodEvent(QInputMethodEvent *e)
         PostModule::captureComposition(this, composition_);
 }
 
-void AddressBox::keyPressEvent(QKeyEvent *e)
+// Enter and Down in a box go on to its search button without searching; Enter types nothing.
+bool moveOnToButton(QKeyEvent *e, QPushButton *button)
 {
     const short code = platform::keyCodeOfEvent(e);
-    if (code == kKeyDown || code == kKeyReturn) {
-        // Enter and Down go on to the address search button; Enter types nothing.
-        owner_->cmdSer[0]->setFocus(Qt::TabFocusReason);
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
+    if (code != kKeyDown && code != kKeyReturn)
+        return false;
+    button->setFocus(Qt::TabFocusReason);
+    e->accept();
+    return true;
+}
+
+void AddressBox::keyPressEvent(QKeyEvent *e)
+{
+    if (!moveOnToButton(e, owner_->cmdSer[0]))
+        QLineEdit::keyPressEvent(e);
 }
 
 void AddressBox::keyReleaseEvent(QKeyEvent *e)
@@ -224,12 +229,8 @@ void PostNoBox::putText(const QString &text)
 
 void PostNoBox::keyPressEvent(QKeyEvent *e)
 {
-    const short code = platform::keyCodeOfEvent(e);
-    if (code == kKeyDown || code == kKeyReturn) {
-        owner_->cmdSer[1]->setFocus(Qt::TabFocusReason);
-        e->accept();
+    if (moveOnToButton(e, owner_->cmdSer[1]))
         return;
-    }
     if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
         owner_->postNoDigitKey();
     QLineEdit::keyPressEvent(e);

@@ -46,6 +46,29 @@ struct Host
     QString cell(int r, int c) const { return grid()->textMatrix(r, c); }
 };
 
+// A shown host whose control has the small dictionary as its folder.
+struct ShownLookup
+{
+    DicFolderFixture dic;
+    Host host;
+    Us6PostZip *zip = nullptr;
+    QTableView *view = nullptr;
+    ShownLookup()
+    {
+        if (!dic.write(adrolatest::smallDictionary()))
+            qWarning("fixture not written");
+        host.show();
+        zip = host.zip;
+        view = zip->grdView;
+        zip->setDicPath(dic.path());
+    }
+    // The centre of a grid cell in the view.
+    QPoint cellCentre(int row, int col) const
+    {
+        return view->visualRect(zip->grid()->index(row, col)).center();
+    }
+};
+
 // Runs fn once the next modal dialog is open.
 void whenDialogOpens(std::function<void(fomDicFolder *)> fn)
 {
@@ -452,12 +475,8 @@ void TestAdrolaControl::postalButtonSearchesTheTypedDigits()
 
 void TestAdrolaControl::gridEventsAndTakenRow()
 {
-    DicFolderFixture dic;
-    QVERIFY(dic.write(adrolatest::smallDictionary()));
-    Host host;
-    host.show();
-    Us6PostZip *zip = host.zip;
-    zip->setDicPath(dic.path());
+    ShownLookup l;
+    Us6PostZip *zip = l.zip;
     zip->setPostNo(QStringLiteral("100"));
     zip->Search(false);
     QCOMPARE(zip->HitCount(), 4);
@@ -474,9 +493,9 @@ void TestAdrolaControl::gridEventsAndTakenRow()
         events << QStringLiteral("MouseUp:%1").arg(*b);
     });
 
-    QTableView *view = zip->grdView;
-    const QRect row2 = view->visualRect(zip->grid()->index(2, 3));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2.center());
+    QTableView *view = l.view;
+    const QPoint row2 = l.cellCentre(2, 3);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2);
     QCOMPARE(zip->GetBantiName(), QStringLiteral("大手町")); // without its supplement
     QCOMPARE(zip->GetPostNo(), QStringLiteral("100-0004"));
     QVERIFY(events.contains("EnterCell:大手町"));
@@ -486,7 +505,7 @@ void TestAdrolaControl::gridEventsAndTakenRow()
     QCOMPARE(zip->grid()->colSel(), 4);
 
     events.clear();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row2.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row2);
     QVERIFY(events.contains("DblClick"));
 
     events.clear();
@@ -505,16 +524,12 @@ void TestAdrolaControl::gridEventsAndTakenRow()
 
 void TestAdrolaControl::headerClickSorts()
 {
-    DicFolderFixture dic;
-    QVERIFY(dic.write(adrolatest::smallDictionary()));
-    Host host;
-    host.show();
-    Us6PostZip *zip = host.zip;
-    zip->setDicPath(dic.path());
+    ShownLookup l;
+    Us6PostZip *zip = l.zip;
+    QTableView *view = l.view;
 
     // On an empty grid the click sorts nothing and takes nothing.
-    QTableView *view = zip->grdView;
-    const QPoint heading = view->visualRect(zip->grid()->index(0, 3)).center();
+    const QPoint heading = l.cellCentre(0, 3);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, heading);
     QCOMPARE(zip->GetBantiName(), QString());
 
@@ -534,14 +549,10 @@ void TestAdrolaControl::headerClickSorts()
 
 void TestAdrolaControl::copyMenu()
 {
-    DicFolderFixture dic;
-    QVERIFY(dic.write(adrolatest::smallDictionary()));
-    Host host;
-    host.show();
-    Us6PostZip *zip = host.zip;
-    zip->setDicPath(dic.path());
-    QTableView *view = zip->grdView;
-    const QPoint row1 = view->visualRect(zip->grid()->index(1, 2)).center();
+    ShownLookup l;
+    Us6PostZip *zip = l.zip;
+    QTableView *view = l.view;
+    const QPoint row1 = l.cellCentre(1, 2);
 
     // An empty grid: every item disabled.
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, row1);
