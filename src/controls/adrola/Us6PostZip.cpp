@@ -302,10 +302,10 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *e)
 Us6PostZip::Us6PostZip(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Us6PostZip"));
+    applyBorder();
     createChildren();
     createCopyMenu();
     setUpGrid();
-    applyBorder();
     resize(twipsToPixels(kPanelWidth), twipsToPixels(kPanelHeight));
     PostDic::DicFolder() = DicSetting::read();
     Timer1.setInterval(200);

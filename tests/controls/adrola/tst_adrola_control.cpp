@@ -119,6 +119,8 @@ private slots:
     void storedPropertiesRoundTrip();
     void propertyWritesCheckTheirRange();
     void columnWidthsFollowTheFontSize();
+    void layoutFollowsThePanel();
+    void listSetFocus();
     void addressAndPostNoWrites();
     void dicPathOpensOnlyWhileNoFolderIsKnown();
     void hostLookupOfTheEntryCard();
@@ -239,6 +241,33 @@ void TestAdrolaControl::columnWidthsFollowTheFontSize()
     zip.setFontSize(9);
     QCOMPARE(zip.grid()->colWidth(0), 1200);
     QCOMPARE(zip.PostWidth(), short(1200));
+}
+
+void TestAdrolaControl::layoutFollowsThePanel()
+{
+    Us6PostZip zip;
+    zip.show();
+    zip.resize(600, 300); // inside the border: 598 x 298 pixels = 8970 x 4470 twips
+    // The address box ends 1.2 grid margins from the right; the grid ends under it and 80 twips
+    // above the bottom.
+    QCOMPARE(zip.txtAdress->geometry(), QRect(144, 9, 450, 21));
+    QCOMPARE(zip.grdView->geometry(), QRect(5, 65, 589, 229));
+    // Too narrow and too low: those sizes stay, the grid still ends under the address box.
+    zip.txtAdress->resize(300, 21);
+    zip.resize(150, 100);
+    QCOMPARE(zip.txtAdress->width(), 300);
+    QCOMPARE(zip.grdView->width(), 144 + 300 - 5);
+    QCOMPARE(zip.grdView->height(), 229);
+}
+
+void TestAdrolaControl::listSetFocus()
+{
+    Host host;
+    host.show();
+    host.zip->ListSetFocus();
+    QCOMPARE(QApplication::focusWidget(), host.zip->grdView);
+    host.zip->grdView->setEnabled(false);
+    QVERIFY_THROWS_EXCEPTION(AdrolaError, host.zip->ListSetFocus());
 }
 
 void TestAdrolaControl::addressAndPostNoWrites()
