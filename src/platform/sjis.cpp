@@ -70,6 +70,29 @@ std::size_t cp932CharLength(std::string_view s)
     return (isLeadByte(static_cast<unsigned char>(s[0])) && s.size() >= 2) ? 2 : 1;
 }
 
+// Opening a converter costs far more than a field's conversion: each thread keeps one of each
+// direction for as long as it runs.
+Converter &toCp932()
+{
+    thread_local Converter conv("CP932", "UTF-8");
+    return conv;
+}
+
+Converter &fromCp932()
+{
+    thread_local Converter conv("UTF-8", "CP932");
+    return conv;
+}
+
+// Both encodings hold the 128 ASCII codes as the same single bytes.
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool isLeadByte(unsigned char c)
@@ -79,9 +102,13 @@ bool isLeadByte(unsigned char c)
 
 std::string encode(std::string_view utf8, bool *lossy)
 {
+    if (isAscii(utf8)) {
+        if (lossy)
+            *lossy = false;
+        return std::string(utf8);
+    }
     bool bad = false;
-    Converter conv("CP932", "UTF-8");
-    std::string out = conv.run(
+    std::string out = toCp932().run(
         utf8,
         [&](std::string &o) {
             bad = true;
@@ -95,8 +122,9 @@ std::string encode(std::string_view utf8, bool *lossy)
 
 std::string decode(std::string_view cp932)
 {
-    Converter conv("UTF-8", "CP932");
-    return conv.run(
+    if (isAscii(cp932))
+        return std::string(cp932);
+    return fromCp932().run(
         cp932, [](std::string &o) { o.append("\xEF\xBF\xBD"); }, &cp932CharLength);
 }
 

@@ -1,9 +1,14 @@
 #include "TestSupport.h"
+#include "platform/ProcessLock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
+#include <QProcess>
 #include <QtTest>
+
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -15,6 +20,8 @@ private slots:
     void sjisRoundTrip();
     void sjisUnmappableBecomesQuestionMark();
     void sjisCutNeverSplitsDoubleByte();
+    void sjisConvertsOnManyThreads();
+    void sjisBadBytesDoNotSpoilTheNextText();
     void fixedWidthFields();
     void profileMissingFileGivesDefaultAndCreatesNothing();
     void profileWriteCreatesAndUpdatesInPlace();
@@ -26,6 +33,10 @@ private slots:
     void pathParts_data();
     void pathParts();
     void programFolderFromEnvironment();
+    void processLockExcludes();
+    void processLockWaiterTakesReleasedLock();
+    void processLockWaiterGivenUpLeavesLockFree();
+    void processLockOfEndedProcessIsFree();
 };
 
 void TestPlatformCore::sjisRoundTrip_data()
@@ -68,6 +79,54 @@ void TestPlatformCore::sjisCutNeverSplitsDoubleByte()
     QCOMPARE(sjis::cutBytes(s, 0).size(), std::size_t(0));
     QCOMPARE(sjis::byteLength("aあい"), std::size_t(5));
     QCOMPARE(QString::fromStdString(sjis::cutUtf8ToBytes("aあい", 4)), QStringLiteral("aあ"));
+}
+
+void TestPlatformCore::sjisConvertsOnManyThreads()
+{
+    // Each thread keeps converters of its own; threads converting at once get what one thread
+    // alone gets.
+    const std::vector<std::string> texts = {"選手①～－㈱", "ｲﾎｽｻｹ", "C:\\a~b", "aあい",
+                                            "鈴木 一郎"};
+    std::vector<std::string> encoded, decoded;
+    for (const std::string &t : texts) {
+        encoded.push_back(sjis::encode(t));
+        decoded.push_back(sjis::decode(encoded.back()));
+    }
+    std::vector<int> mismatches(6, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t n = 0; n < mismatches.size(); ++n) {
+        threads.emplace_back([&, n] {
+            for (int round = 0; round < 500; ++round) {
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    if (sjis::encode(texts[i]) != encoded[i] ||
+                        sjis::decode(encoded[i]) != decoded[i])
+                        ++mismatches[n];
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    QCOMPARE(mismatches, std::vector<int>(6, 0));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        QCOMPARE(decoded[i], texts[i]);
+}
+
+void TestPlatformCore::sjisBadBytesDoNotSpoilTheNextText()
+{
+    // A converter kept for the next text must not carry a half character over to it.
+    QCOMPARE(QString::fromStdString(sjis::decode("a\x82")), QStringLiteral("a\uFFFD"));
+    QCOMPARE(QString::fromStdString(sjis::decode("\x82\xa0")), QStringLiteral("あ"));
+    bool lossy = false;
+    QCOMPARE(QByteArray::fromStdString(sjis::encode("x\xE3\x81", &lossy)), QByteArray("x?"));
+    QVERIFY(lossy);
+    QCOMPARE(QByteArray::fromStdString(sjis::encode("あ", &lossy)), QByteArray("\x82\xa0"));
+    QVERIFY(!lossy);
+    // Plain ASCII, control characters included, is the same in both encodings.
+    const std::string ascii("\x01\t~\\\x7f", 5);
+    QCOMPARE(sjis::encode(ascii, &lossy), ascii);
+    QVERIFY(!lossy);
+    QCOMPARE(sjis::decode(ascii), ascii);
 }
 
 void TestPlatformCore::fixedWidthFields()
@@ -209,6 +268,70 @@ void TestPlatformCore::programFolderFromEnvironment()
              env.file("OZR.FIL"));
     QCOMPARE(QString::fromStdString(paths::findNoCase(env.home().toStdString(), "none.txt")),
              env.file("none.txt"));
+}
+
+void TestPlatformCore::processLockExcludes()
+{
+    testsupport::TestEnv env;
+    const std::string path = env.file("test.lock").toStdString();
+    ProcessLock first(path), second(path);
+    QVERIFY(first.tryLock());
+    QVERIFY(first.isLocked());
+    QVERIFY(!second.tryLock());
+    QVERIFY(!second.lock(20)); // the holder keeps it: the wait runs out
+    QVERIFY(!second.isLocked());
+    first.unlock();
+    QVERIFY(second.tryLock());
+    QVERIFY(!first.tryLock());
+}
+
+void TestPlatformCore::processLockWaiterTakesReleasedLock()
+{
+    testsupport::TestEnv env;
+    const std::string path = env.file("test.lock").toStdString();
+    ProcessLock holder(path);
+    QVERIFY(holder.tryLock());
+    bool taken = false;
+    std::thread waiter([&] {
+        ProcessLock lock(path);
+        taken = lock.lock(120000);
+    });
+    holder.unlock();
+    waiter.join();
+    QVERIFY(taken);
+    QVERIFY(holder.tryLock()); // the waiter's lock ended with it
+}
+
+void TestPlatformCore::processLockWaiterGivenUpLeavesLockFree()
+{
+    // A wait that ran out may still get the lock later, in the background: it must give it up
+    // at once, or every later copy would wait for a lock nobody uses.
+    testsupport::TestEnv env;
+    const std::string path = env.file("test.lock").toStdString();
+    ProcessLock holder(path), late(path), next(path);
+    QVERIFY(holder.tryLock());
+    QVERIFY(!late.lock(20));
+    holder.unlock();
+    QVERIFY(next.lock(120000));
+    QVERIFY(!late.isLocked());
+}
+
+void TestPlatformCore::processLockOfEndedProcessIsFree()
+{
+    // A holder that is killed leaves no lock behind.
+    testsupport::TestEnv env;
+    const QString path = env.file("test.lock");
+    QProcess holder;
+    // The shell takes the lock on its own open of the file and becomes the sleep: one process.
+    holder.start("sh", {"-c", "exec 9>\"$0\" && flock 9 && echo locked && exec sleep 120", path});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(60000));
+    QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
+    ProcessLock lock(path.toStdString());
+    QVERIFY(!lock.tryLock());
+    holder.kill();
+    QVERIFY(holder.waitForFinished(60000));
+    QVERIFY(lock.lock(120000));
 }
 
 QTEST_MAIN(TestPlatformCore)
