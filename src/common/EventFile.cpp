@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace common {
 namespace {
@@ -350,14 +351,25 @@ Placement place(const FieldSpec &f, bool six)
 
 QString decodeText(const char *p, int width, bool trimRight)
 {
-    std::string bytes = platform::sjis::fieldBytes(p, static_cast<std::size_t>(width));
+    const void *nul = std::memchr(p, 0, static_cast<std::size_t>(width));
+    std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - p)
+                        : static_cast<std::size_t>(width);
     if (trimRight) {
-        while (!bytes.empty() && bytes.back() == ' ')
-            bytes.pop_back();
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
     }
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return QString::fromStdString(platform::sjis::decode(bytes));
+    if (std::all_of(p, p + n, [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(p, qsizetype(n));
+    return QString::fromStdString(platform::sjis::decode(std::string_view(p, n)));
+}
+
+// Sets a byte field to width bytes from p, reusing the array it already holds.
+void setBytes(QByteArray &field, const char *p, int width)
+{
+    if (field.size() != width)
+        field = QByteArray(p, width);
+    else
+        std::memcpy(field.data(), p, static_cast<std::size_t>(width));
 }
 
 QByteArray fixedBytes(const QByteArray &value, int width)
@@ -398,8 +410,10 @@ void decodeField(const char *raw, const FieldSpec &f, bool six, void *m)
                 present ? decodeText(p, pl.width, f.trimRight) : QString();
             break;
         case T::Bytes:
-            static_cast<QByteArray *>(m)[i] =
-                present ? QByteArray(p, pl.width) : QByteArray(pl.width, '\0');
+            if (present)
+                setBytes(static_cast<QByteArray *>(m)[i], p, pl.width);
+            else
+                static_cast<QByteArray *>(m)[i] = QByteArray(pl.width, '\0');
             break;
         }
     }
@@ -573,13 +587,25 @@ int EventHeader::slotSections(int slot) const
 
 // --- RiderRecord
 
-RiderRecord RiderRecord::fromBytes(const QByteArray &bytes)
+namespace {
+
+// Decodes n bytes (at most a record; the rest reads as zeros) into r.
+void decodeRider(RiderRecord &r, const char *bytes, qsizetype n)
 {
-    RiderRecord r;
-    r.raw = toRecord(bytes);
+    const auto size = static_cast<std::size_t>(std::clamp<qsizetype>(n, 0, kRecordSize));
+    std::memcpy(r.raw.data(), bytes, size);
+    std::memset(r.raw.data() + size, 0, r.raw.size() - size);
     const auto &fields = riderFields();
     for (int i = 0; i < rRiderFieldCount; ++i)
         decodeField(r.raw.data(), fields[i], true, member(r, i));
+}
+
+} // namespace
+
+RiderRecord RiderRecord::fromBytes(const QByteArray &bytes)
+{
+    RiderRecord r;
+    decodeRider(r, bytes.constData(), bytes.size());
     return r;
 }
 
@@ -744,26 +770,28 @@ bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRe
                    QString *error)
 {
     riders.clear();
-    QFile f(path);
-    if (!openFile(f, QIODevice::ReadOnly, error))
-        return false;
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        setError(error, f.errorString());
+    RecordReader reader(path, kPassBlockRecords);
+    RecordBytes bytes;
+    if (!reader.read(1, bytes)) {
+        setError(error, reader.errorString());
         return false;
     }
-    header = EventHeader::fromBytes(all.left(kRecordSize));
+    header = EventHeader::fromBytes(fromRecord(bytes));
     const int last = std::clamp<std::int32_t>(header.LastRecordNo, 1, kMaxRecordNo);
     riders.reserve(static_cast<std::size_t>(last - 1));
     for (int k = 2; k <= last; ++k) {
-        const qsizetype offset = qsizetype(k - 1) * kRecordSize;
-        riders.push_back(RiderRecord::fromBytes(offset < all.size() ? all.mid(offset, kRecordSize)
-                                                                    : QByteArray()));
+        if (!reader.read(k, bytes)) {
+            setError(error, reader.errorString());
+            riders.clear();
+            return false;
+        }
+        decodeRider(riders.emplace_back(), bytes.data(), kRecordSize);
     }
     return true;
 }
 
-RecordReader::RecordReader(const QString &path) : file_(std::make_unique<QFile>(path))
+RecordReader::RecordReader(const QString &path, int blockRecords)
+    : file_(std::make_unique<QFile>(path)), blockRecords_(std::max(1, blockRecords))
 {
     if (openFile(*file_, QIODevice::ReadOnly, &error_))
         size_ = file_->size();
@@ -774,6 +802,20 @@ RecordReader::~RecordReader() = default;
 bool RecordReader::isOpen() const
 {
     return file_->isOpen();
+}
+
+bool RecordReader::readBlock(qint64 k)
+{
+    const qint64 offset = (k - 1) * kRecordSize;
+    const qint64 length = std::min<qint64>(qint64(blockRecords_) * kRecordSize, size_ - offset);
+    block_.resize(length);
+    blockFirst_ = 0;
+    if (!file_->seek(offset) || file_->read(block_.data(), length) != length) {
+        error_ = file_->errorString();
+        return false;
+    }
+    blockFirst_ = k;
+    return true;
 }
 
 bool RecordReader::read(qint64 k, RecordBytes &out)
@@ -788,6 +830,15 @@ bool RecordReader::read(qint64 k, RecordBytes &out)
     const qint64 offset = (k - 1) * kRecordSize;
     if (offset >= size_)
         return true;
+    if (blockRecords_ > 1) {
+        if ((blockFirst_ == 0 || k < blockFirst_ || k >= blockFirst_ + blockRecords_) &&
+            !readBlock(k))
+            return false;
+        const qint64 at = (k - blockFirst_) * kRecordSize;
+        const qint64 n = std::min<qint64>(kRecordSize, block_.size() - at);
+        std::memcpy(out.data(), block_.constData() + at, std::size_t(n));
+        return true;
+    }
     if (!file_->seek(offset) || file_->read(out.data(), kRecordSize) < 0) {
         error_ = file_->errorString();
         out.fill('\0');
@@ -796,12 +847,25 @@ bool RecordReader::read(qint64 k, RecordBytes &out)
     return true;
 }
 
+bool RecordReader::readRiderKeys(qint64 k, RiderKeys &keys)
+{
+    RecordBytes r;
+    if (!read(k, r))
+        return false;
+    const auto &fields = riderFields();
+    decodeField(r.data(), fields[rLicenceNo], true, &keys.LicenceNo);
+    decodeField(r.data(), fields[rRiderName], true, &keys.RiderName);
+    decodeField(r.data(), fields[rEntryCodes], true, keys.EntryCodes.data());
+    decodeField(r.data(), fields[rEntryBibs], true, keys.EntryBibs.data());
+    return true;
+}
+
 bool RecordReader::readRider(qint64 k, RiderRecord &rider)
 {
     RecordBytes r;
     if (!read(k, r))
         return false;
-    rider = RiderRecord::fromBytes(fromRecord(r));
+    decodeRider(rider, r.data(), kRecordSize);
     return true;
 }
 

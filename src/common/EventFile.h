@@ -197,12 +197,26 @@ std::int32_t lastRecordNo(const QString &path, bool *ok = nullptr);
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,
                    QString *error = nullptr);
 
+// The fields of a rider record that the entry program's indexes are built from.
+struct RiderKeys
+{
+    QString LicenceNo;
+    QString RiderName;
+    std::array<std::int16_t, kEntries> EntryCodes{};
+    std::array<std::int16_t, kEntries> EntryBibs{};
+};
+
+// Records a pass over a whole file reads at once: 1 MiB.
+inline constexpr int kPassBlockRecords = 2048;
+
 // Reads records of one file that stays open for a pass over many of them (rebuilding indexes),
 // instead of opening the file once per record. Bytes beyond the end of the file read as zero.
+// A reader made with blockRecords > 1 reads that many records at a time and answers the reads
+// that fall into the block from memory: only for a pass while nothing writes the file.
 class RecordReader
 {
 public:
-    explicit RecordReader(const QString &path);
+    explicit RecordReader(const QString &path, int blockRecords = 1);
     ~RecordReader();
     RecordReader(const RecordReader &) = delete;
     RecordReader &operator=(const RecordReader &) = delete;
@@ -212,11 +226,18 @@ public:
     // Record k (1-based); false when k < 1 or the read fails (out is then all zeros).
     bool read(qint64 k, RecordBytes &out);
     bool readRider(qint64 k, RiderRecord &rider);
+    // Only the index fields of record k: a pass that rebuilds indexes decodes nothing else.
+    bool readRiderKeys(qint64 k, RiderKeys &keys);
 
 private:
+    bool readBlock(qint64 k);
+
     std::unique_ptr<QFile> file_;
     qint64 size_ = 0;
     QString error_;
+    int blockRecords_ = 1;
+    QByteArray block_;      // the records read ahead
+    qint64 blockFirst_ = 0; // number of the first of them (0: none)
 };
 
 // --- The offset tables, for tests and tools that list the layout.

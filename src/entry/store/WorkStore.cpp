@@ -268,7 +268,7 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
     if (last <= 1)
         return result;
     const std::int32_t n = last;
-    common::RecordReader reader(riderPath);
+    common::RecordReader reader(riderPath, common::kPassBlockRecords);
     IndexFile::Session licences(s(licencePath));
     IndexFile::Session classes(s(classPath));
     if (!reader.isOpen()) {
@@ -288,11 +288,11 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
     std::vector<std::int16_t> records;
     names.reserve(n - 1);
     records.reserve(std::size_t(n - 1));
-    common::RiderRecord rider;
+    common::RiderKeys rider;
     for (std::int32_t r = 2; r <= n; ++r) {
         if (progress.setValue)
             progress.setValue(r);
-        if (!reader.readRider(r, rider)) {
+        if (!reader.readRiderKeys(r, rider)) {
             result.ok = false;
             result.error = reader.errorString();
             break;
