@@ -6,13 +6,13 @@
 #include "common/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/ProcessLock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLockFile>
 #include <QProcess>
 #include <QTimer>
 
@@ -110,17 +110,22 @@ fomImg3::~fomImg3() = default;
 
 void fomImg3::closeEvent(QCloseEvent *event)
 {
-    lock_.reset();
+    releaseLock();
     QWidget::closeEvent(event);
 }
 
 bool fomImg3::waitForOtherCopy()
 {
-    lock_ = std::make_unique<QLockFile>(
-        QString::fromStdString(paths::join(paths::runtimeFolder(), "Scandock.lock")));
-    // Only a copy that has ended gives up the lock, however long it works.
-    lock_->setStaleLockTime(0);
-    return lock_->tryLock(options_.otherCopyWaitMs);
+    // The copy before this one gives the lock up when its card is sent and its files are moved
+    // (or when it ends, however it ends); this one wakes at that moment.
+    lock_ = std::make_unique<platform::ProcessLock>(
+        paths::join(paths::runtimeFolder(), "Scandock.lock"));
+    return lock_->lock(options_.otherCopyWaitMs);
+}
+
+void fomImg3::releaseLock()
+{
+    lock_.reset();
 }
 
 bool fomImg3::Form_Load()
@@ -217,6 +222,8 @@ bool fomImg3::Form_Load()
 
 void fomImg3::endLoad(const QString &error)
 {
+    // The card is sent and its files are moved: the next copy need not wait for the end timer.
+    releaseLock();
     keptError_ = error;
     timerEND->start(kEndTimerMs);
 }

@@ -12,8 +12,11 @@
 #include <string>
 #include <utility>
 
-class QLockFile;
 class QTimer;
+
+namespace platform {
+class ProcessLock;
+}
 
 namespace scandock {
 
@@ -63,19 +66,20 @@ public:
     int analyserSeconds() const { return analyserSeconds_; }
 
 protected:
-    // Closing ends this copy's work: the next copy may start.
+    // Closing ends this copy's work: the next copy may start, if it has not already.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void timerEND_Timer();
     bool waitForOtherCopy();
+    void releaseLock();
     Handle waitForScoringWindow(const std::string &ownFolder, std::string *installFolder);
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
     void endLoad(const QString &error);
 
     QString commandLine_;
     ScandockOptions options_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<platform::ProcessLock> lock_;
     platform::messaging::WindowRegistration *registration_ = nullptr;
     Handle targetHandle_ = 0;
     bool topMost_ = false;

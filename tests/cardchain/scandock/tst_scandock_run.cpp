@@ -5,15 +5,17 @@
 #include "TestSupport.h"
 #include "fomImg3.h"
 
+#include "platform/ProcessLock.h"
 #include "platform/messaging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace scandock;
 using platform::messaging::Message;
@@ -193,6 +195,8 @@ private slots:
     void scoringWindowTopMostDuringRun();
     void otherCopyWaitIsBounded();
     void programWaitsForRunningCopy();
+    void lockFreeOnceCardIsSent();
+    void copiesStartedTogetherEachDeliverOnce();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -523,8 +527,8 @@ void TestScandockRun::otherCopyWaitIsBounded()
 {
     testsupport::MsgBoxRecorder boxes;
     setUpSettings("");
-    QLockFile running(env_->runtime() + "/Scandock.lock");
-    QVERIFY(running.tryLock(0));
+    platform::ProcessLock running((env_->runtime() + "/Scandock.lock").toStdString());
+    QVERIFY(running.tryLock());
     const QString image = scanFolder() + "/queued.jpg";
     writeAll(image, QByteArray(5000, 'x'));
     ScandockOptions o = options(standIns());
@@ -544,8 +548,8 @@ void TestScandockRun::programWaitsForRunningCopy()
     const QString image = cardImage("queued 1.jpg", drawing);
 
     // Another copy is at work: this one must wait for it and then deliver its card.
-    QLockFile running(env_->runtime() + "/Scandock.lock");
-    QVERIFY(running.tryLock(0));
+    platform::ProcessLock running((env_->runtime() + "/Scandock.lock").toStdString());
+    QVERIFY(running.tryLock());
     QProcess p;
     p.start(realBin() + "/Scandock", {"\"" + image + "\""});
     QVERIFY(p.waitForStarted());
@@ -558,6 +562,54 @@ void TestScandockRun::programWaitsForRunningCopy()
     QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QFile::exists(card("queued 1.jpg")));
+}
+
+void TestScandockRun::lockFreeOnceCardIsSent()
+{
+    // The next copy may start as soon as the card is sent and its files are moved, while this
+    // copy still waits for its end timer.
+    setUpSettings("");
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString image = cardImage("first.jpg", drawing);
+    fomImg3 w(image, options(realBin()));
+    w.show();
+    QVERIFY(w.Form_Load());
+    QCOMPARE(scoring_->messages.size(), 1);
+    QVERIFY(w.timerEND->isActive());
+    platform::ProcessLock next((env_->runtime() + "/Scandock.lock").toStdString());
+    QVERIFY(next.tryLock());
+    next.unlock();
+    QTRY_VERIFY(!w.isVisible());
+}
+
+void TestScandockRun::copiesStartedTogetherEachDeliverOnce()
+{
+    setUpSettings("");
+    const QStringList names = {"together 1", "together 2", "together 3"};
+    QList<QByteArray> expected;
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < names.size(); ++i) {
+        cardimage::CardDrawing drawing;
+        drawing.grid = cardimage::makeGrid(2 + i, 2, "0 4 22", "3,5 22,1");
+        const QString image = cardImage(names[i] + ".jpg", drawing);
+        expected << nines(drawing.grid) + "\b" + names[i].toUtf8() + '\0';
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(realBin() + "/Scandock", {image});
+    }
+    for (const auto &p : copies)
+        QVERIFY(p->waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(scoring_->messages.size(), 3, 120000);
+    for (const auto &p : copies) {
+        QTRY_COMPARE_WITH_TIMEOUT(p->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(p->exitCode(), 0);
+    }
+    QList<QByteArray> got;
+    for (const Message &m : scoring_->messages)
+        got << m.data;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(TestScandockRun)
