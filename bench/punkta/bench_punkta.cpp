@@ -1,10 +1,13 @@
-// bench_punkta [RUNS]: times the card-image analyser on a generated 200 dpi card (upright, and
-// turned so that it needs its second pass) against decoding the same JPEG file alone, and
-// prints the median times and their ratio.
+// bench_punkta [RUNS]: the card-image analyser on a generated 200 dpi card (upright, and turned
+// so that it needs its second pass), each figure beside its floor measured in the same run:
+//  - Punkta as a process, per card, against a process that links only OpenCV core and image
+//    processing and decodes the same image (bound: 2 times);
+//  - the analysis in one process, with the memory settings the program uses, against decoding
+//    the image alone (bound: 15 times).
+// Prints the medians and their ratios.
 #include "CardImage.h"
+#include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +18,17 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
 namespace {
+
+constexpr double kProcessBound = 2.0;
+constexpr double kAnalysisBound = 15.0;
 
 double medianMs(int runs, const std::function<void()> &work)
 {
@@ -30,14 +43,43 @@ double medianMs(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
+// Runs a program to its end with its output thrown away; its exit code, or -1.
+int runProcess(const std::vector<std::string> &args)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+const char *verdict(double ratio, double bound)
+{
+    return ratio <= bound ? "within" : "OVER";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    punkta::keepFreedMemory(); // as the program does at its start
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("bench_punkta_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    // No parameter.ini in the current folder nor the program folder: built-in settings.
+    fs::current_path(dir);
+    setenv("TRIAL_HOME", dir.c_str(), 1);
 
     cardimage::CardDrawing drawing;
     drawing.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
@@ -53,11 +95,20 @@ int main(int argc, char *argv[])
 
     std::printf("card: %d x %d pixels (200 dpi), JPEG, %d runs each, median\n",
                 cardimage::drawBlank().cols, cardimage::drawBlank().rows, runs);
-    const std::string folder = dir.string(); // no parameter.ini there: built-in settings
+    const std::string folder = dir.string();
     int failures = 0;
     for (const std::string &image : {upright, turned}) {
+        const char *name = image == upright ? "upright" : "turned";
+        const double floorProcess = medianMs(runs, [&] {
+            if (runProcess({PUNKTA_FLOOR_PROGRAM, image}) != 0)
+                ++failures;
+        });
+        const double punktaProcess = medianMs(runs, [&] {
+            if (runProcess({PUNKTA_PROGRAM, image}) != 0)
+                ++failures;
+        });
         const double decode = medianMs(runs, [&] {
-            if (cv::imread(image, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION).empty())
+            if (punkta::readImageFile(image, nullptr).empty())
                 ++failures;
         });
         const double analyse = medianMs(runs, [&] {
@@ -65,10 +116,19 @@ int main(int argc, char *argv[])
             if (punkta::runPunkta({"Punkta", image}, folder, trace) != 0)
                 ++failures;
         });
-        std::printf("%-8s decode %8.2f ms   analyser %8.2f ms   ratio %6.1f\n",
-                    image == upright ? "upright" : "turned", decode, analyse, analyse / decode);
+        const double processRatio = punktaProcess / floorProcess;
+        const double analysisRatio = analyse / decode;
+        std::printf(
+            "%-8s process: Punkta %8.2f ms   floor %8.2f ms   ratio %5.2f (bound %.0f) %s\n", name,
+            punktaProcess, floorProcess, processRatio, kProcessBound,
+            verdict(processRatio, kProcessBound));
+        std::printf(
+            "%-8s in process: analysis %8.2f ms   decode %8.2f ms   ratio %5.1f (bound %.0f) %s\n",
+            name, analyse, decode, analysisRatio, kAnalysisBound,
+            verdict(analysisRatio, kAnalysisBound));
     }
     std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
     fs::remove_all(dir, ec);
     if (failures)
         std::fprintf(stderr, "bench_punkta: %d runs failed\n", failures);

@@ -2,6 +2,7 @@
 
 #include "PunchCells.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -78,6 +79,34 @@ FrameSizes SetFrameScale(int w)
     return s;
 }
 
+namespace {
+
+constexpr int kLevels = 11;
+
+// The squares of one channel at one level: level 0 takes the edges, the others a threshold.
+std::vector<Square> squaresAtLevel(const cv::Mat &channel, int level)
+{
+    cv::Mat gray;
+    if (level == 0) {
+        cv::Canny(channel, gray, 0, 50, 5);
+        cv::dilate(gray, gray, cv::Mat());
+    } else {
+        cv::threshold(channel, gray, (level + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
+    }
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<Square> squares;
+    std::vector<cv::Point> approx;
+    for (const auto &contour : contours) {
+        cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
+        if (isCardSquare(approx))
+            squares.push_back({approx[0], approx[1], approx[2], approx[3]});
+    }
+    return squares;
+}
+
+} // namespace
+
 std::vector<Square> FindSquares(const cv::Mat &colour)
 {
     std::vector<Square> squares;
@@ -85,35 +114,32 @@ std::vector<Square> FindSquares(const cv::Mat &colour)
     if (sz.width < 2 || sz.height < 2)
         return squares;
 
-    // Noise removal: down to half size and back up.
-    cv::Mat timg = colour(cv::Rect(0, 0, sz.width, sz.height)).clone();
-    cv::Mat pyr;
-    cv::pyrDown(timg, pyr, cv::Size(sz.width / 2, sz.height / 2));
-    cv::pyrUp(pyr, timg, sz);
-
-    constexpr int kLevels = 11;
-    cv::Mat tgray, gray;
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Point> approx;
-    const int channels = std::min(timg.channels(), 3);
+    // Noise removal: down to half size and back up, each channel on its own (the filters work
+    // on the channels one by one, so this is the same as on the colour image).
+    cv::Mat pyr, small;
+    cv::pyrDown(colour(cv::Rect(0, 0, sz.width, sz.height)), pyr,
+                cv::Size(sz.width / 2, sz.height / 2));
+    const int channels = std::min(pyr.channels(), 3);
+    std::vector<cv::Mat> planes(static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) {
-        cv::extractChannel(timg, tgray, c);
-        for (int l = 0; l < kLevels; ++l) {
-            if (l == 0) {
-                cv::Canny(tgray, gray, 0, 50, 5);
-                cv::dilate(gray, gray, cv::Mat());
-            } else {
-                cv::threshold(tgray, gray, (l + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
-            }
-            contours.clear();
-            cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-            for (const auto &contour : contours) {
-                cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
-                if (isCardSquare(approx))
-                    squares.push_back({approx[0], approx[1], approx[2], approx[3]});
-            }
-        }
+        cv::extractChannel(pyr, small, c);
+        cv::pyrUp(small, planes[static_cast<std::size_t>(c)], sz);
     }
+
+    // The passes are independent: run them side by side, then join their squares in the order
+    // of one pass after another (channel by channel, level by level), which the log shows.
+    const int passes = channels * kLevels;
+    std::vector<std::vector<Square>> found(static_cast<std::size_t>(passes));
+    cv::parallel_for_(
+        cv::Range(0, passes),
+        [&](const cv::Range &range) {
+            for (int i = range.start; i < range.end; ++i)
+                found[static_cast<std::size_t>(i)] =
+                    squaresAtLevel(planes[static_cast<std::size_t>(i / kLevels)], i % kLevels);
+        },
+        passes);
+    for (const std::vector<Square> &pass : found)
+        squares.insert(squares.end(), pass.begin(), pass.end());
     return squares;
 }
 
@@ -231,12 +257,14 @@ void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
                 std::vector<std::string> &resultLines, int pass)
 {
-    cv::Mat gray, binarised;
-    cv::cvtColor(colour, gray, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(gray, gray, cv::Size(5, 5), 0);
-    cv::threshold(gray, binarised, ctx.params.THRESHOLD_VALUE, 255, cv::THRESH_BINARY);
+    const bool showing = ctx.debug && ctx.params.debugMode();
+    cv::Mat binarised;
+    cv::cvtColor(colour, binarised, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(binarised, binarised, cv::Size(5, 5), 0);
+    cv::threshold(binarised, binarised, ctx.params.THRESHOLD_VALUE, 255, cv::THRESH_BINARY);
 
-    cv::Mat marked = binarised.clone();
+    // The debug window shows the binarised image as it was; otherwise it is marked in place.
+    cv::Mat marked = showing ? binarised.clone() : binarised;
     cv::Mat mask = cv::Mat::zeros(binarised.size(), CV_8UC1);
 
     ClassifySquares(ctx, marked, squares);
@@ -268,7 +296,7 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
         result = kRead;
     }
 
-    if (ctx.debug && ctx.params.debugMode()) {
+    if (showing) {
         ctx.debug->show("Window1", binarised);
         ctx.debug->show("Window2", marked);
     }

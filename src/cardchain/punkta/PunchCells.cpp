@@ -21,12 +21,28 @@ double valueOf(const cv::Scalar &m)
     return m[0] + m[1] + m[2];
 }
 
-void measureOne(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
-                const std::array<cv::Point2d, 4> &corners, const char *kind, int row, int column)
+// The corners of a cell as they are filled: each coordinate truncated toward zero.
+std::vector<cv::Point> filledCorners(const std::array<cv::Point2d, 4> &corners)
 {
-    mask.setTo(cv::Scalar::all(0));
+    std::vector<cv::Point> pts;
+    pts.reserve(corners.size());
+    for (const cv::Point2d &c : corners)
+        pts.emplace_back(static_cast<int>(c.x), static_cast<int>(c.y)); // toward zero
+    return pts;
+}
+
+// Measures one cell: its mean in the marked image under a mask that holds only this cell. The
+// mask and the mean are worked on the cell's bounding box alone, which holds every pixel the
+// cell covers; lastCell is the box of the cell the mask held before.
+void measureOne(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
+                cv::Rect &lastCell, const std::array<cv::Point2d, 4> &corners, const char *kind,
+                int row, int column)
+{
+    mask(lastCell).setTo(cv::Scalar::all(0));
     FillCellPolygon(mask, true, corners, ctx.repaint);
-    const cv::Scalar m = cv::mean(marked, mask);
+    lastCell = cv::boundingRect(filledCorners(corners)) & cv::Rect(0, 0, mask.cols, mask.rows);
+    const cv::Scalar m =
+        lastCell.empty() ? cv::Scalar::all(0) : cv::mean(marked(lastCell), mask(lastCell));
     table[static_cast<std::size_t>(row * kGridColumns + column)] = m;
     ctx.trace.line(
         Trace::format("%s(%d,%d)%f,%f,%f,%f", kind, row, column, m[0], m[1], m[2], valueOf(m)));
@@ -52,12 +68,9 @@ cv::Scalar RepaintColour::take()
 void FillCellPolygon(cv::Mat &image, bool white, const std::array<cv::Point2d, 4> &corners,
                      RepaintColour &repaint)
 {
-    std::vector<cv::Point> pts;
-    pts.reserve(corners.size());
-    for (const cv::Point2d &c : corners)
-        pts.emplace_back(static_cast<int>(c.x), static_cast<int>(c.y)); // toward zero
     const cv::Scalar colour = white ? cv::Scalar(255, 255, 255) : repaint.take();
-    cv::fillPoly(image, std::vector<std::vector<cv::Point>>{pts}, colour, cv::LINE_8, 0);
+    cv::fillPoly(image, std::vector<std::vector<cv::Point>>{filledCorners(corners)}, colour,
+                 cv::LINE_8, 0);
 }
 
 ClassSteps classSteps(const OrderedFrame &b, const OrderedFrame &c0)
@@ -129,14 +142,15 @@ void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &
     ctx.trace.line(Trace::format("classrap:dx=%f,dy=%f,tx=%f,ty=%f", s.dx, s.dy, s.tx, s.ty));
     ctx.trace.line(
         Trace::format("ZEKKEN_H=%f,POINT_H=%f", ctx.params.ZEKKEN_H, ctx.params.POINT_H));
+    cv::Rect lastCell; // the mask starts empty
 
     for (int row = 0; row < 2; ++row)
         for (int column = kFirstMarkColumn; column <= kLastColumn; ++column)
-            measureOne(ctx, table, marked, mask, classCell(s, b, row, column), "class-ave", row,
-                       column);
+            measureOne(ctx, table, marked, mask, lastCell, classCell(s, b, row, column),
+                       "class-ave", row, column);
 
     for (int row = kGridRows - 1; row >= 0; --row)
-        measureOne(ctx, table, marked, mask, bibCell(s, b, row), "zekken-ave", row, 0);
+        measureOne(ctx, table, marked, mask, lastCell, bibCell(s, b, row), "zekken-ave", row, 0);
 
     for (int f = 0; f < kBands; ++f) {
         const PointSteps p = pointSteps(c[static_cast<std::size_t>(f)]);
@@ -144,7 +158,7 @@ void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &
             Trace::format("pointnum=%d:dx=%f,dy=%f,tx=%f,ty=%f", f, p.dx, p.dy, p.tx, p.ty));
         for (int r = 0; r < kPointFrameRows; ++r)
             for (int column = 1; column <= kLastColumn; ++column)
-                measureOne(ctx, table, marked, mask,
+                measureOne(ctx, table, marked, mask, lastCell,
                            pointCell(c[static_cast<std::size_t>(f)], r, column), "point-ave",
                            kFirstPointRow + kPointFrameRows * f + r, column);
     }

@@ -1,15 +1,18 @@
 #include "Punkta.h"
 
+#include "ImageDecoder.h"
 #include "PunchCells.h"
 #include "ScanParams.h"
 #include "Trace.h"
 #include "platform/sjis.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace punkta {
 
@@ -41,13 +44,22 @@ bool writeResultFile(const std::string &path, const std::vector<std::string> &li
     return true;
 }
 
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Large blocks from the heap rather than mappings of their own, and no trimming of the heap.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 int referenceLength(int WIDTH, int imageWidth)
 {
     return WIDTH != 0 ? WIDTH : imageWidth * 235 / 297;
 }
 
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
-              std::ostream &out, DebugView *debug)
+              std::ostream &out, RunHost *host)
 {
     out << "start\n";
     if (args.size() < 2) {
@@ -65,13 +77,14 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     out << "log: " << logPath << '\n';
 
     // Loaded as stored: no turning by the file's orientation tag.
-    const cv::Mat image = cv::imread(imagePath, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    const cv::Mat image = readImageFile(imagePath, [host](const std::string &path) {
+        return host ? host->readOtherImage(path) : cv::Mat();
+    });
     if (image.empty()) {
         out << "Couldn't load " << imagePath << '\n';
         out.flush();
         return -1;
     }
-    const cv::Mat working = image.clone();
 
     // The result file starts empty, so a run that ends early never leaves the previous result;
     // the complete result replaces it at the end.
@@ -90,7 +103,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
 
     const ScanParams params = LoadExeFolderParams(programFolder);
     const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
-    DebugView *view = params.debugMode() ? debug : nullptr;
+    DebugView *view = params.debugMode() && host ? host->debugView() : nullptr;
     if (view) {
         view->open("Window1", image);
         view->open("Window2", image);
@@ -101,7 +114,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     PassContext ctx{params, sizes, frames, repaint, trace, view};
     std::vector<std::string> resultLines;
 
-    int outcome = AnalyseCard(ctx, FindSquares(working), working, resultLines, 1);
+    int outcome = AnalyseCard(ctx, FindSquares(image), image, resultLines, 1);
     if (outcome == kReversed) {
         frames.reset();
         const cv::Mat turned = turnHalf(image);

@@ -16,12 +16,31 @@ inline constexpr const char *kLogSuffix = ".out.log";
 // The reference length w: WIDTH, or when it is 0, derived from the image width.
 int referenceLength(int WIDTH, int imageWidth);
 
+// What the program around a run supplies. Each part is asked for only when the run needs it,
+// so the program loads it only then.
+class RunHost
+{
+public:
+    virtual ~RunHost() = default;
+    // The debug windows, asked for when DEBUG_WINDOW is 1; null when there are none.
+    virtual DebugView *debugView() = 0;
+    // An image file the analyser's own decoders do not read (neither JPEG nor PNG, or a kind of
+    // either they leave aside); empty when it cannot be read either.
+    virtual cv::Mat readOtherImage(const std::string &path) = 0;
+};
+
 // Runs the analyser with the arguments (program path first) and the program folder whose
 // parameter.ini is read after the one of the current folder. The trace goes to out. Returns
 // the exit code: 0 after every analysis, whether the card was read or not; -1 when the image
-// argument is missing, the image does not load or the result file cannot be written.
+// argument is missing, the image does not load or the result file cannot be written. Without a
+// host there are no debug windows and only JPEG and PNG images load.
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
-              std::ostream &out, DebugView *debug = nullptr);
+              std::ostream &out, RunHost *host = nullptr);
+
+// The analyser runs once and ends: memory it frees is kept for its next use instead of going back
+// to the system and being faulted in again, which on some machines costs more than the analysis.
+// Called by the program at start, before any work.
+void keepFreedMemory();
 
 // Writes the lines (UTF-8) as CP932 text with CR LF line ends: first to a temporary file beside
 // path, which then replaces path, so a reader never sees half a result.

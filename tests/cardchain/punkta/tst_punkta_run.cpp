@@ -75,6 +75,7 @@ struct Run
 {
     int exitCode = -100;
     QByteArray out;
+    QByteArray err;
 };
 
 } // namespace
@@ -87,12 +88,12 @@ private:
     QString punkta() const { return qEnvironmentVariable("TRIAL_BIN_DIR") + "/Punkta"; }
 
     // Starts the analyser in the work folder with the arguments after the program path.
-    Run run(const QStringList &args)
+    Run run(const QStringList &args, const QString &program = QString())
     {
         QProcess p;
         p.setWorkingDirectory(work_->path());
         p.setProcessChannelMode(QProcess::SeparateChannels);
-        p.start(punkta(), args);
+        p.start(program.isEmpty() ? punkta() : program, args);
         Run r;
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -100,6 +101,7 @@ private:
         }
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -99;
         r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
         return r;
     }
 
@@ -139,6 +141,9 @@ private slots:
     void logOfReadCard();
     void settingsFolders();
     void resultNeverPartial();
+    void otherFormatsThroughCodecModule();
+    void jpegAndPngNeedNoModule();
+    void startsWithoutCodecOrWindowLibraries();
 };
 
 void TestPunktaRun::readsCard_data()
@@ -460,6 +465,54 @@ void TestPunktaRun::resultNeverPartial()
     QCOMPARE(r.exitCode, 255);
     QVERIFY(r.out.contains("Couldn't create"));
     QVERIFY(!QFile::exists(work_->filePath("nofolder")));
+}
+
+void TestPunktaRun::otherFormatsThroughCodecModule()
+{
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    for (const char *name : {"scan010.bmp", "scan011.tif"}) {
+        const QString img = image(name, drawing);
+        const Run r = run({img});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readAll(img + ".out.txt"), readResult(drawing.grid));
+    }
+}
+
+void TestPunktaRun::jpegAndPngNeedNoModule()
+{
+    // The program alone in a folder, without its modules: JPEG and PNG cards are read all the
+    // same; another format cannot be, and the missing module is named on standard error.
+    const QString bin = work_->filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::copy(punkta(), bin + "/Punkta"));
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    for (const char *name : {"alone.jpg", "alone.png"}) {
+        const QString img = image(name, drawing);
+        const Run r = run({img}, bin + "/Punkta");
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readAll(img + ".out.txt"), readResult(drawing.grid));
+        QCOMPARE(r.err, QByteArray());
+    }
+    const QString bmp = image("alone.bmp", drawing);
+    const Run r = run({bmp}, bin + "/Punkta");
+    QCOMPARE(r.exitCode, 255);
+    QVERIFY(r.out.endsWith("Couldn't load " + bmp.toUtf8() + "\n"));
+    QVERIFY2(r.err.contains("punkta_imgcodecs"), r.err.constData());
+}
+
+void TestPunktaRun::startsWithoutCodecOrWindowLibraries()
+{
+    // What the program loads before it starts: neither OpenCV's image codecs nor its windows,
+    // which bring a hundred libraries and a second Qt.
+    QProcess ldd;
+    ldd.start("ldd", {punkta()});
+    QVERIFY(ldd.waitForFinished(60000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY(libraries.contains("libopencv_core"));
+    for (const char *unwanted : {"opencv_imgcodecs", "opencv_highgui", "libQt", "gdal"})
+        QVERIFY2(!libraries.contains(unwanted), unwanted);
 }
 
 QTEST_GUILESS_MAIN(TestPunktaRun)
