@@ -1,9 +1,6 @@
 #include "fomSplash.h"
 
 #include "StartupLogic.h"
-#include "fomTrComMain.h"
-#include "menus/MenuCommands.h"
-#include "setup/SetupCommands.h"
 
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
@@ -43,36 +40,19 @@ QString fomSplash::lockPath()
            QStringLiteral("/Pk98Project.lock");
 }
 
-fomTrComMain *fomSplash::Form_Load(const QStringList &arguments)
+bool fomSplash::claimRunningCopy(const QString &commandLine)
 {
-    // 1. The command line.
-    const QString commandLine = startup::commandLineText(arguments);
-    // 2. One copy at a time, unless the dispatcher or a restart asks for a reload.
     auto lock = std::make_unique<QLockFile>(lockPath());
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         instanceLock() = std::move(lock);
-    } else if (!startup::allowsSecondCopy(commandLine)) {
-        platform::msgBox(startup::secondCopyText(), platform::MsgButtons::Ok,
-                         platform::MsgIcon::None, startup::kSecondCopyTitle);
-        return nullptr;
+        return true;
     }
-    // 3. Show the start window while the main window loads.
-    auto *splash = new fomSplash;
-    splash->show();
-    QApplication::processEvents();
-    auto *main = new fomTrComMain;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    installSetupCommands(*main);
-    installMenuCommands(*main);
-    if (!main->Form_Load(commandLine)) {
-        splash->close();
-        delete main;
-        return nullptr;
-    }
-    main->show();
-    splash->close();
-    return main;
+    if (startup::allowsSecondCopy(commandLine))
+        return true;
+    platform::msgBox(startup::secondCopyText(), platform::MsgButtons::Ok, platform::MsgIcon::None,
+                     startup::kSecondCopyTitle);
+    return false;
 }
 
 void fomSplash::keyPressEvent(QKeyEvent *event)

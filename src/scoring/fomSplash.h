@@ -1,5 +1,6 @@
 #pragma once
-// The start window: refuses a second running copy, then loads and shows the main window.
+// The start window shown while the main window loads, and the lock that keeps a second copy of
+// the program from running.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -9,8 +10,6 @@ class QLockFile;
 
 namespace scoring {
 
-class fomTrComMain;
-
 class fomSplash : public QWidget
 {
     Q_OBJECT
@@ -18,9 +17,9 @@ public:
     explicit fomSplash(QWidget *parent = nullptr);
     ~fomSplash() override;
 
-    // Runs the start-up with the program's arguments. Returns the main window, shown, or nullptr
-    // when this copy must end (a second copy refused, or a start-up error).
-    static fomTrComMain *Form_Load(const QStringList &arguments);
+    // Takes the lock of the running copy. Without it this copy may start only when the command
+    // line begins with "ReLood"; otherwise the operator is told and false returned.
+    static bool claimRunningCopy(const QString &commandLine);
 
     // Name of the lock that marks a running copy, in the runtime folder.
     static QString lockPath();

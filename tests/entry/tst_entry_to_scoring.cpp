@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
+#include "scoring/MainWindowUi.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/setup/SetupCommands.h"
 #include "scoring/setup/fomSyuClassSet.h"
@@ -22,6 +23,8 @@
 using entry::fomVekMan;
 using scoring::fomSyuClassSet;
 using scoring::fomTrComMain;
+
+using scoringtest::ui;
 
 namespace {
 
@@ -112,9 +115,8 @@ void TestEntryToScoring::savedRiderFileOpensInScoring()
 
     scoring::mainWindowHooks() = scoring::MainWindowHooks{};
     fomTrComMain s;
-    scoring::installSetupCommands(s);
     QVERIFY(s.Form_Load(QString()));
-    s.mdl.CurrentEventPath = path.toStdString();
+    ui(s).mdl.CurrentEventPath = path.toStdString();
     bool seen = false;
     whenSetupShows(
         [](fomSyuClassSet *dlg) {
@@ -125,18 +127,18 @@ void TestEntryToScoring::savedRiderFileOpensInScoring()
             QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
         },
         &seen);
-    s.OldFileLoad();
+    ui(s).OldFileLoad();
     QVERIFY(seen);
-    QCOMPARE(s.cmdClass[1]->text(), QStringLiteral("IAスーパー"));
-    QCOMPARE(s.cmdClass[2]->text(), QStringLiteral("IA"));
-    QCOMPARE(s.mdl.RidersPerClass[0], 2);
-    QCOMPARE(s.mdl.RidersPerClass[1], 1);
+    QCOMPARE(ui(s).cmdClass[1]->text(), QStringLiteral("IAスーパー"));
+    QCOMPARE(ui(s).cmdClass[2]->text(), QStringLiteral("IA"));
+    QCOMPARE(ui(s).mdl.RidersPerClass[0], 2);
+    QCOMPARE(ui(s).mdl.RidersPerClass[1], 1);
     QStringList names;
-    for (int r = 1; r < s.grids.flxTryShow[0].rows(); ++r) // row 0: the heading
-        names << s.grids.flxTryShow[0].textMatrix(r, 1);
+    for (int r = 1; r < ui(s).grids.flxTryShow[0].rows(); ++r) // row 0: the heading
+        names << ui(s).grids.flxTryShow[0].textMatrix(r, 1);
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("佐藤"), QStringLiteral("山田")}));
-    QCOMPARE(s.grids.flxTryShow[1].textMatrix(1, 1), QStringLiteral("鈴木"));
+    QCOMPARE(ui(s).grids.flxTryShow[1].textMatrix(1, 1), QStringLiteral("鈴木"));
 }
 
 QTEST_MAIN(TestEntryToScoring)

@@ -5,6 +5,7 @@
 #include "LoadedMeeting.h"
 #include "TestSupport.h"
 
+#include "MainWindowUi.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/fomTrComMain.h"
@@ -22,6 +23,7 @@
 
 using namespace scoring;
 using loadedmeeting::Meeting;
+using scoringtest::ui;
 using testsupport::EventFileBuilder;
 
 namespace {
@@ -77,13 +79,13 @@ struct Window
     // Clicks a cell of the shown class list, as the operator chooses a rider.
     void clickClassRow(int row, int col = 1)
     {
-        platform::GridView *v = w->flxTryShow[w->mdl.CurrentClassSlot];
+        platform::GridView *v = ui(*w).flxTryShow[ui(*w).mdl.CurrentClassSlot];
         const QRect cell = v->visualRect(v->model()->index(row, col));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
     int classRowOf(const QString &name)
     {
-        const platform::Grid &cl = w->grids.flxTryShow[w->mdl.CurrentClassSlot];
+        const platform::Grid &cl = ui(*w).grids.flxTryShow[ui(*w).mdl.CurrentClassSlot];
         for (int r = 1; r < cl.rows(); ++r) {
             if (cl.textMatrix(r, trycol::Name) == name)
                 return r;
@@ -93,7 +95,8 @@ struct Window
     void chooseRider(const QString &name)
     {
         clickClassRow(classRowOf(name));
-        QCOMPARE(w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot], classRowOf(name) - 1);
+        QCOMPARE(ui(*w).form.SelectedRowPerClass[ui(*w).mdl.CurrentClassSlot],
+                 classRowOf(name) - 1);
     }
     // Runs a Hensyu command as the operator does: it is enabled while a rider is shown.
     void run(QAction *command)
@@ -122,12 +125,12 @@ void compareWithFreshLoad(fomTrComMain &w, const QString &path)
     Meeting fresh(path);
     for (int slot = 0; slot < kClassSlots; ++slot) {
         for (int lap = 1; lap <= kMaxLaps; ++lap)
-            QCOMPARE(loadedmeeting::rowsOf(w.grids.rankingList(slot, lap), kAllRankingCols),
+            QCOMPARE(loadedmeeting::rowsOf(ui(w).grids.rankingList(slot, lap), kAllRankingCols),
                      loadedmeeting::rowsOf(fresh.ranking(slot, lap), kAllRankingCols));
-        QCOMPARE(classRows(w.grids.flxTryShow[slot]), classRows(fresh.classList(slot)));
+        QCOMPARE(classRows(ui(w).grids.flxTryShow[slot]), classRows(fresh.classList(slot)));
     }
-    QCOMPARE(w.mdl.LapProgress, fresh.state.LapProgress);
-    QCOMPARE(w.mdl.NonStartersPerClass, fresh.state.NonStartersPerClass);
+    QCOMPARE(ui(w).mdl.LapProgress, fresh.state.LapProgress);
+    QCOMPARE(ui(w).mdl.NonStartersPerClass, fresh.state.NonStartersPerClass);
 }
 
 // Every offset where the file changed lies in one of the ranges [from, to) of record recordNo.
@@ -165,13 +168,13 @@ void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
 {
     Window t;
     fomTrComMain &w = *t.w;
-    QCOMPARE(w.mdl.NonStartersPerClass[0], 1);
+    QCOMPARE(ui(w).mdl.NonStartersPerClass[0], 1);
     t.chooseRider("A");
-    QCOMPARE(w.txtRider[2]->text(), QString("A"));
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("A"));
     const QByteArray before = loadedmeeting::fileBytes(t.path);
-    const int onLap3 = w.mdl.LapProgress[0][2];
-    const int finishedLap3 = w.grids.rankingList(0, 3).rows() - 1;
-    t.run(w.DelGenten);
+    const int onLap3 = ui(w).mdl.LapProgress[0][2];
+    const int finishedLap3 = ui(w).grids.rankingList(0, 3).rows() - 1;
+    t.run(ui(w).DelGenten);
 
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().text, QString("(A) 選手の最終 3 ラップ目を削除します。"));
@@ -182,35 +185,37 @@ void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
     onlyChanged(before, after, 2, {{kLapMarksAt + 40, kLapMarksAt + 80}});
     QCOMPARE(after.mid(loadedmeeting::riderOffset(2, kLapMarksAt + 40), 40), QByteArray(40, '\0'));
 
-    const platform::Grid &cl = w.grids.flxTryShow[0];
+    const platform::Grid &cl = ui(w).grids.flxTryShow[0];
     const int a = t.classRowOf("A");
     QCOMPARE(cl.textMatrix(a, trycol::LapsDone), QString("2"));
     QCOMPARE(cl.textMatrix(a, trycol::FirstLap + 2), QString("⇒"));
-    QCOMPARE(w.grids.rankingList(0, 3).rows() - 1, finishedLap3 - 1);
-    QCOMPARE(w.mdl.LapProgress[0][2], onLap3 + 1);
+    QCOMPARE(ui(w).grids.rankingList(0, 3).rows() - 1, finishedLap3 - 1);
+    QCOMPARE(ui(w).mdl.LapProgress[0][2], onLap3 + 1);
     // The totals of lap 2 and the counters as they now stand.
-    const platform::Grid &lap2 = w.grids.rankingList(0, 2);
+    const platform::Grid &lap2 = ui(w).grids.rankingList(0, 2);
     const int row2 = cl.textMatrix(a, trycol::FirstLapRow + 1).toInt();
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), " " + lap2.textMatrix(row2, ridercol::TotalPoints));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), " " + lap2.textMatrix(row2, ridercol::TotalCleans));
-    QCOMPARE(w.lblTryCunt[2]->text(), QString::number(w.mdl.LapProgress[0][2]));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0),
+             " " + lap2.textMatrix(row2, ridercol::TotalPoints));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 1),
+             " " + lap2.textMatrix(row2, ridercol::TotalCleans));
+    QCOMPARE(ui(w).lblTryCunt[2]->text(), QString::number(ui(w).mdl.LapProgress[0][2]));
     int onCourse = 0;
     for (int k = 0; k < 4; ++k)
-        onCourse += w.mdl.LapProgress[0][k];
-    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 %1台").arg(onCourse));
+        onCourse += ui(w).mdl.LapProgress[0][k];
+    QCOMPARE(ui(w).lblTryAll->text(), QStringLiteral("競技中 %1台").arg(onCourse));
     compareWithFreshLoad(w, t.path);
     // The bracket gave the class buttons back.
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 
     // All laps of the non-starter: he is counted as one no more.
     t.chooseRider("D");
-    t.run(w.AllDelGenten);
+    t.run(ui(w).AllDelGenten);
     QCOMPARE(t.boxes.last().text, QString("(D) 選手の＜全ての減点、ペナルティ＞を削除します。"));
     common::RiderRecord d;
     QVERIFY(common::readRider(t.path, 5, d));
     for (int lap = 1; lap <= 4; ++lap)
         QVERIFY(!d.lapRegistered(lap));
-    QCOMPARE(w.mdl.NonStartersPerClass[0], 0);
+    QCOMPARE(ui(w).mdl.NonStartersPerClass[0], 0);
     compareWithFreshLoad(w, t.path);
 }
 
@@ -220,27 +225,27 @@ void TestLapDelete::cancelledOrRefusedChangesNothing()
     fomTrComMain &w = *t.w;
     t.chooseRider("B");
     const QByteArray before = loadedmeeting::fileBytes(t.path);
-    const QStringList lap3 = loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols);
+    const QStringList lap3 = loadedmeeting::rowsOf(ui(w).grids.rankingList(0, 3), kAllRankingCols);
     t.boxes.answer(platform::MsgResult::Cancel);
-    t.run(w.toolbarButton("LapDel")); // the toolbar key asks the same question
+    t.run(ui(w).toolbarButton("LapDel")); // the toolbar key asks the same question
     QCOMPARE(t.boxes.last().text, QString("(B) 選手の最終 3 ラップ目を削除します。"));
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(loadedmeeting::fileBytes(t.path), before);
-    QCOMPARE(loadedmeeting::rowsOf(w.grids.rankingList(0, 3), kAllRankingCols), lap3);
+    QCOMPARE(loadedmeeting::rowsOf(ui(w).grids.rankingList(0, 3), kAllRankingCols), lap3);
     for (int col = 1; col <= 25; ++col)
-        QCOMPARE(w.grids.MSFlexGrid1.cellForeColor(3, col), qint64(0));
-    QCOMPARE(w.lblTryCunt[0]->text(), QString::number(w.mdl.LapProgress[0][0]));
+        QCOMPARE(ui(w).grids.MSFlexGrid1.cellForeColor(3, col), qint64(0));
+    QCOMPARE(ui(w).lblTryCunt[0]->text(), QString::number(ui(w).mdl.LapProgress[0][0]));
 
     // An unregistered edit: every command only beeps.
-    w.form.CardChanged = true;
-    for (QAction *a : {w.DelGenten, w.AllDelGenten, w.ClassDelGenten}) {
+    ui(w).form.CardChanged = true;
+    for (QAction *a : {ui(w).DelGenten, ui(w).AllDelGenten, ui(w).ClassDelGenten}) {
         const int beeps = t.boxes.beeps();
         t.run(a);
         QCOMPARE(t.boxes.beeps(), beeps + 1);
     }
-    w.form.CardChanged = false;
-    w.form.PenaltiesChanged = true;
-    t.run(w.ClassDelGenten);
+    ui(w).form.CardChanged = false;
+    ui(w).form.PenaltiesChanged = true;
+    t.run(ui(w).ClassDelGenten);
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(loadedmeeting::fileBytes(t.path), before);
 }
@@ -251,10 +256,10 @@ void TestLapDelete::nothingToDeleteAsksNothing()
     fomTrComMain &w = *t.w;
     // E has penalties but no lap: the last-lap command has nothing to do.
     t.chooseRider("E");
-    t.run(w.DelGenten);
+    t.run(ui(w).DelGenten);
     QCOMPARE(t.boxes.count(), 0);
-    QVERIFY(w.cmdClass[1]->isEnabled());
-    QVERIFY(w.cmdClass[2]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[2]->isEnabled());
 }
 
 void TestLapDelete::riderScoresWithAndWithoutLaps()
@@ -265,10 +270,10 @@ void TestLapDelete::riderScoresWithAndWithoutLaps()
 
     // E: penalties and the disqualified flag, no lap.
     t.chooseRider("E");
-    QCOMPARE(w.txtPG[0]->text(), QString("5"));
-    QCOMPARE(w.txtPG[1]->text(), QString("3"));
-    QVERIFY(w.chk9100->isChecked());
-    t.run(w.AllDelGenten);
+    QCOMPARE(ui(w).txtPG[0]->text(), QString("5"));
+    QCOMPARE(ui(w).txtPG[1]->text(), QString("3"));
+    QVERIFY(ui(w).chk9100->isChecked());
+    t.run(ui(w).AllDelGenten);
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().text, QString("(E) 選手の＜全ての減点、ペナルティ＞を削除します。"));
     QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
@@ -276,15 +281,15 @@ void TestLapDelete::riderScoresWithAndWithoutLaps()
     QVERIFY(common::readRider(t.path, 6, e));
     QCOMPARE(e.OverallPenalty, (std::array<std::int16_t, 2>{0, 0}));
     QCOMPARE(int(e.Disqualified), 0);
-    QVERIFY(w.txtPG[0]->text().isEmpty());
-    QVERIFY(!w.chk9100->isChecked());
+    QVERIFY(ui(w).txtPG[0]->text().isEmpty());
+    QVERIFY(!ui(w).chk9100->isChecked());
     const int rowE = t.classRowOf("E");
-    QCOMPARE(w.grids.flxTryShow[0].textMatrix(rowE, trycol::FirstLap), QString("⇒"));
-    QCOMPARE(w.grids.flxTryShow[0].textMatrix(rowE, trycol::LapsDone), QString("0"));
+    QCOMPARE(ui(w).grids.flxTryShow[0].textMatrix(rowE, trycol::FirstLap), QString("⇒"));
+    QCOMPARE(ui(w).grids.flxTryShow[0].textMatrix(rowE, trycol::LapsDone), QString("0"));
 
     // C: two laps and a lap penalty; every lap goes.
     t.chooseRider("C");
-    t.run(w.AllDelGenten);
+    t.run(ui(w).AllDelGenten);
     QCOMPARE(t.boxes.count(), 2);
     common::RiderRecord c;
     QVERIFY(common::readRider(t.path, 4, c));
@@ -292,7 +297,8 @@ void TestLapDelete::riderScoresWithAndWithoutLaps()
         QVERIFY(!c.lapRegistered(lap));
     QCOMPARE(int(c.LapTimePenalty[1]), 0);
     QCOMPARE(int(c.LapAddedPenalty[1]), 0);
-    QCOMPARE(w.grids.flxTryShow[0].textMatrix(t.classRowOf("C"), trycol::LapsDone), QString("0"));
+    QCOMPARE(ui(w).grids.flxTryShow[0].textMatrix(t.classRowOf("C"), trycol::LapsDone),
+             QString("0"));
     compareWithFreshLoad(w, t.path);
     // Nobody else's bytes changed.
     const QByteArray after = loadedmeeting::fileBytes(t.path);
@@ -306,9 +312,9 @@ void TestLapDelete::classScoresKeepOrdersAndRecountNonStarters()
 {
     Window t;
     fomTrComMain &w = *t.w;
-    QCOMPARE(w.mdl.NonStartersPerClass[0], 1);
+    QCOMPARE(ui(w).mdl.NonStartersPerClass[0], 1);
     const QByteArray before = loadedmeeting::fileBytes(t.path);
-    t.run(w.ClassDelGenten);
+    t.run(ui(w).ClassDelGenten);
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().text, QString("IAクラスの＜全ての減点、ペナルティ＞を削除します。"));
     QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
@@ -335,13 +341,13 @@ void TestLapDelete::classScoresKeepOrdersAndRecountNonStarters()
 
     // Lists emptied, counters as a fresh load gives them; the non-starter is one no more.
     for (int lap = 1; lap <= 4; ++lap)
-        QCOMPARE(w.grids.rankingList(0, lap).rows(), 1);
-    QCOMPARE(w.mdl.NonStartersPerClass[0], 0);
+        QCOMPARE(ui(w).grids.rankingList(0, lap).rows(), 1);
+    QCOMPARE(ui(w).mdl.NonStartersPerClass[0], 0);
     // Everybody rides lap 1 again except E, whose disqualification stays in his record.
-    QCOMPARE(w.mdl.LapProgress[0][0], w.mdl.RidersPerClass[0] - 1);
-    QCOMPARE(w.lblTryCunt[0]->text(), QString::number(w.mdl.RidersPerClass[0] - 1));
+    QCOMPARE(ui(w).mdl.LapProgress[0][0], ui(w).mdl.RidersPerClass[0] - 1);
+    QCOMPARE(ui(w).lblTryCunt[0]->text(), QString::number(ui(w).mdl.RidersPerClass[0] - 1));
     for (int k = 1; k < 4; ++k)
-        QVERIFY(w.lblTryCunt[k]->text().isEmpty());
+        QVERIFY(ui(w).lblTryCunt[k]->text().isEmpty());
     compareWithFreshLoad(w, t.path);
 }
 
@@ -350,7 +356,7 @@ void TestLapDelete::rankCellOfTiedRiderOpensDialog()
     Window t;
     fomTrComMain &w = *t.w;
     // F (bib 7) and G (bib 8) have equal keys on lap 1.
-    platform::Grid &g = w.grids.rankingList(0, 1);
+    platform::Grid &g = ui(w).grids.rankingList(0, 1);
     auto rowOfBib = [&g](int bib) {
         for (int r = 1; r < g.rows(); ++r) {
             if (g.textMatrix(r, ridercol::Bib).trimmed() == QString::number(bib))
@@ -360,11 +366,11 @@ void TestLapDelete::rankCellOfTiedRiderOpensDialog()
     };
     const int tied = rowOfBib(7);
     QVERIFY(tied > 0);
-    platform::GridView *v = w.flxRiderShow[0];
+    platform::GridView *v = ui(w).flxRiderShow[0];
     const QRect name = v->visualRect(v->model()->index(tied, ridercol::Name));
     // A press on the name only selects the rider.
     QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
-    QCOMPARE(w.txtRider[2]->text(), QString("F"));
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("F"));
     QVERIFY(!QApplication::activeModalWidget());
 
     // A press on the rank cell opens the dialog on the whole group.
@@ -391,9 +397,9 @@ void TestLapDelete::rankCellOfTiedRiderOpensDialog()
     QVERIFY(common::readRider(t.path, 7, rf));
     QCOMPARE(int(rf.LapFixedOrder[0]), 20000 + std::min(f, gg));
     // The class is shown again: F's score card has his new rank.
-    QCOMPARE(w.txtRider[2]->text(), QString("F"));
-    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(1, 1).trimmed(), QString::number(std::min(f, gg)));
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("F"));
+    QCOMPARE(ui(w).grids.MSFlexGrid1.textMatrix(1, 1).trimmed(), QString::number(std::min(f, gg)));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 }
 
 void TestLapDelete::counterClickOpensProgressList()
@@ -401,12 +407,12 @@ void TestLapDelete::counterClickOpensProgressList()
     Window t;
     fomTrComMain &w = *t.w;
     int opened = 0;
-    mainWindowHooks().showProgressList = [&opened](fomTrComMain &) { ++opened; };
-    QTest::mouseClick(w.lblTryCunt[1], Qt::LeftButton);
+    mainWindowHooks().showProgressList = [&opened] { ++opened; };
+    QTest::mouseClick(ui(w).lblTryCunt[1], Qt::LeftButton);
     QCOMPARE(opened, 1);
     // Not while the card-error panel is shown.
-    w.picCardErrMsg->show();
-    QTest::mouseClick(w.lblTryCunt[0], Qt::LeftButton);
+    ui(w).picCardErrMsg->show();
+    QTest::mouseClick(ui(w).lblTryCunt[0], Qt::LeftButton);
     QCOMPARE(opened, 1);
     mainWindowHooks().showProgressList = {};
 }
@@ -428,18 +434,18 @@ void TestLapDelete::lapsBeyondTheClassLapCount()
     fomTrComMain &w = *t.w;
     t.chooseRider("J");
     const QByteArray before = loadedmeeting::fileBytes(t.path);
-    t.run(w.DelGenten);
+    t.run(ui(w).DelGenten);
     // The lap asked about is the class's last lap; laps 2 to 4 go from the file.
     QCOMPARE(t.boxes.last().text, QString("(J) 選手の最終 2 ラップ目を削除します。"));
     onlyChanged(before, loadedmeeting::fileBytes(t.path), 2,
                 {{kLapMarksAt + 20, kLapMarksAt + 80}});
-    const platform::Grid &cl = w.grids.flxTryShow[0];
+    const platform::Grid &cl = ui(w).grids.flxTryShow[0];
     const int j = t.classRowOf("J");
     QCOMPARE(cl.textMatrix(j, trycol::LapsDone), QString("1"));
     // The totals line shows lap 1, the last lap still registered.
     const int row1 = cl.textMatrix(j, trycol::FirstLapRow).toInt();
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0),
-             " " + w.grids.rankingList(0, 1).textMatrix(row1, ridercol::TotalPoints));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0),
+             " " + ui(w).grids.rankingList(0, 1).textMatrix(row1, ridercol::TotalPoints));
     compareWithFreshLoad(w, t.path);
 }
 

@@ -308,7 +308,7 @@ void TestCardIntake::mainWindowTakesCardMessages()
     QCOMPARE(platform::profile::getString(ini, "Pk98Hwnd", "Z499over"), std::string("False"));
     QCOMPARE(env.readFile("SeidSet.ini"), QByteArray("6,#FALSE#\r\n"));
     // The built-in test record stands in TRDat.
-    QCOMPARE(w.form.TRDat, CardIntake::testRecord());
+    QCOMPARE(w.model().form.TRDat, CardIntake::testRecord());
 
     // The dispatcher sends to the parent of the published receive box.
     const msg::Handle recept = msg::Handle(platform::profile::leadingNumber(

@@ -4,7 +4,9 @@
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowUi.h"
 #include "TestSupport.h"
+#include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
@@ -27,6 +29,7 @@
 #include <QtTest>
 
 using namespace scoring;
+using scoringtest::ui;
 
 namespace {
 
@@ -77,10 +80,10 @@ struct CardWindow
     }
     ~CardWindow() { w.reset(); }
 
-    CardErrPanel &panel() { return *w->cardIntake->errPanel(); }
+    CardErrPanel &panel() { return *ui(*w).cardIntake()->errPanel(); }
     int rowOfKey(int key) const
     {
-        const platform::Grid &g = w->grids.flxTryShow[0];
+        const platform::Grid &g = ui(*w).grids.flxTryShow[0];
         for (int r = 1; r < g.rows(); ++r)
             if (int(g.value(r, trycol::BibKey)) == key)
                 return r;
@@ -88,11 +91,11 @@ struct CardWindow
     }
     void run(const std::string &card, const QString &imageName = QString())
     {
-        w->form.TRDat = card;
-        w->form.CardImageName = imageName.toStdString();
-        w->cardIntake->runCardSteps();
+        ui(*w).form.TRDat = card;
+        ui(*w).form.CardImageName = imageName.toStdString();
+        ui(*w).cardIntake()->runCardSteps();
     }
-    QString pending() const { return QString::fromStdString(w->form.PendingCorrection); }
+    QString pending() const { return QString::fromStdString(ui(*w).form.PendingCorrection); }
     QByteArray fileBytes() const
     {
         QFile f(path);
@@ -135,50 +138,50 @@ void TestCardPanel::unreadableSectionAndCancel()
     const int beeps = c.boxes.beeps();
 
     c.run(makeCard(12, 1, QStringLiteral("00?0000000")), QStringLiteral("scan01"));
-    QVERIFY(w.picCardErrMsg->isVisible());
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
     QCOMPARE(c.boxes.count(), 0);
     QCOMPARE(c.boxes.beeps(), beeps + 1);
     QCOMPARE(c.pending(), card::pending::Penalty);
-    QVERIFY(
-        w.lblErrMsg->text().startsWith(QStringLiteral(" 3セクションの減点判読ができません。\n")));
+    QVERIFY(ui(w).lblErrMsg->text().startsWith(
+        QStringLiteral(" 3セクションの減点判読ができません。\n")));
     // Only Cancel is offered; the score card takes the mark, the choosers are off.
     QVERIFY(c.panel().cmdErrMsg[0]->isVisible());
     QVERIFY(!c.panel().cmdErrMsg[1]->isVisible());
     for (int k = 1; k <= 6; ++k)
-        QVERIFY(!w.cmdClass[std::size_t(k)]->isEnabled());
-    QVERIFY(!w.updRider->isEnabled());
-    QVERIFY(!w.chk9100->isEnabled());
-    QVERIFY(w.MSFlexGrid1->isEnabled());
-    QVERIFY(!w.SyumokuClassSet->isEnabled());
-    const platform::Grid &sc = w.grids.MSFlexGrid1;
+        QVERIFY(!ui(w).cmdClass[std::size_t(k)]->isEnabled());
+    QVERIFY(!ui(w).updRider->isEnabled());
+    QVERIFY(!ui(w).chk9100->isEnabled());
+    QVERIFY(ui(w).MSFlexGrid1->isEnabled());
+    QVERIFY(!ui(w).SyumokuClassSet->isEnabled());
+    const platform::Grid &sc = ui(w).grids.MSFlexGrid1;
     QCOMPARE(sc.textMatrix(1, 2), QStringLiteral("0"));
     QCOMPARE(sc.textMatrix(1, 3), QStringLiteral("0"));
     QCOMPARE(sc.textMatrix(1, 4), QStringLiteral("?"));
     QCOMPARE(sc.cellBackColor(1, 4), qint64(0x0000FF));
     QCOMPARE(sc.cellForeColor(1, 4), qint64(0xFFFFFF));
-    QCOMPARE(w.form.CurrentSection, 2);
-    QCOMPARE(int(w.form.CorrectionColumn), 4);
-    QVERIFY(w.form.CardImagePending);
+    QCOMPARE(ui(w).form.CurrentSection, 2);
+    QCOMPARE(int(ui(w).form.CorrectionColumn), 4);
+    QVERIFY(ui(w).form.CardImagePending);
 
     // A new card message is dropped while the panel is up.
-    QVERIFY(w.cardIntake->cardInHand());
+    QVERIFY(ui(w).cardIntake()->cardInHand());
 
     QTest::mouseClick(c.panel().cmdErrMsg[0], Qt::LeftButton);
-    QVERIFY(!w.picCardErrMsg->isVisible());
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
     QVERIFY(c.pending().isEmpty());
     for (int col = 2; col <= 23; ++col)
         QVERIFY(sc.textMatrix(1, col).isEmpty());
     QCOMPARE(sc.cellBackColor(1, 4), qint64(0));
     QCOMPARE(sc.cellForeColor(1, 4), qint64(0));
-    QVERIFY(w.cmdClass[1]->isEnabled());
-    QVERIFY(w.updRider->isEnabled());
-    QVERIFY(w.SyumokuClassSet->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).updRider->isEnabled());
+    QVERIFY(ui(w).SyumokuClassSet->isEnabled());
     // Every file of the card moved; another card's image stayed.
     QCOMPARE(files(c.dov + "/Card/ErrFiles"),
              (QStringList{"scan01.jpg", "scan01.jpg.txt", "scan01.log"}));
     QCOMPARE(files(c.dov + "/Card"), QStringList{"scan02.jpg"});
-    QVERIFY(w.form.CardImageName.empty());
-    QVERIFY(!w.form.CardImagePending);
+    QVERIFY(ui(w).form.CardImageName.empty());
+    QVERIFY(!ui(w).form.CardImagePending);
     QCOMPARE(c.fileBytes(), before);
     QVERIFY(c.written.isEmpty());
     QCOMPARE(c.boxes.count(), 0);
@@ -195,7 +198,7 @@ void TestCardPanel::bibCorrectionFromThePanel()
     r[std::size_t(card::position(21, 0) - 1)] = '9';
     c.run(r, QStringLiteral("scan07"));
     QCOMPARE(c.pending(), card::pending::Bib);
-    QVERIFY(w.picCardErrMsg->isVisible());
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
     QPushButton *cancel = c.panel().cmdErrMsg[0];
     QPushButton *ok = c.panel().cmdErrMsg[1];
     QVERIFY(ok->isVisible() && ok->isEnabled());
@@ -206,23 +209,23 @@ void TestCardPanel::bibCorrectionFromThePanel()
     // answered Cancel.
     const int row = c.rowOfKey(1012);
     QVERIFY(row >= 1);
-    w.form.SelectedRowPerClass[0] = row - 1;
+    ui(w).form.SelectedRowPerClass[0] = row - 1;
     c.boxes.answer(platform::MsgResult::Cancel);
     QTest::mouseClick(ok, Qt::LeftButton);
-    const std::string &t = w.form.TRDat;
+    const std::string &t = ui(w).form.TRDat;
     for (int rr = 0; rr < card::kRows; ++rr) {
         const int pos = card::position(rr, 0);
         const bool nine = pos == 25 || pos == 79 || pos == 127;
         QCOMPARE(t[std::size_t(pos - 1)], nine ? '9' : '0');
     }
-    QCOMPARE(w.mdl.CurrentBib, 1012);
-    QCOMPARE(w.txtRider[1]->text(), w.ZnoCH099(1012));
+    QCOMPARE(ui(w).mdl.CurrentBib, 1012);
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(1012));
     QCOMPARE(c.boxes.count(), 1);
     QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
     QVERIFY(c.boxes.last().text.contains(QStringLiteral("クリｰン=10\r")));
     // Cancelled: the row is emptied, the card's image moved all the same.
-    QVERIFY(!w.picCardErrMsg->isVisible());
-    QVERIFY(w.grids.MSFlexGrid1.textMatrix(1, 2).isEmpty());
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    QVERIFY(ui(w).grids.MSFlexGrid1.textMatrix(1, 2).isEmpty());
     QCOMPARE(files(c.dov + "/Card/ErrFiles"), QStringList{"scan07.jpg"});
     QVERIFY(c.written.isEmpty());
 }
@@ -231,36 +234,36 @@ void TestCardPanel::bibAbove499NeedsReadAll()
 {
     CardWindow c;
     fomTrComMain &w = *c.w;
-    w.mdl.ReadAllBibs = false;
+    ui(w).mdl.ReadAllBibs = false;
     std::string r = makeCard(0, 1, QStringLiteral("1111111111"));
     r[std::size_t(card::position(22, 0) - 1)] = '9';
     r[std::size_t(card::position(21, 0) - 1)] = '9';
     c.run(r);
     QCOMPARE(c.pending(), card::pending::Bib);
-    w.form.SelectedRowPerClass[0] = c.rowOfKey(620) - 1;
+    ui(w).form.SelectedRowPerClass[0] = c.rowOfKey(620) - 1;
     QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
-    QVERIFY(w.picCardErrMsg->isVisible());
-    QCOMPARE(w.lblErrMsg->text(),
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(ui(w).lblErrMsg->text(),
              card::text::bibLimit().replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QVERIFY(!c.panel().cmdErrMsg[1]->isEnabled());
     QCOMPARE(c.pending(), card::pending::Bib);
     QCOMPARE(c.boxes.count(), 0);
     // Laid out again for another screen size, the panel keeps its text and OK stays off.
-    const int width = w.picCardErrMsg->width();
-    w.mdl.ScreenScale = 1.5f;
+    const int width = ui(w).picCardErrMsg->width();
+    ui(w).mdl.ScreenScale = 1.5f;
     c.panel().relayout();
-    QVERIFY(w.picCardErrMsg->width() > width);
-    QVERIFY(w.lblErrMsg->text().startsWith(
+    QVERIFY(ui(w).picCardErrMsg->width() > width);
+    QVERIFY(ui(w).lblErrMsg->text().startsWith(
         QStringLiteral("現在の設定ではゼッケン番号は４９９迄が有効です。\n")));
     QVERIFY(!c.panel().cmdErrMsg[1]->isEnabled());
-    w.mdl.ScreenScale = 1.0f;
+    ui(w).mdl.ScreenScale = 1.0f;
 
     // Read-all switched on and OK enabled again (the reading-accuracy window does both).
-    w.mdl.ReadAllBibs = true;
+    ui(w).mdl.ReadAllBibs = true;
     c.panel().cmdErrMsg[1]->setEnabled(true);
     c.boxes.answer(platform::MsgResult::Cancel);
     QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
-    QCOMPARE(w.mdl.CurrentBib, 620);
+    QCOMPARE(ui(w).mdl.CurrentBib, 620);
     QCOMPARE(c.boxes.count(), 1);
     QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点１=10")));
 }
@@ -281,22 +284,22 @@ void TestCardPanel::confirmationRegistersTheLap()
     const int row = c.rowOfKey(12);
     QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}}));
     // Score card, totals line, ranking list, progress labels.
-    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    const platform::Grid &sc = ui(w).grids.MSFlexGrid1;
     QCOMPARE(sc.textMatrix(1, 24), QStringLiteral("27 "));
     QCOMPARE(sc.textMatrix(1, 25), QStringLiteral("3 "));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QStringLiteral("  27 "));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), QStringLiteral(" 3 "));
-    const platform::Grid &lap1 = w.grids.rankingList(0, 1);
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QStringLiteral("  27 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 1), QStringLiteral(" 3 "));
+    const platform::Grid &lap1 = ui(w).grids.rankingList(0, 1);
     QCOMPARE(lap1.rows(), 2);
     QCOMPARE(lap1.textMatrix(1, ridercol::Name), QStringLiteral("山田 一郎"));
-    QCOMPARE(w.lblTryCunt[0]->text(), QStringLiteral("2"));
-    QCOMPARE(w.lblTryCunt[1]->text(), QStringLiteral("1"));
-    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 3台"));
+    QCOMPARE(ui(w).lblTryCunt[0]->text(), QStringLiteral("2"));
+    QCOMPARE(ui(w).lblTryCunt[1]->text(), QStringLiteral("1"));
+    QCOMPARE(ui(w).lblTryAll->text(), QStringLiteral("競技中 3台"));
     // The card needed no panel: its image stays; the card is finished.
     QCOMPARE(files(c.dov + "/Card"), QStringList{"scan03.jpg"});
-    QVERIFY(w.form.PendingCorrection.empty());
-    QVERIFY(w.form.CardImageName.empty());
-    QVERIFY(!w.cardIntake->cardInHand());
+    QVERIFY(ui(w).form.PendingCorrection.empty());
+    QVERIFY(ui(w).form.CardImageName.empty());
+    QVERIFY(!ui(w).cardIntake()->cardInHand());
 }
 
 void TestCardPanel::cancelledConfirmationWritesNothing()
@@ -308,11 +311,11 @@ void TestCardPanel::cancelledConfirmationWritesNothing()
     c.run(makeCard(12, 1, QStringLiteral("0000000000")));
     QCOMPARE(c.boxes.count(), 1);
     QVERIFY(c.written.isEmpty());
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 1);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 1);
     for (int col = 2; col <= 23; ++col)
-        QVERIFY(w.grids.MSFlexGrid1.textMatrix(1, col).isEmpty());
+        QVERIFY(ui(w).grids.MSFlexGrid1.textMatrix(1, col).isEmpty());
     QCOMPARE(c.fileBytes(), before);
-    QVERIFY(!w.cardIntake->cardInHand());
+    QVERIFY(!ui(w).cardIntake()->cardInHand());
 }
 
 void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
@@ -323,17 +326,17 @@ void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
     const QByteArray before = c.fileBytes();
     c.run(makeCard(12, 1, QStringLiteral("0013?00000")), QStringLiteral("scan09"));
     QCOMPARE(c.pending(), card::pending::Penalty);
-    QVERIFY(w.MSFlexGrid1->isEnabled());
+    QVERIFY(ui(w).MSFlexGrid1->isEnabled());
 
     // The mark typed into the red cell runs the section step; its confirmation is cancelled.
     c.boxes.answer(platform::MsgResult::Cancel);
-    w.MSFlexGrid1->setFocus();
-    testsupport::typeText(w.MSFlexGrid1, QStringLiteral("3"));
+    ui(w).MSFlexGrid1->setFocus();
+    testsupport::typeText(ui(w).MSFlexGrid1, QStringLiteral("3"));
     QCOMPARE(c.boxes.count(), 1);
     QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
     QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点３=2")));
-    QVERIFY(!w.picCardErrMsg->isVisible());
-    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    const platform::Grid &sc = ui(w).grids.MSFlexGrid1;
     for (int col = 2; col <= 23; ++col)
         QVERIFY(sc.textMatrix(1, col).isEmpty());
     QCOMPARE(sc.cellBackColor(1, 6), qint64(0));
@@ -341,9 +344,9 @@ void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
     QCOMPARE(c.fileBytes(), before);
     // The card needed the panel: its files go to the error folder all the same.
     QCOMPARE(files(c.dov + "/Card/ErrFiles"), (QStringList{"scan09.jpg", "scan09.log"}));
-    QVERIFY(w.form.CardImageName.empty());
-    QVERIFY(!w.form.CardImagePending);
-    QVERIFY(!w.cardIntake->cardInHand());
+    QVERIFY(ui(w).form.CardImageName.empty());
+    QVERIFY(!ui(w).form.CardImagePending);
+    QVERIFY(!ui(w).cardIntake()->cardInHand());
 }
 
 void TestCardPanel::retirementFillsLaterLaps()
@@ -357,16 +360,16 @@ void TestCardPanel::retirementFillsLaterLaps()
     QCOMPARE(c.boxes.last().text, card::text::confirmRetirement(1));
     const int row = c.rowOfKey(12);
     QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}, {2, row, 0}, {3, row, 0}, {4, row, 0}}));
-    const platform::Grid &sc = w.grids.MSFlexGrid1;
+    const platform::Grid &sc = ui(w).grids.MSFlexGrid1;
     QCOMPARE(sc.textMatrix(1, 1), QStringLiteral("ﾘﾀｲｱ"));
     for (int lap = 2; lap <= 4; ++lap)
         for (int col = 2; col <= 11; ++col)
             QCOMPARE(sc.textMatrix(lap, col), QStringLiteral("-"));
-    QVERIFY(w.grids.flxTotal.textMatrix(0, 0).isEmpty());
-    QCOMPARE(int(w.form.CurrentLap), 1);
+    QVERIFY(ui(w).grids.flxTotal.textMatrix(0, 0).isEmpty());
+    QCOMPARE(int(ui(w).form.CurrentLap), 1);
     // The rider is out: ranked as retired in laps 1 and 4.
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 2);
-    QCOMPARE(w.grids.rankingList(0, 4).rows(), 2);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 2);
+    QCOMPARE(ui(w).grids.rankingList(0, 4).rows(), 2);
 }
 
 void TestCardPanel::panelStaysWithinReach()
@@ -374,7 +377,7 @@ void TestCardPanel::panelStaysWithinReach()
     CardWindow c;
     fomTrComMain &w = *c.w;
     c.run(makeCard(12, 1, QStringLiteral("?")));
-    QFrame *panel = w.picCardErrMsg;
+    QFrame *panel = ui(w).picCardErrMsg;
     QVERIFY(panel->isVisible());
     // The title's green starts above the title label and leaves no white gap over it; the red
     // line lies directly under the title.
@@ -404,14 +407,14 @@ void TestCardPanel::unreadableLapChosenOnTheCard()
     r[std::size_t(card::kLapMarks - 1)] = '0';
     c.run(r);
     QCOMPARE(c.pending(), card::pending::Lap);
-    QVERIFY(w.picCardErrMsg->isVisible());
-    QVERIFY(w.lblErrMsg->text().contains(QStringLiteral("選手のラップが読めません。")));
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QVERIFY(ui(w).lblErrMsg->text().contains(QStringLiteral("選手のラップが読めません。")));
     // The panel flashes a few times and the flash timer stops again.
-    QVERIFY(w.TimerSendMsg->isActive());
-    QTRY_VERIFY(!w.TimerSendMsg->isActive());
-    QCOMPARE(int(w.form.ErrorBlinkCount), 0);
+    QVERIFY(ui(w).TimerSendMsg->isActive());
+    QTRY_VERIFY(!ui(w).TimerSendMsg->isActive());
+    QCOMPARE(int(ui(w).form.ErrorBlinkCount), 0);
     QCOMPARE(r.substr(std::size_t(card::kLapMarks - 1), 4), std::string("0000"));
-    QCOMPARE(w.form.TRDat.substr(std::size_t(card::kLapMarks - 1), 4), std::string("9000"));
+    QCOMPARE(ui(w).form.TRDat.substr(std::size_t(card::kLapMarks - 1), 4), std::string("9000"));
 
     c.boxes.answer(platform::MsgResult::Ok);
     QTest::mouseClick(c.panel().cmdErrMsg[1], Qt::LeftButton);
@@ -419,8 +422,8 @@ void TestCardPanel::unreadableLapChosenOnTheCard()
     QVERIFY(c.boxes.last().text.startsWith(QStringLiteral(" ≪  1 ラップ目")));
     QVERIFY(c.boxes.last().text.contains(QStringLiteral("減点５=1")));
     QCOMPARE(c.written, (QList<QList<int>>{{1, c.rowOfKey(12), 0}}));
-    QVERIFY(!w.picCardErrMsg->isVisible());
-    QVERIFY(!w.cardIntake->cardInHand());
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    QVERIFY(!ui(w).cardIntake()->cardInHand());
 }
 
 void TestCardPanel::cardMessageRegistersTheLap()
@@ -429,7 +432,7 @@ void TestCardPanel::cardMessageRegistersTheLap()
     fomTrComMain &w = *c.w;
     const int row = c.rowOfKey(12);
     QVERIFY(row >= 1);
-    w.form.SelectedRowPerClass[0] = 0;
+    ui(w).form.SelectedRowPerClass[0] = 0;
 
     // Cancel in the confirmation: nothing is written, the lap stays open.
     const QByteArray before = c.fileBytes();
@@ -439,9 +442,9 @@ void TestCardPanel::cardMessageRegistersTheLap()
                                          QChar(8) + QStringLiteral("scan05")));
     QTRY_COMPARE(c.boxes.count(), 1);
     QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
-    QTRY_VERIFY(!w.cardIntake->cardInHand());
+    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
     QCOMPARE(c.fileBytes(), before);
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 1);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 1);
 
     // OK: the lap is in the rider's record and in the lap ranking.
     c.boxes.answer(platform::MsgResult::Ok);
@@ -449,14 +452,15 @@ void TestCardPanel::cardMessageRegistersTheLap()
         c.env.file("Pk98setUp.ini"), QString::fromStdString(makeCard(12, 1, "0012350000")) +
                                          QChar(8) + QStringLiteral("scan06")));
     QTRY_COMPARE(c.boxes.count(), 2);
-    QTRY_VERIFY(!w.cardIntake->cardInHand());
+    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
     common::RiderRecord rider;
     QVERIFY(common::readRider(c.path, 2, rider));
     QCOMPARE(rider.LapMarks[0].left(10), QByteArray("0012350000"));
     QCOMPARE(rider.LapMarks[1], QByteArray(20, '\0'));
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 2);
-    QCOMPARE(w.grids.rankingList(0, 1).textMatrix(1, ridercol::Name), QStringLiteral("山田 一郎"));
-    QCOMPARE(w.lblTryAll->text(), QStringLiteral("競技中 3台"));
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 2);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).textMatrix(1, ridercol::Name),
+             QStringLiteral("山田 一郎"));
+    QCOMPARE(ui(w).lblTryAll->text(), QStringLiteral("競技中 3台"));
     // The other riders' records are untouched.
     QCOMPARE(c.fileBytes().mid(2 * 512), before.mid(2 * 512));
 }

@@ -9,6 +9,7 @@
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "scoring/MainWindowHooks.h"
+#include "scoring/MainWindowUi.h"
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/keys/MarkKeys.h"
@@ -28,6 +29,7 @@
 using namespace scoring;
 using platform::MsgIcon;
 using platform::MsgResult;
+using scoringtest::ui;
 
 namespace {
 
@@ -71,29 +73,29 @@ struct Window
         if (!w->Form_Load(path))
             qFatal("start-up failed");
         // The operator picks the first class.
-        w->cmdClass[1]->click();
+        ui(*w).cmdClass[1]->click();
         boxes.clear();
     }
 
-    platform::Grid &card() { return w->grids.MSFlexGrid1; }
-    ScoreEntry &entry() { return *w->scoreEntry; }
+    platform::Grid &card() { return ui(*w).grids.MSFlexGrid1; }
+    ScoreEntry &entry() { return *ui(*w).scoreEntry(); }
     QAction *button(const char *key)
     {
-        return w->tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+        return ui(*w).tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
     }
     // Selects the rider of class-list row `row` (1-based) of the shown class with the rider
     // up-down, as the operator does; the first rider of the list has the highest value.
     void selectRow(int row)
     {
-        const int value = w->mdl.RidersPerClass[w->mdl.CurrentClassSlot] - row;
-        if (w->updRider->value() != value)
-            w->updRider->setValue(value);
-        if (w->form.SelectedRowPerClass[w->mdl.CurrentClassSlot] != row - 1)
+        const int value = ui(*w).mdl.RidersPerClass[ui(*w).mdl.CurrentClassSlot] - row;
+        if (ui(*w).updRider->value() != value)
+            ui(*w).updRider->setValue(value);
+        if (ui(*w).form.SelectedRowPerClass[ui(*w).mdl.CurrentClassSlot] != row - 1)
             qFatal("rider %d not selected", row);
     }
     void manualEntryOn() { entry().tolBarScor_ButtonClick(QStringLiteral("KeyUnLock")); }
     void at(int row, int col) { card().setCurrentCell(row, col); }
-    void type(const QString &text) { testsupport::typeText(w->MSFlexGrid1, text); }
+    void type(const QString &text) { testsupport::typeText(ui(*w).MSFlexGrid1, text); }
     QString rowText(int row, int firstCol, int lastCol)
     {
         QString s;
@@ -256,10 +258,10 @@ void TstHandEntry::typedMarksFillTheCard()
     t.at(1, 2);
     t.type("3");
     QCOMPARE(t.card().textMatrix(1, 2), QString());
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
 
     t.manualEntryOn();
-    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
     t.card().setTextMatrix(1, 24, "12 ");
     t.card().setTextMatrix(1, 25, "3 ");
     t.at(1, 2);
@@ -276,12 +278,12 @@ void TstHandEntry::typedMarksFillTheCard()
     QCOMPARE(t.card().col(), 12);
     QCOMPARE(t.card().textMatrix(1, 24), QString());
     QCOMPARE(t.card().textMatrix(1, 25), QString());
-    QVERIFY(t.w->form.CardChanged);
+    QVERIFY(ui(*t.w).form.CardChanged);
     QVERIFY(!lock->isEnabled());
-    QVERIFY(!t.w->HenGenten->isEnabled());
-    QVERIFY(!t.w->SyumokuClassSet->isEnabled());
-    QCOMPARE(int(t.w->form.FirstEditedLap), 1);
-    QCOMPARE(int(t.w->form.LastEditedLap), 1);
+    QVERIFY(!ui(*t.w).HenGenten->isEnabled());
+    QVERIFY(!ui(*t.w).SyumokuClassSet->isEnabled());
+    QCOMPARE(int(ui(*t.w).form.FirstEditedLap), 1);
+    QCOMPARE(int(ui(*t.w).form.LastEditedLap), 1);
     // Nothing reaches the file before Enter.
     QCOMPARE(t.fileBytes(), before);
     QCOMPARE(t.boxes.count(), 0);
@@ -308,7 +310,7 @@ void TstHandEntry::startRetirementOnlyInFirstSection()
         QCOMPARE(t.card().textMatrix(cell.y(), cell.x()), QString());
         QCOMPARE(t.card().cellForeColor(cell.y(), cell.x()), qint64(0));
         QCOMPARE(t.card().col(), cell.x());
-        QVERIFY(!t.w->form.CardChanged);
+        QVERIFY(!ui(*t.w).form.CardChanged);
         QCOMPARE(t.button("KeyLock")->isEnabled(), lockEnabled);
     }
     QCOMPARE(t.card().textMatrix(1, 24), QStringLiteral("12 "));
@@ -331,7 +333,7 @@ void TstHandEntry::startRetirementOnlyInFirstSection()
 void TstHandEntry::retirementFillsLaterLaps()
 {
     Window t;
-    t.w->cmdClass[2]->click(); // IB: 4 laps, 10 sections
+    ui(*t.w).cmdClass[2]->click(); // IB: 4 laps, 10 sections
     t.selectRow(1);
     t.manualEntryOn();
     t.at(2, 2);
@@ -347,7 +349,7 @@ void TstHandEntry::retirementFillsLaterLaps()
     QCOMPARE(t.rowText(3, 12, 12), QStringLiteral("_"));
     QCOMPARE(t.card().row(), 2);
     QCOMPARE(t.card().col(), 11);
-    QCOMPARE(int(t.w->form.CurrentSection), 2);
+    QCOMPARE(int(ui(*t.w).form.CurrentSection), 2);
 }
 
 void TstHandEntry::penaltyCellsTakeThreeDigits()
@@ -365,16 +367,16 @@ void TstHandEntry::penaltyCellsTakeThreeDigits()
     t.type(" ");
     QCOMPARE(t.card().textMatrix(1, 22), QString());
     QCOMPARE(t.card().cellForeColor(1, 22), qint64(255));
-    QVERIFY(t.w->form.CardChanged);
+    QVERIFY(ui(*t.w).form.CardChanged);
 
     t.at(2, 23);
     t.type("7");
     QCOMPARE(t.card().textMatrix(2, 23), QStringLiteral("7"));
-    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Delete);
+    QTest::keyClick(ui(*t.w).MSFlexGrid1, Qt::Key_Delete);
     QCOMPARE(t.card().textMatrix(2, 23), QString());
-    QCOMPARE(int(t.w->form.FirstEditedLap), 2);
+    QCOMPARE(int(ui(*t.w).form.FirstEditedLap), 2);
     t.type("88");
-    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Backspace);
+    QTest::keyClick(ui(*t.w).MSFlexGrid1, Qt::Key_Backspace);
     QCOMPARE(t.card().textMatrix(2, 23), QString());
     QCOMPARE(t.card().col(), 23);
 }
@@ -388,14 +390,14 @@ void TstHandEntry::keysOutsideTheClassAreIgnored()
     t.at(1, 12);
     t.type("3ｲ-");
     QCOMPARE(t.card().textMatrix(1, 12), QString());
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
     QCOMPARE(t.card().col(), 12);
     // A key that is no mark on a section starts no edit and leaves no edited range.
     t.at(1, 3);
     t.type("4A/");
-    QVERIFY(!t.w->form.CardChanged);
-    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
-    QCOMPARE(int(t.w->form.LastEditedLap), 0);
+    QVERIFY(!ui(*t.w).form.CardChanged);
+    QCOMPARE(int(ui(*t.w).form.FirstEditedLap), 0);
+    QCOMPARE(int(ui(*t.w).form.LastEditedLap), 0);
 }
 
 void TstHandEntry::inputMethodCommitsAreTyped()
@@ -405,10 +407,10 @@ void TstHandEntry::inputMethodCommitsAreTyped()
     t.manualEntryOn();
     t.at(2, 2);
     // Kana committed by an input method count as typed keys, one by one.
-    testsupport::commitText(t.w->MSFlexGrid1, QStringLiteral("ｲｻ4ｹ"), QStringLiteral("ｲ"));
+    testsupport::commitText(ui(*t.w).MSFlexGrid1, QStringLiteral("ｲｻ4ｹ"), QStringLiteral("ｲ"));
     QCOMPARE(t.rowText(2, 2, 5), QStringLiteral("EX*_"));
     QCOMPARE(t.card().col(), 5);
-    QVERIFY(t.w->form.CardChanged);
+    QVERIFY(ui(*t.w).form.CardChanged);
 }
 
 void TstHandEntry::currentCellStaysOnTheCard_data()
@@ -436,11 +438,11 @@ void TstHandEntry::currentCellStaysOnTheCard()
     t.at(row, col);
     QCOMPARE(t.card().row(), keptRow);
     QCOMPARE(t.card().col(), keptCol);
-    QCOMPARE(int(t.w->form.CurrentLap), keptRow);
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), keptRow);
     // The arrow keys stop at the same edges.
     t.at(3, 23);
-    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Right);
-    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Down);
+    QTest::keyClick(ui(*t.w).MSFlexGrid1, Qt::Key_Right);
+    QTest::keyClick(ui(*t.w).MSFlexGrid1, Qt::Key_Down);
     QCOMPARE(t.card().row(), 3);
     QCOMPARE(t.card().col(), 23);
 }
@@ -450,26 +452,26 @@ void TstHandEntry::lapButtonsAndRowClicks()
     Window t;
     t.selectRow(2);
     t.manualEntryOn();
-    t.w->lapButtons[1]->trigger();
-    QCOMPARE(int(t.w->form.CurrentLap), 2);
+    ui(*t.w).lapButtons[1]->trigger();
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 2);
     QCOMPARE(t.card().row(), 2);
-    QCOMPARE(t.w->lblClassName->text(), QStringLiteral("IA  2Lap"));
+    QCOMPARE(ui(*t.w).lblClassName->text(), QStringLiteral("IA  2Lap"));
     for (int k = 0; k < 4; ++k)
-        QCOMPARE(t.w->lapButtons[k]->isChecked(), k == 1);
+        QCOMPARE(ui(*t.w).lapButtons[k]->isChecked(), k == 1);
 
     // A click on a lap row selects that lap when the button goes down.
     t.w->resize(1200, 800);
     QTest::qWait(10);
-    platform::GridView *v = t.w->MSFlexGrid1;
+    platform::GridView *v = ui(*t.w).MSFlexGrid1;
     const QRect cell = v->visualRect(t.card().index(3, 4));
     QVERIFY(cell.isValid());
     QTest::mousePress(v->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(int(t.w->form.CurrentLap), 3);
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 3);
     QCOMPARE(t.card().row(), 3);
     QCOMPARE(t.card().col(), 4);
-    QCOMPARE(t.w->lblClassName->text(), QStringLiteral("IA  3Lap"));
+    QCOMPARE(ui(*t.w).lblClassName->text(), QStringLiteral("IA  3Lap"));
     for (int k = 0; k < 4; ++k)
-        QCOMPARE(t.w->lapButtons[k]->isChecked(), k == 2);
+        QCOMPARE(ui(*t.w).lapButtons[k]->isChecked(), k == 2);
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(t.card().rowSel(), 3);
     QCOMPARE(t.card().colSel(), 4);
@@ -484,14 +486,14 @@ void TstHandEntry::sectionMarkForUnreadableCard()
     t.selectRow(1);
     t.manualEntryOn();
     int decoded = 0;
-    t.w->cardIntake->steps().hooks().CardGentenRead = [&] { ++decoded; };
+    ui(*t.w).cardIntake()->steps().hooks().CardGentenRead = [&] { ++decoded; };
     auto pendSection = [&](int section) {
-        t.w->form.TRDat = std::string(138, '0');
-        t.w->form.CurrentLap = 1;
-        t.w->form.CurrentSection = section;
-        t.w->form.CorrectionColumn = std::uint8_t(section + 2);
+        ui(*t.w).form.TRDat = std::string(138, '0');
+        ui(*t.w).form.CurrentLap = 1;
+        ui(*t.w).form.CurrentSection = section;
+        ui(*t.w).form.CorrectionColumn = std::uint8_t(section + 2);
         t.at(1, section + 2);
-        t.w->form.PendingCorrection = "減点";
+        ui(*t.w).form.PendingCorrection = "減点";
         t.card().setTextMatrix(1, section + 2, "?");
         t.card().setCellBackColor(1, section + 2, 12);
         t.card().setTextMatrix(1, 2, "0");
@@ -499,40 +501,40 @@ void TstHandEntry::sectionMarkForUnreadableCard()
     };
     pendSection(3);
     // The cell of the unreadable section stays current; keys that are no marks do nothing.
-    QTest::keyClick(t.w->MSFlexGrid1, Qt::Key_Right);
-    t.w->lapButtons[1]->trigger();
+    QTest::keyClick(ui(*t.w).MSFlexGrid1, Qt::Key_Right);
+    ui(*t.w).lapButtons[1]->trigger();
     QCOMPARE(t.card().row(), 1);
     QCOMPARE(t.card().col(), 5);
-    QCOMPARE(int(t.w->form.CurrentLap), 1);
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 1);
     t.type("4A");
     QCOMPARE(decoded, 0);
-    QCOMPARE(t.w->form.PendingCorrection, std::string("減点"));
+    QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("減点"));
 
     t.type("2");
     QCOMPARE(decoded, 1);
-    QVERIFY(t.w->form.PendingCorrection.empty());
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("00900"));
+    QVERIFY(ui(*t.w).form.PendingCorrection.empty());
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(37, 5)), QStringLiteral("00900"));
     // The lap row is emptied for the decoding to fill again; the marked cell loses its colours.
     QCOMPARE(t.rowText(1, 2, 23), QString(22, QLatin1Char('_')));
     QCOMPARE(t.card().cellBackColor(1, 5), qint64(0));
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
 
     // "R" outside section 1 of lap 1: refused with the entry title; the section stays cleared
     // and the decoding runs again, asking once more.
     pendSection(3);
-    t.w->form.TRDat.replace(37, 5, "99999");
+    ui(*t.w).form.TRDat.replace(37, 5, "99999");
     t.type("R");
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 入力"));
     QCOMPARE(t.boxes.last().icon, MsgIcon::Critical);
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("00000"));
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(37, 5)), QStringLiteral("00000"));
     QCOMPARE(decoded, 2);
 
     pendSection(3);
     t.type("ﾎ");
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(37, 5)), QStringLiteral("0000-"));
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(133, 5)), QStringLiteral("0000-"));
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(31, 5)), QStringLiteral("00000"));
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(37, 5)), QStringLiteral("0000-"));
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(133, 5)), QStringLiteral("0000-"));
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(31, 5)), QStringLiteral("00000"));
 }
 
 void TstHandEntry::lapChosenForUnreadableCard()
@@ -540,28 +542,29 @@ void TstHandEntry::lapChosenForUnreadableCard()
     Window t;
     t.selectRow(2); // two laps registered, both ranked
     t.manualEntryOn();
-    t.w->form.TRDat = std::string(138, '0');
-    t.w->form.TRDat[8] = '9';
-    t.w->form.PendingCorrection = "ラップ";
-    t.w->lapButtons[2]->trigger();
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0090"));
-    QCOMPARE(int(t.w->form.CurrentLap), 3);
-    QCOMPARE(t.w->cardIntake->txtTest()->toPlainText(), QString::fromStdString(t.w->form.TRDat));
-    QCOMPARE(t.w->form.PendingCorrection, std::string("ラップ"));
+    ui(*t.w).form.TRDat = std::string(138, '0');
+    ui(*t.w).form.TRDat[8] = '9';
+    ui(*t.w).form.PendingCorrection = "ラップ";
+    ui(*t.w).lapButtons[2]->trigger();
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(8, 4)), QStringLiteral("0090"));
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 3);
+    QCOMPARE(ui(*t.w).cardIntake()->txtTest()->toPlainText(),
+             QString::fromStdString(ui(*t.w).form.TRDat));
+    QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("ラップ"));
     // While the lap is asked for, the rows beyond the class's laps can be reached; a click there
     // falls back to the class's last lap.
     t.w->resize(1200, 800);
     QTest::qWait(10);
-    const QRect cell = t.w->MSFlexGrid1->visualRect(t.card().index(4, 5));
+    const QRect cell = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(4, 5));
     QVERIFY(cell.height() > 0);
-    QTest::mousePress(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(int(t.w->form.CurrentLap), 4);
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0009"));
-    QTest::mouseRelease(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mousePress(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 4);
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(8, 4)), QStringLiteral("0009"));
+    QTest::mouseRelease(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(t.card().row(), 3);
-    QCOMPARE(int(t.w->form.CurrentLap), 3);
-    QVERIFY(t.w->lapButtons[2]->isChecked());
-    QVERIFY(!t.w->lapButtons[3]->isChecked());
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 3);
+    QVERIFY(ui(*t.w).lapButtons[2]->isChecked());
+    QVERIFY(!ui(*t.w).lapButtons[3]->isChecked());
 }
 
 void TstHandEntry::retiredRiderRefusedWhileCorrecting()
@@ -569,58 +572,58 @@ void TstHandEntry::retiredRiderRefusedWhileCorrecting()
     Window t;
     t.selectRow(3); // retired before the start: lap 1 done, no ranking row
     t.manualEntryOn();
-    const int lapsDone = int(t.w->grids.flxTryShow[0].value(3, trycol::LapsDone));
+    const int lapsDone = int(ui(*t.w).grids.flxTryShow[0].value(3, trycol::LapsDone));
     QVERIFY(lapsDone >= 1);
-    QCOMPARE(int(t.w->grids.flxTryShow[0].value(3, trycol::FirstLapRow + lapsDone - 1)), 0);
-    t.w->form.TRDat = std::string(138, '0');
-    t.w->form.PendingCorrection = "減点";
-    t.w->lapButtons[1]->trigger();
-    QCOMPARE(t.w->form.PendingCorrection, std::string("ラップ"));
-    const QString shown = t.w->lblErrMsg->text();
-    QVERIFY(t.w->picCardErrMsg->isVisible());
+    QCOMPARE(int(ui(*t.w).grids.flxTryShow[0].value(3, trycol::FirstLapRow + lapsDone - 1)), 0);
+    ui(*t.w).form.TRDat = std::string(138, '0');
+    ui(*t.w).form.PendingCorrection = "減点";
+    ui(*t.w).lapButtons[1]->trigger();
+    QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("ラップ"));
+    const QString shown = ui(*t.w).lblErrMsg->text();
+    QVERIFY(ui(*t.w).picCardErrMsg->isVisible());
     QVERIFY(shown.startsWith(QStringLiteral("(佐藤 三郎) 選手は、すでに「リタイア」")));
     QVERIFY(shown.contains(QStringLiteral("復活するには ") + QChar(0xFF10 + lapsDone) +
                            QStringLiteral(" ラップ目を削除するか")));
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(8, 4)), QStringLiteral("0000"));
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(8, 4)), QStringLiteral("0000"));
 
-    t.w->picCardErrMsg->hide();
-    t.w->lblErrMsg->clear();
+    ui(*t.w).picCardErrMsg->hide();
+    ui(*t.w).lblErrMsg->clear();
     t.w->resize(1200, 800);
     QTest::qWait(10);
-    const QRect cell = t.w->MSFlexGrid1->visualRect(t.card().index(2, 3));
-    QTest::mouseClick(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(t.w->form.PendingCorrection, std::string("失格"));
-    QVERIFY(t.w->picCardErrMsg->isVisible());
-    QCOMPARE(t.w->lblErrMsg->text(), shown);
+    const QRect cell = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(2, 3));
+    QTest::mouseClick(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("失格"));
+    QVERIFY(ui(*t.w).picCardErrMsg->isVisible());
+    QCOMPARE(ui(*t.w).lblErrMsg->text(), shown);
 
     // Without a correction pending the same rider's laps can be chosen.
-    t.w->form.PendingCorrection.clear();
-    t.w->lapButtons[1]->trigger();
-    QCOMPARE(int(t.w->form.CurrentLap), 2);
+    ui(*t.w).form.PendingCorrection.clear();
+    ui(*t.w).lapButtons[1]->trigger();
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 2);
 }
 
 void TstHandEntry::cardSectionTypedOnTheCard()
 {
     Window t;
     // A card of bib 5, lap 1, whose section 3 holds two marks: the panel asks for the mark.
-    t.w->form.TRDat = mainwindowfixture::makeCard(5, 1, QStringLiteral("00?0000000"));
-    t.w->cardIntake->runCardSteps();
-    QCOMPARE(t.w->form.PendingCorrection, std::string("減点"));
-    QVERIFY(t.w->picCardErrMsg->isVisible());
-    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    ui(*t.w).form.TRDat = mainwindowfixture::makeCard(5, 1, QStringLiteral("00?0000000"));
+    ui(*t.w).cardIntake()->runCardSteps();
+    QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("減点"));
+    QVERIFY(ui(*t.w).picCardErrMsg->isVisible());
+    QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
     QCOMPARE(t.card().row(), 1);
     QCOMPARE(t.card().col(), 4);
     // The escape typed as a kana key goes into the card record, and the section step runs again
     // to the confirmation.
     t.boxes.answer(MsgResult::Ok);
     t.type("ｲ");
-    QVERIFY(t.w->form.PendingCorrection.empty());
-    QCOMPARE(QString::fromStdString(t.w->form.TRDat.substr(31, 5)), QStringLiteral("0000E"));
+    QVERIFY(ui(*t.w).form.PendingCorrection.empty());
+    QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(31, 5)), QStringLiteral("0000E"));
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
-    QVERIFY(!t.w->picCardErrMsg->isVisible());
+    QVERIFY(!ui(*t.w).picCardErrMsg->isVisible());
     QCOMPARE(t.record(2).LapMarks[0].left(10), QByteArray("00E0000000"));
-    QCOMPARE(t.w->grids.flxTryShow[0].textMatrix(1, trycol::LapsDone), QStringLiteral("1"));
+    QCOMPARE(ui(*t.w).grids.flxTryShow[0].textMatrix(1, trycol::LapsDone), QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,28 +636,28 @@ void TstHandEntry::henGentenSwitchesManualEntry()
     QAction *lock = t.button("KeyLock");
     QAction *unlock = t.button("KeyUnLock");
     QVERIFY(lock->isChecked());
-    t.w->HenGenten->setEnabled(true);
-    t.w->HenGenten->trigger();
+    ui(*t.w).HenGenten->setEnabled(true);
+    ui(*t.w).HenGenten->trigger();
     QVERIFY(unlock->isChecked());
     QVERIFY(!lock->isChecked());
-    QVERIFY(t.w->MSFlexGrid1->isEnabled());
-    QVERIFY(t.w->chk9100->isEnabled());
-    QVERIFY(t.w->Frame1->isEnabled());
+    QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
+    QVERIFY(ui(*t.w).chk9100->isEnabled());
+    QVERIFY(ui(*t.w).Frame1->isEnabled());
     QVERIFY(t.button("SaveGen")->isEnabled());
-    QCOMPARE(t.w->HenGenten->text(), QStringLiteral("手入力を禁止"));
+    QCOMPARE(ui(*t.w).HenGenten->text(), QStringLiteral("手入力を禁止"));
     t.at(1, 2);
     t.type("2");
     QCOMPARE(t.card().textMatrix(1, 2), QStringLiteral("2"));
     t.entry().tolBarScor_ButtonClick("NotSave");
 
-    t.w->HenGenten->setEnabled(true);
-    t.w->HenGenten->trigger();
+    ui(*t.w).HenGenten->setEnabled(true);
+    ui(*t.w).HenGenten->trigger();
     QVERIFY(lock->isChecked());
     QVERIFY(!unlock->isChecked());
-    QVERIFY(!t.w->MSFlexGrid1->isEnabled());
-    QVERIFY(!t.w->chk9100->isEnabled());
-    QVERIFY(!t.w->Frame1->isEnabled());
-    QCOMPARE(t.w->HenGenten->text(), QStringLiteral("減点,ペナルティを手入力"));
+    QVERIFY(!ui(*t.w).MSFlexGrid1->isEnabled());
+    QVERIFY(!ui(*t.w).chk9100->isEnabled());
+    QVERIFY(!ui(*t.w).Frame1->isEnabled());
+    QCOMPARE(ui(*t.w).HenGenten->text(), QStringLiteral("減点,ペナルティを手入力"));
     t.at(1, 3);
     t.type("3");
     QCOMPARE(t.card().textMatrix(1, 3), QString());
@@ -663,11 +666,11 @@ void TstHandEntry::henGentenSwitchesManualEntry()
     unlock->setEnabled(true);
     unlock->trigger();
     QVERIFY(unlock->isChecked());
-    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
     lock->setEnabled(true);
     lock->trigger();
     QVERIFY(lock->isChecked());
-    QVERIFY(!t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(!ui(*t.w).MSFlexGrid1->isEnabled());
     // A key the toolbar does not know does nothing.
     t.entry().tolBarScor_ButtonClick("Other");
     QVERIFY(lock->isChecked());
@@ -678,7 +681,7 @@ void TstHandEntry::penaltyBoxKeys()
     Window t;
     t.selectRow(1);
     t.manualEntryOn();
-    QLineEdit *p1 = t.w->txtPG[0];
+    QLineEdit *p1 = ui(*t.w).txtPG[0];
     QAction *lock = t.button("KeyLock");
 
     p1->setText("7");
@@ -686,8 +689,8 @@ void TstHandEntry::penaltyBoxKeys()
     QTest::keyClick(p1, Qt::Key_Backspace);
     QCOMPARE(p1->text(), QStringLiteral("0"));
     QCOMPARE(p1->selectedText(), QStringLiteral("0"));
-    QVERIFY(t.w->form.PenaltiesChanged);
-    t.w->form.PenaltiesChanged = false;
+    QVERIFY(ui(*t.w).form.PenaltiesChanged);
+    ui(*t.w).form.PenaltiesChanged = false;
 
     p1->setText("12");
     p1->setCursorPosition(2);
@@ -703,17 +706,17 @@ void TstHandEntry::penaltyBoxKeys()
 
     // Letters are dropped, but the box is marked as edited all the same.
     t.entry().tolBarScor_ButtonClick("NotSave");
-    t.w->HenGenten->setEnabled(true);
+    ui(*t.w).HenGenten->setEnabled(true);
     lock->setEnabled(true);
     QCOMPARE(p1->palette().color(QPalette::Text), QColor(Qt::black));
-    QVERIFY(!t.w->form.PenaltiesChanged);
+    QVERIFY(!ui(*t.w).form.PenaltiesChanged);
     p1->setText("1");
     p1->setCursorPosition(1);
     testsupport::typeText(p1, "A");
     QCOMPARE(p1->text(), QStringLiteral("1"));
-    QVERIFY(t.w->form.PenaltiesChanged);
+    QVERIFY(ui(*t.w).form.PenaltiesChanged);
     QVERIFY(!lock->isEnabled());
-    QVERIFY(!t.w->HenGenten->isEnabled());
+    QVERIFY(!ui(*t.w).HenGenten->isEnabled());
     testsupport::typeText(p1, "23");
     QCOMPARE(p1->text(), QStringLiteral("123"));
     testsupport::typeText(p1, "4");
@@ -729,17 +732,17 @@ void TstHandEntry::penaltiesSavedAfterLastLap()
     Window t;
     t.selectRow(2); // bib 7, laps 1 and 2, lap 2 ordered by hand (10003), time penalty 4
     const common::RiderRecord before = t.record(3);
-    platform::Grid &lap1 = t.w->grids.rankingList(0, 1);
-    platform::Grid &lap2 = t.w->grids.rankingList(0, 2);
+    platform::Grid &lap1 = ui(*t.w).grids.rankingList(0, 1);
+    platform::Grid &lap2 = ui(*t.w).grids.rankingList(0, 2);
     QCOMPARE(lap2.rows(), 3);
     const QString lap1Key = lap1.textMatrix(1, ridercol::CumulativeKey);
     t.manualEntryOn();
     t.card().setTextMatrix(2, 22, "4");
     t.card().setTextMatrix(2, 23, "6");
-    testsupport::typeText(t.w->txtPG[0], "5");
-    QVERIFY(t.w->form.PenaltiesChanged);
+    testsupport::typeText(ui(*t.w).txtPG[0], "5");
+    QVERIFY(ui(*t.w).form.PenaltiesChanged);
     t.boxes.answer(MsgResult::Ok);
-    testsupport::typeText(t.w->txtPG[0], "\r");
+    testsupport::typeText(ui(*t.w).txtPG[0], "\r");
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().text, QStringLiteral(" 登録します。 入力した点数を確認！"));
     QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
@@ -760,12 +763,12 @@ void TstHandEntry::penaltiesSavedAfterLastLap()
     QCOMPARE(lap2.textMatrix(1, ridercol::LapPoints), QStringLiteral("15"));
     QCOMPARE(lap2.textMatrix(1, ridercol::FixedOrder), QStringLiteral("3"));
     QCOMPARE(lap1.textMatrix(1, ridercol::CumulativeKey), lap1Key);
-    QVERIFY(!t.w->form.PenaltiesChanged);
-    QCOMPARE(t.w->txtPG[0]->palette().color(QPalette::Text), QColor(Qt::black));
-    QVERIFY(t.w->lapButtons[1]->isChecked());
-    QCOMPARE(int(t.w->form.CurrentLap), 2);
+    QVERIFY(!ui(*t.w).form.PenaltiesChanged);
+    QCOMPARE(ui(*t.w).txtPG[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(ui(*t.w).lapButtons[1]->isChecked());
+    QCOMPARE(int(ui(*t.w).form.CurrentLap), 2);
     // Enter empties a box whose value is 0.
-    QCOMPARE(t.w->txtPG[1]->text(), QString());
+    QCOMPARE(ui(*t.w).txtPG[1]->text(), QString());
 }
 
 void TstHandEntry::penaltiesSaveCancelledWritesNothing()
@@ -774,13 +777,13 @@ void TstHandEntry::penaltiesSaveCancelledWritesNothing()
     t.selectRow(2);
     const QByteArray before = t.fileBytes();
     t.manualEntryOn();
-    testsupport::typeText(t.w->txtPG[1], "9");
+    testsupport::typeText(ui(*t.w).txtPG[1], "9");
     t.boxes.answer(MsgResult::Cancel);
     t.entry().tolBarScor_ButtonClick("SaveGen");
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.fileBytes(), before);
-    QVERIFY(!t.w->form.PenaltiesChanged);
-    QCOMPARE(t.w->grids.rankingList(0, 2).rows(), 3);
+    QVERIFY(!ui(*t.w).form.PenaltiesChanged);
+    QCOMPARE(ui(*t.w).grids.rankingList(0, 2).rows(), 3);
 }
 
 void TstHandEntry::penaltiesSavedBeforeFirstLap()
@@ -790,8 +793,8 @@ void TstHandEntry::penaltiesSavedBeforeFirstLap()
     const common::RiderRecord before = t.record(2);
     t.manualEntryOn();
     t.card().setTextMatrix(3, 22, "2");
-    t.w->chk9100->setChecked(false);
-    testsupport::typeText(t.w->txtPG[1], "3");
+    ui(*t.w).chk9100->setChecked(false);
+    testsupport::typeText(ui(*t.w).txtPG[1], "3");
     t.boxes.answer(MsgResult::Ok);
     t.entry().tolBarScor_ButtonClick("SaveGen");
     QCOMPARE(t.boxes.count(), 1);
@@ -801,7 +804,7 @@ void TstHandEntry::penaltiesSavedBeforeFirstLap()
     expected.RegulationStamp = t.record(3).RegulationStamp;
     const common::RiderRecord after = t.record(2);
     QCOMPARE(QByteArray(after.raw.data(), 512), QByteArray(expected.toBytes().data(), 512));
-    const platform::Grid &list = t.w->grids.flxTryShow[0];
+    const platform::Grid &list = ui(*t.w).grids.flxTryShow[0];
     QCOMPARE(list.textMatrix(1, trycol::FirstLap), QStringLiteral("⇒"));
     QCOMPARE(list.cellBackColor(1, trycol::Bib), qint64(0));
 }
@@ -813,15 +816,15 @@ void TstHandEntry::typedLapRegistered()
 {
     Window t;
     // The operator picks the first rider (bib 5, no laps) and switches manual entry on.
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     t.selectRow(1);
-    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("5"));
+    QCOMPARE(ui(*t.w).txtRider[1]->text().trimmed(), QStringLiteral("5"));
     t.button("KeyUnLock")->trigger();
-    QVERIFY(t.w->MSFlexGrid1->isEnabled());
+    QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
     t.w->resize(1200, 800);
     QTest::qWait(10);
-    const QRect first = t.w->MSFlexGrid1->visualRect(t.card().index(1, 2));
-    QTest::mouseClick(t.w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(1, 2));
+    QTest::mouseClick(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(t.card().row(), 1);
     QCOMPARE(t.card().col(), 2);
     t.type("01ｲｻｹ4235ex");
@@ -841,7 +844,7 @@ void TstHandEntry::typedLapRegistered()
     QVERIFY(r.lapRegistered(1));
     QVERIFY(!r.lapRegistered(2));
     // The rankings: the rider has a row in lap 1 and has done one lap.
-    const platform::Grid &lap1 = t.w->grids.rankingList(0, 1);
+    const platform::Grid &lap1 = ui(*t.w).grids.rankingList(0, 1);
     int row = -1;
     for (int i = 1; i < lap1.rows(); ++i)
         if (lap1.textMatrix(i, ridercol::Bib).trimmed() == QStringLiteral("5"))
@@ -850,21 +853,21 @@ void TstHandEntry::typedLapRegistered()
     // 0+1+5+10+20+2+3+5+5+10 = 61 points, 20 of them special, and 8 of time penalty.
     QCOMPARE(lap1.textMatrix(row, ridercol::LapPoints), QStringLiteral("49"));
     QCOMPARE(lap1.textMatrix(row, ridercol::LapCleans), QStringLiteral("1"));
-    const platform::Grid &list = t.w->grids.flxTryShow[0];
+    const platform::Grid &list = ui(*t.w).grids.flxTryShow[0];
     QCOMPARE(list.textMatrix(1, trycol::LapsDone), QStringLiteral("1"));
     QCOMPARE(int(list.value(1, trycol::FirstLapRow)), row);
     // The card shows the registered lap again, without red marks; the edit is over.
     QCOMPARE(t.rowText(1, 2, 11), QStringLiteral("01EX*235EX"));
     QCOMPARE(t.card().cellForeColor(1, 2), qint64(0));
-    QVERIFY(!t.w->form.CardChanged);
-    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
+    QVERIFY(!ui(*t.w).form.CardChanged);
+    QCOMPARE(int(ui(*t.w).form.FirstEditedLap), 0);
     QVERIFY(t.button("KeyLock")->isEnabled());
 }
 
 void TstHandEntry::typedLapCancelledWritesNothing()
 {
     Window t;
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     t.selectRow(1);
     const QByteArray before = t.fileBytes();
     t.button("KeyUnLock")->trigger();
@@ -880,10 +883,10 @@ void TstHandEntry::typedLapCancelledWritesNothing()
 void TstHandEntry::notSaveRestoresTheCard()
 {
     Window t;
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     // The second rider of the list: bib 7, laps 1 and 2.
     t.selectRow(2);
-    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("7"));
+    QCOMPARE(ui(*t.w).txtRider[1]->text().trimmed(), QStringLiteral("7"));
     const QString lap1 = t.rowText(1, 2, 11);
     QCOMPARE(lap1, QStringLiteral("0012300000"));
     const QByteArray before = t.fileBytes();
@@ -892,9 +895,9 @@ void TstHandEntry::notSaveRestoresTheCard()
     t.type("55");
     t.at(2, 23);
     t.type("9");
-    QVERIFY(t.w->form.CardChanged);
+    QVERIFY(ui(*t.w).form.CardChanged);
     // A pending edit keeps the class and rider where they are.
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     QVERIFY(t.boxes.beeps() > 0);
     QCOMPARE(t.rowText(1, 2, 3), QStringLiteral("55"));
 
@@ -905,9 +908,9 @@ void TstHandEntry::notSaveRestoresTheCard()
     QCOMPARE(t.card().textMatrix(2, 23), QString());
     QCOMPARE(t.card().textMatrix(2, 22), QStringLiteral("4"));
     QCOMPARE(t.card().cellForeColor(1, 2), qint64(0));
-    QVERIFY(!t.w->form.CardChanged);
-    QCOMPARE(int(t.w->form.FirstEditedLap), 0);
-    QCOMPARE(int(t.w->form.LastEditedLap), 0);
+    QVERIFY(!ui(*t.w).form.CardChanged);
+    QCOMPARE(int(ui(*t.w).form.FirstEditedLap), 0);
+    QCOMPARE(int(ui(*t.w).form.LastEditedLap), 0);
     QVERIFY(t.button("KeyLock")->isEnabled());
     QCOMPARE(t.fileBytes(), before);
     QCOMPARE(t.boxes.count(), 0);
@@ -927,7 +930,7 @@ void TstHandEntry::typedPenaltiesLoseTheirRed()
 {
     QFETCH(QString, end);
     Window t;
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     t.selectRow(2);
     t.button("KeyUnLock")->trigger();
     // Lap 2 holds a time penalty of 4: a blank empties the cell first.
@@ -944,7 +947,7 @@ void TstHandEntry::typedPenaltiesLoseTheirRed()
         t.type("\r");
         QCOMPARE(t.boxes.count(), 1);
     }
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
     QCOMPARE(t.card().textMatrix(2, 22),
              end == QLatin1String("ok") ? QStringLiteral("6") : QStringLiteral("4"));
     QCOMPARE(t.card().cellForeColor(2, 22), qint64(0));
@@ -954,7 +957,7 @@ void TstHandEntry::typedPenaltiesLoseTheirRed()
 void TstHandEntry::saveGenRegistersTypedMarks()
 {
     Window t;
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     t.selectRow(1);
     t.button("KeyUnLock")->trigger();
     t.at(1, 2);
@@ -964,7 +967,7 @@ void TstHandEntry::saveGenRegistersTypedMarks()
     // One confirmation: the registration's own.
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.record(2).LapMarks[0], QByteArray("1111111111          "));
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
 }
 
 void TstHandEntry::enterOnCardSavesPenaltyBoxes()
@@ -972,8 +975,8 @@ void TstHandEntry::enterOnCardSavesPenaltyBoxes()
     Window t;
     t.selectRow(2);
     t.button("KeyUnLock")->trigger();
-    testsupport::typeText(t.w->txtPG[1], "6");
-    QVERIFY(t.w->form.PenaltiesChanged);
+    testsupport::typeText(ui(*t.w).txtPG[1], "6");
+    QVERIFY(ui(*t.w).form.PenaltiesChanged);
     // Enter on the card with no mark typed registers nothing and saves the boxes instead.
     t.at(1, 2);
     t.boxes.answer(MsgResult::Ok);
@@ -984,27 +987,28 @@ void TstHandEntry::enterOnCardSavesPenaltyBoxes()
     QCOMPARE(int(r.OverallPenalty[0]), 0);
     QCOMPARE(int(r.OverallPenalty[1]), 6);
     QCOMPARE(r.LapMarks[0].left(10), QByteArray("0012300000"));
-    QVERIFY(!t.w->form.PenaltiesChanged);
-    QVERIFY(!t.w->form.CardChanged);
+    QVERIFY(!ui(*t.w).form.PenaltiesChanged);
+    QVERIFY(!ui(*t.w).form.CardChanged);
 }
 
 void TstHandEntry::disqualificationBox()
 {
     Window t;
-    t.w->cmdClass[1]->click();
+    ui(*t.w).cmdClass[1]->click();
     t.selectRow(2);
-    QCOMPARE(t.w->txtRider[1]->text().trimmed(), QStringLiteral("7"));
-    const platform::Grid &lap2 = t.w->grids.rankingList(0, 2);
+    QCOMPARE(ui(*t.w).txtRider[1]->text().trimmed(), QStringLiteral("7"));
+    const platform::Grid &lap2 = ui(*t.w).grids.rankingList(0, 2);
     QCOMPARE(lap2.textMatrix(1, ridercol::Bib).trimmed(), QStringLiteral("7"));
-    QVERIFY(!t.w->chk9100->isEnabled());
+    QVERIFY(!ui(*t.w).chk9100->isEnabled());
     t.button("KeyUnLock")->trigger();
-    QVERIFY(t.w->chk9100->isEnabled());
+    QVERIFY(ui(*t.w).chk9100->isEnabled());
 
     t.boxes.answer(MsgResult::Ok);
-    QTest::mouseClick(t.w->chk9100, Qt::LeftButton, {}, QPoint(6, t.w->chk9100->height() / 2));
+    QTest::mouseClick(ui(*t.w).chk9100, Qt::LeftButton, {},
+                      QPoint(6, ui(*t.w).chk9100->height() / 2));
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
-    QVERIFY(t.w->lbl9100->isVisible());
+    QVERIFY(ui(*t.w).lbl9100->isVisible());
     QCOMPARE(int(t.record(3).Disqualified), 1);
     // The disqualified rider keeps his keys but goes after every other rider, marked "失格".
     QCOMPARE(lap2.rows(), 3);
@@ -1016,8 +1020,8 @@ void TstHandEntry::disqualificationBox()
 
     // The box ticked by the display of a disqualified rider registers nothing.
     t.boxes.clear();
-    t.w->scoreCard->RiderScoreShow();
-    QVERIFY(t.w->chk9100->isChecked());
+    ui(*t.w).scoreCard()->RiderScoreShow();
+    QVERIFY(ui(*t.w).chk9100->isChecked());
     QCOMPARE(t.boxes.count(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 
+#include "MainWindowUi.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
@@ -27,6 +28,7 @@
 #include <QToolBar>
 
 using namespace scoring;
+using scoringtest::ui;
 
 namespace {
 
@@ -186,25 +188,25 @@ void TstScoringMain::freshStart()
     QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("True"));
     QCOMPARE(t_->ini("Pk98Hwnd", "AutoBoot"), std::string(""));
     QVERIFY(!t_->ini("OtherSet", "TrSize").empty());
-    QVERIFY(w.ComMsg->isChecked());
-    QVERIFY(!w.ErrCardAutoDel->isChecked());
+    QVERIFY(ui(w).ComMsg->isChecked());
+    QVERIFY(!ui(w).ErrCardAutoDel->isChecked());
     // The idle window.
     QCOMPARE(w.windowTitle(), QString("Pakal98"));
     for (int k = 1; k <= 6; ++k) {
-        QCOMPARE(w.cmdClass[k]->text(), QString("ClassName(%1)").arg(k));
-        QVERIFY(!w.cmdClass[k]->isEnabled());
+        QCOMPARE(ui(w).cmdClass[k]->text(), QString("ClassName(%1)").arg(k));
+        QVERIFY(!ui(w).cmdClass[k]->isEnabled());
     }
-    QVERIFY(w.mdl.NoEventLoaded);
-    QCOMPARE(w.mdl.CurrentEventPath, env().home().toStdString() + "/VekData/Users1.vek");
-    QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
-    QVERIFY(!w.toolbarButton("Scor")->isEnabled());
-    QVERIFY(!w.toolbarButton("Reg")->isEnabled());
-    QCOMPARE(w.grids.MSFlexGrid1.cols(), 26);
-    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(0, 0), QString("ﾗｯﾌﾟ"));
-    QCOMPARE(w.grids.MSFlexGrid1.textMatrix(0, 25), QString("ｸﾘｰﾝ"));
-    QCOMPARE(w.lblSecLap->text(), QString("20ｾｸｼｮﾝ / 4ﾗｯﾌﾟ"));
-    QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Timer1->interval(), 500);
+    QVERIFY(ui(w).mdl.NoEventLoaded);
+    QCOMPARE(ui(w).mdl.CurrentEventPath, env().home().toStdString() + "/VekData/Users1.vek");
+    QCOMPARE(ui(w).form.CommPortNo, std::uint8_t(0));
+    QVERIFY(!ui(w).toolbarButton("Scor")->isEnabled());
+    QVERIFY(!ui(w).toolbarButton("Reg")->isEnabled());
+    QCOMPARE(ui(w).grids.MSFlexGrid1.cols(), 26);
+    QCOMPARE(ui(w).grids.MSFlexGrid1.textMatrix(0, 0), QString("ﾗｯﾌﾟ"));
+    QCOMPARE(ui(w).grids.MSFlexGrid1.textMatrix(0, 25), QString("ｸﾘｰﾝ"));
+    QCOMPARE(ui(w).lblSecLap->text(), QString("20ｾｸｼｮﾝ / 4ﾗｯﾌﾟ"));
+    QVERIFY(ui(w).Timer1->isActive());
+    QCOMPARE(ui(w).Timer1->interval(), 500);
     // Switches present in the file are read, not rewritten.
     w.close();
 }
@@ -239,8 +241,8 @@ void TstScoringMain::comBoxOnlyWithoutCommandLine()
         QCOMPARE(rec().last().icon, platform::MsgIcon::Critical);
         QVERIFY(rec().last().text.startsWith("通信ポート COM1～COM10"));
     }
-    QCOMPARE(w.form.CommPortNo, std::uint8_t(0));
-    QVERIFY(w.mdl.NoEventLoaded);
+    QCOMPARE(ui(w).form.CommPortNo, std::uint8_t(0));
+    QVERIFY(ui(w).mdl.NoEventLoaded);
 }
 
 void TstScoringMain::commandLineLoads_data()
@@ -268,14 +270,14 @@ void TstScoringMain::commandLineLoads()
     QVERIFY(start(QString(commandLine).replace("%1", folder)));
     fomTrComMain &w = window();
     QCOMPARE(rec().count(), 0); // nothing is said either way
-    QCOMPARE(!w.mdl.NoEventLoaded, loads);
-    QCOMPARE(w.frmAutoLood->isVisibleTo(&w), loads);
+    QCOMPARE(!ui(w).mdl.NoEventLoaded, loads);
+    QCOMPARE(ui(w).frmAutoLood->isVisibleTo(&w), loads);
     if (loads) {
         QVERIFY(w.windowTitle() == "Meet" || w.windowTitle() == "MEET2");
-        QVERIFY(w.cmdClass[1]->isEnabled());
+        QVERIFY(ui(w).cmdClass[1]->isEnabled());
     } else {
         QCOMPARE(w.windowTitle(), QString("Pakal98"));
-        QCOMPARE(w.cmdClass[1]->text(), QString("ClassName(1)"));
+        QCOMPARE(ui(w).cmdClass[1]->text(), QString("ClassName(1)"));
     }
 }
 
@@ -290,53 +292,53 @@ void TstScoringMain::sixClassFileFillsWindow()
     QCOMPARE(w.windowTitle(), QString("Meet"));
     const QStringList names = {"IAスーパー", "IA", "IB", "NA", "NB", "レディース"};
     for (int k = 1; k <= 6; ++k) {
-        QCOMPARE(w.cmdClass[k]->text(), names[k - 1]);
-        QVERIFY(w.cmdClass[k]->isEnabled());
-        QVERIFY(w.form.ClassButtonEnabled[k]);
+        QCOMPARE(ui(w).cmdClass[k]->text(), names[k - 1]);
+        QVERIFY(ui(w).cmdClass[k]->isEnabled());
+        QVERIFY(ui(w).form.ClassButtonEnabled[k]);
     }
     // Class lists in bib order with bib text, name, next-lap mark, record number and key.
-    const platform::Grid &c0 = w.grids.flxTryShow[0];
+    const platform::Grid &c0 = ui(w).grids.flxTryShow[0];
     QCOMPARE(listColumn(c0, 0), (QStringList{" 3", " 12"}));
     QCOMPARE(listColumn(c0, 1), (QStringList{"鈴木 二郎", "山田 一郎"}));
     QCOMPARE(listColumn(c0, 2), (QStringList{"⇒", "⇒"}));
     QCOMPARE(listColumn(c0, 6), (QStringList{"3", "2"}));
     QCOMPARE(listColumn(c0, 7), (QStringList{"3", "12"}));
-    const platform::Grid &c1 = w.grids.flxTryShow[1];
+    const platform::Grid &c1 = ui(w).grids.flxTryShow[1];
     QCOMPARE(listColumn(c1, 0), (QStringList{" 7", "05"}));
     QCOMPARE(listColumn(c1, 7), (QStringList{"7", "1005"}));
-    QCOMPARE(listColumn(w.grids.flxTryShow[2], 1), (QStringList{"伊藤 六郎"}));
-    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{2, 2, 1, 1, 1, 1}));
-    QCOMPARE(w.mdl.LapProgress[0][0], 2);
+    QCOMPARE(listColumn(ui(w).grids.flxTryShow[2], 1), (QStringList{"伊藤 六郎"}));
+    QCOMPARE(ui(w).mdl.RidersPerClass, (std::array<int, 6>{2, 2, 1, 1, 1, 1}));
+    QCOMPARE(ui(w).mdl.LapProgress[0][0], 2);
     // Lap counts and sections from the header; class 2 has 3 laps.
-    QCOMPARE(w.mdl.SlotLapCount[1], std::uint8_t(3));
-    QCOMPARE(w.mdl.SlotSectionCount[1], std::uint8_t(10));
-    QCOMPARE(w.grids.flxTryShow[1].colWidth(5), 0);
-    QCOMPARE(w.mdl.ClassRegulationKey[0], 1542912915.0);
-    QCOMPARE(w.mdl.PenaltyOverPoints, (std::array<int, 2>{291, 291}));
+    QCOMPARE(ui(w).mdl.SlotLapCount[1], std::uint8_t(3));
+    QCOMPARE(ui(w).mdl.SlotSectionCount[1], std::uint8_t(10));
+    QCOMPARE(ui(w).grids.flxTryShow[1].colWidth(5), 0);
+    QCOMPARE(ui(w).mdl.ClassRegulationKey[0], 1542912915.0);
+    QCOMPARE(ui(w).mdl.PenaltyOverPoints, (std::array<int, 2>{291, 291}));
     // The first class is shown with its first rider.
-    QCOMPARE(w.mdl.CurrentClassSlot, std::uint8_t(0));
-    QCOMPARE(w.mdl.CurrentBib, 3);
-    QCOMPARE(w.txtRider[0]->text(), QString("IAスーパー"));
-    QCOMPARE(w.txtRider[1]->text(), QString(" 3"));
-    QCOMPARE(w.lblClassName->text(), QString("IAスーパー  1Lap"));
-    QCOMPARE(w.lblRiderMax->text(), QString("選手数：2"));
-    QCOMPARE(w.lblTryAll->text(), QString("競技中 2台"));
-    QCOMPARE(w.ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
-    QVERIFY(!w.mdl.NoEventLoaded);
+    QCOMPARE(ui(w).mdl.CurrentClassSlot, std::uint8_t(0));
+    QCOMPARE(ui(w).mdl.CurrentBib, 3);
+    QCOMPARE(ui(w).txtRider[0]->text(), QString("IAスーパー"));
+    QCOMPARE(ui(w).txtRider[1]->text(), QString(" 3"));
+    QCOMPARE(ui(w).lblClassName->text(), QString("IAスーパー  1Lap"));
+    QCOMPARE(ui(w).lblRiderMax->text(), QString("選手数：2"));
+    QCOMPARE(ui(w).lblTryAll->text(), QString("競技中 2台"));
+    QCOMPARE(ui(w).ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
+    QVERIFY(!ui(w).mdl.NoEventLoaded);
     // The banner: summary with the date from the era box, the venue and the file name.
-    QVERIFY(w.frmAutoLood->isVisibleTo(&w));
-    const QString msg = w.lblAutoLoadMSG->text();
+    QVERIFY(ui(w).frmAutoLood->isVisibleTo(&w));
+    const QString msg = ui(w).lblAutoLoadMSG->text();
     QVERIFY2(msg.startsWith("≪大会確認≫\r\n\r\n開催日  平成21年 5月10日\r\n"), qPrintable(msg));
     QVERIFY(msg.endsWith("開催地  ツインリンクもてぎ\r\n\r\n大会名  Meet"));
-    QCOMPARE(QString::fromStdString(w.form.MeetingDateText), QString(" 2009年5月10日"));
+    QCOMPARE(QString::fromStdString(ui(w).form.MeetingDateText), QString(" 2009年5月10日"));
     // A command-line load records no history and names no result file.
-    QVERIFY(w.form.ResultFilePath.empty());
+    QVERIFY(ui(w).form.ResultFilePath.empty());
     QCOMPARE(t_->ini("Pk98Hwnd", "TargetFileNM"), std::string(""));
     // LockClassButtons: off, then back to the saved states.
-    w.LockClassButtons(false);
-    QVERIFY(!w.cmdClass[3]->isEnabled());
-    w.LockClassButtons(true);
-    QVERIFY(w.cmdClass[3]->isEnabled());
+    ui(w).LockClassButtons(false);
+    QVERIFY(!ui(w).cmdClass[3]->isEnabled());
+    ui(w).LockClassButtons(true);
+    QVERIFY(ui(w).cmdClass[3]->isEnabled());
 }
 
 void TstScoringMain::lowBibsFirstOrdersLists()
@@ -347,15 +349,15 @@ void TstScoringMain::lowBibsFirstOrdersLists()
                                       5, {0, 2, 0, 0, 0, 0}, true, 1);
     QVERIFY(start(path));
     fomTrComMain &w = window();
-    QCOMPARE(listColumn(w.grids.flxTryShow[1], 0), (QStringList{"05", " 3", " 7"}));
-    QCOMPARE(listColumn(w.grids.flxTryShow[1], 7), (QStringList{"5", "1003", "1007"}));
+    QCOMPARE(listColumn(ui(w).grids.flxTryShow[1], 0), (QStringList{"05", " 3", " 7"}));
+    QCOMPARE(listColumn(ui(w).grids.flxTryShow[1], 7), (QStringList{"5", "1003", "1007"}));
     // Only slot 1 has riders: it is the class shown, the others stay disabled.
-    QCOMPARE(w.mdl.CurrentClassSlot, std::uint8_t(1));
-    QVERIFY(!w.cmdClass[1]->isEnabled());
-    QVERIFY(w.cmdClass[2]->isEnabled());
-    w.LockClassButtons(false);
-    w.LockClassButtons(true);
-    QVERIFY(!w.cmdClass[1]->isEnabled());
+    QCOMPARE(ui(w).mdl.CurrentClassSlot, std::uint8_t(1));
+    QVERIFY(!ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[2]->isEnabled());
+    ui(w).LockClassButtons(false);
+    ui(w).LockClassButtons(true);
+    QVERIFY(!ui(w).cmdClass[1]->isEnabled());
 }
 
 void TstScoringMain::bannerHidesOnClick()
@@ -367,12 +369,12 @@ void TstScoringMain::bannerHidesOnClick()
         QVERIFY(start(path));
         fomTrComMain &w = window();
         w.show();
-        QVERIFY(w.frmAutoLood->isVisible());
-        QWidget *click = target == 0   ? static_cast<QWidget *>(w.frmAutoLood)
-                         : target == 1 ? static_cast<QWidget *>(w.lblAutoLoadMSG)
-                                       : static_cast<QWidget *>(w.imgAutoMsg);
+        QVERIFY(ui(w).frmAutoLood->isVisible());
+        QWidget *click = target == 0   ? static_cast<QWidget *>(ui(w).frmAutoLood)
+                         : target == 1 ? static_cast<QWidget *>(ui(w).lblAutoLoadMSG)
+                                       : static_cast<QWidget *>(ui(w).imgAutoMsg);
         QTest::mouseClick(click, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(!w.frmAutoLood->isVisible());
+        QVERIFY(!ui(w).frmAutoLood->isVisible());
         w.close();
     }
 }
@@ -387,7 +389,7 @@ void TstScoringMain::openDialogLoads()
     QVERIFY(start(first));
     fomTrComMain &w = window();
     w.show();
-    QVERIFY(w.frmAutoLood->isVisible());
+    QVERIFY(ui(w).frmAutoLood->isVisible());
 
     // The dialog proposes the open file; cancel leaves everything as it was.
     QString proposed, title;
@@ -398,11 +400,11 @@ void TstScoringMain::openDialogLoads()
         proposed = dlg->selectedFiles().value(0);
         dlg->reject();
     });
-    w.FileOpen_Click();
+    ui(w).files()->FileOpen_Click();
     QCOMPARE(title, QString("既存のﾌｧｲﾙを開く"));
     QCOMPARE(QFileInfo(proposed).fileName(), QString("Alpha.vek"));
     QCOMPARE(w.windowTitle(), QString("Alpha"));
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -410,17 +412,17 @@ void TstScoringMain::openDialogLoads()
         dlg->selectFile(second);
         QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
     });
-    w.toolbarButton("OpenFile")->trigger();
+    ui(w).toolbarButton("OpenFile")->trigger();
     QCOMPARE(w.windowTitle(), QString("Beta"));
-    QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), second);
-    QVERIFY(!w.frmAutoLood->isVisible());
-    QCOMPARE(w.cmdClass[1]->text(), QString("NA"));
-    QVERIFY(w.cmdClass[1]->isEnabled());
-    QVERIFY(!w.cmdClass[2]->isEnabled());
-    QCOMPARE(listColumn(w.grids.flxTryShow[0], 1), (QStringList{"ひとり"}));
-    QCOMPARE(w.grids.flxTryShow[1].rows(), 1);
-    QCOMPARE(QString::fromStdString(w.form.ResultFilePath), env().home() + "/VekData/Beta.txt");
-    QCOMPARE(QString::fromStdString(w.form.BackupPath), second);
+    QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), second);
+    QVERIFY(!ui(w).frmAutoLood->isVisible());
+    QCOMPARE(ui(w).cmdClass[1]->text(), QString("NA"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(!ui(w).cmdClass[2]->isEnabled());
+    QCOMPARE(listColumn(ui(w).grids.flxTryShow[0], 1), (QStringList{"ひとり"}));
+    QCOMPARE(ui(w).grids.flxTryShow[1].rows(), 1);
+    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), env().home() + "/VekData/Beta.txt");
+    QCOMPARE(QString::fromStdString(ui(w).form.BackupPath), second);
 }
 
 void TstScoringMain::fourClassAfterSixClass()
@@ -433,15 +435,15 @@ void TstScoringMain::fourClassAfterSixClass()
                                       {1, 2, 3, 4, 0, 0}, true, 0, false);
     QVERIFY(start(six));
     fomTrComMain &w = window();
-    QCOMPARE(w.mdl.RidersPerClass[5], 1);
-    w.mdl.CurrentEventPath = four.toStdString();
-    w.OldFileLoad();
-    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{1, 0, 0, 0, 0, 0}));
-    QCOMPARE(w.grids.flxTryShow[4].rows(), 1);
-    QCOMPARE(w.grids.flxTryShow[5].rows(), 1);
-    QVERIFY(!w.cmdClass[5]->isEnabled());
-    QCOMPARE(w.mdl.SlotClassCode[4], 0);
-    QCOMPARE(w.mdl.SlotLapCount[5], std::uint8_t(4));
+    QCOMPARE(ui(w).mdl.RidersPerClass[5], 1);
+    ui(w).mdl.CurrentEventPath = four.toStdString();
+    ui(w).OldFileLoad();
+    QCOMPARE(ui(w).mdl.RidersPerClass, (std::array<int, 6>{1, 0, 0, 0, 0, 0}));
+    QCOMPARE(ui(w).grids.flxTryShow[4].rows(), 1);
+    QCOMPARE(ui(w).grids.flxTryShow[5].rows(), 1);
+    QVERIFY(!ui(w).cmdClass[5]->isEnabled());
+    QCOMPARE(ui(w).mdl.SlotClassCode[4], 0);
+    QCOMPARE(ui(w).mdl.SlotLapCount[5], std::uint8_t(4));
     // The four-class file stays four-class: only its stored path was written.
     common::EventHeader h;
     QVERIFY(common::readHeader(four, h));
@@ -486,9 +488,9 @@ void TstScoringMain::neverSetUpFile()
     QVERIFY(start(path));
     fomTrComMain &w = window();
     QCOMPARE(dialogTitle, QString("PK98 種目、クラス、レギュレーション"));
-    QVERIFY(w.mdl.NoEventLoaded);
+    QVERIFY(ui(w).mdl.NoEventLoaded);
     for (int k = 1; k <= 6; ++k)
-        QVERIFY(!w.cmdClass[k]->isEnabled());
+        QVERIFY(!ui(w).cmdClass[k]->isEnabled());
     // Cancel writes nothing; only the path refresh of the load touched the header.
     common::EventHeader after;
     QVERIFY(common::readHeader(path, after));
@@ -497,8 +499,8 @@ void TstScoringMain::neverSetUpFile()
     QCOMPARE(after.LastRecordNo, 1);
     // A replacement set in the hooks is used instead of the dialog.
     int shown = 0;
-    mainWindowHooks().competitionSetup = [&](fomTrComMain &) { ++shown; };
-    w.OldFileLoad();
+    mainWindowHooks().competitionSetup = [&] { ++shown; };
+    ui(w).OldFileLoad();
     QCOMPARE(shown, 1);
 }
 
@@ -511,9 +513,9 @@ void TstScoringMain::missingMastersStillLoad()
         // operator is told which master could not be read.
         QVERIFY(start(path));
         fomTrComMain &w = window();
-        QCOMPARE(w.mdl.RidersPerClass[0], 2);
-        QVERIFY(w.cmdClass[1]->isEnabled());
-        QCOMPARE(w.cmdClass[1]->text(), QString("ClassName(1)"));
+        QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
+        QVERIFY(ui(w).cmdClass[1]->isEnabled());
+        QCOMPARE(ui(w).cmdClass[1]->text(), QString("ClassName(1)"));
         QCOMPARE(rec().count(), 1);
         QVERIFY(rec().last().text.contains("OZR.FIL"));
     }
@@ -523,8 +525,8 @@ void TstScoringMain::missingMastersStillLoad()
         // Class 9 is not in the class master: that button keeps its caption and is named.
         QVERIFY(start(path));
         fomTrComMain &w = window();
-        QCOMPARE(w.cmdClass[5]->text(), QString("NB"));
-        QCOMPARE(w.cmdClass[6]->text(), QString("ClassName(6)"));
+        QCOMPARE(ui(w).cmdClass[5]->text(), QString("NB"));
+        QCOMPARE(ui(w).cmdClass[6]->text(), QString("ClassName(6)"));
         QCOMPARE(rec().count(), 1);
         QVERIFY(rec().last().text.contains("9"));
     }
@@ -538,17 +540,17 @@ void TstScoringMain::secondCopyRefused()
     // Another copy holds the lock.
     QLockFile running(fomSplash::lockPath());
     QVERIFY(running.tryLock(0));
-    QVERIFY(fomSplash::Form_Load({}) == nullptr);
+    QVERIFY(fomTrComMain::startProgram({}) == nullptr);
     QCOMPARE(rec().count(), 1);
     QCOMPARE(rec().last().title, QString("PK98"));
     QCOMPARE(rec().last().text, QString("トライアルシステムは、すでに起動しています。\r"
                                         "重複して起動することはできません。"));
     rec().clear();
-    QVERIFY(fomSplash::Form_Load({path}) == nullptr);
+    QVERIFY(fomTrComMain::startProgram({path}) == nullptr);
     QCOMPARE(rec().count(), 1);
     rec().clear();
     // "ReLood" lets the copy start and load the file.
-    fomTrComMain *w = fomSplash::Form_Load({"ReLood", path});
+    fomTrComMain *w = fomTrComMain::startProgram({"ReLood", path});
     QVERIFY(w);
     QCOMPARE(rec().count(), 0);
     QCOMPARE(w->windowTitle(), QString("Meet"));
@@ -574,19 +576,21 @@ void TstScoringMain::shutdownEmptiesCardFolder()
     const std::string ini = env().file("Pk98setUp.ini").toStdString();
     platform::profile::putString(ini, "DovPrg", "DovPath", dov.toStdString());
     platform::profile::putString(ini, "OtherSet", "ErrCardDel", errCardDel ? "True" : "False");
-    int saved = 0;
-    mainWindowHooks().fileRekiSave = [&](fomTrComMain &) { ++saved; };
+    // The unload saves the file history: the history file is written again by it, once.
+    const QString history = env().file("MenuTR.txt");
     {
         QVERIFY(start(""));
         fomTrComMain &w = window();
-        QCOMPARE(w.ErrCardAutoDel->isChecked(), errCardDel);
+        QCOMPARE(ui(w).ErrCardAutoDel->isChecked(), errCardDel);
         w.show();
-        w.END->trigger();
+        QVERIFY(QFile::remove(history));
+        ui(w).END->trigger();
         QVERIFY(!w.isVisible());
-        QCOMPARE(saved, 1);
+        QVERIFY(QFile::exists(history));
+        QVERIFY(QFile::remove(history));
         t_->closeWindow();
     }
-    QCOMPARE(saved, 1); // closing runs the unload once
+    QVERIFY(!QFile::exists(history)); // closing runs the unload once
     QVERIFY(!QFile::exists(dov + "/Card/c1.jpg"));
     QVERIFY(!QFile::exists(dov + "/Card/c1.jpg.txt"));
     QVERIFY(QFile::exists(dov + "/Card/Sub/keep.jpg"));
@@ -600,11 +604,11 @@ void TstScoringMain::timerPressesFirstLap()
         writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     QVERIFY(start(path));
     fomTrComMain &w = window();
-    QVERIFY(w.form.PressLap1Pending);
-    QVERIFY(!w.lapButtons[0]->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form.PressLap1Pending, 2000);
-    QVERIFY(w.lapButtons[0]->isChecked());
-    QVERIFY(!w.lblTime->text().isEmpty());
+    QVERIFY(ui(w).form.PressLap1Pending);
+    QVERIFY(!ui(w).lapButtons[0]->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).form.PressLap1Pending, 2000);
+    QVERIFY(ui(w).lapButtons[0]->isChecked());
+    QVERIFY(!ui(w).lblTime->text().isEmpty());
 }
 
 void TstScoringMain::largeAndDamagedFiles()
@@ -619,7 +623,7 @@ void TstScoringMain::largeAndDamagedFiles()
         QVERIFY(start(big));
         fomTrComMain &w = window();
         int total = 0;
-        for (int n : w.mdl.RidersPerClass)
+        for (int n : ui(w).mdl.RidersPerClass)
             total += n;
         QCOMPARE(total, 20000);
         QCOMPARE(rec().count(), 0);
@@ -634,7 +638,7 @@ void TstScoringMain::largeAndDamagedFiles()
     {
         QVERIFY(start(damaged));
         fomTrComMain &w = window();
-        QCOMPARE(w.mdl.RidersPerClass[0], 2);
+        QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
     }
     // A header whose lap and section counts exceed what a rider record holds: the class is
     // scored with at most four laps of 20 sections and no other class's lists are touched.
@@ -647,14 +651,14 @@ void TstScoringMain::largeAndDamagedFiles()
     {
         QVERIFY(start(damaged));
         fomTrComMain &w = window();
-        QCOMPARE(int(w.mdl.SlotLapCount[0]), 4);
-        QCOMPARE(int(w.mdl.SlotSectionCount[0]), 20);
-        QCOMPARE(int(w.mdl.SlotLapCount[1]), 4);
-        QCOMPARE(w.mdl.RidersPerClass[0], 2);
-        QCOMPARE(w.mdl.LapProgress[0][0], 2);
-        QCOMPARE(w.mdl.LapProgress[1][0], w.mdl.RidersPerClass[1]);
+        QCOMPARE(int(ui(w).mdl.SlotLapCount[0]), 4);
+        QCOMPARE(int(ui(w).mdl.SlotSectionCount[0]), 20);
+        QCOMPARE(int(ui(w).mdl.SlotLapCount[1]), 4);
+        QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
+        QCOMPARE(ui(w).mdl.LapProgress[0][0], 2);
+        QCOMPARE(ui(w).mdl.LapProgress[1][0], ui(w).mdl.RidersPerClass[1]);
         for (int lap = 1; lap <= 4; ++lap)
-            QCOMPARE(w.grids.rankingList(1, lap).rows(), 1);
+            QCOMPARE(ui(w).grids.rankingList(1, lap).rows(), 1);
     }
     // A file that cannot be read is reported and nothing is loaded.
     const QString locked =
@@ -667,8 +671,8 @@ void TstScoringMain::largeAndDamagedFiles()
     fomTrComMain &w = window();
     QCOMPARE(rec().count(), 1);
     QCOMPARE(rec().last().title, QString("PK98 エラー"));
-    QVERIFY(w.mdl.NoEventLoaded);
-    QVERIFY(!w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).mdl.NoEventLoaded);
+    QVERIFY(!ui(w).cmdClass[1]->isEnabled());
 }
 
 void TstScoringMain::switchesAndSizora()
@@ -676,22 +680,22 @@ void TstScoringMain::switchesAndSizora()
     t_->putIni("Pk98Hwnd", "AutoBoot", "True");
     QVERIFY(start("x"));
     fomTrComMain &w = window();
-    QVERIFY(w.AutoBoot->isChecked());
-    QVERIFY(!w.DosWinBak->isChecked());
-    w.ComMsg->trigger();
+    QVERIFY(ui(w).AutoBoot->isChecked());
+    QVERIFY(!ui(w).DosWinBak->isChecked());
+    ui(w).ComMsg->trigger();
     QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("False"));
-    w.ComMsg->trigger();
+    ui(w).ComMsg->trigger();
     QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("True"));
-    w.DosWinBak->trigger();
+    ui(w).DosWinBak->trigger();
     QCOMPARE(t_->ini("Pk98Hwnd", "DosWinBak"), std::string("True"));
     // Commands whose windows are not part of the program stay disabled.
-    QVERIFY(!w.JunPrint->isEnabled());
-    QVERIFY(!w.SendExl->isEnabled());
-    QVERIFY(w.FileOpen->isEnabled());
+    QVERIFY(!ui(w).JunPrint->isEnabled());
+    QVERIFY(!ui(w).SendExl->isEnabled());
+    QVERIFY(ui(w).FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.
     rec().clear();
-    w.GetSize->trigger();
+    ui(w).GetSize->trigger();
     QCOMPARE(rec().count(), 1);
     QVERIFY(rec().last().text.contains("Sizora"));
 }
@@ -709,23 +713,23 @@ void TstScoringMain::scoringToolbarPictures()
     fomTrComMain &w = window();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QSize size = w.tolBarScor->iconSize();
+    const QSize size = ui(w).tolBarScor->iconSize();
     QVERIFY(size.width() >= 17 && size.height() >= 17);
     for (const char *key : {"KeyLock", "KeyUnLock", "NotSave", "SaveGen"}) {
-        QAction *a = w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+        QAction *a = ui(w).tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
         QVERIFY2(a && !a->icon().isNull(), key);
         QCOMPARE(a->text(), QString::fromLatin1(key));
     }
     const QImage save =
-        w.tolBarScor->findChild<QAction *>("SaveGen")->icon().pixmap(size).toImage();
+        ui(w).tolBarScor->findChild<QAction *>("SaveGen")->icon().pixmap(size).toImage();
     QCOMPARE(QColor(save.pixel(save.width() / 2, save.height() / 2)), QColor(255, 0, 0));
     const QImage lock =
-        w.tolBarScor->findChild<QAction *>("KeyLock")->icon().pixmap(size).toImage();
+        ui(w).tolBarScor->findChild<QAction *>("KeyLock")->icon().pixmap(size).toImage();
     QVERIFY(QColor(lock.pixel(lock.width() / 2, lock.height() / 2)) != QColor(255, 0, 0));
-    QVERIFY2(w.tolBarScor->geometry().right() < w.chk9100->geometry().left(),
+    QVERIFY2(ui(w).tolBarScor->geometry().right() < ui(w).chk9100->geometry().left(),
              qPrintable(QString("bar ends at %1, box starts at %2")
-                            .arg(w.tolBarScor->geometry().right())
-                            .arg(w.chk9100->geometry().left())));
+                            .arg(ui(w).tolBarScor->geometry().right())
+                            .arg(ui(w).chk9100->geometry().left())));
     w.close();
 }
 

@@ -2,6 +2,7 @@
 // settings switches, the dialog bracket (also against a serial line), the backup, the
 // result-command checks and the small windows.
 #include "EventFileBuilder.h"
+#include "MainWindowUi.h"
 #include "TestSupport.h"
 #include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
@@ -33,6 +34,7 @@
 
 using namespace scoring;
 using platform::MsgResult;
+using scoringtest::ui;
 
 namespace {
 QString iniValue(const char *section, const char *key)
@@ -68,7 +70,6 @@ struct MenuWindow
     {
         mapComPorts(env, device.isEmpty() ? env.file("nodev") : device);
         common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
-        installMenuCommands(w);
         if (!w.Form_Load(QString()))
             qFatal("start-up failed");
         w.show();
@@ -85,7 +86,7 @@ void openThroughDialog(fomTrComMain &w, const QString &path)
         dlg->selectFile(path);
         QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
     });
-    w.FileOpen->trigger();
+    ui(w).FileOpen->trigger();
 }
 
 QStringList captions(const QList<QAction *> &actions)
@@ -223,30 +224,30 @@ void TestScoringMenus::historyThroughTheWindow()
         fomTrComMain &w = mw.w;
         // A missing history file is created empty; the submenu is hidden.
         QVERIFY(QFile::exists(env.file("MenuTR.txt")));
-        QVERIFY(!w.MenuKeireki->menuAction()->isVisible());
+        QVERIFY(!ui(w).MenuKeireki->menuAction()->isVisible());
         for (const QString &f : files)
             openThroughDialog(w, f);
-        QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), files[9]);
-        QVERIFY(w.MenuKeireki->menuAction()->isVisible());
-        QCOMPARE(w.MenuFiles.size(), 9);
-        QCOMPARE(captions(w.MenuKeireki->actions()).mid(0, 2),
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), files[9]);
+        QVERIFY(ui(w).MenuKeireki->menuAction()->isVisible());
+        QCOMPARE(ui(w).MenuFiles().size(), 9);
+        QCOMPARE(captions(ui(w).MenuKeireki->actions()).mid(0, 2),
                  QStringList({"(&1)  大会10", "(&2)  大会9"}));
-        QCOMPARE(captions(w.MenuKeireki->actions()).mid(8),
+        QCOMPARE(captions(ui(w).MenuKeireki->actions()).mid(8),
                  QStringList({"(&9)  大会2", "-", "履歴削除(&E)"}));
         QCOMPARE(env.readFile("MenuFeTR.ini"), testsupport::cp932("\"" + files[9] + "\"\r\n"));
         QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[9]);
 
         // Entry 3 through the history menu: it becomes entry 1 and is the open file.
-        w.MenuFiles[2]->trigger();
-        QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), files[7]);
-        QCOMPARE(QString::fromStdString(w.form.BackupPath), files[7]);
+        ui(w).MenuFiles()[2]->trigger();
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), files[7]);
+        QCOMPARE(QString::fromStdString(ui(w).form.BackupPath), files[7]);
         QCOMPARE(w.windowTitle(), QStringLiteral("大会8"));
-        QCOMPARE(w.cmdClass[1]->text(), QStringLiteral("IA"));
-        QCOMPARE(captions(w.MenuKeireki->actions()).mid(0, 4),
+        QCOMPARE(ui(w).cmdClass[1]->text(), QStringLiteral("IA"));
+        QCOMPARE(captions(ui(w).MenuKeireki->actions()).mid(0, 4),
                  QStringList({"(&1)  大会8", "(&2)  大会10", "(&3)  大会9", "(&4)  大会7"}));
         QCOMPARE(env.readFile("MenuFeTR.ini"), testsupport::cp932("\"" + files[7] + "\"\r\n"));
         QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[7]);
-        w.END->trigger();
+        ui(w).END->trigger();
     }
     // Shutdown wrote the nine entries, newest first, each quoted with CR LF.
     QByteArray expected;
@@ -258,13 +259,12 @@ void TestScoringMenus::historyThroughTheWindow()
     // The next start shows them again; a longer file is read no further than nine entries.
     env.writeFile("MenuTR.txt", expected + "\"/x/ten.vek\"\r\n\"/x/eleven.vek\"\r\n");
     MenuWindow again(env);
-    QCOMPARE(again.w.MenuFiles.size(), 9);
-    QCOMPARE(again.w.MenuFiles[0]->text(), QStringLiteral("(&1)  大会8"));
+    QCOMPARE(ui(again.w).MenuFiles().size(), 9);
+    QCOMPARE(ui(again.w).MenuFiles()[0]->text(), QStringLiteral("(&1)  大会8"));
     // A file opened from the command line is not recorded.
     fomTrComMain auto_;
-    installMenuCommands(auto_);
     QVERIFY(auto_.Form_Load(files[0]));
-    QCOMPARE(auto_.MenuFiles[0]->text(), QStringLiteral("(&1)  大会8"));
+    QCOMPARE(ui(auto_).MenuFiles()[0]->text(), QStringLiteral("(&1)  大会8"));
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[7]);
 }
 
@@ -281,23 +281,23 @@ void TestScoringMenus::historyEntryWhoseFileIsGone()
     QFile::remove(gone);
     rec.clear();
     // The entry of the open file itself: the box, and nothing is loaded.
-    w.MenuFiles[0]->trigger();
+    ui(w).MenuFiles()[0]->trigger();
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 ファイル"));
     QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(rec.last().text,
              QStringLiteral("履歴の 『Gone』 は\r下記のフォルダにありません。\r\r") +
                  env.file("VekData"));
-    QCOMPARE(w.MenuFiles[0]->text(), QStringLiteral("(&1)  Gone"));
+    QCOMPARE(ui(w).MenuFiles()[0]->text(), QStringLiteral("(&1)  Gone"));
 
     // A folder that is not there.
     QDir(env.file("VekData")).removeRecursively();
-    w.MenuFiles[1]->trigger();
+    ui(w).MenuFiles()[1]->trigger();
     QCOMPARE(rec.count(), 2);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 エラー"));
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「Kept」 の\r\n"
                                              "フォルダが無いか、デバイスが準備されていません。"));
-    QCOMPARE(QString::fromStdString(w.mdl.CurrentEventPath), gone);
+    QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), gone);
 }
 
 void TestScoringMenus::historyEditorFromTheMenu()
@@ -307,8 +307,8 @@ void TestScoringMenus::historyEditorFromTheMenu()
     env.writeFile("MenuTR.txt", "\"/d/a.vek\"\r\n\"/d/b.vek\"\r\n\"/d/c.vek\"\r\n");
     MenuWindow mw(env);
     fomTrComMain &w = mw.w;
-    QCOMPARE(w.MenuFiles.size(), 3);
-    QVERIFY(w.MenuRekiDel->isEnabled());
+    QCOMPARE(ui(w).MenuFiles().size(), 3);
+    QVERIFY(ui(w).MenuRekiDel->isEnabled());
 
     // "終了" after ticking keeps every entry.
     QStringList listed;
@@ -321,9 +321,9 @@ void TestScoringMenus::historyEditorFromTheMenu()
         editor->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
         QTest::mouseClick(editor->cmdKeireki[2], Qt::LeftButton);
     });
-    w.MenuRekiDel->trigger();
+    ui(w).MenuRekiDel->trigger();
     QCOMPARE(listed, QStringList({"/d/a.vek", "/d/b.vek", "/d/c.vek"}));
-    QCOMPARE(w.MenuFiles.size(), 3);
+    QCOMPARE(ui(w).MenuFiles().size(), 3);
 
     // Closed by its title bar: the ticked entries go, the menu is read again.
     QTimer::singleShot(0, [&] {
@@ -333,11 +333,11 @@ void TestScoringMenus::historyEditorFromTheMenu()
         editor->lstFileKeireki->item(2)->setCheckState(Qt::Checked);
         editor->close();
     });
-    w.MenuRekiDel->trigger();
-    QCOMPARE(w.MenuFiles.size(), 1);
-    QCOMPARE(w.MenuFiles[0]->text(), QStringLiteral("(&1)  b"));
-    QCOMPARE(w.form.FileHistory[0], std::string("/d/b.vek"));
-    QCOMPARE(w.form.FileHistory[1], std::string());
+    ui(w).MenuRekiDel->trigger();
+    QCOMPARE(ui(w).MenuFiles().size(), 1);
+    QCOMPARE(ui(w).MenuFiles()[0]->text(), QStringLiteral("(&1)  b"));
+    QCOMPARE(ui(w).form.FileHistory[0], std::string("/d/b.vek"));
+    QCOMPARE(ui(w).form.FileHistory[1], std::string());
 
     // "全削除": the submenu disappears.
     QTimer::singleShot(0, [&] {
@@ -345,9 +345,9 @@ void TestScoringMenus::historyEditorFromTheMenu()
         QVERIFY(editor);
         QTest::mouseClick(editor->cmdKeireki[0], Qt::LeftButton);
     });
-    w.MenuRekiDel->trigger();
-    QCOMPARE(w.MenuFiles.size(), 0);
-    QVERIFY(!w.MenuKeireki->menuAction()->isVisible());
+    ui(w).MenuRekiDel->trigger();
+    QCOMPARE(ui(w).MenuFiles().size(), 0);
+    QVERIFY(!ui(w).MenuKeireki->menuAction()->isVisible());
     QCOMPARE(env.readFile("MenuTR.txt"), QByteArray());
 }
 
@@ -366,10 +366,10 @@ void TestScoringMenus::switchesClickedTwice()
         QAction *action;
         const char *section, *key, *first;
     };
-    const Case cases[] = {{w.ComMsg, "OtherSet", "ComErrMsg", "True"},
-                          {w.ErrCardAutoDel, "OtherSet", "ErrCardDel", "False"},
-                          {w.AutoBoot, "Pk98Hwnd", "AutoBoot", "False"},
-                          {w.DosWinBak, "Pk98Hwnd", "DosWinBak", "False"}};
+    const Case cases[] = {{ui(w).ComMsg, "OtherSet", "ComErrMsg", "True"},
+                          {ui(w).ErrCardAutoDel, "OtherSet", "ErrCardDel", "False"},
+                          {ui(w).AutoBoot, "Pk98Hwnd", "AutoBoot", "False"},
+                          {ui(w).DosWinBak, "Pk98Hwnd", "DosWinBak", "False"}};
     for (const Case &c : cases) {
         QVERIFY(c.action->isEnabled());
         const bool before = c.action->isChecked();
@@ -392,9 +392,9 @@ void TestScoringMenus::switchesLoadedFromSettings()
     common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
     fomTrComMain w;
     QVERIFY(w.Form_Load(QString()));
-    QVERIFY(w.AutoBoot->isChecked());
-    QVERIFY(!w.ComMsg->isChecked());
-    QVERIFY(!w.DosWinBak->isChecked());
+    QVERIFY(ui(w).AutoBoot->isChecked());
+    QVERIFY(!ui(w).ComMsg->isChecked());
+    QVERIFY(!ui(w).DosWinBak->isChecked());
     QCOMPARE(rec.count(), 0); // no port box while the switch is off
 }
 
@@ -472,51 +472,52 @@ void TestScoringMenus::menuTreeAndToolbar()
         menus << a->text();
     QCOMPARE(menus, QStringList({"ファイル(&F)", "表示ｻｲｽﾞ(&S)", "設定項目(&C)", "編集(&E)",
                                  "ヘルプ(&H)"}));
-    QCOMPARE(captions(w.File->actions()),
+    QCOMPARE(captions(ui(w).File->actions()),
              QStringList({"ファイル履歴 ⇒", "ファイルを開く(&O)", "バックアップ保存(&S)", "-",
                           "順位成績を印刷(&P)", "Web報告エントリーCSV出力(&N)...",
                           "Web報告成績結果CSV出力(&R)...", "本部報告成績表(&I)",
                           "プリンター設定(&Y)", "-", "順位成績をエクセルに転送(&E)",
                           "順位成績ファイル作成 (ﾃｷｽﾄ、CSV、ｴｸｾﾙ)(&T)", "-", "Pakal'98終了(&X)"}));
-    QCOMPARE(captions(w.CardSet->actions()),
+    QCOMPARE(captions(ui(w).CardSet->actions()),
              QStringList({"種目名及びレギュレーション(&R)", "減点スコアのカスタム設定(&C)",
                           "パンチカードの読取り精度(&P)", "画像の(裏表)確認と範囲を設定(&S)", "-",
                           "エラー画像を ＰＫ９８ 終了時に削除する(&E)",
                           "ＰＫ９８をスキャナーから自動起動する(&A)", "DOS窓を隠す(&D)",
                           "COMポート確認メッセージ(&M)"}));
-    QCOMPARE(captions(w.ScreenSelect->actions()),
+    QCOMPARE(captions(ui(w).ScreenSelect->actions()),
              QStringList({"縮小 (800×600)(&S)", "標準 (1024×788)(&M)", "拡大① (1200×900)(&B)",
                           "拡大② (1600×1200)(&A)", "画面の高さに合わせる(&F)"}));
-    QCOMPARE(captions(w.Hensyu->actions()).mid(0, 4),
+    QCOMPARE(captions(ui(w).Hensyu->actions()).mid(0, 4),
              QStringList({"減点,ペナルティを 手入力(&H)", "-", "最終ラップの　減点を削除(&L)",
                           "スコアに表示の　全減点を削除(&R)"}));
-    QCOMPARE(captions(w.HelpV->actions()),
+    QCOMPARE(captions(ui(w).HelpV->actions()),
              QStringList({"トライアル減点の記号(&M)", "バージョン情報(&V)"}));
     const struct
     {
         QAction *action;
         QKeySequence key;
-    } shortcuts[] = {{w.FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
-                     {w.NewName, QKeySequence(Qt::CTRL | Qt::Key_B)},
-                     {w.JunPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
-                     {w.PrinterSet, QKeySequence(Qt::CTRL | Qt::Key_S)},
-                     {w.END, QKeySequence(Qt::CTRL | Qt::Key_X)},
-                     {w.DelGenten, QKeySequence(Qt::CTRL | Qt::Key_D)},
-                     {w.AllDelGenten, QKeySequence(Qt::CTRL | Qt::Key_C)},
-                     {w.ClassDelGenten, QKeySequence(Qt::CTRL | Qt::Key_A)}};
+    } shortcuts[] = {{ui(w).FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                     {ui(w).NewName, QKeySequence(Qt::CTRL | Qt::Key_B)},
+                     {ui(w).JunPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                     {ui(w).PrinterSet, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                     {ui(w).END, QKeySequence(Qt::CTRL | Qt::Key_X)},
+                     {ui(w).DelGenten, QKeySequence(Qt::CTRL | Qt::Key_D)},
+                     {ui(w).AllDelGenten, QKeySequence(Qt::CTRL | Qt::Key_C)},
+                     {ui(w).ClassDelGenten, QKeySequence(Qt::CTRL | Qt::Key_A)}};
     for (const auto &s : shortcuts)
         QCOMPARE(s.action->shortcut(), s.key);
-    QVERIFY(!w.HonbRezult->isVisible());
+    QVERIFY(!ui(w).HonbRezult->isVisible());
     // Outputs whose windows are not part of the program stay disabled.
-    for (QAction *a : {w.JunPrint, w.EntCsv, w.ResultCsv, w.HonbRezult, w.SendExl, w.MakeXlaFile})
+    for (QAction *a : {ui(w).JunPrint, ui(w).EntCsv, ui(w).ResultCsv, ui(w).HonbRezult,
+                       ui(w).SendExl, ui(w).MakeXlaFile})
         QVERIFY(!a->isEnabled());
     for (const char *key : {"LPrint", "HonbR", "Exl", "Xea", "Sinkou"})
-        QVERIFY(!w.toolbarButton(key)->isEnabled());
-    QVERIFY(w.GenKigou->isEnabled());
-    QVERIFY(w.Ver->isEnabled());
+        QVERIFY(!ui(w).toolbarButton(key)->isEnabled());
+    QVERIFY(ui(w).GenKigou->isEnabled());
+    QVERIFY(ui(w).Ver->isEnabled());
 
     QStringList keys, hints;
-    for (const QAction *a : w.Toolbar1->actions()) {
+    for (const QAction *a : ui(w).Toolbar1->actions()) {
         keys << a->objectName();
         hints << a->toolTip();
     }
@@ -539,11 +540,11 @@ void TestScoringMenus::menuTreeAndToolbar()
         });
     };
     rejectDialog();
-    w.Toolbar1_ButtonClick(QStringLiteral("OpenFile"));
+    ui(w).Toolbar1_ButtonClick(QStringLiteral("OpenFile"));
     QCOMPARE(dialogs, 1);
     for (const char *key : {"openfile", "Nothing", ""}) {
         rejectDialog();
-        w.Toolbar1_ButtonClick(QString::fromLatin1(key));
+        ui(w).Toolbar1_ButtonClick(QString::fromLatin1(key));
         QApplication::processEvents();
     }
     QCOMPARE(dialogs, 1);
@@ -565,9 +566,9 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
     const QString meeting = writeMeeting(env, "VekData/Meet.vek");
     MenuWindow mw(env, a);
     fomTrComMain &w = mw.w;
-    QCOMPARE(int(w.form.CommPortNo), 1);
+    QCOMPARE(int(ui(w).form.CommPortNo), 1);
     openThroughDialog(w, meeting);
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 
     auto handshake = [&](int waitMs) {
         reader.readAll();
@@ -594,17 +595,17 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
         QVERIFY(ver);
         QCOMPARE(ver->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         lines = ver->lines();
-        classButtonEnabled = w.cmdClass[1]->isEnabled();
-        portOpenDuring = w.MSComm1->isOpen();
+        classButtonEnabled = ui(w).cmdClass[1]->isEnabled();
+        portOpenDuring = ui(w).MSComm1->isOpen();
         QTest::mouseClick(ver->cmdOK, Qt::LeftButton);
     });
-    w.Ver->trigger();
+    ui(w).Ver->trigger();
     QVERIFY(!portOpenDuring);
     QVERIFY(!classButtonEnabled);
     QCOMPARE(lines.value(0), QStringLiteral("Pk98 トライアル競技 Ver 4.03.0019 / for Windows"));
     // Afterwards the port is open again and the buttons have their states back.
-    QVERIFY(w.MSComm1->isOpen());
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).MSComm1->isOpen());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
     QVERIFY(handshake(5000).endsWith("D\r"));
 
     w.close();
@@ -638,37 +639,37 @@ void TestScoringMenus::legendReopensWhereLeft()
     testsupport::MsgBoxRecorder rec;
     MenuWindow mw(env);
     fomTrComMain &w = mw.w;
-    w.GenKigou->trigger();
+    ui(w).GenKigou->trigger();
     auto *legend = w.findChild<fomGenKigou *>();
     QVERIFY(legend);
     QVERIFY(legend->isVisible());
     QVERIFY(!legend->isModal());
     QCOMPARE(legend->windowTitle(), QStringLiteral("トライアル減点の記号"));
-    QVERIFY(w.mdl.OpenSideForms & kSideMarkLegend);
+    QVERIFY(ui(w).mdl.OpenSideForms & kSideMarkLegend);
     QCOMPARE(legend->lblKigou.size(), 8);
     QCOMPARE(legend->lblKigou[6]->text(), QStringLiteral("スペース"));
     QCOMPARE(legend->lblImi[6]->text(), QStringLiteral("セクション閉鎖"));
     QVERIFY(legend->lblKigou[6]->isVisible());
     QVERIFY(!legend->lblKigou[7]->isVisible()); // the "＊" row is hidden
     // A second click brings the same window forward.
-    w.GenKigou->trigger();
+    ui(w).GenKigou->trigger();
     QCOMPARE(w.findChildren<fomGenKigou *>().size(), 1);
 
     legend->move(210, 135);
     QTRY_COMPARE(legend->pos(), QPoint(210, 135));
     QTest::mouseClick(legend->cmdClose, Qt::LeftButton);
     QTRY_VERIFY(!w.findChild<fomGenKigou *>());
-    QVERIFY(!(w.mdl.OpenSideForms & kSideMarkLegend));
+    QVERIFY(!(ui(w).mdl.OpenSideForms & kSideMarkLegend));
     QCOMPARE(fomGenKigou::rememberedLeft(), platform::pixelsToTwips(210));
 
-    w.GenKigou->trigger();
+    ui(w).GenKigou->trigger();
     legend = w.findChild<fomGenKigou *>();
     QVERIFY(legend);
     QCOMPARE(legend->pos(), QPoint(210, 135));
     // It closes with the main window.
     w.close();
     QTRY_VERIFY(!w.findChild<fomGenKigou *>());
-    QVERIFY(!(w.mdl.OpenSideForms & kSideMarkLegend));
+    QVERIFY(!(ui(w).mdl.OpenSideForms & kSideMarkLegend));
 }
 
 void TestScoringMenus::busyWindowSwitchesClip()
@@ -863,7 +864,7 @@ void TestScoringMenus::backupFromTheWindow()
     MenuWindow mw(env);
     fomTrComMain &w = mw.w;
     openThroughDialog(w, meeting);
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 
     // Answers the save dialog with name and records what it proposed and the class buttons.
     QString title, proposed;
@@ -874,31 +875,31 @@ void TestScoringMenus::backupFromTheWindow()
             QVERIFY(dlg);
             title = dlg->windowTitle();
             proposed = dlg->selectedFiles().value(0);
-            classButtonEnabled = w.cmdClass[1]->isEnabled();
+            classButtonEnabled = ui(w).cmdClass[1]->isEnabled();
             dlg->selectFile(name);
             QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
         });
     };
     answerDialog(env.file("bk/backup.txt"));
-    w.NewName_Click();
+    ui(w).files()->NewName_Click();
     QCOMPARE(title, QStringLiteral("バッアップ保存"));
     QCOMPARE(proposed, meeting);
     QVERIFY(!classButtonEnabled);
     QCOMPARE(env.readFile("bk/backup.vek"), env.readFile("VekData/Meet.vek"));
     QVERIFY(!QFile::exists(env.file("bk/backup.txt")));
-    QCOMPARE(QString::fromStdString(w.form.BackupPath), env.file("bk/backup.vek"));
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QCOMPARE(QString::fromStdString(ui(w).form.BackupPath), env.file("bk/backup.vek"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 
     // The next backup proposes the name chosen last; the open file's own name in other letter
     // case is refused.
     answerDialog(env.file("VekData/MEET.VEK"));
     rec.answer(MsgResult::Cancel);
-    w.NewName_Click();
+    ui(w).files()->NewName_Click();
     QCOMPARE(proposed, env.file("bk/backup.vek"));
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 バックアップ不可"));
     QVERIFY(!QFile::exists(env.file("VekData/MEET.vek")));
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 }
 
 void TestScoringMenus::confirmResultsReady()

@@ -3,6 +3,7 @@
 #include "SampleMeeting.h"
 #include "TestSupport.h"
 
+#include "MainWindowUi.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/fomTrComMain.h"
@@ -22,6 +23,8 @@ private slots:
     void generatorMakesTheShippedFiles();
     void sampleOpens();
 };
+
+using scoringtest::ui;
 
 namespace {
 QString samplesFolder()
@@ -67,15 +70,15 @@ void TstScoringSample::sampleOpens()
     QVERIFY(w.Form_Load("ReLood " + env.file(samples::kSampleEventFile)));
     QCOMPARE(rec.count(), 0);
     QCOMPARE(w.windowTitle(), QString("Sample"));
-    QCOMPARE(w.cmdClass[1]->text(), QString("IAスーパー"));
-    QCOMPARE(w.cmdClass[2]->text(), QString("IA"));
-    QCOMPARE(w.cmdClass[3]->text(), QString("IB"));
-    QVERIFY(!w.cmdClass[4]->isEnabled());
-    QCOMPARE(w.mdl.RidersPerClass, (std::array<int, 6>{3, 3, 3, 0, 0, 0}));
+    QCOMPARE(ui(w).cmdClass[1]->text(), QString("IAスーパー"));
+    QCOMPARE(ui(w).cmdClass[2]->text(), QString("IA"));
+    QCOMPARE(ui(w).cmdClass[3]->text(), QString("IB"));
+    QVERIFY(!ui(w).cmdClass[4]->isEnabled());
+    QCOMPARE(ui(w).mdl.RidersPerClass, (std::array<int, 6>{3, 3, 3, 0, 0, 0}));
     // Laps stored in the file are ranked again at load.
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 4);
-    QCOMPARE(w.grids.rankingList(0, 2).rows(), 3);
-    QCOMPARE(w.grids.rankingList(0, 1).textMatrix(1, 2).trimmed(), QString("佐藤 三郎"));
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 4);
+    QCOMPARE(ui(w).grids.rankingList(0, 2).rows(), 3);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).textMatrix(1, 2).trimmed(), QString("佐藤 三郎"));
 }
 
 QTEST_MAIN(TstScoringSample)

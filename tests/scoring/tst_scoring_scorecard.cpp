@@ -3,6 +3,7 @@
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 
+#include "MainWindowUi.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
@@ -24,6 +25,7 @@
 
 using namespace scoring;
 using platform::MsgResult;
+using scoringtest::ui;
 using testsupport::EventFileBuilder;
 
 namespace {
@@ -80,15 +82,15 @@ struct Window
     fomTrComMain w;
     explicit Window(const Fixture &fx)
     {
-        w.scoreCard->today = [] { return QDate(2024, 5, 10); };
+        ui(w).scoreCard()->today = [] { return QDate(2024, 5, 10); };
         if (!w.Form_Load(fx.path))
             qFatal("the main window did not start");
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             qFatal("the main window is not shown");
     }
-    platform::Grid &card() { return w.grids.MSFlexGrid1; }
-    platform::Grid &list(int slot) { return w.grids.flxTryShow[std::size_t(slot)]; }
+    platform::Grid &card() { return ui(w).grids.MSFlexGrid1; }
+    platform::Grid &list(int slot) { return ui(w).grids.flxTryShow[std::size_t(slot)]; }
     int rowOfBib(int slot, int bib)
     {
         const platform::Grid &g = list(slot);
@@ -99,20 +101,20 @@ struct Window
     }
     void clickClass(int index)
     {
-        QTest::mouseClick(w.cmdClass[std::size_t(index)], Qt::LeftButton);
+        QTest::mouseClick(ui(w).cmdClass[std::size_t(index)], Qt::LeftButton);
     }
     // Shows the rider of a bib by stepping the up-down with the arrow keys (the first rider of
     // the list has the highest value).
     void stepTo(int slot, int bib)
     {
-        const int riders = w.mdl.RidersPerClass[std::size_t(slot)];
-        if (w.mdl.CurrentClassSlot != slot)
+        const int riders = ui(w).mdl.RidersPerClass[std::size_t(slot)];
+        if (ui(w).mdl.CurrentClassSlot != slot)
             clickClass(slot + 1);
         const int target = riders - 1 - (rowOfBib(slot, bib) - 1);
-        const Qt::Key increase = w.updRider->invertedControls() ? Qt::Key_Down : Qt::Key_Up;
+        const Qt::Key increase = ui(w).updRider->invertedControls() ? Qt::Key_Down : Qt::Key_Up;
         const Qt::Key decrease = increase == Qt::Key_Up ? Qt::Key_Down : Qt::Key_Up;
-        for (int guard = 0; guard < 50 && w.updRider->value() != target; ++guard) {
-            QTest::keyClick(w.updRider, w.updRider->value() < target ? increase : decrease);
+        for (int guard = 0; guard < 50 && ui(w).updRider->value() != target; ++guard) {
+            QTest::keyClick(ui(w).updRider, ui(w).updRider->value() < target ? increase : decrease);
         }
     }
     // Marks typed into the card as the key handler leaves them: the cells hold the marks, the
@@ -125,26 +127,26 @@ struct Window
     }
     void edited(int lap)
     {
-        w.form.SuppressGridEvents = true;
+        ui(w).form.SuppressGridEvents = true;
         card().setCurrentCell(lap, 2);
-        w.form.SuppressGridEvents = false;
-        w.form.CardChanged = true;
-        w.scoreCard->RegisterEnteredLap(0, 'x');
+        ui(w).form.SuppressGridEvents = false;
+        ui(w).form.CardChanged = true;
+        ui(w).scoreCard()->RegisterEnteredLap(0, false);
     }
-    void enter() { w.scoreCard->RegisterEnteredLap(0, 13); }
+    void enter() { ui(w).scoreCard()->RegisterEnteredLap(0, true); }
     // Manual entry on by the scoring toolbar's "KeyUnLock" button, pressed with the mouse.
     void manualEntryOn()
     {
-        QAction *unlock = w.tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
-        QTest::mouseClick(w.tolBarScor->widgetForAction(unlock), Qt::LeftButton);
+        QAction *unlock = ui(w).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+        QTest::mouseClick(ui(w).tolBarScor->widgetForAction(unlock), Qt::LeftButton);
     }
     // Keys typed into the score card from a cell on.
     void typeAt(int lap, int col, const QString &keys)
     {
         card().setCurrentCell(lap, col);
-        testsupport::typeText(w.MSFlexGrid1, keys);
+        testsupport::typeText(ui(w).MSFlexGrid1, keys);
     }
-    void pressEnter() { QTest::keyClick(w.MSFlexGrid1, Qt::Key_Return); }
+    void pressEnter() { QTest::keyClick(ui(w).MSFlexGrid1, Qt::Key_Return); }
     QStringList cardRow(int lap, int first, int last)
     {
         QStringList out;
@@ -238,41 +240,41 @@ void TstScoringScoreCard::selectClassAndRider()
     auto &w = win.w;
 
     // Right after the load the up-down names the first rider of the first class and steps.
-    QCOMPARE(w.updRider->maximum(), w.mdl.RidersPerClass[0] - 1);
-    QCOMPARE(w.updRider->value(), w.mdl.RidersPerClass[0] - 1);
-    QCOMPARE(w.txtRider[1]->text(), win.list(0).textMatrix(1, trycol::Bib));
+    QCOMPARE(ui(w).updRider->maximum(), ui(w).mdl.RidersPerClass[0] - 1);
+    QCOMPARE(ui(w).updRider->value(), ui(w).mdl.RidersPerClass[0] - 1);
+    QCOMPARE(ui(w).txtRider[1]->text(), win.list(0).textMatrix(1, trycol::Bib));
     win.stepTo(0, 7);
-    QCOMPARE(w.txtRider[2]->text(), QString("佐藤 二郎"));
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("佐藤 二郎"));
 
     // The second class by mouse: its only rider, lap 1 and the overall penalties.
     win.clickClass(2);
-    QCOMPARE(int(w.mdl.CurrentClassSlot), 1);
-    QCOMPARE(w.txtRider[0]->text(), QString("IA"));
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(12));
-    QCOMPARE(w.txtRider[2]->text(), QString("田中 四郎"));
-    QCOMPARE(w.lblSecLap->text(), QString("6ｾｸｼｮﾝ / 3ﾗｯﾌﾟ"));
-    QCOMPARE(w.lblClassName->text(), QString("IA  1Lap"));
-    QCOMPARE(w.lblRiderMax->text(), QString("選手数：1"));
-    QCOMPARE(w.lblTryAll->text(), QString("競技中 1台"));
-    QCOMPARE(w.ClassDelGenten->text(), QString("IAクラスの　全減点を削除"));
+    QCOMPARE(int(ui(w).mdl.CurrentClassSlot), 1);
+    QCOMPARE(ui(w).txtRider[0]->text(), QString("IA"));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(12));
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("田中 四郎"));
+    QCOMPARE(ui(w).lblSecLap->text(), QString("6ｾｸｼｮﾝ / 3ﾗｯﾌﾟ"));
+    QCOMPARE(ui(w).lblClassName->text(), QString("IA  1Lap"));
+    QCOMPARE(ui(w).lblRiderMax->text(), QString("選手数：1"));
+    QCOMPARE(ui(w).lblTryAll->text(), QString("競技中 1台"));
+    QCOMPARE(ui(w).ClassDelGenten->text(), QString("IAクラスの　全減点を削除"));
     QCOMPARE(win.cardRow(1, 1, 7), QStringList({"1", "0", "0", "0", "0", "0", "0"}));
     QCOMPARE(win.cardRow(1, 24, 25), QStringList({"0 ", "6 "}));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString("0 "));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), QString("6 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString("0 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 1), QString("6 "));
     QCOMPARE(win.cardRow(2, 1, 25).join(""), QString());
 
     // Back to the first class by mouse, then the rider of bib 5 by keys.
     win.clickClass(1);
-    QCOMPARE(int(w.mdl.CurrentClassSlot), 0);
-    QCOMPARE(w.lblSecLap->text(), QString("10ｾｸｼｮﾝ / 4ﾗｯﾌﾟ"));
+    QCOMPARE(int(ui(w).mdl.CurrentClassSlot), 0);
+    QCOMPARE(ui(w).lblSecLap->text(), QString("10ｾｸｼｮﾝ / 4ﾗｯﾌﾟ"));
     win.stepTo(0, 9);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(9));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(9));
     win.stepTo(0, 5);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(5));
-    QCOMPARE(w.mdl.CurrentBib, common::ZnoSwap1099(5, false));
-    QCOMPARE(w.txtRider[2]->text(), QString("山田 一郎"));
-    QCOMPARE(w.txtRider[3]->text(), QString("33歳"));
-    QCOMPARE(w.txtRider[4]->text(), QString("TRS"));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(5));
+    QCOMPARE(ui(w).mdl.CurrentBib, common::ZnoSwap1099(5, false));
+    QCOMPARE(ui(w).txtRider[2]->text(), QString("山田 一郎"));
+    QCOMPARE(ui(w).txtRider[3]->text(), QString("33歳"));
+    QCOMPARE(ui(w).txtRider[4]->text(), QString("TRS"));
     // Every cell against the stored laps and the rankings.
     const common::RiderRecord rec = fx.record(kYamada);
     for (int lap = 1; lap <= 2; ++lap) {
@@ -284,29 +286,29 @@ void TstScoringScoreCard::selectClassAndRider()
     QCOMPARE(win.cardRow(2, 22, 25), QStringList({"", "2", "3 ", "9 "}));
     const int row = win.rowOfBib(0, 5);
     for (int lap = 1; lap <= 2; ++lap) {
-        const platform::Grid &g = w.grids.rankingList(0, lap);
+        const platform::Grid &g = ui(w).grids.rankingList(0, lap);
         const int p = int(win.list(0).value(row, trycol::FirstLapRow + lap - 1));
         QCOMPARE(win.card().textMatrix(lap, 1), g.textMatrix(p, ridercol::Rank));
     }
     QCOMPARE(win.card().textMatrix(1, 1), QString("2")); // bib 7 has 10 points in lap 1
     QCOMPARE(win.card().textMatrix(2, 1), QString("1"));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString("17 "));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 1), QString("15 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString("17 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 1), QString("15 "));
     QCOMPARE(win.cardRow(3, 1, 25).join(""), QString());
-    QVERIFY(!w.chk9100->isChecked());
-    QVERIFY(w.txtPG[0]->text().isEmpty());
+    QVERIFY(!ui(w).chk9100->isChecked());
+    QVERIFY(ui(w).txtPG[0]->text().isEmpty());
 
     // A rider without laps: every lap row empty, no totals.
     win.stepTo(0, 9);
     for (int lap = 1; lap <= 4; ++lap)
         QCOMPARE(win.cardRow(lap, 1, 25).join(""), QString());
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString());
-    QCOMPARE(w.txtRider[3]->text(), QString("24歳"));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString());
+    QCOMPARE(ui(w).txtRider[3]->text(), QString("24歳"));
 
     // Each class keeps its own selected rider.
     win.clickClass(2);
     win.clickClass(1);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(9));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(9));
 }
 
 // The up-down's upper arrow and the Up key go up the class list, the lower arrow and Down go
@@ -316,31 +318,31 @@ void TstScoringScoreCard::upDownStepsThroughTheList()
     Fixture fx;
     Window win(fx);
     auto &w = win.w;
-    QVERIFY(w.mdl.RidersPerClass[0] >= 2);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
-    const QPoint upper(w.updRider->width() / 2, w.updRider->height() / 4);
-    const QPoint lower(w.updRider->width() / 2, w.updRider->height() * 3 / 4);
-    const QString first = w.txtRider[1]->text();
+    QVERIFY(ui(w).mdl.RidersPerClass[0] >= 2);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 0);
+    const QPoint upper(ui(w).updRider->width() / 2, ui(w).updRider->height() / 4);
+    const QPoint lower(ui(w).updRider->width() / 2, ui(w).updRider->height() * 3 / 4);
+    const QString first = ui(w).txtRider[1]->text();
 
-    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, lower);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 1);
-    QCOMPARE(w.txtRider[1]->text(), win.list(0).textMatrix(2, trycol::Bib));
-    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, upper);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
-    QCOMPARE(w.txtRider[1]->text(), first);
+    QTest::mouseClick(ui(w).updRider, Qt::LeftButton, {}, lower);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 1);
+    QCOMPARE(ui(w).txtRider[1]->text(), win.list(0).textMatrix(2, trycol::Bib));
+    QTest::mouseClick(ui(w).updRider, Qt::LeftButton, {}, upper);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 0);
+    QCOMPARE(ui(w).txtRider[1]->text(), first);
     // Already at the first rider: the upper arrow stays there.
-    QTest::mouseClick(w.updRider, Qt::LeftButton, {}, upper);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
+    QTest::mouseClick(ui(w).updRider, Qt::LeftButton, {}, upper);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 0);
 
-    QTest::keyClick(w.updRider, Qt::Key_Down);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 1);
-    QTest::keyClick(w.updRider, Qt::Key_Up);
-    QCOMPARE(w.form.SelectedRowPerClass[0], 0);
-    const int last = w.mdl.RidersPerClass[0] - 1;
+    QTest::keyClick(ui(w).updRider, Qt::Key_Down);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 1);
+    QTest::keyClick(ui(w).updRider, Qt::Key_Up);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], 0);
+    const int last = ui(w).mdl.RidersPerClass[0] - 1;
     for (int i = 0; i < last + 2; ++i)
-        QTest::mouseClick(w.updRider, Qt::LeftButton, {}, lower);
-    QCOMPARE(w.form.SelectedRowPerClass[0], last);
-    QCOMPARE(w.updRider->value(), 0);
+        QTest::mouseClick(ui(w).updRider, Qt::LeftButton, {}, lower);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], last);
+    QCOMPARE(ui(w).updRider->value(), 0);
 }
 
 void TstScoringScoreCard::classButtonRefusedWhileEditing()
@@ -349,27 +351,27 @@ void TstScoringScoreCard::classButtonRefusedWhileEditing()
     Window win(fx);
     auto &w = win.w;
     win.clickClass(1);
-    const QString heading = w.lblClassName->text();
-    const QString menu = w.ClassDelGenten->text();
-    w.form.CardChanged = true;
+    const QString heading = ui(w).lblClassName->text();
+    const QString menu = ui(w).ClassDelGenten->text();
+    ui(w).form.CardChanged = true;
     win.clickClass(2);
     QCOMPARE(fx.boxes.beeps(), 1);
-    QCOMPARE(int(w.mdl.CurrentClassSlot), 0);
-    QCOMPARE(w.lblClassName->text(), heading);
-    QCOMPARE(w.ClassDelGenten->text(), menu);
+    QCOMPARE(int(ui(w).mdl.CurrentClassSlot), 0);
+    QCOMPARE(ui(w).lblClassName->text(), heading);
+    QCOMPARE(ui(w).ClassDelGenten->text(), menu);
     // The rider up-down refuses as well and keeps the selection.
-    const int selected = w.form.SelectedRowPerClass[0];
-    QTest::keyClick(w.updRider, Qt::Key_Up);
-    QTest::keyClick(w.updRider, Qt::Key_Down);
-    QCOMPARE(w.form.SelectedRowPerClass[0], selected);
+    const int selected = ui(w).form.SelectedRowPerClass[0];
+    QTest::keyClick(ui(w).updRider, Qt::Key_Up);
+    QTest::keyClick(ui(w).updRider, Qt::Key_Down);
+    QCOMPARE(ui(w).form.SelectedRowPerClass[0], selected);
     QVERIFY(fx.boxes.beeps() >= 2);
-    w.form.CardChanged = false;
-    w.form.PenaltiesChanged = true;
+    ui(w).form.CardChanged = false;
+    ui(w).form.PenaltiesChanged = true;
     win.clickClass(2);
-    QCOMPARE(int(w.mdl.CurrentClassSlot), 0);
-    w.form.PenaltiesChanged = false;
+    QCOMPARE(int(ui(w).mdl.CurrentClassSlot), 0);
+    ui(w).form.PenaltiesChanged = false;
     win.clickClass(2);
-    QCOMPARE(int(w.mdl.CurrentClassSlot), 1);
+    QCOMPARE(int(ui(w).mdl.CurrentClassSlot), 1);
 }
 
 void TstScoringScoreCard::classWithFewerLaps()
@@ -378,17 +380,17 @@ void TstScoringScoreCard::classWithFewerLaps()
     Window win(fx);
     auto &w = win.w;
     for (int k = 0; k < 4; ++k)
-        w.lapButtons[k]->setChecked(k == 3);
-    w.form.CurrentLap = 4;
+        ui(w).lapButtons[k]->setChecked(k == 3);
+    ui(w).form.CurrentLap = 4;
     win.clickClass(2);
-    QVERIFY(w.lapButtons[2]->isChecked());
-    QVERIFY(!w.lapButtons[3]->isChecked());
-    QVERIFY(!w.lapButtons[3]->isEnabled());
-    QVERIFY(w.lapButtons[2]->isEnabled());
-    QCOMPARE(int(w.form.CurrentLap), 3);
-    QCOMPARE(w.lblClassName->text(), QString("IA  3Lap"));
+    QVERIFY(ui(w).lapButtons[2]->isChecked());
+    QVERIFY(!ui(w).lapButtons[3]->isChecked());
+    QVERIFY(!ui(w).lapButtons[3]->isEnabled());
+    QVERIFY(ui(w).lapButtons[2]->isEnabled());
+    QCOMPARE(int(ui(w).form.CurrentLap), 3);
+    QCOMPARE(ui(w).lblClassName->text(), QString("IA  3Lap"));
     win.clickClass(1);
-    QVERIFY(w.lapButtons[3]->isEnabled());
+    QVERIFY(ui(w).lapButtons[3]->isEnabled());
 }
 
 void TstScoringScoreCard::retiredAndDisqualifiedShown()
@@ -402,7 +404,7 @@ void TstScoringScoreCard::retiredAndDisqualifiedShown()
     auto &w = win.w;
     // Retired in lap 2, laps 3 and 4 never written.
     win.stepTo(0, 20);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(20));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(20));
     const int r = win.rowOfBib(0, 20);
     QCOMPARE(win.list(0).textMatrix(r, trycol::LapsDone), QString("4"));
     for (int lap = 3; lap <= 4; ++lap) {
@@ -410,27 +412,27 @@ void TstScoringScoreCard::retiredAndDisqualifiedShown()
         QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Retired);
     }
     QCOMPARE(win.card().textMatrix(2, 1), rankmark::Retired);
-    QVERIFY(!w.chk9100->isChecked());
-    QVERIFY(!w.lbl9100->isVisible());
+    QVERIFY(!ui(w).chk9100->isChecked());
+    QVERIFY(!ui(w).lbl9100->isVisible());
 
     // Disqualified after lap 1.
     win.stepTo(0, 21);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(21));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(21));
     QCOMPARE(win.card().textMatrix(1, 1), rankmark::Disqualified);
     QCOMPARE(win.card().textMatrix(2, 1), rankmark::Retired);
     QCOMPARE(win.cardRow(2, 2, 11).join(""), QString());
-    QVERIFY(w.chk9100->isChecked());
-    QVERIFY(w.lbl9100->isVisible());
-    QCOMPARE(w.lbl9100->text(), QString("失格者"));
+    QVERIFY(ui(w).chk9100->isChecked());
+    QVERIFY(ui(w).lbl9100->isVisible());
+    QCOMPARE(ui(w).lbl9100->text(), QString("失格者"));
     QCOMPARE(win.list(0).textMatrix(win.rowOfBib(0, 21), trycol::LapsDone), QString("4"));
 
     // Disqualified before any lap: nothing ridden, nothing to take back.
     win.stepTo(0, 22);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(22));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(22));
     QCOMPARE(win.list(0).value(win.rowOfBib(0, 22), trycol::LapsDone), 0.0);
     for (int lap = 1; lap <= 4; ++lap)
         QCOMPARE(win.cardRow(lap, 1, 25).join(""), QString());
-    QVERIFY(w.chk9100->isChecked());
+    QVERIFY(ui(w).chk9100->isChecked());
 }
 
 void TstScoringScoreCard::registerWritesScoringBytes()
@@ -444,7 +446,7 @@ void TstScoringScoreCard::registerWritesScoringBytes()
 
     win.typeLap(1, "0123501235");
     win.card().setTextMatrix(1, 22, "4");
-    QVERIFY(w.form.FirstEditedLap == 1 && w.form.LastEditedLap == 1);
+    QVERIFY(ui(w).form.FirstEditedLap == 1 && ui(w).form.LastEditedLap == 1);
     fx.boxes.answer(MsgResult::Ok);
     win.enter();
     QCOMPARE(fx.boxes.count(), 1);
@@ -456,7 +458,7 @@ void TstScoringScoreCard::registerWritesScoringBytes()
     common::RiderRecord expected = common::RiderRecord::fromBytes(before);
     expected.LapMarks[0] = QByteArray("0123501235") + QByteArray(10, ' ');
     expected.LapTimePenalty[0] = 4;
-    expected.RegulationStamp = common::regulationStamp(w.mdl.ClassRegulationKey[0]);
+    expected.RegulationStamp = common::regulationStamp(ui(w).mdl.ClassRegulationKey[0]);
     const common::RecordBytes want = expected.toBytes(common::TextPad::Blank);
     const QByteArray after = fx.bytes(kSuzuki);
     QCOMPARE(after, QByteArray(want.data(), common::kRecordSize));
@@ -464,7 +466,7 @@ void TstScoringScoreCard::registerWritesScoringBytes()
     QCOMPARE(fx.bytes(kYamada) + fx.bytes(kSato) + fx.bytes(kTanaka), others);
 
     // Lap 1 ranking: 22 points + 4 beats no one: third of three.
-    const platform::Grid &g = w.grids.rankingList(0, 1);
+    const platform::Grid &g = ui(w).grids.rankingList(0, 1);
     QCOMPARE(g.rows(), 4);
     QCOMPARE(g.textMatrix(3, ridercol::Bib), common::ZnoCH099(9));
     QCOMPARE(g.textMatrix(3, ridercol::Rank), QString("3"));
@@ -479,12 +481,12 @@ void TstScoringScoreCard::registerWritesScoringBytes()
     // The card shows the registered lap; the edit is over.
     QCOMPARE(win.card().textMatrix(1, 1), QString("3"));
     QCOMPARE(win.cardRow(1, 22, 25), QStringList({"4", "", "26 ", "2 "}));
-    QVERIFY(!w.form.CardChanged);
-    QCOMPARE(int(w.form.FirstEditedLap), 0);
-    QCOMPARE(int(w.form.LastEditedLap), 0);
-    QCOMPARE(int(w.form.CurrentLap), 1);
-    QVERIFY(w.lapButtons[0]->isChecked());
-    QCOMPARE(w.lblTryCunt[1]->text(), QString("2"));
+    QVERIFY(!ui(w).form.CardChanged);
+    QCOMPARE(int(ui(w).form.FirstEditedLap), 0);
+    QCOMPARE(int(ui(w).form.LastEditedLap), 0);
+    QCOMPARE(int(ui(w).form.CurrentLap), 1);
+    QVERIFY(ui(w).lapButtons[0]->isChecked());
+    QCOMPARE(ui(w).lblTryCunt[1]->text(), QString("2"));
 }
 
 void TstScoringScoreCard::retireAtLap2()
@@ -498,7 +500,7 @@ void TstScoringScoreCard::retireAtLap2()
         for (int c = 2; c <= 11; ++c)
             win.card().setTextMatrix(lap, c, "-");
     win.typeLap(2, "01--------");
-    QCOMPARE(int(w.form.LastEditedLap), 2);
+    QCOMPARE(int(ui(w).form.LastEditedLap), 2);
     fx.boxes.answer(MsgResult::Ok);
     win.enter();
     QCOMPARE(fx.boxes.count(), 1);
@@ -514,14 +516,14 @@ void TstScoringScoreCard::retireAtLap2()
     QCOMPARE(rec.LapMarks[3], QByteArray("----------") + QByteArray(10, '\0'));
     // In the lap-2 and lap-4 rankings as retired, not in lap 3.
     auto rowOf = [&](int lap) {
-        const platform::Grid &g = w.grids.rankingList(0, lap);
+        const platform::Grid &g = ui(w).grids.rankingList(0, lap);
         for (int r = 1; r < g.rows(); ++r)
             if (g.textMatrix(r, ridercol::Bib) == common::ZnoCH099(7))
                 return r;
         return -1;
     };
     for (int lap : {2, 4}) {
-        const platform::Grid &g = w.grids.rankingList(0, lap);
+        const platform::Grid &g = ui(w).grids.rankingList(0, lap);
         const int r = rowOf(lap);
         QVERIFY(r > 0);
         QCOMPARE(g.textMatrix(r, ridercol::Rank), rankmark::Retired);
@@ -532,7 +534,7 @@ void TstScoringScoreCard::retireAtLap2()
     const int row = win.rowOfBib(0, 7);
     for (int lap = 2; lap <= 4; ++lap)
         QCOMPARE(win.list(0).textMatrix(row, trycol::FirstLap + lap - 1), kDroppedLapMark);
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString(" "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString(" "));
 }
 
 void TstScoringScoreCard::blankLapsConfirmation()
@@ -554,10 +556,10 @@ void TstScoringScoreCard::blankLapsConfirmation()
     QCOMPARE(fx.boxes.last().title, QString("PK98 登録確認"));
     // Cancel writes nothing and shows the file again.
     QCOMPARE(fx.bytes(kSuzuki), before);
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 3);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 3);
     QCOMPARE(win.cardRow(2, 2, 11).join(""), QString());
-    QVERIFY(!w.form.CardChanged);
-    QCOMPARE(int(w.form.FirstEditedLap), 0);
+    QVERIFY(!ui(w).form.CardChanged);
+    QCOMPARE(int(ui(w).form.FirstEditedLap), 0);
 }
 
 void TstScoringScoreCard::timePenaltyQuestion_data()
@@ -598,15 +600,15 @@ void TstScoringScoreCard::timePenaltyQuestion()
     const common::RiderRecord rec = fx.record(kSuzuki);
     QCOMPARE(int(rec.Disqualified), disqualified);
     QCOMPARE(int(rec.LapTimePenalty[0]), penalty.toInt());
-    QCOMPARE(w.chk9100->isChecked(), disqualified == 1);
-    const platform::Grid &g = w.grids.rankingList(0, 1);
+    QCOMPARE(ui(w).chk9100->isChecked(), disqualified == 1);
+    const platform::Grid &g = ui(w).grids.rankingList(0, 1);
     const int p = int(win.list(0).value(win.rowOfBib(0, 9), trycol::FirstLapRow));
     QCOMPARE(g.textMatrix(p, ridercol::Rank) == rankmark::Disqualified, disqualified == 1);
     if (disqualified) {
         // Disqualified: placed last, and in the last lap's ranking as well.
         QCOMPARE(p, g.rows() - 1);
         QCOMPARE(win.list(0).textMatrix(win.rowOfBib(0, 9), trycol::FirstLap + 3), kDroppedLapMark);
-        QCOMPARE(w.grids.rankingList(0, 4).rows(), 2);
+        QCOMPARE(ui(w).grids.rankingList(0, 4).rows(), 2);
         QCOMPARE(win.card().textMatrix(4, 1), rankmark::Disqualified);
     }
 }
@@ -626,11 +628,11 @@ void TstScoringScoreCard::reRegisterKeepsOtherLaps()
     QCOMPARE(rec.LapMarks[1], QByteArray("0000010000") + QByteArray(10, ' '));
     QCOMPARE(rec.LapTimePenalty[0], qint16(3));
     QCOMPARE(rec.LapAddedPenalty[1], qint16(2));
-    QCOMPARE(w.grids.rankingList(0, 1).rows(), 3);
-    QCOMPARE(w.grids.rankingList(0, 2).rows(), 2);
+    QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 3);
+    QCOMPARE(ui(w).grids.rankingList(0, 2).rows(), 2);
     QCOMPARE(win.card().textMatrix(1, 1), QString("1"));
     QCOMPARE(win.cardRow(1, 24, 25), QStringList({"3 ", "10 "}));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString("6 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString("6 "));
     QCOMPARE(win.list(0).textMatrix(win.rowOfBib(0, 5), trycol::LapsDone), QString("2"));
 }
 
@@ -641,20 +643,20 @@ void TstScoringScoreCard::editedRangeEndsWithTheEdit()
     auto &w = win.w;
     // Enter on the unchanged card of a rider with two laps, on lap 2.
     win.stepTo(0, 5);
-    w.form.SuppressGridEvents = true;
+    ui(w).form.SuppressGridEvents = true;
     win.card().setCurrentCell(2, 2);
-    w.form.SuppressGridEvents = false;
+    ui(w).form.SuppressGridEvents = false;
     win.enter();
     QCOMPARE(fx.boxes.count(), 0);
-    QCOMPARE(int(w.form.FirstEditedLap), 0);
-    QCOMPARE(int(w.form.LastEditedLap), 0);
+    QCOMPARE(int(ui(w).form.FirstEditedLap), 0);
+    QCOMPARE(int(ui(w).form.LastEditedLap), 0);
 
     // A typed lap discarded by showing the rider again leaves no range behind either.
     win.typeLap(2, "1111111111");
-    QVERIFY(w.form.LastEditedLap >= 2);
-    w.form.CardChanged = false;
-    w.scoreCard->RiderScoreShow();
-    QCOMPARE(int(w.form.FirstEditedLap), 0);
+    QVERIFY(ui(w).form.LastEditedLap >= 2);
+    ui(w).form.CardChanged = false;
+    ui(w).scoreCard()->RiderScoreShow();
+    QCOMPARE(int(ui(w).form.FirstEditedLap), 0);
 
     // The next rider, with one lap, corrects lap 1: his lap 2 stays unwritten.
     win.stepTo(0, 7);
@@ -665,7 +667,7 @@ void TstScoringScoreCard::editedRangeEndsWithTheEdit()
     QCOMPARE(rec.LapMarks[0], QByteArray("2222222222") + QByteArray(10, ' '));
     QCOMPARE(rec.LapMarks[1], QByteArray(20, '\0'));
     QCOMPARE(win.list(0).textMatrix(win.rowOfBib(0, 7), trycol::LapsDone), QString("1"));
-    QCOMPARE(w.grids.rankingList(0, 2).rows(), 2);
+    QCOMPARE(ui(w).grids.rankingList(0, 2).rows(), 2);
     // The first rider's laps are still ranked.
     const int yamada = win.rowOfBib(0, 5);
     QCOMPARE(win.list(0).textMatrix(yamada, trycol::LapsDone), QString("2"));
@@ -678,8 +680,8 @@ void TstScoringScoreCard::penaltyBoxesFromRecord()
     Window win(fx);
     auto &w = win.w;
     win.clickClass(2);
-    QCOMPARE(w.txtPG[0]->text(), QString("3"));
-    QCOMPARE(w.txtPG[1]->text(), QString("5"));
+    QCOMPARE(ui(w).txtPG[0]->text(), QString("3"));
+    QCOMPARE(ui(w).txtPG[1]->text(), QString("5"));
     win.typeLap(1, "000010");
     fx.boxes.answer(MsgResult::Ok);
     win.enter();
@@ -689,8 +691,8 @@ void TstScoringScoreCard::penaltyBoxesFromRecord()
     QCOMPARE(rec.LapMarks[0], QByteArray("000010") + QByteArray(14, ' '));
     // A rider without overall penalties shows empty boxes.
     win.clickClass(1);
-    QVERIFY(w.txtPG[0]->text().isEmpty());
-    QVERIFY(w.txtPG[1]->text().isEmpty());
+    QVERIFY(ui(w).txtPG[0]->text().isEmpty());
+    QVERIFY(ui(w).txtPG[1]->text().isEmpty());
 }
 
 void TstScoringScoreCard::timeLimitFromSettings_data()
@@ -725,7 +727,7 @@ void TstScoringScoreCard::typedLapsRegisteredByEnter()
     auto &w = win.w;
     win.stepTo(0, 9);
     win.manualEntryOn();
-    QVERIFY(w.MSFlexGrid1->isEnabled());
+    QVERIFY(ui(w).MSFlexGrid1->isEnabled());
     const QByteArray before = fx.bytes(kSuzuki);
     win.typeAt(1, 2, "0123501235");
     win.typeAt(1, 22, "4");
@@ -736,7 +738,7 @@ void TstScoringScoreCard::typedLapsRegisteredByEnter()
     common::RiderRecord expected = common::RiderRecord::fromBytes(before);
     expected.LapMarks[0] = QByteArray("0123501235") + QByteArray(10, ' ');
     expected.LapTimePenalty[0] = 4;
-    expected.RegulationStamp = common::regulationStamp(w.mdl.ClassRegulationKey[0]);
+    expected.RegulationStamp = common::regulationStamp(ui(w).mdl.ClassRegulationKey[0]);
     const common::RecordBytes want = expected.toBytes(common::TextPad::Blank);
     QCOMPARE(fx.bytes(kSuzuki), QByteArray(want.data(), common::kRecordSize));
     QCOMPARE(win.cardRow(1, 22, 25), QStringList({"4", "", "26 ", "2 "}));
@@ -755,9 +757,9 @@ void TstScoringScoreCard::typedLapsRegisteredByEnter()
     const common::RiderRecord rec = fx.record(kSato);
     QCOMPARE(rec.LapMarks[1].left(10), QByteArray("01--------"));
     QCOMPARE(rec.LapMarks[3].left(10), QByteArray("----------"));
-    QCOMPARE(
-        w.grids.rankingList(0, 2).textMatrix(w.grids.rankingList(0, 2).rows() - 1, ridercol::Rank),
-        rankmark::Retired);
+    QCOMPARE(ui(w).grids.rankingList(0, 2).textMatrix(ui(w).grids.rankingList(0, 2).rows() - 1,
+                                                      ridercol::Rank),
+             rankmark::Retired);
 
     // Blank laps 1 and 3 of a rider without laps: the closed-lap confirmation, Cancel.
     Fixture fx2;
@@ -783,45 +785,45 @@ void TstScoringScoreCard::scoreEntryFollowsTheShownRider()
     Window win(fx);
     auto &w = win.w;
     auto button = [&](const char *key) {
-        return w.tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
+        return ui(w).tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
     };
     // A rider is shown after the load: the card is locked, "KeyLock" pressed and usable.
     QVERIFY(button("KeyLock")->isChecked());
     QVERIFY(button("KeyLock")->isEnabled());
     QVERIFY(button("NotSave")->isEnabled());
     QVERIFY(!button("SaveGen")->isEnabled());
-    QVERIFY(!w.MSFlexGrid1->isEnabled());
-    QVERIFY(w.toolbarButton("BakUpSave")->isEnabled());
+    QVERIFY(!ui(w).MSFlexGrid1->isEnabled());
+    QVERIFY(ui(w).toolbarButton("BakUpSave")->isEnabled());
 
-    w.scoreCard->DisableScoreEntry();
+    ui(w).scoreCard()->DisableScoreEntry();
     QVERIFY(!button("KeyLock")->isEnabled());
     QVERIFY(!button("KeyUnLock")->isEnabled());
     QVERIFY(!button("NotSave")->isEnabled());
-    QVERIFY(!w.toolbarButton("BakUpSave")->isEnabled());
-    QVERIFY(!w.NewName->isEnabled());
-    QCOMPARE(w.ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
+    QVERIFY(!ui(w).toolbarButton("BakUpSave")->isEnabled());
+    QVERIFY(!ui(w).NewName->isEnabled());
+    QCOMPARE(ui(w).ClassDelGenten->text(), QString("IAスーパークラスの　全減点を削除"));
 
     // Manual entry on: enabling opens the card and "SaveGen".
-    w.scoreCard->EnableScoreEntry();
+    ui(w).scoreCard()->EnableScoreEntry();
     win.manualEntryOn();
-    w.scoreCard->DisableScoreEntry();
-    w.scoreCard->EnableScoreEntry();
-    QVERIFY(w.MSFlexGrid1->isEnabled());
+    ui(w).scoreCard()->DisableScoreEntry();
+    ui(w).scoreCard()->EnableScoreEntry();
+    QVERIFY(ui(w).MSFlexGrid1->isEnabled());
     QVERIFY(button("SaveGen")->isEnabled());
-    QVERIFY(w.NewName->isEnabled());
+    QVERIFY(ui(w).NewName->isEnabled());
 
     // With no rider shown, disabling leaves the card locked and enabling changes nothing.
-    for (QLineEdit *box : w.txtRider)
+    for (QLineEdit *box : ui(w).txtRider)
         box->clear();
-    w.scoreCard->DisableScoreEntry();
+    ui(w).scoreCard()->DisableScoreEntry();
     QVERIFY(button("KeyLock")->isChecked());
-    w.scoreCard->EnableScoreEntry();
+    ui(w).scoreCard()->EnableScoreEntry();
     QVERIFY(!button("KeyLock")->isEnabled());
 
     // The rider boxes never keep the focus: a click goes to the class button.
-    w.scoreCard->RiderScoreShow();
-    QTest::mouseClick(w.txtRider[2], Qt::LeftButton);
-    QVERIFY(!w.txtRider[2]->hasFocus());
+    ui(w).scoreCard()->RiderScoreShow();
+    QTest::mouseClick(ui(w).txtRider[2], Qt::LeftButton);
+    QVERIFY(!ui(w).txtRider[2]->hasFocus());
 }
 
 void TstScoringScoreCard::classChosenForUnreadableCard_data()
@@ -842,22 +844,22 @@ void TstScoringScoreCard::classChosenForUnreadableCard()
     Window win(fx);
     auto &w = win.w;
     for (int k = 1; k <= 6; ++k)
-        w.cmdClass[std::size_t(k)]->setEnabled(true);
+        ui(w).cmdClass[std::size_t(k)]->setEnabled(true);
     int pressed = 0;
-    w.scoreCard->pressErrorPanelOk = [&] { ++pressed; };
-    w.form.TRDat = std::string(19, '1') + std::string(119, '0');
-    w.form.TRDat.replace(2, 4, "9999");
-    w.form.PendingCorrection = "クラス";
+    ui(w).scoreCard()->pressErrorPanelOk = [&] { ++pressed; };
+    ui(w).form.TRDat = std::string(19, '1') + std::string(119, '0');
+    ui(w).form.TRDat.replace(2, 4, "9999");
+    ui(w).form.PendingCorrection = "クラス";
     win.clickClass(index);
-    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(2, 4)), classMarks);
-    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(0, 2)), QString("11"));
-    QCOMPARE(QString::fromStdString(w.form.TRDat.substr(6, 13)), QString(13, '1'));
+    QCOMPARE(QString::fromStdString(ui(w).form.TRDat.substr(2, 4)), classMarks);
+    QCOMPARE(QString::fromStdString(ui(w).form.TRDat.substr(0, 2)), QString("11"));
+    QCOMPARE(QString::fromStdString(ui(w).form.TRDat.substr(6, 13)), QString(13, '1'));
     QCOMPARE(pressed, 1);
     // Without a pending class choice the record stays.
-    w.form.PendingCorrection.clear();
-    const std::string kept = w.form.TRDat;
+    ui(w).form.PendingCorrection.clear();
+    const std::string kept = ui(w).form.TRDat;
     win.clickClass(1);
-    QCOMPARE(w.form.TRDat, kept);
+    QCOMPARE(ui(w).form.TRDat, kept);
     QCOMPARE(pressed, 1);
 }
 
@@ -866,22 +868,22 @@ void TstScoringScoreCard::sectionsLabelWarnsOfHiddenColumns()
     Fixture fx;
     Window win(fx);
     auto &w = win.w;
-    auto red = [&] { return w.lblSecLap->palette().color(QPalette::WindowText) == Qt::white; };
+    auto red = [&] { return ui(w).lblSecLap->palette().color(QPalette::WindowText) == Qt::white; };
     win.clickClass(1);
     QVERIFY(!red());
     // The card shows 8 sections and 3 laps: class 1 (10 sections, 4 laps) loses some.
     win.card().setColWidth(21, 0);
-    w.mdl.GridMaxSections = 8;
-    w.scoreCard->SecLapLabelSet();
+    ui(w).mdl.GridMaxSections = 8;
+    ui(w).scoreCard()->SecLapLabelSet();
     QVERIFY(red());
-    QCOMPARE(w.lblSecLap->palette().color(QPalette::Window), QColor(255, 0, 0));
-    w.mdl.GridMaxSections = 20;
+    QCOMPARE(ui(w).lblSecLap->palette().color(QPalette::Window), QColor(255, 0, 0));
+    ui(w).mdl.GridMaxSections = 20;
     win.card().setRowHeight(4, 0);
-    w.mdl.GridMaxLaps = 3;
-    w.scoreCard->SecLapLabelSet();
+    ui(w).mdl.GridMaxLaps = 3;
+    ui(w).scoreCard()->SecLapLabelSet();
     QVERIFY(red());
     // Class 2 (6 sections, 3 laps) loses nothing.
-    w.mdl.GridMaxSections = 8;
+    ui(w).mdl.GridMaxSections = 8;
     win.clickClass(2);
     QVERIFY(!red());
 }
@@ -910,7 +912,7 @@ void TstScoringScoreCard::lap2WithoutLap1StartsAtLap1()
     QCOMPARE(win.card().textMatrix(1, 1), QString("1"));
     QCOMPARE(win.cardRow(1, 24, 25), QStringList({"0 ", "0 "}));
     QCOMPARE(win.cardRow(2, 24, 25), QStringList({"5 ", "5 "}));
-    QCOMPARE(w.grids.flxTotal.textMatrix(0, 0), QString("5 "));
+    QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0), QString("5 "));
 }
 
 void TstScoringScoreCard::disqualificationBoxRegisters()
@@ -920,9 +922,9 @@ void TstScoringScoreCard::disqualificationBoxRegisters()
     auto &w = win.w;
     win.stepTo(0, 5);
     win.manualEntryOn();
-    QVERIFY(w.chk9100->isEnabled());
+    QVERIFY(ui(w).chk9100->isEnabled());
     fx.boxes.answer(MsgResult::Ok);
-    QTest::mouseClick(w.chk9100, Qt::LeftButton, {}, QPoint(5, w.chk9100->height() / 2));
+    QTest::mouseClick(ui(w).chk9100, Qt::LeftButton, {}, QPoint(5, ui(w).chk9100->height() / 2));
     QCOMPARE(fx.boxes.count(), 1);
     const common::RiderRecord rec = fx.record(kYamada);
     QCOMPARE(int(rec.Disqualified), 1);
@@ -932,9 +934,9 @@ void TstScoringScoreCard::disqualificationBoxRegisters()
     for (int lap : {1, 2, 4})
         QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Disqualified);
     QCOMPARE(win.card().textMatrix(3, 1), rankmark::Retired);
-    QVERIFY(w.chk9100->isChecked());
-    QVERIFY(w.lbl9100->isVisible());
-    QVERIFY(!w.form.CardChanged);
+    QVERIFY(ui(w).chk9100->isChecked());
+    QVERIFY(ui(w).lbl9100->isVisible());
+    QVERIFY(!ui(w).form.CardChanged);
 }
 
 QTEST_MAIN(TstScoringScoreCard)
@@ -951,7 +953,7 @@ void TstScoringScoreCard::classOfMoreSectionsThanTheCard()
     auto &w = win.w;
     win.clickClass(2);
     win.stepTo(1, 30);
-    QCOMPARE(w.txtRider[1]->text(), common::ZnoCH099(30));
+    QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(30));
     win.manualEntryOn();
     win.typeAt(1, 2, "0123");
     win.typeAt(1, 21, "-");

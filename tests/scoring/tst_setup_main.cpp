@@ -1,5 +1,6 @@
 // The setup dialog inside the scoring program: the loader opens it for a meeting never set up,
 // the menu command for a loaded file; OK loads the file again with its riders.
+#include "MainWindowUi.h"
 #include "TestSupport.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 using namespace scoring;
+using scoringtest::ui;
 using testsupport::cp932;
 
 namespace {
@@ -126,9 +128,8 @@ void TestSetupInMainWindow::loaderOpensSetupAndReloads()
     writeMasters(env);
     const QString path = env.writeFile("VekData/Users1.vek", neverSetUpFile());
     fomTrComMain w;
-    installSetupCommands(w);
     QVERIFY(w.Form_Load(""));
-    w.mdl.CurrentEventPath = path.toStdString();
+    ui(w).mdl.CurrentEventPath = path.toStdString();
 
     bool seen = false;
     whenDialogShows(
@@ -141,7 +142,7 @@ void TestSetupInMainWindow::loaderOpensSetupAndReloads()
             QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
         },
         &seen);
-    w.OldFileLoad();
+    ui(w).OldFileLoad();
     QVERIFY(seen);
 
     const QByteArray b = readAll(path);
@@ -155,15 +156,15 @@ void TestSetupInMainWindow::loaderOpensSetupAndReloads()
     QCOMPARE(int(b[329]), 12);
     QCOMPARE(int(b[324]), 3);
     // The reload listed the riders of both classes.
-    QCOMPARE(w.mdl.RidersPerClass[0], 2);
-    QCOMPARE(w.mdl.RidersPerClass[1], 1);
-    QCOMPARE(w.mdl.SlotSectionCount[0], std::uint8_t(12));
-    QCOMPARE(w.mdl.SlotLapCount[1], std::uint8_t(3));
-    QCOMPARE(w.cmdClass[1]->text(), QStringLiteral("IAスーパー"));
-    QCOMPARE(w.cmdClass[2]->text(), QStringLiteral("IA"));
-    QVERIFY(w.cmdClass[1]->isEnabled());
-    QVERIFY(!w.mdl.NoEventLoaded);
-    QCOMPARE(w.grids.flxTryShow[0].rows(), 3);
+    QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
+    QCOMPARE(ui(w).mdl.RidersPerClass[1], 1);
+    QCOMPARE(ui(w).mdl.SlotSectionCount[0], std::uint8_t(12));
+    QCOMPARE(ui(w).mdl.SlotLapCount[1], std::uint8_t(3));
+    QCOMPARE(ui(w).cmdClass[1]->text(), QStringLiteral("IAスーパー"));
+    QCOMPARE(ui(w).cmdClass[2]->text(), QStringLiteral("IA"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(!ui(w).mdl.NoEventLoaded);
+    QCOMPARE(ui(w).grids.flxTryShow[0].rows(), 3);
 }
 
 void TestSetupInMainWindow::cancelLeavesMeetingNotSetUp()
@@ -175,20 +176,19 @@ void TestSetupInMainWindow::cancelLeavesMeetingNotSetUp()
     const QByteArray original = neverSetUpFile();
     const QString path = env.writeFile("VekData/Users1.vek", original);
     fomTrComMain w;
-    installSetupCommands(w);
     QVERIFY(w.Form_Load(""));
-    w.mdl.CurrentEventPath = path.toStdString();
+    ui(w).mdl.CurrentEventPath = path.toStdString();
     bool seen = false;
     whenDialogShows(
         [](fomSyuClassSet *dlg) { QTest::mouseClick(dlg->Command1[1], Qt::LeftButton); }, &seen);
-    w.OldFileLoad();
+    ui(w).OldFileLoad();
     QVERIFY(seen);
     // The loader's path refresh is the only change to the file.
     const QByteArray b = readAll(path);
     QCOMPARE(b.mid(230), original.mid(230));
     for (int k = 1; k <= 6; ++k)
-        QVERIFY(!w.cmdClass[k]->isEnabled());
-    QVERIFY(w.mdl.NoEventLoaded);
+        QVERIFY(!ui(w).cmdClass[k]->isEnabled());
+    QVERIFY(ui(w).mdl.NoEventLoaded);
 }
 
 void TestSetupInMainWindow::menuCommandChangesLoadedFile()
@@ -199,9 +199,8 @@ void TestSetupInMainWindow::menuCommandChangesLoadedFile()
     writeMasters(env);
     const QString path = env.writeFile("VekData/Users1.vek", neverSetUpFile());
     fomTrComMain w;
-    installSetupCommands(w);
     QVERIFY(w.Form_Load(""));
-    w.mdl.CurrentEventPath = path.toStdString();
+    ui(w).mdl.CurrentEventPath = path.toStdString();
     bool seen = false;
     whenDialogShows(
         [](fomSyuClassSet *dlg) {
@@ -210,14 +209,14 @@ void TestSetupInMainWindow::menuCommandChangesLoadedFile()
             QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
         },
         &seen);
-    w.OldFileLoad();
+    ui(w).OldFileLoad();
     QVERIFY(seen);
-    QCOMPARE(w.mdl.RidersPerClass[0], 2);
+    QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
     const QByteArray before = readAll(path);
 
     // The menu command and the toolbar button are ready once a file is loaded.
-    QVERIFY(w.SyumokuClassSet->isEnabled());
-    QAction *reg = w.toolbarButton(QStringLiteral("Reg"));
+    QVERIFY(ui(w).SyumokuClassSet->isEnabled());
+    QAction *reg = ui(w).toolbarButton(QStringLiteral("Reg"));
     QVERIFY(reg && reg->isEnabled());
 
     // Class buttons are locked while the dialog is open.
@@ -225,7 +224,7 @@ void TestSetupInMainWindow::menuCommandChangesLoadedFile()
     seen = false;
     whenDialogShows(
         [&w, &lockedWhileOpen](fomSyuClassSet *dlg) {
-            lockedWhileOpen = !w.cmdClass[1]->isEnabled();
+            lockedWhileOpen = !ui(w).cmdClass[1]->isEnabled();
             QCOMPARE(dlg->txtSec[0]->text(), QStringLiteral("20"));
             retype(dlg->txtSec[0], "8");
             QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
@@ -234,8 +233,8 @@ void TestSetupInMainWindow::menuCommandChangesLoadedFile()
     reg->trigger();
     QVERIFY(seen);
     QVERIFY(lockedWhileOpen);
-    QVERIFY(w.cmdClass[1]->isEnabled());
-    QCOMPARE(w.mdl.SlotSectionCount[0], std::uint8_t(8));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QCOMPARE(ui(w).mdl.SlotSectionCount[0], std::uint8_t(8));
     const QByteArray after = readAll(path);
     QCOMPARE(int(after[329]), 8);
     // Only the section count changed; the display block stays.
@@ -247,10 +246,10 @@ void TestSetupInMainWindow::menuCommandChangesLoadedFile()
     seen = false;
     whenDialogShows(
         [](fomSyuClassSet *dlg) { QTest::mouseClick(dlg->Command1[1], Qt::LeftButton); }, &seen);
-    w.SyumokuClassSet->trigger();
+    ui(w).SyumokuClassSet->trigger();
     QVERIFY(seen);
     QCOMPARE(readAll(path), expected);
-    QVERIFY(w.cmdClass[1]->isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
 }
 
 QTEST_MAIN(TestSetupInMainWindow)

@@ -8,11 +8,12 @@
 
 #include "common/BibRules.h"
 #include "common/mdlResibu.h"
+#include "common/mdlTryal.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
-#include "scoring/MainWindowHooks.h"
-#include "scoring/fomTrComMain.h"
+#include "platform/UpDown.h"
+#include "scoring/MainCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,10 +57,14 @@ qint16 number16(const QString &text)
 
 } // namespace
 
-CardErrPanel::CardErrPanel(fomTrComMain &w, CardIntake &intake)
-    : QObject(&w), w_(w), intake_(intake)
+CardErrPanel::CardErrPanel(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
+                           Controls controls, MainCommands &commands, CardIntake &intake,
+                           QObject *parent)
+    : QObject(parent), mdl_(mdl), form_(form), grids_(grids), c_(controls), commands_(commands),
+      intake_(intake)
 {
-    QFrame *panel = w.picCardErrMsg;
+    setObjectName(QStringLiteral("CardErrPanel"));
+    QFrame *panel = c_.picCardErrMsg;
     setBackground(panel, 0xFFFFFF);
     panel->setFrameShape(QFrame::Box);
 
@@ -87,7 +92,7 @@ CardErrPanel::CardErrPanel(fomTrComMain &w, CardIntake &intake)
     titleLine->setObjectName(QStringLiteral("titleLine"));
     setBackground(titleLine, 255);
 
-    QLabel *msg = w.lblErrMsg;
+    QLabel *msg = c_.lblErrMsg;
     msg->setAttribute(Qt::WA_TranslucentBackground);
     msg->setAutoFillBackground(false);
     {
@@ -122,7 +127,7 @@ CardErrPanel::CardErrPanel(fomTrComMain &w, CardIntake &intake)
 
 int CardErrPanel::scaled(double twips) const
 {
-    const double s = w_.mdl.ScreenScale > 0 ? w_.mdl.ScreenScale : 1.0;
+    const double s = mdl_.ScreenScale > 0 ? mdl_.ScreenScale : 1.0;
     return platform::twipsToPixels(twips * s);
 }
 
@@ -132,28 +137,28 @@ int CardErrPanel::scaled(double twips) const
 void CardErrPanel::CardErrMsgShow(const QString &errMsg)
 {
     platform::beep();
-    const double s = w_.mdl.ScreenScale > 0 ? w_.mdl.ScreenScale : 1.0;
-    QFont f = w_.lblErrMsg->font();
+    const double s = mdl_.ScreenScale > 0 ? mdl_.ScreenScale : 1.0;
+    QFont f = c_.lblErrMsg->font();
     f.setPointSizeF(9 * s);
-    w_.lblErrMsg->setFont(f);
+    c_.lblErrMsg->setFont(f);
     lblCardMsg->setFont(f);
     QString shown = errMsg;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    w_.lblErrMsg->setText(shown);
-    w_.lblErrMsg->adjustSize();
-    w_.form.CardImagePending = true;
+    c_.lblErrMsg->setText(shown);
+    c_.lblErrMsg->adjustSize();
+    form_.CardImagePending = true;
 
-    QFrame *panel = w_.picCardErrMsg;
-    const int W = scaled(900) + w_.lblErrMsg->width();
-    const int H = scaled(1200) + w_.lblErrMsg->height();
+    QFrame *panel = c_.picCardErrMsg;
+    const int W = scaled(900) + c_.lblErrMsg->width();
+    const int H = scaled(1200) + c_.lblErrMsg->height();
     panel->resize(W, H);
     panel->raise();
     panel->show();
 
-    if (w_.form.ErrorBlinkCount == 0)
-        w_.form.ErrorBlinkCount = 1;
-    w_.TimerSendMsg->setInterval(250);
-    w_.TimerSendMsg->start();
+    if (form_.ErrorBlinkCount == 0)
+        form_.ErrorBlinkCount = 1;
+    c_.TimerSendMsg->setInterval(250);
+    c_.TimerSendMsg->start();
 
     const int titleTop = scaled(46), titleLeft = scaled(16);
     const int titleWidth = W - 3 * scaled(16), titleHeight = scaled(225);
@@ -165,7 +170,7 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     titleBand->lower();
     titleLine->setGeometry(titleLeft, scaled(271), std::max(1, titleWidth - titleLeft),
                            std::max(1, scaled(16)));
-    w_.lblErrMsg->move(scaled(700), scaled(500));
+    c_.lblErrMsg->move(scaled(700), scaled(500));
     const int shapeTop = titleTop + titleHeight + scaled(16);
     Shape1->setGeometry(titleLeft, shapeTop, titleWidth, H - shapeTop - scaled(32));
     flashOn_ = false;
@@ -184,14 +189,14 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     cancel->move((W - bw) / 2, top);
     cancel->raise();
     Image1->setGeometry(scaled(150), scaled(700), scaled(375), scaled(375));
-    w_.lblErrMsg->raise();
+    c_.lblErrMsg->raise();
 
-    if (const auto &off = mainWindowHooks().disableScoreEntry)
-        off(w_);
-    w_.SyumokuClassSet->setEnabled(false);
+    if (hooks.disableScoreEntry)
+        hooks.disableScoreEntry();
+    commands_.action(Command::SyumokuClassSet)->setEnabled(false);
     cancel->setFocus();
 
-    const QString pending = QString::fromStdString(w_.form.PendingCorrection);
+    const QString pending = QString::fromStdString(form_.PendingCorrection);
     if (pending == card::pending::Penalty || pending == card::pending::Class) {
         // Only Cancel is offered; the answer comes from the score card or a class button.
         ok->setEnabled(false);
@@ -199,15 +204,15 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
         ok->setVisible(false);
         if (pending == card::pending::Penalty) {
             for (int k = 1; k <= kClassSlots; ++k)
-                w_.cmdClass[std::size_t(k)]->setEnabled(false);
-            w_.form.SuppressDqClick = true;
-            w_.chk9100->setChecked(false);
-            w_.form.SuppressDqClick = false;
-            w_.chk9100->setEnabled(false);
-            w_.updRider->setEnabled(false);
-            w_.form.CardChanged = true;
-            w_.MSFlexGrid1->setEnabled(true);
-            w_.MSFlexGrid1->setFocus();
+                c_.cmdClass[std::size_t(k)]->setEnabled(false);
+            form_.SuppressDqClick = true;
+            c_.chk9100->setChecked(false);
+            form_.SuppressDqClick = false;
+            c_.chk9100->setEnabled(false);
+            c_.updRider->setEnabled(false);
+            form_.CardChanged = true;
+            c_.MSFlexGrid1->setEnabled(true);
+            c_.MSFlexGrid1->setFocus();
         }
     } else {
         const int okLeft = (W - bw - bw - scaled(300)) / 2;
@@ -223,7 +228,7 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
 void CardErrPanel::relayout()
 {
     const bool okEnabled = cmdErrMsg[1]->isEnabled();
-    CardErrMsgShow(w_.lblErrMsg->text());
+    CardErrMsgShow(c_.lblErrMsg->text());
     cmdErrMsg[1]->setEnabled(cmdErrMsg[1]->isEnabled() && okEnabled);
 }
 
@@ -235,20 +240,20 @@ void CardErrPanel::flash()
 
 void CardErrPanel::GentenErrCellMark(int sectionIndex, int lap)
 {
-    platform::Grid &g = w_.grids.MSFlexGrid1;
+    platform::Grid &g = grids_.MSFlexGrid1;
     g.setRow(lap);
     g.setCol(sectionIndex + 2);
     g.setCellBackColor(lap, sectionIndex + 2, kLightRed);
     g.setCellForeColor(lap, sectionIndex + 2, kBrightWhite);
     g.setTextMatrix(lap, sectionIndex + 2, QStringLiteral("?"));
-    w_.form.CurrentSection = sectionIndex;
-    w_.form.PendingCorrection = card::pending::Penalty.toStdString();
+    form_.CurrentSection = sectionIndex;
+    form_.PendingCorrection = card::pending::Penalty.toStdString();
 }
 
 void CardErrPanel::LapRowClear(int lap)
 {
-    platform::Grid &g = w_.grids.MSFlexGrid1;
-    const int col = w_.form.CurrentSection + 2;
+    platform::Grid &g = grids_.MSFlexGrid1;
+    const int col = form_.CurrentSection + 2;
     g.setRow(lap);
     g.setCol(col);
     g.setCellBackColor(lap, col, 0);
@@ -259,34 +264,34 @@ void CardErrPanel::LapRowClear(int lap)
 
 void CardErrPanel::lblErrMsg_Click()
 {
-    if (w_.MSFlexGrid1->isEnabled())
-        w_.MSFlexGrid1->setFocus();
+    if (c_.MSFlexGrid1->isEnabled())
+        c_.MSFlexGrid1->setFocus();
 }
 
 void CardErrPanel::restoreAfterPanel()
 {
-    w_.SyumokuClassSet->setEnabled(true);
-    w_.updRider->setEnabled(true);
-    w_.form.CardChanged = false;
+    commands_.action(Command::SyumokuClassSet)->setEnabled(true);
+    c_.updRider->setEnabled(true);
+    form_.CardChanged = false;
     for (int k = 1; k <= kClassSlots; ++k)
-        w_.cmdClass[std::size_t(k)]->setEnabled(w_.form.ClassButtonEnabled[std::size_t(k)]);
+        c_.cmdClass[std::size_t(k)]->setEnabled(form_.ClassButtonEnabled[std::size_t(k)]);
 }
 
 void CardErrPanel::cmdErrMsg_Click(int index)
 {
     restoreAfterPanel();
-    MainFormState &form = w_.form;
+    MainFormState &form = form_;
     const QString pending = QString::fromStdString(form.PendingCorrection);
     CardSteps &steps = intake_.steps();
 
     if (index == 0) {
         cmdErrMsg[1]->setEnabled(true);
-        w_.picCardErrMsg->hide();
+        c_.picCardErrMsg->hide();
         if (pending == card::pending::Penalty)
             LapRowClear(form.CurrentLap);
         form.PendingCorrection.clear();
-        if (const auto &on = mainWindowHooks().enableScoreEntry)
-            on(w_);
+        if (hooks.enableScoreEntry)
+            hooks.enableScoreEntry();
         if (!form.CardImageName.empty() && form.CardImagePending)
             ErrorImageMove();
         form.CardImagePending = false;
@@ -311,18 +316,18 @@ void CardErrPanel::cmdErrMsg_Click(int index)
         lapAndSections();
     } else if (pending == card::pending::Bib || pending == card::pending::Lap ||
                pending == card::pending::Retired) {
-        const int slot = w_.mdl.CurrentClassSlot;
-        const platform::Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
+        const int slot = mdl_.CurrentClassSlot;
+        const platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
         const int row = form.SelectedRowPerClass[std::size_t(slot)] + 1;
-        const int bib = w_.ZnoSwap1099(int(list.value(row, trycol::BibKey)));
-        w_.txtRider[1]->setText(w_.ZnoCH099(bib));
-        if (!card::encodeBib(form.TRDat, bib, w_.mdl.ReadAllBibs)) {
+        const int bib =
+            common::ZnoSwap1099(int(list.value(row, trycol::BibKey)), mdl_.LowBibsFirst == 1);
+        c_.bibBox->setText(common::ZnoCH099(bib));
+        if (!card::encodeBib(form.TRDat, bib, mdl_.ReadAllBibs)) {
             CardErrMsgShow(card::text::bibLimit());
             cmdErrMsg[1]->setEnabled(false);
             return;
         }
-        if (intake_.txtTest())
-            intake_.txtTest()->setPlainText(QString::fromStdString(form.TRDat));
+        showCardRecord();
         form.PendingCorrection.clear();
         steps.CardZnoRead();
         lapAndSections();
@@ -336,7 +341,7 @@ void CardErrPanel::cmdErrMsg_Click(int index)
 bool CardErrPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblCardMsg) {
-        QWidget *panel = w_.picCardErrMsg;
+        QWidget *panel = c_.picCardErrMsg;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(event);
@@ -363,7 +368,7 @@ bool CardErrPanel::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == w_.lblErrMsg && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == c_.lblErrMsg && event->type() == QEvent::MouseButtonRelease) {
         lblErrMsg_Click();
     }
     return QObject::eventFilter(watched, event);
@@ -371,7 +376,7 @@ bool CardErrPanel::eventFilter(QObject *watched, QEvent *event)
 
 void CardErrPanel::clampPosition()
 {
-    QWidget *panel = w_.picCardErrMsg;
+    QWidget *panel = c_.picCardErrMsg;
     const QWidget *area = panel->parentWidget();
     QPoint p = panel->pos();
     const int half = panel->width() / 2;
@@ -393,30 +398,30 @@ void CardErrPanel::clampPosition()
 
 void CardErrPanel::fillPenaltyFields()
 {
-    const int lap = w_.form.CurrentLap;
-    const platform::Grid &g = w_.grids.MSFlexGrid1;
-    score_.PenaltyOne = number16(w_.txtPG[0]->text());
-    score_.PenaltyTwo = number16(w_.txtPG[1]->text());
+    const int lap = form_.CurrentLap;
+    const platform::Grid &g = grids_.MSFlexGrid1;
+    score_.PenaltyOne = number16(c_.txtPG[0]->text());
+    score_.PenaltyTwo = number16(c_.txtPG[1]->text());
     score_.TimePenalty = number16(g.textMatrix(lap, 22));
     score_.AddedPenalty = number16(g.textMatrix(lap, 23));
 }
 
 void CardErrPanel::CardGentenRead()
 {
-    MainFormState &form = w_.form;
-    CompetitionState &mdl = w_.mdl;
-    platform::Grid &sc = w_.grids.MSFlexGrid1;
+    MainFormState &form = form_;
+    CompetitionState &mdl = mdl_;
+    platform::Grid &sc = grids_.MSFlexGrid1;
     const int lap = form.CurrentLap;
     const int slot = mdl.CurrentClassSlot;
     const int sections = mdl.SlotSectionCount[std::size_t(slot)];
 
     form.WorkLapMarks.clear();
-    w_.MSFlexGrid1->setUpdatesEnabled(false);
+    c_.MSFlexGrid1->setUpdatesEnabled(false);
     const card::SectionReading read = card::readSections(form.TRDat, sections, mdl.PunchThreshold);
     for (int i = 0; i < read.marks.size(); ++i)
         sc.setTextMatrix(lap, i + 2, read.marks.mid(i, 1));
     form.WorkLapMarks = read.marks.toStdString();
-    w_.MSFlexGrid1->setUpdatesEnabled(true);
+    c_.MSFlexGrid1->setUpdatesEnabled(true);
     if (read.unreadable != 0) {
         form.CorrectionColumn = std::uint8_t(read.unreadable + 1);
         form.PendingCorrection = card::pending::Penalty.toStdString();
@@ -424,13 +429,12 @@ void CardErrPanel::CardGentenRead()
         GentenErrCellMark(read.unreadable - 1, lap);
         return;
     }
-    w_.picCardErrMsg->hide();
-    if (intake_.txtTest())
-        intake_.txtTest()->setPlainText(QString::fromStdString(form.TRDat));
+    c_.picCardErrMsg->hide();
+    showCardRecord();
 
     fillPenaltyFields();
     EventFileRiderAccess riders(mdl);
-    LapRanking ranking(mdl, form, rankingGridsOf(w_.grids), riders);
+    LapRanking ranking(mdl, form, rankingGridsOf(grids_), riders);
     const QString marks = read.marks;
     ranking.ComputeLapScore(marks, score_, lap, false);
     form.PendingCorrection = card::pending::Confirm.toStdString();
@@ -452,7 +456,7 @@ void CardErrPanel::CardGentenRead()
     bool registered = false;
     if (hooks.riderScorePut &&
         platform::msgBox(question, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
-                         card::text::ConfirmTitle, 1, &w_) == platform::MsgResult::Ok) {
+                         card::text::ConfirmTitle, 1, c_.window) == platform::MsgResult::Ok) {
         registerLap(lap, retired, retireMark);
         registered = true;
     }
@@ -463,26 +467,27 @@ void CardErrPanel::CardGentenRead()
 
 void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
 {
-    MainFormState &form = w_.form;
-    CompetitionState &mdl = w_.mdl;
-    platform::Grid &sc = w_.grids.MSFlexGrid1;
-    platform::Grid &total = w_.grids.flxTotal;
+    MainFormState &form = form_;
+    CompetitionState &mdl = mdl_;
+    platform::Grid &sc = grids_.MSFlexGrid1;
+    platform::Grid &total = grids_.flxTotal;
     const int slot = mdl.CurrentClassSlot;
     const int lapCount = mdl.SlotLapCount[std::size_t(slot)];
     const int sections = mdl.SlotSectionCount[std::size_t(slot)];
     const int classRow = form.SelectedRowPerClass[std::size_t(slot)] + 1;
 
     fillPenaltyFields();
-    score_.Disqualified = w_.chk9100->isChecked() ? 1 : 0;
+    score_.Disqualified = c_.chk9100->isChecked() ? 1 : 0;
     EventFileRiderAccess riders(mdl);
-    LapRanking ranking(mdl, form, rankingGridsOf(w_.grids), riders);
+    LapRanking ranking(mdl, form, rankingGridsOf(grids_), riders);
     ranking.LapJunUpdate(score_, lap, 0, 0);
     ranking.RankLap(slot, lap);
     hooks.riderScorePut(lap, classRow, 0);
 
     if (hooks.pressLapButton)
         hooks.pressLapButton(lap);
-    w_.showLapCounters(slot);
+    if (hooks.showLapCounters)
+        hooks.showLapCounters(slot);
 
     if (retired) {
         total.setTextMatrix(0, 0, QString());
@@ -499,12 +504,13 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             ranking.RankLap(slot, m);
             hooks.riderScorePut(m, classRow, 0);
         }
-        w_.showLapCounters(slot);
+        if (hooks.showLapCounters)
+            hooks.showLapCounters(slot);
     } else {
         total.setTextMatrix(0, 0, score_.CumulativeKey.left(4) + QLatin1Char(' '));
         total.setTextMatrix(
             0, 1, QLatin1Char(' ') + QString::number(score_.CumulativeCleans) + QLatin1Char(' '));
-        if (leadingNumber(w_.txtPG[0]->text()) + leadingNumber(w_.txtPG[1]->text()) > 0 &&
+        if (leadingNumber(c_.txtPG[0]->text()) + leadingNumber(c_.txtPG[1]->text()) > 0 &&
             lap == lapCount)
             total.setCellForeColor(total.row(), total.col(), 255);
     }
@@ -512,7 +518,7 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
 
 void CardErrPanel::finishCard()
 {
-    MainFormState &form = w_.form;
+    MainFormState &form = form_;
     if (!form.CardImageName.empty() && form.CardImagePending)
         ErrorImageMove();
     form.CardImagePending = false;
@@ -521,25 +527,31 @@ void CardErrPanel::finishCard()
     // The card's edits end here: a later hand correction starts a new edited range.
     form.FirstEditedLap = 0;
     form.LastEditedLap = 0;
-    if (const auto &on = mainWindowHooks().enableScoreEntry)
-        on(w_);
+    if (hooks.enableScoreEntry)
+        hooks.enableScoreEntry();
     for (int k = 1; k <= kClassSlots; ++k)
-        w_.cmdClass[std::size_t(k)]->setEnabled(form.ClassButtonEnabled[std::size_t(k)]);
-    w_.SyumokuClassSet->setEnabled(true);
-    w_.updRider->setEnabled(true);
+        c_.cmdClass[std::size_t(k)]->setEnabled(form.ClassButtonEnabled[std::size_t(k)]);
+    commands_.action(Command::SyumokuClassSet)->setEnabled(true);
+    c_.updRider->setEnabled(true);
     form.CardChanged = false;
     intake_.cardFinished();
 }
 
+void CardErrPanel::showCardRecord()
+{
+    if (intake_.txtTest())
+        intake_.txtTest()->setPlainText(QString::fromStdString(form_.TRDat));
+}
+
 void CardErrPanel::ErrorImageMove()
 {
-    const std::string dovPath =
-        common::mdlResibu::GetIniString("DovPrg", "DovPath", w_.settingsFile());
+    const std::string dovPath = common::mdlResibu::GetIniString(
+        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString());
     const card::ImageMoveResult r = card::moveErrorImages(
-        QString::fromStdString(dovPath), QString::fromStdString(w_.form.CardImageName));
+        QString::fromStdString(dovPath), QString::fromStdString(form_.CardImageName));
     if (!r.errors.isEmpty())
         platform::msgBox(r.errors.join(QStringLiteral("\r\n")), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, kMoveTitle, 1, &w_);
+                         platform::MsgIcon::Critical, kMoveTitle, 1, c_.window);
 }
 
 } // namespace scoring

@@ -4,6 +4,8 @@
 // of an unreadable section, the section step CardGentenRead with the lap confirmation and the
 // registration, and finishing a card (the image of a card that needed the panel moves into the
 // dispatcher's error folder).
+#include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapScore.h"
 
 #include <QObject>
@@ -12,22 +14,48 @@
 #include <array>
 #include <functional>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace platform {
+class GridView;
+class UpDown;
+} // namespace platform
 
 namespace scoring {
 
-class fomTrComMain;
 class CardIntake;
+class MainCommands;
 
 class CardErrPanel : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the panel's controls inside w.picCardErrMsg and binds the card steps' panel and
+    // The controls the panel works on: its frame and message label, and the controls of the
+    // score card it locks while a section is corrected by hand.
+    struct Controls
+    {
+        QWidget *window = nullptr; // parent of the confirmations
+        QFrame *picCardErrMsg = nullptr;
+        QLabel *lblErrMsg = nullptr;
+        QTimer *TimerSendMsg = nullptr; // the card timer, which also flashes the panel
+        std::array<QPushButton *, kClassSlots + 1> cmdClass{};
+        QCheckBox *chk9100 = nullptr;
+        platform::UpDown *updRider = nullptr;
+        platform::GridView *MSFlexGrid1 = nullptr;
+        QLineEdit *bibBox = nullptr; // txtRider(1)
+        std::array<QLineEdit *, 2> txtPG{};
+    };
+
+    // Builds the panel's controls inside picCardErrMsg and binds the card steps' panel and
     // section step to this object.
-    CardErrPanel(fomTrComMain &w, CardIntake &intake);
+    CardErrPanel(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids, Controls controls,
+                 MainCommands &commands, CardIntake &intake, QObject *parent = nullptr);
 
     // Places where the rest of the main window joins the card path. An unset function is
     // skipped, except riderScorePut: without a record writer no lap is registered from a card
@@ -38,6 +66,11 @@ public:
         std::function<void(int lap, int classRow, int orderOnly)> riderScorePut;
         // Presses lap button lap (1..4) of the lap toolbar.
         std::function<void(int lap)> pressLapButton;
+        // The score card's entry commands off while the panel is up, and on again after it.
+        std::function<void()> disableScoreEntry;
+        std::function<void()> enableScoreEntry;
+        // The lap counters of a class slot.
+        std::function<void(int slot)> showLapCounters;
     } hooks;
 
     // --- the panel
@@ -78,7 +111,13 @@ private:
     void registerLap(int lap, bool retired, char retireMark);
     int scaled(double twips) const;
 
-    fomTrComMain &w_;
+    void showCardRecord();
+
+    CompetitionState &mdl_;
+    MainFormState &form_;
+    WorkingGrids &grids_;
+    Controls c_;
+    MainCommands &commands_;
     CardIntake &intake_;
     LapScore score_;
     bool flashOn_ = false;

@@ -5,9 +5,6 @@
 #include "common/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
-#include "scoring/MainWindowHooks.h"
-#include "scoring/fomTrComMain.h"
-#include "scoring/scorecard/RiderScoreCard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,69 +88,6 @@ CardIntake::CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids 
 
     common::mdlResibu::SetCopyDataReceiver(
         [this](const platform::messaging::Message &m) { CopyDataReceive(m); });
-}
-
-CardIntake *CardIntake::attach(fomTrComMain &w)
-{
-    auto *in = new CardIntake(w.mdl, w.form, w.grids,
-                              {&w, w.centralWidget(), w.txtRecept, w.TimerSendMsg, w.MSComm1}, &w);
-    CardIntakeHooks &h = in->hooks;
-    h.keyLockEnabled = [&w] {
-        const QAction *key = w.tolBarScor->findChild<QAction *>(QStringLiteral("KeyLock"));
-        return key && key->isEnabled();
-    };
-    h.errorPanelVisible = [&w] { return w.picCardErrMsg->isVisible(); };
-    // The progress list sets unloadProgressList when it is part of the program.
-    h.CloseCommPort = [&w] { w.CloseCommPort(); };
-    h.ReopenCommPort = [&w] { w.ReopenCommPort(); };
-
-    CardStepHooks &s = in->steps().hooks();
-    const auto caption = [&w](int slot) { return w.cmdClass[std::size_t(slot + 1)]->text(); };
-    s.classCaption = caption;
-    s.cmdClass_Click = [&w](int index) {
-        if (w.scoreCard)
-            w.scoreCard->cmdClass_Click(index);
-    };
-    s.txtRider = [&w](int i) { return w.txtRider[std::size_t(i)]->text(); };
-    s.RiderScoreShow = [&w] {
-        if (const auto &show = mainWindowHooks().riderScoreShow)
-            show(w);
-    };
-    s.setRiderSpinner = [&w](int value) { w.updRider->setValue(value); };
-    s.enableRiderSpinner = [&w] { w.updRider->setEnabled(true); };
-    s.lapChooserMode = [&w] {
-        w.grids.MSFlexGrid1.setCol(21);
-        for (int k = 1; k <= kClassSlots; ++k)
-            w.cmdClass[std::size_t(k)]->setEnabled(false);
-        w.chk9100->setChecked(false);
-        w.chk9100->setEnabled(false);
-        w.updRider->setEnabled(false);
-        w.MSFlexGrid1->setEnabled(true);
-    };
-    s.showLap = [&w, caption] {
-        const int slot = w.mdl.CurrentClassSlot;
-        const int lap = w.form.CurrentLap;
-        w.lblClassName->setText(caption(slot) + QStringLiteral("  ") + QString::number(lap) +
-                                QStringLiteral("Lap"));
-        w.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)]->raise();
-        for (int k = 0; k < kMaxLaps; ++k)
-            w.lapButtons[std::size_t(k)]->setChecked(k == lap - 1);
-        w.grids.MSFlexGrid1.setRow(lap);
-    };
-    s.enableScoreCard = [&w] { w.MSFlexGrid1->setEnabled(true); };
-    s.bringPanelToFront = [&w] { w.picCardErrMsg->raise(); };
-    // The panel takes over the steps' failures and runs the section step.
-    in->errPanel_ = new CardErrPanel(w, *in);
-    // A card's lap is written by the score card's record writer; the class chosen on the score
-    // card for an unreadable class mark presses the panel's OK.
-    if (w.scoreCard) {
-        in->errPanel_->hooks.riderScorePut = [&w](int lap, int classRow, int orderOnly) {
-            w.scoreCard->RiderScorePut(lap, classRow, orderOnly != 0);
-        };
-        CardErrPanel *panel = in->errPanel_;
-        w.scoreCard->pressErrorPanelOk = [panel] { panel->cmdErrMsg_Click(1); };
-    }
-    return in;
 }
 
 CardIntake::~CardIntake()

@@ -25,7 +25,6 @@ class QWidget;
 namespace scoring {
 
 class CardErrPanel;
-class fomTrComMain;
 
 // What the intake needs of the main window.
 struct CardIntakeControls
@@ -63,14 +62,12 @@ public:
                CardIntakeControls controls, QObject *parent = nullptr);
     ~CardIntake() override;
 
-    // The intake of the main window, with its controls and the card steps bound to them.
-    static CardIntake *attach(fomTrComMain &w);
-
     CardIntakeHooks hooks;
     CardSteps &steps() { return steps_; }
     CardReaderLink *reader() const { return reader_; }
-    // The card-error panel and section step of the main window (null without a window).
+    // The card-error panel and section step of the main window (null without one).
     CardErrPanel *errPanel() const { return errPanel_; }
+    void setErrPanel(CardErrPanel *panel) { errPanel_ = panel; }
 
     // The card message receiver (behind the window hook).
     void CopyDataReceive(const platform::messaging::Message &lParam);

@@ -117,7 +117,7 @@ void ScoreCardKeys::MSFlexGrid1_KeyPress(int keyAscii)
     }
 
     if (hooks_.RegisterEnteredLap)
-        hooks_.RegisterEnteredLap(0, keyAscii);
+        hooks_.RegisterEnteredLap(0, keyAscii == kKeyEnter);
     if (hooks_.ReopenCommPort)
         hooks_.ReopenCommPort();
     if (form_.PenaltiesChanged && !form_.CardChanged && hooks_.saveGen)
@@ -144,9 +144,9 @@ void ScoreCardKeys::correctSection(int keyAscii)
         hooks_.CardGentenRead();
 }
 
-void ScoreCardKeys::MSFlexGrid1_KeyDown(int keyCode)
+void ScoreCardKeys::MSFlexGrid1_KeyDown(int key)
 {
-    if (keyCode != kKeyDelete && keyCode != kKeyBackspace)
+    if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
         return;
     const int row = card().row();
     const int col = card().col();

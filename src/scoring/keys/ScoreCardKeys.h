@@ -21,8 +21,8 @@ struct ScoreCardKeyHooks
     std::function<void()> ReopenCommPort;
     // A hand edit began: "KeyLock", the menu items HenGenten and SyumokuClassSet disabled.
     std::function<void()> editStarted;
-    // The registration of the edited laps (it registers only for key code 13).
-    std::function<void(int mode, int keyCode)> RegisterEnteredLap;
+    // The registration of the edited laps (it registers only when Enter was pressed).
+    std::function<void(int mode, bool enterPressed)> RegisterEnteredLap;
     // The "SaveGen" button of the scoring toolbar.
     std::function<void()> saveGen;
     // The section step of the card decoding (registers the card or opens the panel again).
@@ -61,10 +61,9 @@ inline constexpr int Cleans = 25;
 // Colour of typed marks.
 inline constexpr qint64 kTypedMarkColor = 255;
 
-// Key codes of the key-down handler.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyDelete = 46;
+// Characters the character handlers take for the editing keys.
+inline constexpr int kKeyBackspace = '\b';
+inline constexpr int kKeyEnter = '\r';
 
 class ScoreCardKeys
 {
@@ -77,8 +76,8 @@ public:
     // A character typed on the card (its code: 13 Enter, 8 Backspace, 32 blank, the Unicode
     // value of any other character).
     void MSFlexGrid1_KeyPress(int keyAscii);
-    // A key going down: Delete (46) and Backspace (8) empty a penalty cell.
-    void MSFlexGrid1_KeyDown(int keyCode);
+    // A key going down (a Qt key): Delete and Backspace empty a penalty cell.
+    void MSFlexGrid1_KeyDown(int key);
     // The current cell changed: keeps it on the cells the operator may use.
     void MSFlexGrid1_EnterCell();
     void MSFlexGrid1_Click();

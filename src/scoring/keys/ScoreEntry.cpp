@@ -1,10 +1,7 @@
 #include "ScoreEntry.h"
 
 #include "scoring/EventFileError.h"
-#include "scoring/MainWindowHooks.h"
-#include "scoring/cardintake/CardErrPanel.h"
-#include "scoring/cardintake/CardIntake.h"
-#include "scoring/fomTrComMain.h"
+#include "scoring/MainCommands.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 #include "scoring/scorecard/ScoreCardRules.h"
@@ -23,8 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolBar>
 
 namespace scoring {
@@ -67,100 +64,91 @@ int typedCode(const QKeyEvent *e)
     return c.unicode() >= 32 && c.unicode() != 127 ? c.unicode() : 0;
 }
 
-// The key-down code of the editing keys the handlers look at.
+// The editing keys the key-down handlers look at (Delete and Backspace), or 0.
 int keyDownCode(const QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Delete)
-        return kKeyDelete;
-    if (e->key() == Qt::Key_Backspace)
-        return kKeyBackspace;
+    if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)
+        return e->key();
     return 0;
+}
+
+Command scorCommand(const QString &key)
+{
+    if (key == kKeyLock)
+        return Command::KeyLock;
+    if (key == kKeyUnLock)
+        return Command::KeyUnLock;
+    if (key == kNotSave)
+        return Command::NotSave;
+    return Command::SaveGen;
 }
 
 } // namespace
 
-ScoreEntry::ScoreEntry(fomTrComMain &w) : QObject(&w), w_(w), keys_(w.mdl, w.form, w.grids)
+ScoreEntry::ScoreEntry(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
+                       Controls controls, MainCommands &commands, Hooks hooks, QObject *parent)
+    : QObject(parent), mdl_(mdl), form_(form), grids_(grids), c_(controls), commands_(commands),
+      hooks_(std::move(hooks)), keys_(mdl, form, grids)
 {
     setObjectName(QStringLiteral("ScoreEntry"));
     keys_.hooks() = cardHooks();
-}
-
-ScoreEntry *ScoreEntry::attach(fomTrComMain &w)
-{
-    auto *entry = new ScoreEntry(w);
-    entry->bind();
-    return entry;
+    bind();
 }
 
 ScoreCardKeyHooks ScoreEntry::cardHooks()
 {
     ScoreCardKeyHooks h;
-    h.CloseCommPort = [this] { w_.CloseCommPort(); };
-    h.ReopenCommPort = [this] { w_.ReopenCommPort(); };
+    h.CloseCommPort = hooks_.closeCommPort;
+    h.ReopenCommPort = hooks_.reopenCommPort;
     h.editStarted = [this] {
-        if (QAction *lock = scorButton(kKeyLock))
-            lock->setEnabled(false);
-        w_.HenGenten->setEnabled(false);
-        w_.SyumokuClassSet->setEnabled(false);
+        commands_.setEnabled(Command::KeyLock, false);
+        commands_.setEnabled(Command::HenGenten, false);
+        commands_.setEnabled(Command::SyumokuClassSet, false);
     };
-    h.RegisterEnteredLap = [this](int mode, int keyCode) {
+    h.RegisterEnteredLap = [this](int mode, bool enterPressed) {
         if (RegisterEnteredLap)
-            RegisterEnteredLap(mode, keyCode);
+            RegisterEnteredLap(mode, enterPressed);
     };
     h.saveGen = [this] { tolBarScor_ButtonClick(kSaveGen); };
-    h.CardGentenRead = [this] {
-        if (w_.cardIntake && w_.cardIntake->steps().hooks().CardGentenRead)
-            w_.cardIntake->steps().hooks().CardGentenRead();
-    };
-    h.LapRowClear = [this](int lap) {
-        if (w_.cardIntake && w_.cardIntake->errPanel())
-            w_.cardIntake->errPanel()->LapRowClear(lap);
-    };
-    h.CardErrMsgShow = [this](const QString &text) {
-        if (w_.cardIntake && w_.cardIntake->steps().hooks().CardErrMsgShow)
-            w_.cardIntake->steps().hooks().CardErrMsgShow(text);
-    };
-    h.bringPanelToFront = [this] { w_.picCardErrMsg->raise(); };
+    h.CardGentenRead = hooks_.cardGentenRead;
+    h.LapRowClear = hooks_.lapRowClear;
+    h.CardErrMsgShow = hooks_.cardErrMsgShow;
+    h.bringPanelToFront = hooks_.bringPanelToFront;
     h.setLapButton = [this](int lap, bool pressed) {
         if (lap < 1 || lap > kMaxLaps)
             return;
         if (pressed)
             pressLapButton(lap);
         else
-            w_.lapButtons[std::size_t(lap - 1)]->setChecked(false);
+            c_.lapButtons[std::size_t(lap - 1)]->setChecked(false);
     };
     h.showLapRanking = [this](int lap) {
         if (lap >= 1 && lap <= kMaxLaps)
-            w_.flxRiderShow[std::size_t(w_.mdl.CurrentClassSlot * kMaxLaps + lap - 1)]->raise();
+            c_.flxRiderShow[std::size_t(mdl_.CurrentClassSlot * kMaxLaps + lap - 1)]->raise();
     };
-    h.setClassHeading = [this](const QString &text) { w_.lblClassName->setText(text); };
-    h.classCaption = [this] {
-        return w_.cmdClass[std::size_t(w_.mdl.CurrentClassSlot + 1)]->text();
-    };
-    h.riderName = [this] { return w_.txtRider[2]->text(); };
+    h.setClassHeading = [this](const QString &text) { c_.lblClassName->setText(text); };
+    h.classCaption = [this] { return c_.cmdClass[std::size_t(mdl_.CurrentClassSlot + 1)]->text(); };
+    h.riderName = [this] { return c_.riderName->text(); };
     h.showCardRecord = [this] {
-        if (w_.cardIntake && w_.cardIntake->txtTest())
-            w_.cardIntake->txtTest()->setPlainText(QString::fromStdString(w_.form.TRDat));
+        if (hooks_.showCardRecord)
+            hooks_.showCardRecord(QString::fromStdString(form_.TRDat));
     };
-    h.closeProgressList = [this] {
-        if (w_.cardIntake && w_.cardIntake->hooks.unloadProgressList)
-            w_.cardIntake->hooks.unloadProgressList();
-    };
+    h.closeProgressList = hooks_.closeProgressList;
     return h;
 }
 
 void ScoreEntry::bind()
 {
     // The score card: typed characters, editing keys, cell changes and the mouse.
-    platform::GridView *card = w_.MSFlexGrid1;
+    platform::GridView *card = c_.MSFlexGrid1;
     card->installEventFilter(this);
     card->viewport()->installEventFilter(this);
     card->setAttribute(Qt::WA_InputMethodEnabled);
-    connect(&w_.grids.MSFlexGrid1, &platform::Grid::currentCellChanged, this,
+    connect(&grids_.MSFlexGrid1, &platform::Grid::currentCellChanged, this,
             [this] { keys_.MSFlexGrid1_EnterCell(); });
     connect(card, &platform::GridView::cellPressed, this, [this](int row, int col) {
         // The row of a click is known when the button goes down.
-        platform::Grid &g = w_.grids.MSFlexGrid1;
+        platform::Grid &g = grids_.MSFlexGrid1;
         if (g.validCell(row, col) && !g.isFixedCell(row, col))
             g.setCurrentCell(row, col);
         keys_.MSFlexGrid1_MouseDown();
@@ -169,7 +157,7 @@ void ScoreEntry::bind()
 
     // The lap buttons: one pressed at a time.
     for (int lap = 1; lap <= kMaxLaps; ++lap) {
-        QAction *button = w_.lapButtons[std::size_t(lap - 1)];
+        QAction *button = c_.lapButtons[std::size_t(lap - 1)];
         connect(button, &QAction::triggered, this, [this, lap] {
             pressLapButton(lap);
             keys_.tolBarLap_ButtonClick(lap);
@@ -186,30 +174,26 @@ void ScoreEntry::bind()
         group->addAction(a);
     }
     lock->setChecked(true);
-    for (const QString &key : {kKeyLock, kKeyUnLock, kNotSave, kSaveGen}) {
-        QAction *a = scorButton(key);
-        fomTrComMain::markCommandReady(a);
-        connect(a, &QAction::triggered, this, [this, key] { tolBarScor_ButtonClick(key); });
-    }
-    fomTrComMain::markCommandReady(w_.HenGenten);
-    connect(w_.HenGenten, &QAction::triggered, this, &ScoreEntry::HenGenten_Click);
+    for (const QString &key : {kKeyLock, kKeyUnLock, kNotSave, kSaveGen})
+        commands_.connect(scorCommand(key), this, [this, key] { tolBarScor_ButtonClick(key); });
+    commands_.connect(Command::HenGenten, this, [this] { HenGenten_Click(); });
 
     // Penalty boxes and the disqualification box.
-    for (QLineEdit *box : w_.txtPG)
+    for (QLineEdit *box : c_.txtPG)
         box->installEventFilter(this);
-    if (w_.lbl9100->text().isEmpty()) {
-        w_.lbl9100->setText(QStringLiteral("失格者"));
-        w_.lbl9100->setStyleSheet(QStringLiteral("color: red;"));
+    if (c_.lbl9100->text().isEmpty()) {
+        c_.lbl9100->setText(QStringLiteral("失格者"));
+        c_.lbl9100->setStyleSheet(QStringLiteral("color: red;"));
     }
-    w_.lbl9100->setVisible(w_.chk9100->isChecked());
-    connect(w_.chk9100, &QCheckBox::toggled, w_.lbl9100, &QLabel::setVisible);
+    c_.lbl9100->setVisible(c_.chk9100->isChecked());
+    connect(c_.chk9100, &QCheckBox::toggled, c_.lbl9100, &QLabel::setVisible);
     // Only the operator's click registers; the display setting the box does not.
-    connect(w_.chk9100, &QCheckBox::clicked, this, &ScoreEntry::chk9100_Click);
+    connect(c_.chk9100, &QCheckBox::clicked, this, &ScoreEntry::chk9100_Click);
 }
 
 QAction *ScoreEntry::scorButton(const QString &key) const
 {
-    return w_.tolBarScor->findChild<QAction *>(key);
+    return commands_.action(scorCommand(key));
 }
 
 bool ScoreEntry::manualEntryOn() const
@@ -226,7 +210,7 @@ bool ScoreEntry::eventFilter(QObject *watched, QEvent *event)
     // A disabled control takes no keys (a filter sees events the control itself would drop).
     if (auto *widget = qobject_cast<QWidget *>(watched); widget && !widget->isEnabled())
         return false;
-    if (watched == w_.MSFlexGrid1) {
+    if (watched == c_.MSFlexGrid1) {
         if (event->type() == QEvent::KeyPress)
             return cardKey(event);
         if (event->type() == QEvent::InputMethod) {
@@ -238,13 +222,13 @@ bool ScoreEntry::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == w_.MSFlexGrid1->viewport()) {
+    if (watched == c_.MSFlexGrid1->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease)
             keys_.MSFlexGrid1_MouseUp();
         return false;
     }
     for (int i = 0; i < 2; ++i) {
-        if (watched != w_.txtPG[std::size_t(i)])
+        if (watched != c_.txtPG[std::size_t(i)])
             continue;
         if (event->type() == QEvent::KeyPress)
             return penaltyBoxKey(i, event);
@@ -305,28 +289,28 @@ void ScoreEntry::HenGenten_Click()
     const QAction *lock = scorButton(kKeyLock);
     const QString pressed = lock && lock->isChecked() ? kKeyUnLock : kKeyLock;
     scorButton(pressed)->setChecked(true);
-    w_.chk9100->setEnabled(pressed == kKeyUnLock);
+    c_.chk9100->setEnabled(pressed == kKeyUnLock);
     tolBarScor_ButtonClick(pressed);
 }
 
 void ScoreEntry::KeyLock()
 {
     focusClassButton();
-    w_.MSFlexGrid1->setEnabled(false);
-    w_.HenGenten->setText(kEntryOffCaption);
-    w_.Frame1->setEnabled(false);
-    w_.chk9100->setEnabled(false);
+    c_.MSFlexGrid1->setEnabled(false);
+    commands_.setText(Command::HenGenten, kEntryOffCaption);
+    c_.Frame1->setEnabled(false);
+    c_.chk9100->setEnabled(false);
 }
 
 void ScoreEntry::KeyUnLock()
 {
-    w_.MSFlexGrid1->setEnabled(true);
-    w_.MSFlexGrid1->setFocus();
+    c_.MSFlexGrid1->setEnabled(true);
+    c_.MSFlexGrid1->setFocus();
     if (QAction *save = scorButton(kSaveGen))
         save->setEnabled(true);
-    w_.HenGenten->setText(kEntryOnCaption);
-    w_.Frame1->setEnabled(true);
-    w_.chk9100->setEnabled(true);
+    commands_.setText(Command::HenGenten, kEntryOnCaption);
+    c_.Frame1->setEnabled(true);
+    c_.chk9100->setEnabled(true);
 }
 
 void ScoreEntry::NotSave()
@@ -334,13 +318,13 @@ void ScoreEntry::NotSave()
     riderScoreShow();
     if (ResetScoreGridColors)
         ResetScoreGridColors();
-    w_.MSFlexGrid1->viewport()->update();
+    c_.MSFlexGrid1->viewport()->update();
     enableScoreEntry();
-    w_.setCommandEnabled(w_.SyumokuClassSet, true);
-    w_.form.CardChanged = false;
+    commands_.setEnabled(Command::SyumokuClassSet, true);
+    form_.CardChanged = false;
     // The discarded edits leave no edited range behind.
-    w_.form.FirstEditedLap = 0;
-    w_.form.LastEditedLap = 0;
+    form_.FirstEditedLap = 0;
+    form_.LastEditedLap = 0;
     commonEnd();
 }
 
@@ -352,14 +336,14 @@ void ScoreEntry::SaveGen()
     const auto done = qScopeGuard([this] { inSaveGen_ = false; });
 
     focusClassButton();
-    const int slot = w_.mdl.CurrentClassSlot;
-    const platform::Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
+    const int slot = mdl_.CurrentClassSlot;
+    const platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
     const int lapsDone = int(list.value(classRow(), trycol::LapsDone));
     const int recordNo = int(list.value(classRow(), trycol::RecordNo));
-    if (w_.form.CardChanged) {
+    if (form_.CardChanged) {
         // Typed marks pending: Enter on the card registers them with their own confirmation.
         keys_.MSFlexGrid1_KeyPress(kKeyEnter);
-    } else if (w_.form.PenaltiesChanged) {
+    } else if (form_.PenaltiesChanged) {
         if (!confirmSave()) {
             NotSave();
             return;
@@ -372,11 +356,12 @@ void ScoreEntry::SaveGen()
 
     const int lapsNow = int(list.value(classRow(), trycol::LapsDone));
     const bool overall = boxNumber(0) + boxNumber(1) > 0;
-    w_.grids.flxTotal.setCellForeColor(
-        0, 0, overall && lapsNow == w_.mdl.SlotLapCount[std::size_t(slot)] ? rankmark::Red : 0);
-    w_.showLapCounters();
+    grids_.flxTotal.setCellForeColor(
+        0, 0, overall && lapsNow == mdl_.SlotLapCount[std::size_t(slot)] ? rankmark::Red : 0);
+    if (hooks_.showLapCounters)
+        hooks_.showLapCounters();
     enableScoreEntry();
-    w_.setCommandEnabled(w_.SyumokuClassSet, true);
+    commands_.setEnabled(Command::SyumokuClassSet, true);
     commonEnd();
 }
 
@@ -384,19 +369,19 @@ bool ScoreEntry::confirmSave()
 {
     return platform::msgBox(scorecard::kRegisterAsk, platform::MsgButtons::OkCancel,
                             platform::MsgIcon::None, scorecard::kRegisterTitle, 1,
-                            &w_) == platform::MsgResult::Ok;
+                            c_.window) == platform::MsgResult::Ok;
 }
 
 void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
 {
-    const int slot = w_.mdl.CurrentClassSlot;
+    const int slot = mdl_.CurrentClassSlot;
     common::RiderRecord rec;
     // The record is read before the rider leaves the ranking, so that a file that cannot be read
     // leaves the rankings as they were.
     if (!readRider(recordNo, rec))
         return;
-    EventFileRiderAccess access(w_.mdl);
-    LapRanking ranking(w_.mdl, w_.form, rankingGridsOf(w_.grids), access);
+    EventFileRiderAccess access(mdl_);
+    LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
     ranking.RemoveLapFromRanking(lapsDone);
 
     const int lap = std::clamp(lapsDone, 1, kMaxLaps);
@@ -411,9 +396,9 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
         rec.LapTimePenalty[std::size_t(lap - 1)] = score_.TimePenalty;
         rec.LapAddedPenalty[std::size_t(lap - 1)] = score_.AddedPenalty;
     }
-    const bool disqualified = w_.chk9100->isChecked();
+    const bool disqualified = c_.chk9100->isChecked();
     rec.Disqualified = disqualified ? 1 : 0;
-    rec.RegulationStamp = common::regulationStamp(w_.mdl.ClassRegulationKey[std::size_t(slot)]);
+    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     writeRider(recordNo, rec);
 
     score_.Disqualified = disqualified ? 1 : 0;
@@ -425,38 +410,38 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
         stored.clear();
         for (int s = 0; s < common::kLapMarksWidth; ++s)
             stored +=
-                w_.grids.MSFlexGrid1.textMatrix(lap, cardcol::FirstSection + s).toLatin1().left(1);
+                grids_.MSFlexGrid1.textMatrix(lap, cardcol::FirstSection + s).toLatin1().left(1);
     }
-    w_.form.WorkLapMarks = stored.toStdString();
+    form_.WorkLapMarks = stored.toStdString();
     ranking.ComputeLapScore(QString::fromLatin1(stored), score_, lap, disqualified);
     ranking.LapJunUpdate(score_, lap, handOrder, 0);
     ranking.RankLap(slot, lap);
 
     riderScoreShow();
     pressLapButton(lap);
-    w_.form.CurrentLap = std::uint8_t(lap);
-    w_.lblClassName->setText(w_.cmdClass[std::size_t(slot + 1)]->text() + QStringLiteral("  ") +
+    form_.CurrentLap = std::uint8_t(lap);
+    c_.lblClassName->setText(c_.cmdClass[std::size_t(slot + 1)]->text() + QStringLiteral("  ") +
                              QString::number(lap) + QStringLiteral("Lap"));
-    w_.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)]->raise();
+    c_.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)]->raise();
 }
 
 void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
 {
-    const int slot = w_.mdl.CurrentClassSlot;
+    const int slot = mdl_.CurrentClassSlot;
     common::RiderRecord rec;
     if (!readRider(recordNo, rec))
         return;
     rec.OverallPenalty = {qint16(boxNumber(0)), qint16(boxNumber(1))};
-    for (int lap = 1; lap <= w_.mdl.SlotLapCount[std::size_t(slot)]; ++lap) {
+    for (int lap = 1; lap <= mdl_.SlotLapCount[std::size_t(slot)]; ++lap) {
         rec.LapTimePenalty[std::size_t(lap - 1)] = qint16(cellNumber(lap, cardcol::TimePenalty));
         rec.LapAddedPenalty[std::size_t(lap - 1)] = qint16(cellNumber(lap, cardcol::AddedPenalty));
     }
-    rec.Disqualified = w_.chk9100->isChecked() ? 1 : 0;
-    rec.RegulationStamp = common::regulationStamp(w_.mdl.ClassRegulationKey[std::size_t(slot)]);
+    rec.Disqualified = c_.chk9100->isChecked() ? 1 : 0;
+    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (!writeRider(recordNo, rec))
         return;
     // The rider is still to ride lap 1.
-    platform::Grid &list = w_.grids.flxTryShow[std::size_t(slot)];
+    platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
     const int row = classRow();
     list.setTextMatrix(row, trycol::FirstLap, kNextLapMark);
     for (int c = trycol::Bib; c <= trycol::FirstLap + kMaxLaps - 1; ++c) {
@@ -467,30 +452,30 @@ void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
 
 bool ScoreEntry::readRider(int recordNo, common::RiderRecord &rec)
 {
-    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
+    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
     QString error;
     if (common::readRider(path, recordNo, rec, &error))
         return true;
-    showEventFileError(&w_, EventFileAccess::Read, path, error);
+    showEventFileError(c_.window, EventFileAccess::Read, path, error);
     return false;
 }
 
 bool ScoreEntry::writeRider(int recordNo, common::RiderRecord &rec)
 {
-    const QString path = QString::fromStdString(w_.mdl.CurrentEventPath);
+    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
     QString error;
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;
-    showEventFileError(&w_, EventFileAccess::Write, path, error);
+    showEventFileError(c_.window, EventFileAccess::Write, path, error);
     return false;
 }
 
 void ScoreEntry::commonEnd()
 {
-    w_.form.PenaltiesChanged = false;
-    for (QLineEdit *box : w_.txtPG)
+    form_.PenaltiesChanged = false;
+    for (QLineEdit *box : c_.txtPG)
         setTextColor(box, Qt::black);
-    w_.ReopenCommPort();
+    reopenCommPort();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -498,32 +483,32 @@ void ScoreEntry::commonEnd()
 
 void ScoreEntry::txtPG_Click(int index)
 {
-    if (w_.cardIntake && w_.cardIntake->hooks.unloadProgressList)
-        w_.cardIntake->hooks.unloadProgressList();
-    w_.txtPG[std::size_t(index)]->setSelection(0, 3);
+    if (hooks_.closeProgressList)
+        hooks_.closeProgressList();
+    c_.txtPG[std::size_t(index)]->setSelection(0, 3);
 }
 
-bool ScoreEntry::txtPG_KeyDown(int index, int keyCode)
+bool ScoreEntry::txtPG_KeyDown(int index, int key)
 {
-    QLineEdit *box = w_.txtPG[std::size_t(index)];
+    QLineEdit *box = c_.txtPG[std::size_t(index)];
     const bool wholeSelected = box->hasSelectedText() && box->selectedText() == box->text();
     if (!(boxNumber(index) < 10 || wholeSelected))
         return false;
-    if (keyCode == kKeyBackspace) {
-        w_.form.PenaltiesChanged = true;
+    if (key == Qt::Key_Backspace) {
+        form_.PenaltiesChanged = true;
         box->setText(QStringLiteral("0"));
         box->setSelection(0, 3);
         dropNextPenaltyKey_ = true;
         return true;
     }
-    if (keyCode == kKeyDelete) {
-        w_.form.PenaltiesChanged = true;
+    if (key == Qt::Key_Delete) {
+        form_.PenaltiesChanged = true;
         box->setText(QStringLiteral("0"));
         box->setSelection(0, 3);
         setTextColor(box, Qt::red);
         if (QAction *lock = scorButton(kKeyLock))
             lock->setEnabled(false);
-        w_.HenGenten->setEnabled(false);
+        commands_.setEnabled(Command::HenGenten, false);
         return true;
     }
     return false;
@@ -535,12 +520,12 @@ bool ScoreEntry::txtPG_KeyPress(int index, int keyAscii)
         tolBarScor_ButtonClick(kSaveGen);
         for (int i = 0; i < 2; ++i)
             if (boxNumber(i) == 0)
-                w_.txtPG[std::size_t(i)]->clear();
+                c_.txtPG[std::size_t(i)]->clear();
         focusClassButton();
         return false;
     }
     penaltyEditStarted(index);
-    QLineEdit *box = w_.txtPG[std::size_t(index)];
+    QLineEdit *box = c_.txtPG[std::size_t(index)];
     std::int16_t code = keyAscii == kKeyBackspace
                             ? std::int16_t(kKeyBackspace)
                             : common::mdlTryal::keyAsciiFor(QString(QChar(keyAscii)));
@@ -554,23 +539,23 @@ bool ScoreEntry::txtPG_KeyPress(int index, int keyAscii)
 
 void ScoreEntry::penaltyEditStarted(int index)
 {
-    w_.form.PenaltiesChanged = true;
-    w_.CloseCommPort();
-    setTextColor(w_.txtPG[std::size_t(index)], Qt::red);
+    form_.PenaltiesChanged = true;
+    closeCommPort();
+    setTextColor(c_.txtPG[std::size_t(index)], Qt::red);
     if (QAction *lock = scorButton(kKeyLock))
         lock->setEnabled(false);
-    w_.HenGenten->setEnabled(false);
+    commands_.setEnabled(Command::HenGenten, false);
 }
 
 void ScoreEntry::chk9100_Click()
 {
-    w_.lbl9100->setVisible(w_.chk9100->isChecked());
-    if (!w_.chk9100->isEnabled() || w_.form.SuppressDqClick || !RegisterEnteredLap)
+    c_.lbl9100->setVisible(c_.chk9100->isChecked());
+    if (!c_.chk9100->isEnabled() || form_.SuppressDqClick || !RegisterEnteredLap)
         return;
-    w_.form.CardChanged = true;
-    w_.CloseCommPort();
-    RegisterEnteredLap(0, kKeyEnter);
-    w_.ReopenCommPort();
+    form_.CardChanged = true;
+    closeCommPort();
+    RegisterEnteredLap(0, true);
+    reopenCommPort();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -578,40 +563,52 @@ void ScoreEntry::chk9100_Click()
 
 void ScoreEntry::riderScoreShow()
 {
-    if (const auto &show = mainWindowHooks().riderScoreShow)
-        show(w_);
+    if (hooks_.riderScoreShow)
+        hooks_.riderScoreShow();
 }
 
 void ScoreEntry::enableScoreEntry()
 {
-    if (const auto &enable = mainWindowHooks().enableScoreEntry)
-        enable(w_);
+    if (hooks_.enableScoreEntry)
+        hooks_.enableScoreEntry();
+}
+
+void ScoreEntry::closeCommPort()
+{
+    if (hooks_.closeCommPort)
+        hooks_.closeCommPort();
+}
+
+void ScoreEntry::reopenCommPort()
+{
+    if (hooks_.reopenCommPort)
+        hooks_.reopenCommPort();
 }
 
 void ScoreEntry::focusClassButton()
 {
-    w_.cmdClass[std::size_t(w_.mdl.CurrentClassSlot + 1)]->setFocus();
+    c_.cmdClass[std::size_t(mdl_.CurrentClassSlot + 1)]->setFocus();
 }
 
 void ScoreEntry::pressLapButton(int lap)
 {
     for (int k = 1; k <= kMaxLaps; ++k)
-        w_.lapButtons[std::size_t(k - 1)]->setChecked(k == lap);
+        c_.lapButtons[std::size_t(k - 1)]->setChecked(k == lap);
 }
 
 int ScoreEntry::classRow() const
 {
-    return w_.form.SelectedRowPerClass[std::size_t(w_.mdl.CurrentClassSlot)] + 1;
+    return form_.SelectedRowPerClass[std::size_t(mdl_.CurrentClassSlot)] + 1;
 }
 
 int ScoreEntry::boxNumber(int index) const
 {
-    return scorecard::enteredNumber(w_.txtPG[std::size_t(index)]->text());
+    return scorecard::enteredNumber(c_.txtPG[std::size_t(index)]->text());
 }
 
 int ScoreEntry::cellNumber(int row, int col) const
 {
-    return scorecard::enteredNumber(w_.grids.MSFlexGrid1.textMatrix(row, col));
+    return scorecard::enteredNumber(grids_.MSFlexGrid1.textMatrix(row, col));
 }
 
 } // namespace scoring

@@ -10,33 +10,82 @@
 #include "ScoreCardKeys.h"
 #include "scoring/ranking/LapScore.h"
 
+#include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
+
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace common {
 struct RiderRecord;
 }
 
+namespace platform {
+class GridView;
+}
+
 namespace scoring {
 
-class fomTrComMain;
+class MainCommands;
 
 class ScoreEntry : public QObject
 {
     Q_OBJECT
 public:
-    // Binds hand entry to the main window's score card, lap buttons, scoring toolbar, penalty
-    // boxes and disqualification box.
-    static ScoreEntry *attach(fomTrComMain &w);
+    // The controls hand entry works on.
+    struct Controls
+    {
+        QWidget *window = nullptr; // parent of the confirmations
+        platform::GridView *MSFlexGrid1 = nullptr;
+        std::array<QAction *, kMaxLaps> lapButtons{};
+        std::array<QLineEdit *, 2> txtPG{};
+        QFrame *Frame1 = nullptr; // the frame of the penalty boxes
+        QCheckBox *chk9100 = nullptr;
+        QLabel *lbl9100 = nullptr;
+        QLabel *lblClassName = nullptr;
+        std::array<QPushButton *, kClassSlots + 1> cmdClass{};
+        QLineEdit *riderName = nullptr; // txtRider(2)
+        std::array<platform::GridView *, kLapLists> flxRiderShow{};
+    };
+    // What hand entry asks of the other parts of the window.
+    struct Hooks
+    {
+        std::function<void()> closeCommPort;
+        std::function<void()> reopenCommPort;
+        // The score card: the selected rider shown again, and the entry commands enabled.
+        std::function<void()> riderScoreShow;
+        std::function<void()> enableScoreEntry;
+        std::function<void()> showLapCounters;
+        // The card path: the section step, clearing a lap row of the error panel, a card
+        // step's failure text, the panel in front, and the card record in the test box.
+        std::function<void()> cardGentenRead;
+        std::function<void(int lap)> lapRowClear;
+        std::function<void(const QString &text)> cardErrMsgShow;
+        std::function<void()> bringPanelToFront;
+        std::function<void(const QString &record)> showCardRecord;
+        // Closes the progress list when it is open.
+        std::function<void()> closeProgressList;
+    };
+
+    // Binds hand entry to the score card, lap buttons, scoring toolbar, penalty boxes and
+    // disqualification box.
+    ScoreEntry(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids, Controls controls,
+               MainCommands &commands, Hooks hooks, QObject *parent = nullptr);
 
     ScoreCardKeys &keys() { return keys_; }
 
-    // The lap registration of the edited laps (mode, key code; registers only for 13).
-    std::function<void(int mode, int keyCode)> RegisterEnteredLap;
+    // The lap registration of the edited laps (registers only when Enter was pressed).
+    std::function<void(int mode, bool enterPressed)> RegisterEnteredLap;
     // Resets the text colour of every mark cell of the score card to the default.
     std::function<void()> ResetScoreGridColors;
 
@@ -49,9 +98,9 @@ public:
 
     // --- overall penalty boxes P1 and P2 (index 0 and 1).
     void txtPG_Click(int index);
-    // Returns true when the key is cancelled.
-    bool txtPG_KeyDown(int index, int keyCode);
-    // The character typed (13 Enter, 8 Backspace); false when it is dropped.
+    // A key going down (a Qt key); returns true when the key is cancelled.
+    bool txtPG_KeyDown(int index, int key);
+    // The character typed (CR for Enter, BS for Backspace); false when it is dropped.
     bool txtPG_KeyPress(int index, int keyAscii);
 
     // --- the disqualification box: a tick by the operator registers the rider at once.
@@ -61,7 +110,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ScoreEntry(fomTrComMain &w);
     void bind();
     ScoreCardKeyHooks cardHooks();
 
@@ -81,6 +129,8 @@ private:
 
     void riderScoreShow();
     void enableScoreEntry();
+    void closeCommPort();
+    void reopenCommPort();
     void focusClassButton();
     void pressLapButton(int lap);
     void penaltyEditStarted(int index);
@@ -90,7 +140,12 @@ private:
     bool cardKey(QEvent *event);
     bool penaltyBoxKey(int index, QEvent *event);
 
-    fomTrComMain &w_;
+    CompetitionState &mdl_;
+    MainFormState &form_;
+    WorkingGrids &grids_;
+    Controls c_;
+    MainCommands &commands_;
+    Hooks hooks_;
     ScoreCardKeys keys_;
     LapScore score_;
     bool dropNextPenaltyKey_ = false;

@@ -2,9 +2,7 @@
 
 #include "common/FilePaths.h"
 #include "platform/MsgBox.h"
-#include "scoring/MainWindowHooks.h"
-#include "scoring/cardintake/CardIntake.h"
-#include "scoring/fomTrComMain.h"
+#include "scoring/MainCommands.h"
 #include "scoring/menus/fomFileKeireki.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
@@ -14,151 +12,140 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFrame>
-#include <QMenu>
+#include <QWidget>
 
 namespace scoring {
 
-namespace {
+MenuCommands::MenuCommands(CompetitionState &mdl, MainFormState &form, Controls controls,
+                           MainCommands &commands, Hooks hooks, QObject *parent)
+    : QObject(parent), mdl_(mdl), form_(form), c_(controls), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("MenuCommands"));
+    const std::pair<Command, void (MenuCommands::*)()> handlers[] = {
+        {Command::MenuRekiDel, &MenuCommands::MenuRekiDel_Click},
+        {Command::GenKigou, &MenuCommands::GenKigou_Click},
+        {Command::Ver, &MenuCommands::Ver_Click},
+    };
+    for (const auto &[command, handler] : handlers) {
+        commands.connect(command, this, [this, h = handler] { (this->*h)(); });
+        commands.setEnabled(command, true);
+    }
+    if (c_.window)
+        c_.window->installEventFilter(this);
+}
 
-QStringList historyEntries(const fomTrComMain &w)
+bool MenuCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == c_.window && event->type() == QEvent::Close) {
+        if (auto *legend = c_.window->findChild<fomGenKigou *>())
+            legend->close();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QStringList MenuCommands::historyEntries() const
 {
     QStringList out;
-    for (int i = 0; i < int(w.MenuFiles.size()); ++i)
-        out << QString::fromStdString(w.form.FileHistory[std::size_t(i)]);
+    for (int i = 0; i < int(MenuFiles_.size()); ++i)
+        out << QString::fromStdString(form_.FileHistory[std::size_t(i)]);
     return out;
 }
 
-void showHistory(fomTrComMain &w, const QStringList &entries)
+void MenuCommands::showHistory(const QStringList &entries)
 {
-    for (std::size_t i = 0; i < w.form.FileHistory.size(); ++i)
-        w.form.FileHistory[i] =
+    for (std::size_t i = 0; i < form_.FileHistory.size(); ++i)
+        form_.FileHistory[i] =
             i < std::size_t(entries.size()) ? entries[qsizetype(i)].toStdString() : std::string();
-    mdlKeireki::setHistoryMenu(w.MenuKeireki, w.MenuFiles10, w.MenuFiles, entries,
-                               [&w](int index) { MenuFiles_Click(w, index); });
+    mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, entries,
+                               [this](int index) { MenuFiles_Click(index); });
 }
 
-// Closes the mark legend together with the main window.
-class LegendCloser : public QObject
+void MenuCommands::clearHistoryMenu()
 {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close)
-            if (auto *legend = watched->findChild<fomGenKigou *>())
-                legend->close();
-        return false;
-    }
-};
-
-} // namespace
-
-void FileRekiLoad(fomTrComMain &w)
-{
-    showHistory(w, mdlKeireki::loadHistory());
+    mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, {}, {});
 }
 
-void FileRekiSave(fomTrComMain &w)
+void MenuCommands::FileRekiLoad()
 {
-    mdlKeireki::saveHistory(historyEntries(w));
+    showHistory(mdlKeireki::loadHistory());
 }
 
-void FileRekiAdd(fomTrComMain &w, const QString &path)
+void MenuCommands::FileRekiSave()
 {
-    w.picCardErrMsg->setVisible(false);
-    if (w.cardIntake && w.cardIntake->hooks.unloadProgressList)
-        w.cardIntake->hooks.unloadProgressList();
-    QStringList entries = historyEntries(w);
+    mdlKeireki::saveHistory(historyEntries());
+}
+
+void MenuCommands::FileRekiAdd(const QString &path)
+{
+    if (hooks_.closeCardPanelAndLists)
+        hooks_.closeCardPanelAndLists();
+    QStringList entries = historyEntries();
     mdlKeireki::addToHistory(entries, path);
-    showHistory(w, entries);
+    showHistory(entries);
     mdlKeireki::recordCurrentFile(entries.first());
 }
 
-void MenuFiles_Click(fomTrComMain &w, int index)
+void MenuCommands::MenuFiles_Click(int index)
 {
-    if (index < 0 || index >= int(w.MenuFiles.size()))
+    if (index < 0 || index >= int(MenuFiles_.size()))
         return;
-    const QString path = QString::fromStdString(w.form.FileHistory[std::size_t(index)]);
+    const QString path = QString::fromStdString(form_.FileHistory[std::size_t(index)]);
     const QString folder = common::DrectlyName(path);
     const QString name = path.mid(folder.size() + 1, common::UserFile(path).size() + 4);
-    const QString shown = w.MenuFiles[index]->text().mid(6, 60);
+    const QString shown = MenuFiles_[index]->text().mid(6, 60);
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (!dir.exists()) {
         platform::msgBox(QStringLiteral("履歴のファイル 「") + shown + QStringLiteral("」 の\r\n") +
                              QStringLiteral("フォルダが無いか、デバイスが準備されていません。"),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 エラー"), 1, &w);
+                         QStringLiteral("PK98 エラー"), 1, c_.window);
         return;
     }
     if (!dir.entryList(QDir::Files | QDir::Hidden | QDir::System).contains(name)) {
         platform::msgBox(QStringLiteral("履歴の 『") + shown + QStringLiteral("』 は\r") +
                              QStringLiteral("下記のフォルダにありません。\r\r") + folder,
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         QStringLiteral("PK98 ファイル"), 1, &w);
+                         QStringLiteral("PK98 ファイル"), 1, c_.window);
         return;
     }
-    w.mdl.CurrentEventPath = path.toStdString();
-    w.form.BackupPath = w.mdl.CurrentEventPath;
-    w.SetResultFilePath();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    w.setWindowTitle(common::UserFile(path));
-    FileRekiAdd(w, path);
-    w.OldFileLoad();
+    if (hooks_.prepareOpen)
+        hooks_.prepareOpen(path);
+    FileRekiAdd(path);
+    if (hooks_.loadEventFile)
+        hooks_.loadEventFile();
     QApplication::restoreOverrideCursor();
 }
 
-void MenuRekiDel_Click(fomTrComMain &w)
+void MenuCommands::MenuRekiDel_Click()
 {
-    DialogBracket portOnly = w.dialogBracket();
+    DialogBracket portOnly = hooks_.dialogBracket ? hooks_.dialogBracket() : DialogBracket{};
     portOnly.lockClassButtons = nullptr; // the class buttons stay as they are
-    portOnly.run([&w] {
-        fomFileKeireki editor(QString::fromLatin1(mdlKeireki::kScoringHistoryFile), &w);
-        editor.setEntries(historyEntries(w));
+    portOnly.run([this] {
+        fomFileKeireki editor(QString::fromLatin1(mdlKeireki::kScoringHistoryFile), c_.window);
+        editor.setEntries(historyEntries());
         editor.exec();
-        showHistory(w, {});
-        FileRekiLoad(w);
+        showHistory({});
+        FileRekiLoad();
     });
 }
 
-void GenKigou_Click(fomTrComMain &w)
+void MenuCommands::GenKigou_Click()
 {
-    fomGenKigou *legend = w.findChild<fomGenKigou *>();
+    fomGenKigou *legend = c_.window->findChild<fomGenKigou *>();
     if (!legend)
-        legend = new fomGenKigou(w.mdl, &w);
+        legend = new fomGenKigou(mdl_, c_.window);
     legend->show();
     legend->raise();
 }
 
-void Ver_Click(fomTrComMain &w)
+void MenuCommands::Ver_Click()
 {
-    w.dialogBracket().run([&w] {
-        fomVerjon window(&w);
+    const DialogBracket bracket = hooks_.dialogBracket ? hooks_.dialogBracket() : DialogBracket{};
+    bracket.run([this] {
+        fomVerjon window(c_.window);
         window.exec();
     });
-}
-
-void installMenuCommands(fomTrComMain &w)
-{
-    MainWindowHooks &hooks = mainWindowHooks();
-    hooks.fileRekiLoad = [](fomTrComMain &win) { FileRekiLoad(win); };
-    hooks.fileRekiSave = [](fomTrComMain &win) { FileRekiSave(win); };
-    hooks.fileRekiAdd = [](fomTrComMain &win, const QString &path) { FileRekiAdd(win, path); };
-    const struct
-    {
-        QAction *action;
-        void (*handler)(fomTrComMain &);
-    } commands[] = {
-        {w.MenuRekiDel, MenuRekiDel_Click},
-        {w.GenKigou, GenKigou_Click},
-        {w.Ver, Ver_Click},
-    };
-    for (const auto &c : commands) {
-        fomTrComMain::markCommandReady(c.action);
-        c.action->setEnabled(true);
-        QObject::connect(c.action, &QAction::triggered, &w, [&w, h = c.handler] { h(w); });
-    }
-    w.installEventFilter(new LegendCloser(&w));
 }
 
 } // namespace scoring

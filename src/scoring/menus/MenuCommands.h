@@ -1,29 +1,78 @@
 #pragma once
-// The main window's file history (the history submenu, MenuTR.txt and the current-file
-// records), the history editor command, the mark legend and the version window.
+// The file history of the main window (the history submenu, MenuTR.txt and the current-file
+// records), the history editor command MenuRekiDel, the mark legend GenKigou and the version
+// window Ver.
+#include "scoring/CompetitionState.h"
+#include "scoring/menus/DialogBracket.h"
+
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
 
 namespace scoring {
 
-class fomTrComMain;
+class MainCommands;
 
-// Connects the commands of this module to the main window and sets its history steps of
-// start-up, opening and shutdown.
-void installMenuCommands(fomTrComMain &w);
+class MenuCommands : public QObject
+{
+    Q_OBJECT
+public:
+    struct Controls
+    {
+        QWidget *window = nullptr;      // parent of the dialogs and the legend
+        QMenu *MenuKeireki = nullptr;   // the history submenu
+        QAction *MenuFiles10 = nullptr; // its separator above 履歴削除
+    };
+    struct Hooks
+    {
+        std::function<DialogBracket()> dialogBracket;
+        // Before a history entry is added: the card-error panel and the progress list close.
+        std::function<void()> closeCardPanelAndLists;
+        // A history entry is opened: the paths and the caption follow it, then it is loaded.
+        std::function<void(const QString &path)> prepareOpen;
+        std::function<void()> loadEventFile;
+    };
 
-// Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu.
-void FileRekiLoad(fomTrComMain &w);
-// Rewrites MenuTR.txt with the history entries.
-void FileRekiSave(fomTrComMain &w);
-// Puts path at the top of the history and records it as the current event file.
-void FileRekiAdd(fomTrComMain &w, const QString &path);
-// Opens history entry index (0 based) when its file is still there.
-void MenuFiles_Click(fomTrComMain &w, int index);
-// The history editor "読込履歴削除"; the history is read again when it has closed.
-void MenuRekiDel_Click(fomTrComMain &w);
-// The mark legend, beside the main window (one at a time).
-void GenKigou_Click(fomTrComMain &w);
-// The version window, modal inside the dialog bracket.
-void Ver_Click(fomTrComMain &w);
+    MenuCommands(CompetitionState &mdl, MainFormState &form, Controls controls,
+                 MainCommands &commands, Hooks hooks, QObject *parent = nullptr);
+
+    // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu.
+    void FileRekiLoad();
+    // Rewrites MenuTR.txt with the history entries.
+    void FileRekiSave();
+    // Puts path at the top of the history and records it as the current event file.
+    void FileRekiAdd(const QString &path);
+    // The history entries of the submenu; the run-time ones go at shutdown.
+    void clearHistoryMenu();
+    const QList<QAction *> &MenuFiles() const { return MenuFiles_; }
+    // Opens history entry index (0 based) when its file is still there.
+    void MenuFiles_Click(int index);
+    // The history editor "読込履歴削除"; the history is read again when it has closed.
+    void MenuRekiDel_Click();
+    // The mark legend, beside the main window (one at a time).
+    void GenKigou_Click();
+    // The version window, modal inside the dialog bracket.
+    void Ver_Click();
+
+protected:
+    // Closes the mark legend together with the main window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList historyEntries() const;
+    void showHistory(const QStringList &entries);
+
+    CompetitionState &mdl_;
+    MainFormState &form_;
+    Controls c_;
+    Hooks hooks_;
+    QList<QAction *> MenuFiles_; // history entries 0..8, above the separator MenuFiles10
+};
 
 } // namespace scoring

@@ -146,16 +146,49 @@ void LapRanking::markOut(int slot, int row, int lap)
 
 void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int /*flag*/)
 {
-    using namespace ranksearch;
     const int slot = st_.CurrentClassSlot;
-    Grid &cl = classList(slot);
-    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
-    const int sections = st_.SlotSectionCount[std::size_t(slot)];
-
     const int r = riderRow(slot);
     if (r < 1)
         return;
+    markLapDone(slot, r, lap);
+    const int status = lapStatus(slot, r, lap, score);
+    if (status == kNoRankingRow)
+        return;
 
+    QString key = score.CumulativeKey;
+    if (status != 0)
+        key = QString::number(status) + key.mid(4);
+    Grid &g = lapList(slot, lap);
+    const int n = g.rows() - 1;
+    // A lap that already has a row is not entered twice.
+    const int existing = num(classList(slot), r, trycol::FirstLapRow + lap - 1);
+    if (existing >= 1 && existing <= n && num(g, existing, ridercol::TryShowRow) == r)
+        return;
+
+    const QString composed = key + ranksearch::handOrderText(handOrder, width);
+    const int pos = ranksearch::GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
+    insertRankingRow(slot, r, lap, pos, score, status, key, handOrder);
+    unrankTiesAbove(lap, pos, status, handOrder, width);
+    if (handOrder > 10000)
+        g.setCellForeColor(pos, ridercol::Rank, rankmark::Red);
+    if (status == 0 && !deferCounters) {
+        auto &progress = st_.LapProgress[std::size_t(slot)];
+        progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
+        progress[std::size_t(lap)] = CountRidersOnLap(slot, lap);
+        progress[std::size_t(st_.SlotLapCount[std::size_t(slot)])] = CountFinishedRiders(slot);
+    }
+    if (handOrder > 20000)
+        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - 20000));
+    if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
+        grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
+    renumberRowsBelow(slot, lap, pos, n);
+}
+
+// The class-list row has done the lap: the next lap's mark, the colours and the lap count.
+void LapRanking::markLapDone(int slot, int r, int lap)
+{
+    Grid &cl = classList(slot);
+    const int lapCount = st_.SlotLapCount[std::size_t(slot)];
     cl.setTextMatrix(r, trycol::FirstLap + lap - 1, QString());
     if (lap < lapCount) {
         cl.setTextMatrix(r, trycol::FirstLap + lap, kNextLapMark);
@@ -164,40 +197,39 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         colourClassRow(cl, r, RowState::Finished);
     }
     cl.setTextMatrix(r, trycol::LapsDone, QString::number(lap));
-    const QString bibText = cl.textMatrix(r, trycol::Bib);
-    const QString name = cl.textMatrix(r, trycol::Name);
+}
 
+// The status the lap stands with: 0, retired (8100) or disqualified (9100); a rider out of the
+// competition is marked out from this lap on. A lap retired before the start has no row.
+int LapRanking::lapStatus(int slot, int r, int lap, const LapScore &score)
+{
+    const int sections = st_.SlotSectionCount[std::size_t(slot)];
     const QString marks = QString::fromStdString(form_.WorkLapMarks).left(sections);
     int status = 0;
     if (isRetiredLap(marks)) {
         markOut(slot, r, lap);
         if (marks.contains(u'R'))
-            return; // retired before the start: no ranking row
-        status = kStatusRetired;
+            return kNoRankingRow;
+        status = ranksearch::kStatusRetired;
     }
     if (score.Disqualified == 1) {
         markOut(slot, r, lap);
-        status = kStatusDisqualified;
+        status = ranksearch::kStatusDisqualified;
     }
+    return status;
+}
 
-    QString key = score.CumulativeKey;
-    if (status != 0)
-        key = QString::number(status) + key.mid(4);
-    const QString composed = key + handOrderText(handOrder, width);
-
+// A new row at pos of the lap's ranking list with the rider's bib, name, points and keys.
+void LapRanking::insertRankingRow(int slot, int r, int lap, int pos, const LapScore &score,
+                                  int status, const QString &key, int handOrder)
+{
+    Grid &cl = classList(slot);
     Grid &g = lapList(slot, lap);
     const int n = g.rows() - 1;
-
-    // A lap that already has a row is not entered twice.
-    const int existing = num(cl, r, trycol::FirstLapRow + lap - 1);
-    if (existing >= 1 && existing <= n && num(g, existing, ridercol::TryShowRow) == r)
-        return;
-
-    const int pos = GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
     g.addItem(QString::number(pos), pos > n ? -1 : pos);
-    g.setTextMatrix(pos, ridercol::Bib, bibText);
-    g.setTextMatrix(pos, ridercol::Name, name);
-    if (status == 0 || status == kStatusDisqualified) {
+    g.setTextMatrix(pos, ridercol::Bib, cl.textMatrix(r, trycol::Bib));
+    g.setTextMatrix(pos, ridercol::Name, cl.textMatrix(r, trycol::Name));
+    if (status == 0 || status == ranksearch::kStatusDisqualified) {
         g.setTextMatrix(pos, ridercol::LapPoints,
                         QString::number(score.LapPoints - score.SpecialPoints + score.TimePenalty +
                                         score.AddedPenalty));
@@ -223,9 +255,14 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     form_.SelectedRowPerClass[std::size_t(slot)] = r - 1;
     if (status != 0)
         g.setTextMatrix(pos, ridercol::Rank, statusRankText(status));
+}
 
-    // Ties above: riders with the same cumulative key stay unranked until the tie is settled.
-    for (int l = pos; l > 1 && sameCumulativeKey(g, l - 1, l); --l) {
+// Ties above the new row: riders with the same cumulative key stay unranked until the tie is
+// settled; live (width 0) the tied riders keep their places by hand-order values.
+void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, int width)
+{
+    Grid &g = lapList(st_.CurrentClassSlot, lap);
+    for (int l = pos; l > 1 && ranksearch::sameCumulativeKey(g, l - 1, l); --l) {
         if (handOrder < 10000) {
             g.setTextMatrix(l - 1, ridercol::Rank, statusRankText(status));
             g.setTextMatrix(l, ridercol::Rank, statusRankText(status));
@@ -239,22 +276,13 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
             putHandOrder(lap, num(g, l, ridercol::TryShowRow));
         }
     }
+}
 
-    if (handOrder > 10000)
-        g.setCellForeColor(pos, ridercol::Rank, rankmark::Red);
-    if (status == 0 && !deferCounters) {
-        auto &progress = st_.LapProgress[std::size_t(slot)];
-        progress[std::size_t(lap - 1)] = CountRidersOnLap(slot, lap - 1);
-        progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
-        progress[std::size_t(lap)] = CountRidersOnLap(slot, lap);
-        progress[std::size_t(lapCount)] = CountFinishedRiders(slot);
-    }
-    if (handOrder > 20000)
-        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - 20000));
-    if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
-        grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
-
-    // Rows below move down by one.
+// Rows below the new one move down by one: their ranks, class-list links and ties.
+void LapRanking::renumberRowsBelow(int slot, int lap, int pos, int n)
+{
+    Grid &cl = classList(slot);
+    Grid &g = lapList(slot, lap);
     for (int i = pos + 1; i <= n + 1; ++i) {
         const int h = num(g, i, ridercol::FixedOrder);
         if (isPlainRank(g.textMatrix(i, ridercol::Rank)))
@@ -262,7 +290,7 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         const int c = num(g, i, ridercol::TryShowRow);
         if (c >= 1 && c < cl.rows())
             cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(i));
-        if (h < 10000 && sameCumulativeKey(g, i - 1, i)) {
+        if (h < 10000 && ranksearch::sameCumulativeKey(g, i - 1, i)) {
             for (int row : {i - 1, i}) {
                 if (isPlainRank(g.textMatrix(row, ridercol::Rank)))
                     g.setTextMatrix(row, ridercol::Rank, QString());

@@ -99,7 +99,15 @@ public:
     int classRowHint = 0;
 
 private:
+    static constexpr int kNoRankingRow = -1;
+
     int riderRow(int slot) const;
+    void markLapDone(int slot, int r, int lap);
+    int lapStatus(int slot, int r, int lap, const LapScore &score);
+    void insertRankingRow(int slot, int r, int lap, int pos, const LapScore &score, int status,
+                          const QString &key, int handOrder);
+    void unrankTiesAbove(int lap, int pos, int status, int handOrder, int width);
+    void renumberRowsBelow(int slot, int lap, int pos, int n);
     void colourClassRow(platform::Grid &cl, int row, RowState state) const;
     void markOut(int slot, int row, int lap);
 

@@ -1,49 +1,87 @@
 #pragma once
-// The lower half of the main window: class selection, the score card of the selected rider and
-// the registration of laps typed into it.
+// The lower half of the main window: class selection, the score card of the selected rider, the
+// lap counters of the shown class, and the registration of laps typed into the card.
 //
-// The main window owns one RiderScoreCard (fomTrComMain::scoreCard), made when the window is
-// built. It connects the class buttons cmdClass, the rider up-down updRider and the rider boxes
-// txtRider, and serves the window's hooks riderScoreShow, enableScoreEntry, disableScoreEntry and
-// secLapLabelSet. What other parts of the program call:
+// What other parts of the program call:
 //
 //   cmdClass_Click(index)       shows class slot index - 1 (index 1..6) and its selected rider.
 //   RiderScoreShow()            rebuilds the score card, the rider boxes, txtPG and chk9100 of the
 //                               rider SelectedRowPerClass[CurrentClassSlot] from the event file
 //                               and the rankings. Any unregistered edit on the card is gone after
 //                               it, so it also ends the edited-lap range (ResetEditedLaps).
-//   RegisterEnteredLap(mode, keyCode)
+//   RegisterEnteredLap(mode, enterPressed)
 //                               the score card's key handler passes every key: each call widens
-//                               the edited-lap range with the card's current row; Enter (13) with
+//                               the edited-lap range with the card's current row; Enter with
 //                               CardChanged set confirms and registers the edited laps (the
-//                               disqualification box passes 13 as well).
+//                               disqualification box passes Enter as well).
 //   RiderScorePut(lap, classRow, orderOnly)
 //                               writes one lap of a class-list row's rider into the event file.
 //   ResetEditedLaps()           FirstEditedLap = LastEditedLap = 0: call it whenever the card's
 //                               edits end without RiderScoreShow.
 //   EnableScoreEntry(), DisableScoreEntry(), ResetScoreGridColors(), SecLapLabelSet()
+//   LockClassButtons(restore), showLapCounters(slot), setRiderSpinnerMax(max), Timer1_Timer()
 //   ranking()                   the ranking operations over the window's grids and event file.
+#include "scoring/CompetitionState.h"
+#include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 
 #include <QDate>
 #include <QObject>
+#include <array>
 #include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace common {
+struct RiderRecord;
+}
+namespace platform {
+class Grid;
+class GridView;
+class UpDown;
+} // namespace platform
 
 namespace scoring {
 
-class fomTrComMain;
+class MainCommands;
 class ScoreEntry;
 
 class RiderScoreCard : public QObject
 {
     Q_OBJECT
 public:
-    explicit RiderScoreCard(fomTrComMain &w);
+    // The controls of the lower half and of the list area that show the selected class.
+    struct Controls
+    {
+        QWidget *window = nullptr;                             // parent of the confirmations
+        std::array<QPushButton *, kClassSlots + 1> cmdClass{}; // 1..6
+        std::array<QLineEdit *, 5> txtRider{};
+        std::array<QLineEdit *, 2> txtPG{};
+        QCheckBox *chk9100 = nullptr;
+        QLabel *lbl9100 = nullptr;
+        platform::UpDown *updRider = nullptr;
+        platform::GridView *MSFlexGrid1 = nullptr;
+        QLabel *lblClassName = nullptr;
+        QLabel *lblSecLap = nullptr;
+        QLabel *lblRiderMax = nullptr;
+        QLabel *lblTime = nullptr;
+        QLabel *lblTryAll = nullptr;
+        std::array<QLabel *, kMaxLaps> lblTryCunt{};
+        std::array<QAction *, kMaxLaps> lapButtons{};
+        std::array<platform::GridView *, kLapLists> flxRiderShow{};
+        std::array<platform::GridView *, kClassSlots> flxTryShow{};
+    };
+
+    RiderScoreCard(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
+                   Controls controls, MainCommands &commands, QObject *parent = nullptr);
     ~RiderScoreCard() override;
 
-    // Makes the window's score card, connects its controls and sets the window's hooks.
-    static RiderScoreCard *attach(fomTrComMain &w);
     // Hand entry on the card registers through RegisterEnteredLap and resets the card's colours
     // through ResetScoreGridColors.
     void joinHandEntry(ScoreEntry &entry);
@@ -57,11 +95,23 @@ public:
     void updRider_Change();
     void txtRider_Click(int index);
 
-    void RegisterEnteredLap(int mode, int keyCode);
+    void RegisterEnteredLap(int mode, bool enterPressed);
     void RiderScorePut(int lap, int classRow, bool orderOnly);
     // Called once per registration just before the last edited lap is scored; does nothing.
     void NoOpLapHook(LapScore &score, int mode, int lap, int flag);
     void ResetEditedLaps();
+
+    // The class buttons off (false), or back to the states the load gave them (true).
+    void LockClassButtons(bool restore);
+    // lblTryCunt and lblTryAll from LapProgress of a class slot (-1: the shown class).
+    void showLapCounters(int slot = -1);
+    // The rider up-down steps through 0..max without reacting to the change.
+    void setRiderSpinnerMax(int max);
+    // Puts the rider up-down on a value without reacting to it.
+    void setRiderSpinner(int value);
+    // The clock tick: the time, the blinking warning of hidden laps or sections, and the first
+    // lap button pressed once after an automatic load.
+    void Timer1_Timer();
 
     // A rider is shown: txtRider(1) holds a bib.
     bool riderShown() const;
@@ -73,6 +123,12 @@ public:
     std::function<void()> pressErrorPanelOk;
     // Set by the progress list: shows the displayed class while the list is open.
     std::function<void()> refreshProgressList;
+    // Places the lap counters under the shown class list (the screen-size part).
+    std::function<void()> placeLapCountLabels;
+    // Brings the card-error panel in front of the lists.
+    std::function<void()> bringErrorPanelToFront;
+    // Shows the card record in hand in the test box.
+    std::function<void(const QString &record)> showCardRecord;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,9 +136,28 @@ protected:
 private:
     void pressLapButton(int lap);
     void showClassHeading();
-    void setRiderSpinner(int value);
+    void enableLapButtonsOf(int laps);
+    void correctCardClass(int index);
+    void raiseShownLists();
+    void showRiderFields(const platform::Grid &list, int row, const common::RiderRecord &rec);
+    void showLapRow(int L, const common::RiderRecord &rec, int rankRow, int sections,
+                    char &endMark);
+    void showDisqualification(bool disqualified);
+    void showPenalties(const common::RiderRecord &rec, int laps, int lapsDone);
+    void enableEntryCommands(bool on);
+    // The lap-registration steps.
+    int widenEditedLaps(int classRow);
+    bool confirmRegistration(int last, int first, std::array<QString, kMaxLaps + 1> &text);
+    void offerTimeDisqualification(int last);
+    void registerLaps(int classRow, int f, int last, int mode,
+                      const std::array<QString, kMaxLaps + 1> &text);
+    void showCardAfterRegistration(int r);
 
-    fomTrComMain &w_;
+    CompetitionState &mdl_;
+    MainFormState &form_;
+    WorkingGrids &grids_;
+    Controls c_;
+    MainCommands &commands_;
     EventFileRiderAccess riders_;
     LapRanking ranking_;
 };

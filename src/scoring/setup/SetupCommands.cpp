@@ -1,41 +1,28 @@
 #include "SetupCommands.h"
 
-#include "fomSyuClassSet.h"
-#include "scoring/MainWindowHooks.h"
-#include "scoring/fomTrComMain.h"
-#include "scoring/mdlTryalFlx.h"
-
-#include <QAction>
-#include <QPushButton>
+#include "scoring/MainCommands.h"
 
 namespace scoring {
 
-void ShowCompetitionSetup(fomTrComMain &w)
+SetupCommands::SetupCommands(CompetitionState &mdl, QWidget *window, MainCommands &commands,
+                             Hooks hooks, QObject *parent)
+    : QObject(parent), mdl_(mdl), window_(window), hooks_(std::move(hooks))
 {
-    fomSyuClassSet::Hooks hooks;
-    hooks.setClassCaption = [&w](int slot, const QString &caption) {
-        w.cmdClass[slot + 1]->setText(caption);
-    };
-    hooks.cardLook = [&w] { return cardLook(w.cardGrids()); };
-    hooks.reload = [&w] { w.OldFileLoad(); };
-    fomSyuClassSet dialog(w.mdl, hooks, &w);
+    setObjectName(QStringLiteral("SetupCommands"));
+    commands.connect(Command::SyumokuClassSet, this, [this] { SyumokuClassSet_Click(); });
+    commands.connect(Command::RegButton, this, [this] { SyumokuClassSet_Click(); });
+}
+
+void SetupCommands::ShowCompetitionSetup()
+{
+    fomSyuClassSet dialog(mdl_, hooks_.dialog, window_);
     dialog.exec();
 }
 
-void SyumokuClassSet_Click(fomTrComMain &w)
+void SetupCommands::SyumokuClassSet_Click()
 {
-    w.dialogBracket().run([&w] { ShowCompetitionSetup(w); });
-}
-
-void installSetupCommands(fomTrComMain &w)
-{
-    mainWindowHooks().competitionSetup = [](fomTrComMain &win) { ShowCompetitionSetup(win); };
-    for (QAction *a : {w.SyumokuClassSet, w.toolbarButton(QStringLiteral("Reg"))}) {
-        if (!a)
-            continue;
-        fomTrComMain::markCommandReady(a);
-        QObject::connect(a, &QAction::triggered, &w, [&w] { SyumokuClassSet_Click(w); });
-    }
+    const DialogBracket bracket = hooks_.dialogBracket ? hooks_.dialogBracket() : DialogBracket{};
+    bracket.run([this] { ShowCompetitionSetup(); });
 }
 
 } // namespace scoring

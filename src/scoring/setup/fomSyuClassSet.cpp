@@ -312,37 +312,68 @@ void fomSyuClassSet::focusBox(QLineEdit *box)
 
 bool fomSyuClassSet::okClicked()
 {
-    // 1. the same class in two rows
     std::array<int, kSlots> codes{};
     for (int i = 0; i < kSlots; ++i)
         codes[i] = selectedCode(cmbClass[i]);
-    if (findDuplicateClass(codes)) {
-        platform::msgBox(kDuplicateClassText, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         kRefuseTitle, 1, this);
-        return false;
-    }
-    // 2. sections 1..20 and laps 1..4
     std::array<QString, kSlots> secTexts, lapTexts;
     for (int i = 0; i < kSlots; ++i) {
         secTexts[i] = txtSec[i]->text();
         lapTexts[i] = txtLap[i]->text();
     }
-    if (const auto bad = findBadCount(secTexts, lapTexts)) {
-        platform::msgBox(kCountText, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         kRefuseTitle, 1, this);
-        focusBox(bad->sectionBad ? txtSec[bad->row] : txtLap[bad->row]);
+    if (refusesDuplicateClass(codes) || refusesBadCounts(secTexts, lapTexts))
         return false;
-    }
     // The time limit must fit the settings' 16-bit number.
     const auto timeLimit = timeLimitValue(txt9100->text());
     if (!timeLimit) {
-        platform::msgBox(kTimeLimitText, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         kRefuseTitle, 1, this);
-        focusBox(txt9100);
+        refuse(kTimeLimitText, txt9100);
         return false;
     }
+    const SetupValues v = enteredValues(codes, secTexts, lapTexts);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!writeHeaderAndTakeCodes(v)) {
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    WriteDisqualifyTime(*timeLimit);
+    // The file is loaded again; its riders are listed now.
+    if (hooks_.reload)
+        hooks_.reload();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
 
-    // 3. the new event and class codes; they take effect once the header is written
+void fomSyuClassSet::refuse(const QString &text, QLineEdit *focus)
+{
+    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Critical, kRefuseTitle, 1,
+                     this);
+    if (focus)
+        focusBox(focus);
+}
+
+bool fomSyuClassSet::refusesDuplicateClass(const std::array<int, kSlots> &codes)
+{
+    if (!findDuplicateClass(codes))
+        return false;
+    refuse(kDuplicateClassText, nullptr);
+    return true;
+}
+
+// Sections 1..20 and laps 1..4 in every row.
+bool fomSyuClassSet::refusesBadCounts(const std::array<QString, kSlots> &secTexts,
+                                      const std::array<QString, kSlots> &lapTexts)
+{
+    const auto bad = findBadCount(secTexts, lapTexts);
+    if (!bad)
+        return false;
+    refuse(kCountText, bad->sectionBad ? txtSec[bad->row] : txtLap[bad->row]);
+    return true;
+}
+
+// The new event and class codes and the counts; they take effect once the header is written.
+SetupValues fomSyuClassSet::enteredValues(const std::array<int, kSlots> &codes,
+                                          const std::array<QString, kSlots> &secTexts,
+                                          const std::array<QString, kSlots> &lapTexts) const
+{
     SetupValues v;
     v.eventCode =
         cmbSyumoku->currentIndex() >= 0 ? selectedCode(cmbSyumoku) : state_.LoadedEventCode;
@@ -355,15 +386,19 @@ bool fomSyuClassSet::okClicked()
     v.penaltyLimits = {penaltyLimitValue(txtPGover[0]->text()),
                        penaltyLimitValue(txtPGover[1]->text())};
     v.lowBibsFirst = chk1099->isChecked();
+    return v;
+}
 
-    // 4.-9. the header
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+// Writes the header; the window takes the new codes and class captions when it was written.
+bool fomSyuClassSet::writeHeaderAndTakeCodes(const SetupValues &v)
+{
     const GridLook look = hooks_.cardLook ? hooks_.cardLook() : GridLook{};
     if (!writeSetupHeader(state_.CurrentEventPath, v, look)) {
         QApplication::restoreOverrideCursor();
         platform::msgBox(writeFailedText(QString::fromStdString(state_.CurrentEventPath)),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, kWriteFailedTitle,
                          1, this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
     state_.LoadedEventCode = v.eventCode;
@@ -374,12 +409,6 @@ bool fomSyuClassSet::okClicked()
         if (hooks_.setClassCaption)
             hooks_.setClassCaption(i, cmbClass[i]->currentText());
     }
-    // 10. the time limit
-    WriteDisqualifyTime(*timeLimit);
-    // 11. load the file again; its riders are listed now
-    if (hooks_.reload)
-        hooks_.reload();
-    QApplication::restoreOverrideCursor();
     return true;
 }
 

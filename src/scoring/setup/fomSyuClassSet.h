@@ -3,6 +3,7 @@
 // their sections and laps, and the regulation of the competition in the open event file.
 #include "common/Masters.h"
 #include "scoring/ScoreCardLayout.h"
+#include "scoring/setup/CompetitionSetup.h"
 
 #include <QDialog>
 #include <array>
@@ -75,6 +76,14 @@ private:
     void putCounts();
     void ReadDisqualifyTime();
     bool okClicked();
+    void refuse(const QString &text, QLineEdit *focus);
+    bool refusesDuplicateClass(const std::array<int, setup::kSlots> &codes);
+    bool refusesBadCounts(const std::array<QString, setup::kSlots> &secTexts,
+                          const std::array<QString, setup::kSlots> &lapTexts);
+    setup::SetupValues enteredValues(const std::array<int, setup::kSlots> &codes,
+                                     const std::array<QString, setup::kSlots> &secTexts,
+                                     const std::array<QString, setup::kSlots> &lapTexts) const;
+    bool writeHeaderAndTakeCodes(const setup::SetupValues &v);
     void focusBox(QLineEdit *box);
     QList<common::MasterEntry> readEvents() const;
     QList<common::MasterEntry> readClasses(int eventCode) const;

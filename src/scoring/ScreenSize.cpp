@@ -1,0 +1,272 @@
+#include "ScreenSize.h"
+
+#include "MainCommands.h"
+#include "ScreenLayout.h"
+
+#include "common/mdlTryal.h"
+#include "platform/ButtonPicture.h"
+#include "platform/Grid.h"
+#include "platform/UpDown.h"
+#include "platform/paths.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
+#include <QScreen>
+#include <QToolBar>
+#include <cmath>
+
+namespace scoring {
+
+using platform::Grid;
+using platform::GridView;
+using platform::twipsToPixels;
+
+namespace {
+
+void placeTwips(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+}
+
+int twips(int pixels)
+{
+    return platform::pixelsToTwips(pixels);
+}
+
+// A list's view takes the list font of the scale and the width of its columns.
+void fitListView(GridView *v, int widthTwips, float scale)
+{
+    QFont f = v->font();
+    f.setPointSizeF(listFontSize(scale));
+    v->setFont(f);
+    v->resize(twipsToPixels(widthTwips), v->height());
+}
+
+} // namespace
+
+ScreenSize::ScreenSize(CompetitionState &mdl, WorkingGrids &grids, Controls controls,
+                       MainCommands &commands, Hooks hooks, QObject *parent)
+    : QObject(parent), mdl_(mdl), grids_(grids), c_(controls), commands_(commands),
+      hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("ScreenSize"));
+    for (int k = 0; k < int(c_.ScreenSet.size()); ++k) {
+        QAction *a = c_.ScreenSet[std::size_t(k)];
+        connect(a, &QAction::triggered, this, [this, a, k] {
+            // The tick follows ScreenScale, not the click.
+            a->setChecked(!a->isChecked());
+            ScreenSet_Click(k);
+        });
+    }
+}
+
+void ScreenSize::SetupRiderShowGrid(int index, float scale)
+{
+    fitListView(c_.flxRiderShow[std::size_t(index)],
+                setupRiderShowGrid(grids_.flxRiderShow[std::size_t(index)], scale), scale);
+}
+
+void ScreenSize::SetupTryShowGrid(int index, float scale)
+{
+    fitListView(c_.flxTryShow[std::size_t(index)],
+                setupTryShowGrid(grids_.flxTryShow[std::size_t(index)], scale), scale);
+}
+
+void ScreenSize::SetupLapColumns()
+{
+    for (int s = 0; s < kClassSlots; ++s)
+        setupLapColumns(grids_.flxTryShow[std::size_t(s)], mdl_.SlotLapCount[std::size_t(s)],
+                        mdl_.ScreenScale);
+    PlaceLapCountLabels();
+}
+
+void ScreenSize::PlaceLapCountLabels()
+{
+    const int slot = mdl_.CurrentClassSlot;
+    const int n = mdl_.SlotLapCount[std::size_t(slot)];
+    const Grid &g = grids_.flxTryShow[std::size_t(slot)];
+    const GridView *v = c_.flxTryShow[std::size_t(slot)];
+    for (int i = n; i < kMaxLaps; ++i)
+        c_.lblTryCunt[std::size_t(i)]->setVisible(false);
+    const int gLeft = twips(v->x()), gTop = twips(v->y()), gHeight = twips(v->height());
+    const int top = gTop + gHeight + 10;
+    const double f = mdl_.ScreenScale;
+    const int width = layout::scaled(n <= 3 ? 600 : 450, float(f));
+    for (int i = 0; i < kMaxLaps; ++i) {
+        QLabel *counter = c_.lblTryCunt[std::size_t(i)];
+        const int left = gLeft + 40 + g.widthOfCols(0, i + 1);
+        if (i < n) {
+            placeTwips(counter, left, top, width, layout::scaled(240, float(f)));
+            QFont font = counter->font();
+            font.setPointSize(std::max(1, layout::scaledFontSize(9, float(f))));
+            counter->setFont(font);
+            counter->setVisible(true);
+        } else {
+            counter->move(twipsToPixels(left), counter->y());
+        }
+    }
+    c_.lblTryAll->move(twipsToPixels(gLeft + 20), twipsToPixels(top));
+}
+
+bool ScreenSize::ChooseScreenScale(int size)
+{
+    const QScreen *screen =
+        c_.window->screen() ? c_.window->screen() : QGuiApplication::primaryScreen();
+    const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect work = screen ? screen->availableGeometry() : geo;
+    const int n = layout::effectiveSize(size, twips(geo.width()));
+    const float factor = layout::sizeFactor(n, twips(work.height()));
+    if (mdl_.ScreenScale == factor)
+        return false;
+    mdl_.ScreenScale = factor;
+    for (QAction *a : c_.ScreenSet)
+        a->setChecked(false);
+    c_.ScreenSet[std::size_t(n - 1)]->setChecked(true);
+    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("TrSize"),
+                                   QStringLiteral(" %1").arg(n));
+    return true;
+}
+
+void ScreenSize::ScaleMainControls(float &factor)
+{
+    const float f = factor;
+    auto apply = [&](QWidget *w, const layout::ControlPlace &p) {
+        const int top = p.top >= 0 ? layout::scaled(p.top, f) : twips(w->y());
+        int left = p.left >= 0 ? layout::scaled(p.left, f) : twips(w->x());
+        if (QString::fromLatin1(p.name) == QLatin1String("updRider"))
+            left = layout::riderSpinnerLeft(f);
+        const int width = p.width >= 0 ? layout::scaled(p.width, f)
+                                       : std::max(twips(w->width()), twips(w->sizeHint().width()));
+        const int height = p.height >= 0 ? layout::scaled(p.height, f) : twips(w->height());
+        placeTwips(w, left, top, width, height);
+        if (p.font > 0) {
+            QFont font = w->font();
+            font.setPointSize(std::max(1, layout::scaledFontSize(p.font, f)));
+            w->setFont(font);
+        }
+    };
+    for (const layout::ControlPlace &p : layout::controlPlaces()) {
+        const QString name = QString::fromLatin1(p.name);
+        if (name == QLatin1String("flxRiderShow")) {
+            for (int i = 0; i < kLapLists; ++i) {
+                apply(c_.flxRiderShow[std::size_t(i)], p);
+                SetupRiderShowGrid(i, f);
+            }
+            continue;
+        }
+        if (name == QLatin1String("flxTryShow")) {
+            for (int i = 0; i < kClassSlots; ++i) {
+                apply(c_.flxTryShow[std::size_t(i)], p);
+                SetupTryShowGrid(i, f);
+            }
+            continue;
+        }
+        const QString key = p.index >= 0 ? name + QString::number(p.index) : name;
+        if (QWidget *w = c_.central->findChild<QWidget *>(key))
+            apply(w, p);
+    }
+    c_.txtRecept->move(c_.Frame2->x() + twipsToPixels(16), c_.Frame2->y() + twipsToPixels(16));
+    c_.txtRecept->lower();
+    placeScoringToolbar(f);
+    placeTwips(c_.flxTotal, twips(c_.MSFlexGrid1->x()),
+               twips(c_.MSFlexGrid1->y() + c_.MSFlexGrid1->height()), 1216 * f, 420 * f);
+}
+
+// The scoring toolbar's pictures, sized for the factor; without its bitmaps in the program folder
+// a button shows a drawn mark, so the bar keeps its narrow place beside the card.
+void ScreenSize::placeScoringToolbar(float f)
+{
+    const int imageBase = 17;
+    const QSize imageSize(int(std::lround(imageBase * f)) + 1, int(std::lround(imageBase * f)));
+    const std::string pictures =
+        platform::paths::findNoCase(platform::paths::programFolder(), "PICBMP");
+    const struct
+    {
+        Command command;
+        const char *key;
+        const char *bitmap;
+        const char *mark;
+    } scorPictures[] = {{Command::KeyLock, "KeyLock", "Rock.bmp", "錠"},
+                        {Command::KeyUnLock, "KeyUnLock", "Key.bmp", "鍵"},
+                        {Command::NotSave, "NotSave", "Return.bmp", "戻"},
+                        {Command::SaveGen, "SaveGen", "Save.bmp", "保"}};
+    for (const auto &pic : scorPictures) {
+        if (QAction *a = commands_.action(pic.command)) {
+            a->setIcon(platform::bitmapOrMark(
+                QString::fromStdString(platform::paths::join(pictures, pic.bitmap)),
+                QString::fromUtf8(pic.mark), imageSize));
+            a->setToolTip(QString::fromLatin1(pic.key));
+        }
+    }
+    QToolBar *bar = c_.tolBarScor;
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(imageSize);
+    placeTwips(bar, layout::scaled(576, f), layout::scaled(5148, f),
+               4 * twips(std::max(bar->sizeHint().width() / 4, 1)),
+               twips(bar->sizeHint().height()));
+}
+
+void ScreenSize::ScreenSet_Click(int index)
+{
+    if (!ChooseScreenScale(index + 1))
+        return;
+    float factor = mdl_.ScreenScale;
+    ScaleMainControls(factor);
+    ScoreCardSettings settings;
+    const ScoreCardGrids card = hooks_.cardGrids();
+    if (commands_.isEnabled(Command::ScorButton))
+        FlxSetLoad(settings, std::string(), mdl_, card);
+    FlxLayout(settings, 0, mdl_, card);
+    if (hooks_.relayoutErrorPanel)
+        hooks_.relayoutErrorPanel();
+    SetupLapColumns();
+    FitMainWindow();
+    MeWidthRset();
+}
+
+void ScreenSize::FitMainWindow()
+{
+    QMainWindow *w = c_.window;
+    const float f = mdl_.ScreenScale;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect work = screen ? screen->availableGeometry() : geo;
+    w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    const int width = twipsToPixels(layout::kWindowWidth * f);
+    const int wanted = twipsToPixels(layout::kWindowHeight * f);
+    const int height = std::min(wanted, work.height());
+    w->resize(width, height);
+    w->move(geo.x() + (geo.width() - width) / 2, work.y() + (work.height() - height) / 2);
+    if (twips(geo.width()) - 1000 < twips(width))
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
+void ScreenSize::MeWidthRset()
+{
+    QMainWindow *w = c_.window;
+    const float f = mdl_.ScreenScale;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    const int frameRight = c_.Frame2->geometry().right() + 1;
+    const int gridRight = c_.MSFlexGrid1->geometry().right() + 1;
+    const int width = std::max(frameRight, gridRight) + twipsToPixels(600 * f);
+    int height;
+    if (c_.updRider->height() >= c_.MSFlexGrid1->height())
+        height = c_.updRider->geometry().bottom() + 1 + twipsToPixels(570 + 930 * f);
+    else
+        height = c_.flxTotal->geometry().bottom() + 1 + twipsToPixels(570 + 530 * f);
+    height += c_.central ? c_.central->y() : 0;
+    w->resize(width, height);
+    const int top = work.height() > height ? (work.height() - height) / 2 : 0;
+    const int left = work.width() > width ? (work.width() - width) / 2 : 0;
+    w->move(work.x() + left, work.y() + top);
+}
+
+} // namespace scoring
