@@ -79,6 +79,15 @@ inline void answerFileDialog(const QString &path, DialogSeen *seen = nullptr,
     });
 }
 
+// Starts the window and shows it; true once it is the active window.
+inline bool startShown(entry::fomVekMan &w)
+{
+    if (!w.Form_Load())
+        return false;
+    w.show();
+    return QTest::qWaitForWindowActive(&w);
+}
+
 // Opens a file through the window's open command, answering its dialog.
 inline void openFile(entry::fomVekMan &w, const QString &path)
 {

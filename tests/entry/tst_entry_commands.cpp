@@ -4,6 +4,7 @@
 #include "FileFixture.h"
 
 #include "VekManParts.h"
+#include "controls/wakoyo/Us6NenGow.h"
 #include "entry/files/FileCommands.h"
 #include "entry/window/CardToolbarDock.h"
 #include "entry/window/MainCommands.h"
@@ -11,7 +12,9 @@
 #include "platform/profile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +22,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -35,6 +39,13 @@ const QString kSaveQuestionText = QStringLiteral("作成中のファイルが保
                                                  "「いいえ」を選択すると消去します。");
 const QString kCardEditedText = QStringLiteral("表示のｶｰﾄﾞは編集が行われています。\r"
                                                "この内容を有効にしますか？");
+
+// The colour the card-state box shows in its middle.
+QColor shownColour(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    return QColor(image.pixel(image.width() / 2, 2));
+}
 
 struct Started
 {
@@ -95,6 +106,11 @@ private slots:
     void cardToolbarDocksAndFloats();
     void listPaneSplit();
     void resizeKeepsCardAboveMinimum();
+    void cardStateColours();
+    void menuShortcutsFromCardField_data();
+    void menuShortcutsFromCardField();
+    void firstFieldHasFocusAtStart();
+    void closingWithFocusInDateBox();
 };
 
 void TestEntryCommands::mainToolbarButtons()
@@ -115,19 +131,21 @@ void TestEntryCommands::mainToolbarButtons()
         const bool hidden = n == 8 || n == 12 || n == 16 || n == 17 || n == 24 || n == 25;
         QCOMPARE(a->isVisible(), !hidden);
     }
-    // Working commands are enabled; those whose windows are not part of the program are not.
-    for (int n : {2, 3, 4, 7, 9, 10, 20, 22, 23})
+    // Working commands are enabled; those whose windows or programs are not part of the
+    // program folder are not.
+    w.commands->setProgramsFolder(env.file(QStringLiteral("bin")));
+    for (int n : {2, 3, 4, 7, 9, 10, 20, 23})
         QVERIFY2(w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
-    for (int n : {5, 15, 21})
+    for (int n : {5, 15, 21, 22})
         QVERIFY2(!w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
     for (const char *text :
-         {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)..."})
+         {"他のファイルに追加(&T)...", "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)...",
+          "住所ラベル印刷(&L)...", "クラブマスターメンテ(&M)..."})
         QVERIFY(!menuItem(w, QString::fromUtf8(text))->isEnabled());
     for (const char *text :
-         {"住所ラベル印刷(&L)...", "開催日、場所の設定(&D)...", "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...",
-          "クラブマスターメンテ(&M)...", "画面分割(&A)"})
+         {"開催日、場所の設定(&D)...", "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...", "画面分割(&A)"})
         QVERIFY(menuItem(w, QString::fromUtf8(text))->isEnabled());
 
     // Save keeps a held card's number and clears the lists' selection of a new card.
@@ -143,12 +161,15 @@ void TestEntryCommands::launchers_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("button");
+    // Programs of the suite: their launchers wait for the program. The outside index tool
+    // says when it is missing.
+    QTest::addColumn<bool>("ofTheSuite");
     QTest::newRow("labels") << "住所ラベル印刷(&L)..."
-                            << "Stikka" << 22;
+                            << "Stikka" << 22 << true;
     QTest::newRow("club master") << "クラブマスターメンテ(&M)..."
-                                 << "Memora" << 0;
+                                 << "Memora" << 0 << true;
     QTest::newRow("index tool") << "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)..."
-                                << "Indexa" << 0;
+                                << "Indexa" << 0 << false;
 }
 
 void TestEntryCommands::launchers()
@@ -156,6 +177,7 @@ void TestEntryCommands::launchers()
     QFETCH(QString, item);
     QFETCH(QString, program);
     QFETCH(int, button);
+    QFETCH(bool, ofTheSuite);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
@@ -165,32 +187,54 @@ void TestEntryCommands::launchers()
         started << Started{p, a};
         return true;
     };
-    w.commands->ProgramsFolder = env.file(QStringLiteral("bin"));
-    QDir().mkpath(w.commands->ProgramsFolder);
+    const QString bin = env.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    w.commands->setProgramsFolder(bin);
+    QAction *menu = menuItem(w, item);
+    QAction *tool = button ? w.menus->toolbar1Buttons[std::size_t(button - 1)] : nullptr;
 
-    // Not installed: a clear message, nothing started.
-    menuItem(w, item)->trigger();
-    QCOMPARE(started.size(), 0);
-    QCOMPARE(rec.count(), 1);
-    QVERIFY(rec.last().text.contains(program));
-    QVERIFY(rec.last().text.contains(QStringLiteral("インストールされていません")));
+    if (ofTheSuite) {
+        // Not there: the item and its button stay disabled, and choosing them does nothing.
+        QVERIFY(!menu->isEnabled());
+        if (tool)
+            QVERIFY(!tool->isEnabled());
+        menu->trigger();
+        if (tool)
+            tool->trigger();
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(rec.count(), 0);
+    } else {
+        // Not installed: a clear message, nothing started.
+        QVERIFY(menu->isEnabled());
+        menu->trigger();
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains(program));
+        QVERIFY(rec.last().text.contains(QStringLiteral("インストールされていません")));
+    }
+    const int messages = rec.count();
 
-    // Installed (its name in another letter case): started without arguments.
+    // Installed (its name in another letter case): enabled once the menu opens, started
+    // without arguments.
     const QString path = env.writeFile(
         QStringLiteral("bin/") + program.toLower() + QStringLiteral(".exe"), "#!/bin/sh\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    menuItem(w, item)->trigger();
-    if (button)
-        w.menus->toolbar1Buttons[std::size_t(button - 1)]->trigger();
+    QVERIFY(QMetaObject::invokeMethod(menu->parent(), "aboutToShow"));
+    QVERIFY(menu->isEnabled());
+    if (tool)
+        QVERIFY(tool->isEnabled());
+    menu->trigger();
+    if (tool)
+        tool->trigger();
     QCOMPARE(started.size(), button ? 2 : 1);
     QCOMPARE(started.first().program, path);
     QCOMPARE(started.first().arguments, QStringList{});
-    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.count(), messages);
 
     // A program that does not start is reported.
     w.commands->StartProgram = [](const QString &, const QStringList &) { return false; };
-    menuItem(w, item)->trigger();
-    QCOMPARE(rec.count(), 2);
+    menu->trigger();
+    QCOMPARE(rec.count(), messages + 1);
     QVERIFY(rec.last().text.contains(QStringLiteral("起動できません")));
 }
 
@@ -308,7 +352,7 @@ void TestEntryCommands::screenSizeRestart()
         return true;
     };
     w.commands->QuitProgram = [&] { ++quits; };
-    w.commands->ProgramsFolder = env.file(QStringLiteral("bin"));
+    w.commands->setProgramsFolder(env.file(QStringLiteral("bin")));
 
     // Yes: the window closes with its save question (answered No), then the program starts
     // again with "ReBoot" and ends.
@@ -432,6 +476,127 @@ void TestEntryCommands::resizeKeepsCardAboveMinimum()
                       platform::twipsToPixels(750) + platform::twipsToPixels(150));
     QTest::qWait(0);
     QCOMPARE(w.card->Frame1->height(), h);
+}
+
+void TestEntryCommands::cardStateColours()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString meet = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
+                                                  {QStringLiteral("山田")});
+    fomVekMan w;
+    QVERIFY(filefixture::startShown(w));
+    filefixture::openFile(w, meet);
+    const QColor pink(0xFF, 0x80, 0xFF); // 0xFF80FF as 0x00BBGGRR
+    const QColor white(Qt::white);
+    QLabel *box = w.toolbar->Text1;
+    auto chooseRider = [&w] {
+        const QRect r = w.lists->DataList->visualRect(w.lists->dataListModel->index(0));
+        QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    // Docked and floating alike: pink on a new card, white on a held one.
+    for (const bool docked : {true, false}) {
+        QCOMPARE(w.dock->toolbarDocked(), docked);
+        w.toolbar->button(entry::CardButton::Cancel)->trigger();
+        QCOMPARE(box->text(), QStringLiteral("新規ｶｰﾄﾞ"));
+        QCOMPARE(shownColour(box), pink);
+        chooseRider();
+        QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
+        QCOMPARE(shownColour(box), white);
+        w.dock->comToolbar2_Click();
+    }
+}
+
+void TestEntryCommands::menuShortcutsFromCardField_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("dialog"); // the file dialog the command shows, or none
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("clearsCard");
+    QTest::newRow("Ctrl+A save as") << QKeySequence(QStringLiteral("Ctrl+A"))
+                                    << QStringLiteral("名前を付けて保存") << false << false;
+    QTest::newRow("Ctrl+S save") << QKeySequence(QStringLiteral("Ctrl+S"))
+                                 << QStringLiteral("名前を付けて保存") << false << false;
+    QTest::newRow("Ctrl+O open") << QKeySequence(QStringLiteral("Ctrl+O"))
+                                 << QStringLiteral("既存のファイルを開く") << false << false;
+    QTest::newRow("Ctrl+N new file")
+        << QKeySequence(QStringLiteral("Ctrl+N")) << QString() << false << true;
+    QTest::newRow("Ctrl+X exit") << QKeySequence(QStringLiteral("Ctrl+X")) << QString() << true
+                                 << false;
+    QTest::newRow("F1 new card") << QKeySequence(Qt::Key_F1) << QString() << false << true;
+    QTest::newRow("F4 cancel") << QKeySequence(Qt::Key_F4) << QString() << false << true;
+}
+
+void TestEntryCommands::menuShortcutsFromCardField()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, dialog);
+    QFETCH(bool, closes);
+    QFETCH(bool, clearsCard);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(filefixture::startShown(w));
+    // A licence typed into the card: the field's own bindings would select or cut it.
+    QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
+    licence->setFocus();
+    QTest::keyClicks(licence, QStringLiteral("12"));
+    filefixture::DialogSeen seen;
+    if (!dialog.isEmpty())
+        filefixture::answerFileDialog(QString(), &seen);
+    const QKeyCombination combination = key[0];
+    QTest::keyClick(licence, combination.key(), combination.keyboardModifiers());
+    if (!dialog.isEmpty()) {
+        QTRY_COMPARE(seen.shown, 1);
+        QCOMPARE(seen.title, dialog);
+    }
+    QCOMPARE(!w.isVisible(), closes);
+    QCOMPARE(licence->text().isEmpty(), clearsCard);
+    if (!clearsCard) // neither cut nor replaced (leaving the field pads it to six digits)
+        QVERIFY2(licence->text().endsWith(QStringLiteral("12")), qPrintable(licence->text()));
+    QCOMPARE(licence->selectedText(), QString());
+}
+
+void TestEntryCommands::firstFieldHasFocusAtStart()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(filefixture::startShown(w));
+    QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
+    QCOMPARE(QApplication::focusWidget(), licence);
+    // Keys typed at once go into it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(licence->text(), QStringLiteral("7"));
+}
+
+void TestEntryCommands::closingWithFocusInDateBox()
+{
+    // The window goes while a date box holds the focus: the focus watch of the card must not
+    // reach the deleted boxes, and events other than the mouse's reach the floating bar's drag
+    // bar without harm.
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    QPointer<QWidget> box;
+    {
+        fomVekMan w;
+        QVERIFY(filefixture::startShown(w));
+        w.dock->comToolbar2_Click();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w.dock->lblMenuBar, &enter);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(w.dock->lblMenuBar, &key);
+        QVERIFY(w.dock->floating());
+        w.card->txtNenGetu[1]->setFocus();
+        QTRY_VERIFY(w.card->txtNenGetu[1]->isAncestorOf(QApplication::focusWidget()));
+        box = w.card->txtNenGetu[1];
+    }
+    QVERIFY(box.isNull());
+    // Focus changes after the window went reach nothing of it.
+    QLineEdit other;
+    other.show();
+    other.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
 }
 
 QTEST_MAIN(TestEntryCommands)

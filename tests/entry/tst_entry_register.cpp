@@ -207,6 +207,7 @@ private slots:
     void classAndBibKeys();
     void suspendedCardNotRegistered();
     void noDeletingWhileSuspended();
+    void unreadableRecordStopsCommands();
 };
 
 void TestRegister::rulesOfTheCard_data()
@@ -1041,6 +1042,82 @@ void TestRegister::noDeletingWhileSuspended()
     clickTool(w, LeftT);
     QVERIFY(del->isEnabled());
     QCOMPARE(win.rec.count(), 0);
+}
+
+void TestRegister::unreadableRecordStopsCommands()
+{
+    Window win;
+    QVERIFY(win.openWithMasters());
+    fomVekMan &w = *win.w;
+    fillCard(w, QStringLiteral("1"), QStringLiteral("一"), {{1, '3', QStringLiteral("10")}});
+    clickTool(w, Right);
+    fillCard(w, QStringLiteral("2"), QStringLiteral("二"), {{1, '3', QStringLiteral("11")}});
+    clickTool(w, Right);
+    QCOMPARE(lastRecordNo(win.env), 3);
+    auto chooseRow = [&w](int row) {
+        const QRect r = w.lists->DataList->visualRect(w.lists->dataListModel->index(row));
+        QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    chooseRow(0);
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
+
+    // The working copy cannot be read any more: a folder stands where it was.
+    const QString rider = workFile(win.env, "Rider.ve_");
+    QVERIFY(QFile::rename(rider, rider + QStringLiteral(".aside")));
+    QVERIFY(QDir().mkdir(rider));
+    const QMap<int, int> licences = licenceBytes(win.env);
+    const QMap<int, int> classes = classBytes(win.env);
+    auto indexesUnchanged = [&] {
+        return licenceBytes(win.env) == licences && classBytes(win.env) == classes;
+    };
+    const QString cannotRead = QStringLiteral("作業ファイルを読み込めません。");
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+
+    // Registering the edited held rider reads his stored record first: it cannot be read, so the
+    // operator is told, no index entry changes and the card keeps its edits.
+    win.rec.clear();
+    typeInto(name, QStringLiteral("一郎"));
+    QVERIFY(!w.registration->RegisterCard());
+    QCOMPARE(w.registration->registerOutcome(), std::uint8_t(1));
+    QCOMPARE(win.rec.count(), 1);
+    QVERIFY2(win.rec.last().text.startsWith(cannotRead), qPrintable(win.rec.last().text));
+    QVERIFY(indexesUnchanged());
+    QCOMPARE(name->text(), QStringLiteral("一郎"));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
+
+    // Reloading him ("もとに戻す") stops at the read: the card stays as it was.
+    clickTool(w, Undo);
+    QCOMPARE(win.rec.count(), 2);
+    QVERIFY(win.rec.last().text.startsWith(cannotRead));
+    QCOMPARE(name->text(), QStringLiteral("一郎"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/2"));
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
+
+    // Deleting him stops before anything is written: both riders stay listed and indexed.
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(win.rec.count(), 4);
+    QVERIFY(win.rec.last().text.startsWith(cannotRead));
+    QVERIFY(indexesUnchanged());
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
+    QCOMPARE(w.lists->dataListModel->count(), 2);
+
+    // Erasing every bib reads every rider first: nothing is erased, saved or emptied.
+    clickTool(w, Cancel);
+    win.rec.answer(platform::MsgResult::Yes);
+    w.menus->eraseBibs->trigger();
+    QCOMPARE(win.rec.count(), 6);
+    QVERIFY(win.rec.last().text.startsWith(cannotRead));
+    QVERIFY(indexesUnchanged());
+
+    // On a new card, choosing a rider in the data list loads nothing.
+    chooseRow(1);
+    QCOMPARE(win.rec.count(), 7);
+    QVERIFY(win.rec.last().text.startsWith(cannotRead));
+    QVERIFY(name->text().isEmpty());
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
 }
 
 QTEST_MAIN(TestRegister)

@@ -426,7 +426,9 @@ bool FileCommands::NewName_Click()
         // Nothing was saved: the working copy keeps the header it had.
         header.FilePath = oldPath;
         header.UntitledFlag = oldFlag;
-        store.writeHeaderView(header);
+        QString restoreError;
+        if (!store.writeHeaderView(header, nullptr, &restoreError))
+            tell(restoreError, platform::MsgIcon::Critical, window);
         st.OpenEventPath = before;
         return false;
     }

@@ -88,6 +88,33 @@ CardRegister::CardRegister(EntryCard &card, ClassEntries &classes, ListPane &lis
 }
 
 // ---------------------------------------------------------------------------------------------
+// Messages
+
+bool CardRegister::cannotRead(const QString &error)
+{
+    platform::msgBox(QStringLiteral("作業ファイルを読み込めません。\r") + error,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
+                     dialogParent_);
+    return false;
+}
+
+bool CardRegister::cannotWrite(const QString &error)
+{
+    platform::msgBox(QStringLiteral("作業ファイルに書き込めません。\r") + error,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
+                     dialogParent_);
+    return false;
+}
+
+void CardRegister::indexesNotWritten()
+{
+    platform::msgBox(QStringLiteral("索引ファイルに書き込めません。\r") +
+                         QStringLiteral("ファイルを開き直すと索引が作り直されます。"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
+                     dialogParent_);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registering
 
 bool CardRegister::CardHasPendingEdits() const
@@ -122,24 +149,37 @@ bool CardRegister::RegisterCard()
     }
     const WorkStore store = workStore(st);
     takeRecordSlot();
+    // A held rider keeps the stored bytes the card does not show (scoring data included); a new
+    // one starts from zeros. Nothing is written when the held record cannot be read.
+    common::RiderRecord rec;
+    QString error;
+    if (st.RcodHold != 0 && !common::readRider(store.riderFile(), st.RcodPos, rec, &error)) {
+        cannotRead(error);
+        return refuse(saved, 1);
+    }
     const std::int32_t L = licenceValue(licenceField->text().toStdString());
     if (licenceTaken(store, L))
         return refuse(saved, 1);
-    if (!settleBibClashes(store)) {
+    switch (settleBibClashes(store)) {
+    case Clash::Settled:
+        break;
+    case Clash::Cancelled:
         refuse(saved, 2);
         st.WorkFileDirty = 1;
         return false;
+    case Clash::Unreadable:
+        return refuse(saved, 1);
     }
-    updateIndexes(store, L);
-    common::RiderRecord rec;
-    if (!writeCard(store, rec, dates)) {
+    if (!writeCard(store, rec, dates) || (st.RcodHold == 0 && !countNewRecord(store))) {
         st.WorkFileDirty = 1;
         return refuse(saved, 1);
     }
+    if (!updateIndexes(store, L))
+        indexesNotWritten();
     if (st.RcodHold != 0)
         keepHeldCard(rec);
     else
-        listNewRider(store, rec);
+        listNewRider(rec);
     st.CardEdited = 0;
     card.SetCardForeColor(0);
     if (licenceField->isEnabled())
@@ -183,7 +223,9 @@ bool CardRegister::licenceTaken(const WorkStore &store, std::int32_t licence)
     if (other == 0 || other == st.RcodPos)
         return false;
     common::RiderRecord r;
-    common::readRider(store.riderFile(), other, r);
+    QString error;
+    if (!common::readRider(store.riderFile(), other, r, &error))
+        return !cannotRead(error);
     platform::msgBox(QStringLiteral("次の選手とﾗｲｾﾝｽNoが重複します。\r\r<ｶｰﾄﾞNo> ") +
                          QString::number(other - 1) + QStringLiteral("    <氏名> ") + r.RiderName +
                          QStringLiteral("　　<所属> ") + r.Prefecture,
@@ -192,7 +234,7 @@ bool CardRegister::licenceTaken(const WorkStore &store, std::int32_t licence)
     return true;
 }
 
-bool CardRegister::settleBibClashes(const WorkStore &store)
+CardRegister::Clash CardRegister::settleBibClashes(const WorkStore &store)
 {
     // Line by line: OK gives up this card's bib, Cancel undoes every OK.
     const ClassIndex index = store.classIndex();
@@ -205,6 +247,13 @@ bool CardRegister::settleBibClashes(const WorkStore &store)
     QLineEdit *bibField = card.field(field::Bib);
     const QString bibFieldBefore = bibField->text();
     QListWidget *lines = card.List2;
+    auto undo = [&] {
+        for (const Blanked &b : blanked) {
+            QListWidgetItem *back = lines->item(b.row);
+            back->setText(back->text().chopped(3) + b.tail);
+        }
+        bibField->setText(bibFieldBefore);
+    };
     for (int i = 0; i < lines->count(); ++i) {
         QListWidgetItem *item = lines->item(i);
         const int code = ClassEntries::itemData(lines, i);
@@ -216,40 +265,72 @@ bool CardRegister::settleBibClashes(const WorkStore &store)
         if (other == 0 || other == st.RcodPos)
             continue;
         common::RiderRecord r;
-        common::readRider(store.riderFile(), other, r);
-        const QString eventColumn = mdlVek98::CutToBytes(line, 19);
-        const QString classColumn = line.mid(eventColumn.size()).chopped(3);
-        const QString text = QStringLiteral("次の選手とｾﾞｯｹﾝNoが重複します。\r<ｶｰﾄﾞNo> ") +
-                             QString::number(other - 1) + QStringLiteral("    ") + r.RiderName +
-                             QStringLiteral(" 、 ") + eventColumn.trimmed() +
-                             QStringLiteral(" 、") + classColumn.trimmed() + QStringLiteral(" 、") +
-                             line.right(3).trimmed() +
-                             QStringLiteral("\r\r（ゼッケン）を削除して登録しますか？");
-        if (platform::msgBox(text, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
-                             QString(), 2, dialogParent_) == platform::MsgResult::Ok) {
+        QString error;
+        if (!common::readRider(store.riderFile(), other, r, &error)) {
+            undo();
+            cannotRead(error);
+            return Clash::Unreadable;
+        }
+        if (askGiveUpBib(line, other, r)) {
             bibField->clear();
             item->setText(line.chopped(3) + QStringLiteral("   "));
             blanked.append({i, line.right(3)});
             continue;
         }
-        for (const Blanked &b : blanked) {
-            QListWidgetItem *back = lines->item(b.row);
-            back->setText(back->text().chopped(3) + b.tail);
-        }
-        bibField->setText(bibFieldBefore);
-        return false;
+        undo();
+        return Clash::Cancelled;
     }
+    return Clash::Settled;
+}
+
+bool CardRegister::askGiveUpBib(const QString &line, std::int16_t other,
+                                const common::RiderRecord &r)
+{
+    const QString eventColumn = mdlVek98::CutToBytes(line, 19);
+    const QString classColumn = line.mid(eventColumn.size()).chopped(3);
+    const QString text = QStringLiteral("次の選手とｾﾞｯｹﾝNoが重複します。\r<ｶｰﾄﾞNo> ") +
+                         QString::number(other - 1) + QStringLiteral("    ") + r.RiderName +
+                         QStringLiteral(" 、 ") + eventColumn.trimmed() + QStringLiteral(" 、") +
+                         classColumn.trimmed() + QStringLiteral(" 、") + line.right(3).trimmed() +
+                         QStringLiteral("\r\r（ゼッケン）を削除して登録しますか？");
+    return platform::msgBox(text, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
+                            QString(), 2, dialogParent_) == platform::MsgResult::Ok;
+}
+
+bool CardRegister::writeCard(const WorkStore &store, common::RiderRecord &rec,
+                             const std::array<QString, 2> &dates)
+{
+    card.fillRecord(rec, dates);
+    classes.fillEntries(rec);
+    QString error;
+    if (common::writeRider(store.riderFile(), st.RcodPos, rec, common::TextPad::Nul, nullptr,
+                           &error))
+        return true;
+    return cannotWrite(error);
+}
+
+bool CardRegister::countNewRecord(const WorkStore &store)
+{
+    // The header counts the new record; until then the record written past the end is ignored.
+    common::EventHeader header;
+    QString error;
+    if (!store.readHeaderView(header, &error))
+        return cannotRead(error);
+    header.LastRecordNo = st.RcodPos;
+    if (!store.writeHeaderView(header, nullptr, &error))
+        return cannotWrite(error);
     return true;
 }
 
-void CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence)
+bool CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence)
 {
     // The held record's old entries go (only where they still name it), the card's entries come.
+    bool ok = true;
     const ClassIndex index = store.classIndex();
     if (st.RcodHold > 0) {
         for (const std::int32_t slot : st.HeldBibSlots)
             if (slot > 0 && index.getAt(slot - 1) == st.RcodPos)
-                index.putAt(slot - 1, 0);
+                ok = index.putAt(slot - 1, 0) && ok;
     }
     st.HeldBibSlots.fill(0);
     QListWidget *lines = card.List2;
@@ -257,34 +338,17 @@ void CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence)
         const std::int16_t B = card::storedBibOfLine(lines->item(i)->text());
         const int code = ClassEntries::itemData(lines, i);
         if (B > 0)
-            index.put(rules::entryEvent(code), rules::entryClass(code), B, st.RcodPos);
+            ok = index.put(rules::entryEvent(code), rules::entryClass(code), B, st.RcodPos) && ok;
     }
     const LicenceIndex licences = store.licenceIndex();
     if (st.RcodHold > 0) {
         const std::int32_t held = licenceValue(st.HeldLicence.toStdString());
         if (held > 0 && licences.get(held) == st.RcodPos)
-            licences.put(held, 0);
+            ok = licences.put(held, 0) && ok;
     }
     if (licence > 0)
-        licences.put(licence, st.RcodPos);
-}
-
-bool CardRegister::writeCard(const WorkStore &store, common::RiderRecord &rec,
-                             const std::array<QString, 2> &dates)
-{
-    // A held rider's stored bytes (scoring data included) or all zeros.
-    if (st.RcodHold != 0)
-        common::readRider(store.riderFile(), st.RcodPos, rec);
-    card.fillRecord(rec, dates);
-    classes.fillEntries(rec);
-    QString error;
-    if (common::writeRider(store.riderFile(), st.RcodPos, rec, common::TextPad::Nul, nullptr,
-                           &error))
-        return true;
-    platform::msgBox(QStringLiteral("作業ファイルに書き込めません。\r") + error,
-                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
-                     dialogParent_);
-    return false;
+        ok = licences.put(licence, st.RcodPos) && ok;
+    return ok;
 }
 
 void CardRegister::keepHeldCard(const common::RiderRecord &rec)
@@ -304,18 +368,12 @@ void CardRegister::keepHeldCard(const common::RiderRecord &rec)
     }
 }
 
-void CardRegister::listNewRider(const WorkStore &store, const common::RiderRecord &rec)
+void CardRegister::listNewRider(const common::RiderRecord &rec)
 {
     lists.dataListModel->append(rec.RiderName, st.RcodPos);
     lists.DataList->scrollTo(lists.dataListModel->index(lists.dataListModel->count() - 1),
                              QAbstractItemView::PositionAtTop);
     lists.showDataCounter(lists.selectedDataRow(), st.RcodEnd - 1);
-    common::EventHeader header;
-    QString error;
-    if (store.readHeaderView(header, &error)) {
-        header.LastRecordNo = st.RcodPos;
-        store.writeHeaderView(header, nullptr, &error);
-    }
     classes.ClearCard();
     st.RcodHold = 0;
 }
@@ -323,10 +381,12 @@ void CardRegister::listNewRider(const WorkStore &store, const common::RiderRecor
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-void CardRegister::RiderGet(std::int16_t AddRes)
+bool CardRegister::RiderGet(std::int16_t AddRes)
 {
     common::RiderRecord rec;
-    common::readRider(workStore(st).riderFile(), AddRes, rec);
+    QString error;
+    if (!common::readRider(workStore(st).riderFile(), AddRes, rec, &error))
+        return cannotRead(error); // the card stays as it was
     st.RcodHold = AddRes;
     card.ChangeArmed = 0;
     card.DateEditKey = 0;
@@ -334,59 +394,78 @@ void CardRegister::RiderGet(std::int16_t AddRes)
     classes.showEntries(rec);
     classes.cmbSyumoku_Click();
     card.SetCardForeColor(0);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Deleting
 
-void CardRegister::DeleteCard()
+bool CardRegister::DeleteCard()
 {
     const std::int16_t gone = st.RcodPos;
     const std::int16_t last = st.RcodEnd;
-    dropIndexEntriesOf(gone);
     const WorkStore store = workStore(st);
+    const QString work = store.riderFile();
+    // Everything is read before anything is written.
     common::EventHeader header;
+    common::RecordBytes goneBytes{};
+    common::RecordBytes lastBytes{};
     QString error;
-    if (store.readHeaderView(header, &error)) {
-        header.LastRecordNo = last - 1;
-        store.writeHeaderView(header, nullptr, &error);
+    if (!store.readHeaderView(header, &error) ||
+        (gone < last && (!common::readRecord(work, gone, goneBytes, &error) ||
+                         !common::readRecord(work, last, lastBytes, &error))))
+        return cannotRead(error);
+    // The last record moves into the hole, then the header stops counting the last slot; when
+    // the header cannot be written the hole gets its rider back.
+    if (gone < last &&
+        !common::writeRecord(work, gone, lastBytes.data(), common::kRecordSize, &error))
+        return cannotWrite(error);
+    header.LastRecordNo = last - 1;
+    if (!store.writeHeaderView(header, nullptr, &error)) {
+        if (gone < last)
+            common::writeRecord(work, gone, goneBytes.data());
+        return cannotWrite(error);
     }
     common::RiderRecord moved;
     if (gone < last)
-        moveLastRecordInto(gone, last, moved);
+        moved = common::RiderRecord::fromBytes(QByteArray(lastBytes.data(), common::kRecordSize));
+    bool indexed = dropIndexEntriesOf(gone);
+    if (gone < last)
+        indexed = moveIndexEntries(moved, last, gone) && indexed;
+    if (!indexed)
+        indexesNotWritten();
     dropFromLists(gone, last, moved);
     st.RcodEnd = std::int16_t(last - 1);
+    return true;
 }
 
-void CardRegister::dropIndexEntriesOf(std::int16_t gone)
+bool CardRegister::dropIndexEntriesOf(std::int16_t gone)
 {
     // The deleted rider's entries, where they still name him.
+    bool ok = true;
     const WorkStore store = workStore(st);
     const ClassIndex index = store.classIndex();
     for (const std::int32_t slot : st.HeldBibSlots)
         if (slot > 0 && index.getAt(slot - 1) == gone)
-            index.putAt(slot - 1, 0);
+            ok = index.putAt(slot - 1, 0) && ok;
     st.HeldBibSlots.fill(0);
     const LicenceIndex licences = store.licenceIndex();
     const std::int32_t held = licenceValue(st.HeldLicence.toStdString());
     if (held > 0 && licences.get(held) == gone)
-        licences.put(held, 0);
+        ok = licences.put(held, 0) && ok;
+    return ok;
 }
 
-void CardRegister::moveLastRecordInto(std::int16_t gone, std::int16_t last,
-                                      common::RiderRecord &moved)
+bool CardRegister::moveIndexEntries(const common::RiderRecord &moved, std::int16_t from,
+                                    std::int16_t to)
 {
-    // The last record moves into the hole; its entries follow it.
+    // The moved rider's entries follow it, where they still name its old record.
+    bool ok = true;
     const WorkStore store = workStore(st);
-    const QString work = store.riderFile();
-    common::RecordBytes bytes{};
-    common::readRecord(work, last, bytes);
-    common::writeRecord(work, gone, bytes.data());
-    moved = common::RiderRecord::fromBytes(QByteArray(bytes.data(), common::kRecordSize));
     const LicenceIndex licences = store.licenceIndex();
     const std::int32_t L = licenceValue(moved.LicenceNo.toStdString());
-    if (L > 0 && licences.get(L) == last)
-        licences.put(L, gone);
+    if (L > 0 && licences.get(L) == from)
+        ok = licences.put(L, to) && ok;
     const ClassIndex index = store.classIndex();
     for (int k = 0; k < common::kEntries; ++k) {
         const std::int16_t code = moved.EntryCodes[std::size_t(k)];
@@ -396,9 +475,10 @@ void CardRegister::moveLastRecordInto(std::int16_t gone, std::int16_t last,
         if (bib == 0)
             continue;
         const std::int32_t offset = ClassIndex::offsetOfEntry(code, bib);
-        if (offset >= 0 && index.getAt(offset) == last)
-            index.putAt(offset, gone);
+        if (offset >= 0 && index.getAt(offset) == from)
+            ok = index.putAt(offset, to) && ok;
     }
+    return ok;
 }
 
 void CardRegister::dropFromLists(std::int16_t gone, std::int16_t last,
@@ -449,22 +529,38 @@ void CardRegister::EraseAllBibs()
         return;
     const std::int16_t pos = st.RcodPos;
     const WorkStore store = workStore(st);
-    const QString work = store.riderFile();
-    for (std::int32_t r = 2; r <= st.RcodEnd; ++r) {
-        common::RiderRecord rec;
-        common::readRider(work, r, rec);
-        rec.EntryBibs.fill(0);
-        common::writeRider(work, r, rec);
-    }
+    if (!eraseBibsOfEveryRider(store.riderFile()))
+        return;
     st.WorkFileDirty = 1;
     if (SaveCommand)
         SaveCommand();
-    WorkStore::emptyIndex(store.classIndexFile(), store.classTemplate());
+    if (!WorkStore::emptyIndex(store.classIndexFile(), store.classTemplate()))
+        indexesNotWritten();
     st.RcodPos = pos;
     const bool selected = lists.DataList->selectionModel()->hasSelection() ||
                           lists.SerchList->selectionModel()->hasSelection();
     if (selected && st.RcodPos >= 2 && st.RcodPos <= st.RcodEnd)
         RiderGet(st.RcodPos);
+}
+
+bool CardRegister::eraseBibsOfEveryRider(const QString &work)
+{
+    // Every rider is read before the first one is written: a rider that cannot be read leaves
+    // all of them as they were.
+    std::vector<common::RiderRecord> riders(std::size_t(std::max(0, st.RcodEnd - 1)));
+    QString error;
+    for (std::int32_t r = 2; r <= st.RcodEnd; ++r)
+        if (!common::readRider(work, r, riders[std::size_t(r - 2)], &error))
+            return cannotRead(error);
+    for (std::int32_t r = 2; r <= st.RcodEnd; ++r) {
+        common::RiderRecord &rec = riders[std::size_t(r - 2)];
+        rec.EntryBibs.fill(0);
+        if (!common::writeRider(work, r, rec, common::TextPad::Nul, nullptr, &error)) {
+            st.WorkFileDirty = 1;
+            return cannotWrite(error);
+        }
+    }
+    return true;
 }
 
 } // namespace entry

@@ -71,11 +71,14 @@ public:
     // Registers the card when it was edited (CardEdited -1); false when that was refused.
     bool registerFirst();
     // Loads record AddRes (2..RcodEnd) onto the card and makes it the held record (RcodHold); it
-    // changes neither RcodPos nor CardEdited.
-    void RiderGet(std::int16_t AddRes);
+    // changes neither RcodPos nor CardEdited. False (the operator told, the card as it was) when
+    // the record cannot be read.
+    bool RiderGet(std::int16_t AddRes);
     // Deletes record RcodPos (the caller sets it to the held record): the last record moves into
-    // its slot with its index entries, LastRecordNo and RcodEnd go down by one.
-    void DeleteCard();
+    // its slot with its index entries, LastRecordNo and RcodEnd go down by one. False (the
+    // operator told, the working copy as it was) when a record or the header cannot be read or
+    // written.
+    bool DeleteCard();
     // Menu "ゼッケン全削除(&E)": after a question, sets every bib of every rider to 0, saves
     // (SaveCommand) and empties the class index.
     void EraseAllBibs();
@@ -99,19 +102,26 @@ private:
         std::int16_t pos;
         std::int16_t end;
     };
+    enum class Clash { Settled, Cancelled, Unreadable };
+    bool cannotRead(const QString &error);
+    bool cannotWrite(const QString &error);
+    void indexesNotWritten();
     void commitChosenClass();
     void takeRecordSlot();
     bool refuse(const Slot &saved, std::uint8_t outcome);
     bool licenceTaken(const WorkStore &store, std::int32_t licence);
-    bool settleBibClashes(const WorkStore &store);
-    void updateIndexes(const WorkStore &store, std::int32_t licence);
+    Clash settleBibClashes(const WorkStore &store);
+    bool askGiveUpBib(const QString &line, std::int16_t other, const common::RiderRecord &r);
     bool writeCard(const WorkStore &store, common::RiderRecord &rec,
                    const std::array<QString, 2> &dates);
+    bool countNewRecord(const WorkStore &store);
+    bool updateIndexes(const WorkStore &store, std::int32_t licence);
     void keepHeldCard(const common::RiderRecord &rec);
-    void listNewRider(const WorkStore &store, const common::RiderRecord &rec);
-    void dropIndexEntriesOf(std::int16_t gone);
-    void moveLastRecordInto(std::int16_t gone, std::int16_t last, common::RiderRecord &moved);
+    void listNewRider(const common::RiderRecord &rec);
+    bool dropIndexEntriesOf(std::int16_t gone);
+    bool moveIndexEntries(const common::RiderRecord &moved, std::int16_t from, std::int16_t to);
     void dropFromLists(std::int16_t gone, std::int16_t last, const common::RiderRecord &moved);
+    bool eraseBibsOfEveryRider(const QString &work);
 
     EntryCard &card;
     ClassEntries &classes;

@@ -63,6 +63,9 @@ void CardToolbar::build()
             f.setBold(true);
             Text1->setFont(f);
             Text1->setAutoFillBackground(true);
+            // A toolbar paints its children with its own button colour unless they have a
+            // background role of their own: the box shows the card state's colour.
+            Text1->setBackgroundRole(QPalette::Window);
             a = Toolbar2->addWidget(Text1);
         } else if (i == 0) {
             a = Toolbar2->addSeparator();
@@ -109,6 +112,10 @@ void CardToolbar::showNewCardText()
 void CardToolbar::Toolbar2_ButtonClick(int Position)
 {
     st.ToolbarActed = 0;
+    const std::int16_t pos = st.RcodPos;
+    const std::int16_t hold = st.RcodHold;
+    const QString shown = Text1->text();
+    loadFailed_ = false;
     switch (CardButton(Position)) {
     case CardButton::First:
         moveFirst();
@@ -139,6 +146,13 @@ void CardToolbar::Toolbar2_ButtonClick(int Position)
         break;
     default:
         break;
+    }
+    if (loadFailed_) {
+        // A rider that could not be read stops the command: the card stays where it was.
+        st.RcodPos = pos;
+        st.RcodHold = hold;
+        Text1->setText(shown);
+        SetNewCardState(hold == 0);
     }
     ApplyNewCardLimit();
     st.ToolbarActed = -1;
@@ -257,7 +271,8 @@ void CardToolbar::deleteHeldRider()
                              QString(), 2, window_) != platform::MsgResult::Ok)
             return;
         st.RcodPos = st.RcodHold;
-        registration.DeleteCard();
+        if (!registration.DeleteCard())
+            return; // the operator was told; the rider stays on the card
         st.WorkFileDirty = 1;
         st.RcodHold = 0;
         st.HeldLicence = QStringLiteral("0");
@@ -326,7 +341,11 @@ void CardToolbar::selectDataRow(int row)
 void CardToolbar::loadDataRow(int row)
 {
     const std::int16_t rec = lists.dataListModel->itemData(row);
-    registration.RiderGet(rec);
+    if (!registration.RiderGet(rec)) {
+        loadFailed_ = true;
+        reselectHeld(); // the operator was told; the card stays as it was
+        return;
+    }
     st.RcodPos = rec;
     dataListGuard_ = true;
     lists.SerchList->selectionModel()->clear();
@@ -348,21 +367,27 @@ void CardToolbar::DataList_Click()
     const int row = current.row();
     if (!card.field(field::RiderName)->text().isEmpty() && st.CardEdited == -1 &&
         !registration.RegisterCard()) {
-        // The card stays with its edits; the selection goes back to the held rider.
-        selectDataRow(-1);
-        if (st.RcodHold > 1) {
-            dataListGuard_ = true;
-            const int held = PosiSyon(*lists.dataListModel, st.RcodHold);
-            if (held >= 0)
-                lists.DataList->selectionModel()->setCurrentIndex(
-                    lists.dataListModel->index(held), QItemSelectionModel::ClearAndSelect);
-            dataListGuard_ = false;
-            st.RcodPos = st.RcodHold;
-        }
+        // The card stays with its edits.
+        reselectHeld();
         st.RegisterOutcome = 0;
         return;
     }
     loadDataRow(row);
+}
+
+void CardToolbar::reselectHeld()
+{
+    // The selection goes back to the rider on the card.
+    selectDataRow(-1);
+    if (st.RcodHold > 1) {
+        dataListGuard_ = true;
+        const int held = PosiSyon(*lists.dataListModel, st.RcodHold);
+        if (held >= 0)
+            lists.DataList->selectionModel()->setCurrentIndex(lists.dataListModel->index(held),
+                                                              QItemSelectionModel::ClearAndSelect);
+        dataListGuard_ = false;
+        st.RcodPos = st.RcodHold;
+    }
 }
 
 void CardToolbar::ApplyNewCardLimit()

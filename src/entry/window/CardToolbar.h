@@ -84,6 +84,7 @@ private:
     void selectDataRow(int row);
     void loadDataRow(int row);
     void clearListSelections();
+    void reselectHeld();
 
     EntryCard &card;
     ClassEntries &classes;
@@ -92,6 +93,7 @@ private:
     VekState &st;
     QWidget *window_;
     bool dataListGuard_ = false;
+    bool loadFailed_ = false; // a rider the command was to show could not be read
 };
 
 } // namespace entry

@@ -114,6 +114,8 @@ bool EntryStartup::Form_Load()
     p.card->Frame1->show();
     loadCardChoices();
     rememberReferenceFile();
+    // Keys typed as soon as the window shows go to the card's first field.
+    p.card->field(field::Licence)->setFocus();
     return true;
 }
 

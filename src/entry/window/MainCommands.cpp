@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 
 namespace entry {
@@ -31,10 +32,26 @@ MainCommands::MainCommands(const Parts &parts, VekState &state)
         return QProcess::startDetached(program, arguments);
     };
     QuitProgram = [] { QCoreApplication::quit(); };
-    ProgramsFolder = QString::fromStdString(platform::paths::executableFolder());
     wireToolbar();
     wireMenus();
     buildEditStop();
+    setProgramsFolder(QString::fromStdString(platform::paths::executableFolder()));
+    for (QMenu *m : {p.menus->fileMenu, p.menus->settingsMenu})
+        connect(m, &QMenu::aboutToShow, this, &MainCommands::refreshLaunchers);
+}
+
+void MainCommands::setProgramsFolder(const QString &folder)
+{
+    programsFolder_ = folder;
+    refreshLaunchers();
+}
+
+void MainCommands::refreshLaunchers()
+{
+    const bool labels = QFileInfo(programPath(QStringLiteral("Stikka"))).isFile();
+    p.menus->labelPrint->setEnabled(labels);
+    p.menus->tool(MainTool::Labels)->setEnabled(labels);
+    p.menus->clubMaster->setEnabled(QFileInfo(programPath(QStringLiteral("Memora"))).isFile());
 }
 
 void MainCommands::wireToolbar()
@@ -43,7 +60,7 @@ void MainCommands::wireToolbar()
     for (MainTool t : {MainTool::NewFile, MainTool::Open, MainTool::Save, MainTool::Split,
                        MainTool::EditInterrupt, MainTool::Meeting, MainTool::Labels}) {
         QAction *a = p.menus->tool(t);
-        a->setEnabled(true);
+        a->setEnabled(t != MainTool::Labels); // the label launcher: refreshLaunchers
         connect(a, &QAction::triggered, this, [this, t] { Toolbar1_ButtonClick(int(t)); });
     }
     p.menus->tool(MainTool::EditInterrupt)->setCheckable(true);
@@ -56,10 +73,11 @@ void MainCommands::wireMenus()
         connect(a, &QAction::triggered, this, std::move(handler));
     };
     const MainMenus &m = *p.menus;
-    wire(m.labelPrint, [this] { AddPrint_Click(); });
+    // The launchers of the label and club master programs are enabled by refreshLaunchers.
+    connect(m.labelPrint, &QAction::triggered, this, [this] { AddPrint_Click(); });
+    connect(m.clubMaster, &QAction::triggered, this, [this] { ClabMstMent_Click(); });
     wire(m.meeting, [this] { Kaisai_Click(); });
     wire(m.rebuildIndexes, [this] { newDbsFile_Click(); });
-    wire(m.clubMaster, [this] { ClabMstMent_Click(); });
     wire(m.editInterrupt, [this] { EditInterrupt_Click(); });
     m.editInterrupt->setCheckable(true);
     wire(m.prefectureCopy, [this] { Syozoku_Click(); });
@@ -156,7 +174,7 @@ void MainCommands::EditInterrupt_Click()
 
 QString MainCommands::programPath(const QString &name) const
 {
-    const std::string folder = ProgramsFolder.toStdString();
+    const std::string folder = programsFolder_.toStdString();
     for (const QString &candidate : {name, name + QStringLiteral(".EXE")}) {
         const QString path =
             QString::fromStdString(platform::paths::findNoCase(folder, candidate.toStdString()));

@@ -48,8 +48,13 @@ public:
     // Ends the program after the restart was started.
     std::function<void()> QuitProgram;
     // Folder of the program files (this program, the label and club master programs, the index
-    // tool): the folder of the running executable.
-    QString ProgramsFolder;
+    // tool): the folder of the running executable. The launchers of the label and club master
+    // programs are enabled only while their program is there; the outside index tool's launcher
+    // stays enabled and says when the tool is missing.
+    void setProgramsFolder(const QString &folder);
+    const QString &programsFolder() const { return programsFolder_; }
+    // The launchers enabled for the programs the folder holds.
+    void refreshLaunchers();
 
     // --- main toolbar ---
     void Toolbar1_ButtonClick(int index);
@@ -84,6 +89,7 @@ private:
 
     Parts p;
     VekState &st;
+    QString programsFolder_;
 };
 
 } // namespace entry

@@ -4,6 +4,8 @@
 #include "platform/ButtonPicture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,12 +32,14 @@ QKeySequence ctrl(char letter)
 
 } // namespace
 
-MainMenus::MainMenus(QMainWindow *window) : QObject(window)
+MainMenus::MainMenus(QMainWindow *window) : QObject(window), window_(window)
 {
     setObjectName(QStringLiteral("MainMenus"));
     QMenuBar *mb = window->menuBar();
-    buildFileMenu(mb->addMenu(QStringLiteral("ファイル(&F)")));
-    buildSettingsMenu(mb->addMenu(QStringLiteral("環境設定(&C)")));
+    fileMenu = mb->addMenu(QStringLiteral("ファイル(&F)"));
+    buildFileMenu(fileMenu);
+    settingsMenu = mb->addMenu(QStringLiteral("環境設定(&C)"));
+    buildSettingsMenu(settingsMenu);
     buildMatchMenu(mb->addMenu(QStringLiteral("照合ファイル(&B)")));
     QMenu *edit = mb->addMenu(QStringLiteral("編集(&E)"));
     buildEditMenus(edit, mb->addMenu(QStringLiteral("追加(F1)")));
@@ -43,6 +47,33 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window)
     version =
         item(mb->addMenu(QStringLiteral("ヘルプ(&H)")), QStringLiteral("バージョン情報(&A)..."));
     buildToolbar(window);
+    shortcutItems_ = {newFile,    openFile,   appendToFile, save,      saveAs,  webCsv,
+                      entryPrint, labelPrint, exit,         matchOpen, newCard, cancelCard};
+    qApp->installEventFilter(this);
+}
+
+QAction *MainMenus::shortcutFor(const QKeySequence &key) const
+{
+    for (QAction *a : shortcutItems_)
+        if (a->isEnabled() && a->isVisible() && !a->shortcut().isEmpty() &&
+            a->shortcut().matches(key) == QKeySequence::ExactMatch)
+            return a;
+    return nullptr;
+}
+
+bool MainMenus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->window() != window_)
+        return false;
+    auto *ke = static_cast<QKeyEvent *>(event);
+    QAction *item = shortcutFor(QKeySequence(ke->keyCombination()));
+    if (!item)
+        return false;
+    item->trigger();
+    return true;
 }
 
 void MainMenus::buildFileMenu(QMenu *file)

@@ -44,6 +44,9 @@ class MainMenus : public QObject
 public:
     explicit MainMenus(QMainWindow *window);
 
+    QMenu *fileMenu = nullptr;
+    QMenu *settingsMenu = nullptr;
+
     // "ファイル(&F)"
     QAction *newFile = nullptr;
     QMenu *historyMenu = nullptr; // "ファイル履歴(&H)　⇒", shown while it lists files
@@ -89,6 +92,11 @@ public:
     std::array<QAction *, 25> toolbar1Buttons{};
     QAction *tool(MainTool t) const { return toolbar1Buttons[std::size_t(int(t) - 1)]; }
 
+protected:
+    // Menu shortcuts win over a text box's own key bindings: a key that a box of the window took
+    // for itself (Ctrl+A selecting its text, Ctrl+X cutting) runs the enabled menu item instead.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildFileMenu(QMenu *menu);
     void buildSettingsMenu(QMenu *menu);
@@ -96,6 +104,10 @@ private:
     void buildEditMenus(QMenu *edit, QMenu *add);
     void buildWindowMenu(QMenu *menu);
     void buildToolbar(QMainWindow *window);
+    QAction *shortcutFor(const QKeySequence &key) const;
+
+    QMainWindow *window_;
+    QList<QAction *> shortcutItems_;
 };
 
 } // namespace entry
