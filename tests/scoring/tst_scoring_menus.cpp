@@ -924,7 +924,7 @@ void TestScoringMenus::confirmResultsReady()
              QStringLiteral("競技進行中ですが、現在の順位で\r\nリザルトを作成しますか？"));
     QCOMPARE(rec.last().title, QStringLiteral("PK98 競技中です"));
     QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
-    QCOMPARE(rec.last().icon, platform::MsgIcon::None);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Information);
     QCOMPARE(rec.last().defaultButton, 2);
     rec.answer(MsgResult::Yes);
     QVERIFY(ConfirmResultsReady(st));
@@ -959,7 +959,7 @@ void TestScoringMenus::unresolvedTies()
     QCOMPARE(dialogSlot, 2);
     QCOMPARE(g.row(), 2);
     QCOMPARE(message,
-             QStringLiteral("同順位が未確定です。\n3ラップ目\n(IA) \n順位の移動は選手を該当順位\n"
+             QStringLiteral("(IA) 3ラップ目\r\r同順位が未確定です。\r順位の移動は選手を該当順位\r"
                             "にドラックして下さい。"));
     QCOMPARE(int(st.CurrentClassSlot), 4);
     QCOMPARE(rec.beeps(), 1);

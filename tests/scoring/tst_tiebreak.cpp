@@ -408,7 +408,9 @@ void TestTieBreak::outputCheckOpensDialog()
         });
     QCOMPARE(stopped, stops);
     QCOMPARE(answers.messages.size(), dialogs);
-    QCOMPARE(answers.messages.first(), unresolvedTieMessage(1, "K0"));
+    QCOMPARE(answers.messages.first(),
+             QStringLiteral("(K0) 1ラップ目\n\n同順位が未確定です。\n順位の移動は選手を該当順位\n"
+                            "にドラックして下さい。"));
     QCOMPARE(answers.widths.first(), platform::twipsToPixels(5500));
     QCOMPARE(int(m.state.CurrentClassSlot), 1);
     for (int slot : {0, 1}) {

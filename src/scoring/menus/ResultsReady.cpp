@@ -3,6 +3,7 @@
 #include "platform/MsgBox.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
+#include "scoring/results/OutputErrors.h"
 
 #include <QString>
 
@@ -19,15 +20,13 @@ bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent)
             onCourse += state.LapProgress[s][k];
     }
     if (!anyLap) {
-        platform::msgBox(QStringLiteral("順位データが未登録です。"), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Information, QStringLiteral("PK98 リザルト"), 1,
-                         parent);
+        results::showNothingRegistered(parent);
         return false;
     }
     if (onCourse > 0) {
         const auto r = platform::msgBox(
             QStringLiteral("競技進行中ですが、現在の順位で\r\nリザルトを作成しますか？"),
-            platform::MsgButtons::YesNo, platform::MsgIcon::None,
+            platform::MsgButtons::YesNo, platform::MsgIcon::Information,
             QStringLiteral("PK98 競技中です"), 2, parent);
         return r != platform::MsgResult::No;
     }
@@ -47,10 +46,9 @@ int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int
 
 QString unresolvedTieMessage(int lapCount, const QString &classCaption)
 {
-    return QStringLiteral("同順位が未確定です。\n%1ラップ目\n(%2) \n順位の移動は選手を該当順位\n"
-                          "にドラックして下さい。")
-        .arg(lapCount)
-        .arg(classCaption);
+    return QStringLiteral("(") + classCaption + QStringLiteral(") %1ラップ目\r\r").arg(lapCount) +
+           QStringLiteral(
+               "同順位が未確定です。\r順位の移動は選手を該当順位\rにドラックして下さい。");
 }
 
 bool CheckUnresolvedTies(CompetitionState &state, WorkingGrids &grids,

@@ -18,7 +18,8 @@ bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent = nullpt
 // key differs from the row above; -1 when there is none.
 int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot);
 
-// The message of the tie-break dialog for a slot's lap and class caption.
+// The message of the tie-break dialog for a slot's lap and class caption ("(IA) 3ラップ目", two
+// carriage returns, then the request in two more lines, each break a carriage return alone).
 QString unresolvedTieMessage(int lapCount, const QString &classCaption);
 
 // Scans the six class slots for an unresolved tie and lets showTieDialog (the tie-break dialog,

@@ -1,6 +1,6 @@
 #include "RankSheetRider.h"
 
-#include "common/NarrowText.h"
+#include "platform/TextForms.h"
 #include "platform/sjis.h"
 
 #include <stdexcept>
@@ -65,7 +65,7 @@ QString rankSheetMachine(const QString &machine)
 {
     const QString cut =
         machine.left(machine.indexOf(QChar(0)) >= 0 ? machine.indexOf(QChar(0)) : machine.size());
-    const std::string narrow = common::narrowForm(cut).toStdString();
+    const std::string narrow = platform::narrowForm(cut).toStdString();
     QString out = QString::fromStdString(platform::sjis::cutUtf8ToBytes(narrow, kMachineBytes));
     const auto bytes = platform::sjis::byteLength(out.toStdString());
     out += QString(kMachineBytes - qsizetype(bytes), QLatin1Char(' '));

@@ -215,7 +215,11 @@ void fomJUNSET::Form_Load()
 void fomJUNSET::setMessage(const QString &text)
 {
     ensureLoaded();
-    lblMsg->setText(text);
+    // A carriage return alone breaks the line, as in a label of the system.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lblMsg->setText(shown);
 }
 
 void fomJUNSET::setWidthTwips(int twips)

@@ -1,0 +1,264 @@
+#include "scoring/results/WorkbookFile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+
+#include <xlsxwriter.h>
+
+#include <list>
+
+namespace scoring::results {
+
+namespace {
+
+constexpr int kMaxSheetName = 31;
+
+QString cleanSheetName(const QString &wanted, int number)
+{
+    QString name = wanted;
+    for (QChar &c : name) {
+        if (QStringLiteral(":\\/?*[]").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (name.startsWith(QLatin1Char('\'')))
+        name[0] = QLatin1Char('_');
+    name = name.left(kMaxSheetName);
+    if (name.endsWith(QLatin1Char('\'')))
+        name[name.size() - 1] = QLatin1Char('_');
+    if (name.isEmpty())
+        name = QStringLiteral("Sheet%1").arg(number);
+    return name;
+}
+
+// One format per distinct look of a cell, made on first use.
+class Formats
+{
+public:
+    explicit Formats(lxw_workbook *wb) : wb_(wb) {}
+
+    lxw_format *cellFormat(const CellStyle &s, const CellBorders &b)
+    {
+        const QString key = styleKey(s, 0) + QStringLiteral("|%1%2%3%4")
+                                                 .arg(int(b.top))
+                                                 .arg(int(b.bottom))
+                                                 .arg(int(b.left))
+                                                 .arg(int(b.right));
+        if (lxw_format *f = cache_.value(key))
+            return f;
+        lxw_format *f = fontFormat(s, 0);
+        if (s.fill != 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, paletteColour(s.fill));
+        }
+        if (!s.numberFormat.isEmpty())
+            format_set_num_format(f, text(s.numberFormat));
+        if (s.hAlign == HAlign::Center)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        else if (s.hAlign == HAlign::Right)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        if (s.vCenter)
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        if (b.top)
+            format_set_top(f, LXW_BORDER_THIN);
+        if (b.bottom)
+            format_set_bottom(f, LXW_BORDER_THIN);
+        if (b.left)
+            format_set_left(f, LXW_BORDER_THIN);
+        if (b.right)
+            format_set_right(f, LXW_BORDER_THIN);
+        cache_.insert(key, f);
+        return f;
+    }
+
+    // The font of a rich text run in a cell of style s, in colour (0 = the default colour).
+    lxw_format *runFormat(const CellStyle &s, unsigned colour)
+    {
+        const QString key = QStringLiteral("run|") + styleKey(s, colour);
+        if (lxw_format *f = cache_.value(key))
+            return f;
+        lxw_format *f = fontFormat(s, colour);
+        cache_.insert(key, f);
+        return f;
+    }
+
+    // Keeps a text alive until the workbook is closed (formats keep pointers to some texts).
+    const char *text(const QString &s)
+    {
+        texts_.push_back(s.toUtf8());
+        return texts_.back().constData();
+    }
+
+private:
+    static QString styleKey(const CellStyle &s, unsigned colour)
+    {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+            .arg(s.fontName)
+            .arg(s.fontSize)
+            .arg(int(s.bold))
+            .arg(s.fill)
+            .arg(s.numberFormat)
+            .arg(int(s.hAlign))
+            .arg(int(s.vCenter))
+            .arg(colour);
+    }
+
+    lxw_format *fontFormat(const CellStyle &s, unsigned colour)
+    {
+        lxw_format *f = workbook_add_format(wb_);
+        if (!s.fontName.isEmpty())
+            format_set_font_name(f, text(s.fontName));
+        if (s.fontSize > 0)
+            format_set_font_size(f, s.fontSize);
+        if (s.bold)
+            format_set_bold(f);
+        if (colour != 0)
+            format_set_font_color(f, colour);
+        return f;
+    }
+
+    lxw_workbook *wb_;
+    QHash<QString, lxw_format *> cache_;
+    std::list<QByteArray> texts_;
+};
+
+constexpr unsigned kRed = 0xFF0000;
+
+lxw_error writeRichText(lxw_worksheet *ws, int row, int col, const CellValue &v,
+                        const CellStyle &style, lxw_format *cellFormat, Formats &formats)
+{
+    const QString runs[] = {v.text.left(v.redFrom), v.text.mid(v.redFrom, v.redLength),
+                            v.text.mid(v.redFrom + v.redLength)};
+    std::vector<lxw_rich_string_tuple> tuples;
+    for (int i = 0; i < 3; ++i) {
+        if (runs[i].isEmpty())
+            continue;
+        tuples.push_back(lxw_rich_string_tuple{formats.runFormat(style, i == 1 ? kRed : 0),
+                                               const_cast<char *>(formats.text(runs[i]))});
+    }
+    if (tuples.size() < 2)
+        return worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), formats.text(v.text),
+                                      cellFormat);
+    std::vector<lxw_rich_string_tuple *> list;
+    for (lxw_rich_string_tuple &t : tuples)
+        list.push_back(&t);
+    list.push_back(nullptr);
+    return worksheet_write_rich_string(ws, lxw_row_t(row), lxw_col_t(col), list.data(), cellFormat);
+}
+
+lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
+{
+    lxw_error err = LXW_NO_ERROR;
+    auto keep = [&err](lxw_error e) {
+        if (err == LXW_NO_ERROR)
+            err = e;
+    };
+    for (auto it = sheet.columnWidths().constBegin(); it != sheet.columnWidths().constEnd(); ++it)
+        keep(worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(),
+                                  nullptr));
+    for (auto it = sheet.rowHeights().constBegin(); it != sheet.rowHeights().constEnd(); ++it)
+        keep(worksheet_set_row(ws, lxw_row_t(it.key() - 1), it.value(), nullptr));
+    // Merged areas first: writing an area fills it with blank cells, which the cells below then
+    // replace with their own values and formats.
+    for (const CellRange &r : sheet.merges()) {
+        lxw_format *f =
+            formats.cellFormat(sheet.style(r.top, r.left), sheet.borders(r.top, r.left));
+        keep(worksheet_merge_range(ws, lxw_row_t(r.top - 1), lxw_col_t(r.left - 1),
+                                   lxw_row_t(r.bottom - 1), lxw_col_t(r.right - 1), "", f));
+    }
+    for (const auto &[row, col] : sheet.usedCells()) {
+        const CellStyle style = sheet.style(row, col);
+        lxw_format *f = formats.cellFormat(style, sheet.borders(row, col));
+        const CellValue &v = sheet.value(row, col);
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(col - 1);
+        switch (v.kind) {
+        case CellValue::Kind::Number:
+            keep(worksheet_write_number(ws, r, c, v.number, f));
+            break;
+        case CellValue::Kind::Text:
+            if (v.redLength > 0)
+                keep(writeRichText(ws, row - 1, col - 1, v, style, f, formats));
+            else
+                keep(worksheet_write_string(ws, r, c, formats.text(v.text), f));
+            break;
+        case CellValue::Kind::Empty:
+            keep(worksheet_write_blank(ws, r, c, f));
+            break;
+        }
+    }
+    const auto [frow, fcol] = sheet.frozenAt();
+    if (frow > 0 || fcol > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(std::max(frow - 1, 0)),
+                               lxw_col_t(std::max(fcol - 1, 0)));
+    const auto [srow, scol] = sheet.selection();
+    if (srow > 0 && scol > 0)
+        worksheet_set_selection(ws, lxw_row_t(srow - 1), lxw_col_t(scol - 1), lxw_row_t(srow - 1),
+                                lxw_col_t(scol - 1));
+    return err;
+}
+
+QString libraryError(lxw_error err)
+{
+    return QString::fromUtf8(lxw_strerror(err));
+}
+
+} // namespace
+
+QStringList validSheetNames(const QStringList &wanted)
+{
+    QStringList names;
+    QSet<QString> used{QStringLiteral("history")};
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const QString base = cleanSheetName(wanted.at(i), int(i + 1));
+        QString name = base;
+        for (int k = 2; used.contains(name.toCaseFolded()); ++k) {
+            const QString tail = QStringLiteral("(%1)").arg(k);
+            name = base.left(kMaxSheetName - tail.size()) + tail;
+        }
+        used.insert(name.toCaseFolded());
+        names << name;
+    }
+    return names;
+}
+
+bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, int activeSheet,
+                   QString *error)
+{
+    const QByteArray file = path.toUtf8();
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("%1 を作れません。").arg(path);
+        return false;
+    }
+    Formats formats(wb);
+    QString failure;
+    QStringList wanted;
+    for (const WorkbookSheet &s : sheets)
+        wanted << s.name;
+    if (wanted.isEmpty())
+        wanted << QString();
+    const QStringList names = validSheetNames(wanted);
+    for (qsizetype i = 0; i < names.size() && failure.isEmpty(); ++i) {
+        lxw_worksheet *ws = workbook_add_worksheet(wb, formats.text(names.at(i)));
+        if (!ws) {
+            failure = QStringLiteral("シート「%1」を作れません。").arg(names.at(i));
+            break;
+        }
+        if (i >= sheets.size())
+            break;
+        if (const lxw_error err = writeSheet(ws, sheets.at(i).sheet, formats))
+            failure = QStringLiteral("シート「%1」: ").arg(names.at(i)) + libraryError(err);
+        if (i == activeSheet)
+            worksheet_activate(ws);
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (failure.isEmpty() && closed != LXW_NO_ERROR)
+        failure = libraryError(closed);
+    if (!failure.isEmpty() && error)
+        *error = failure;
+    return failure.isEmpty();
+}
+
+} // namespace scoring::results

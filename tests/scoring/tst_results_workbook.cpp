@@ -1,0 +1,455 @@
+// The result table and the result workbook: the rows the table keeps, the two sheet layouts as
+// formatting operations, and whole workbooks read back from the .xlsx files written.
+#include "EventFileBuilder.h"
+#include "FileFailures.h"
+#include "ResultFixture.h"
+#include "TestSupport.h"
+#include "XlsxReader.h"
+
+#include "common/EventFile.h"
+#include "scoring/results/ResultTable.h"
+#include "scoring/results/ResultWorkbook.h"
+#include "scoring/results/SheetLayouts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace scoring::results;
+
+namespace {
+
+struct BusyStep
+{
+    QString clip, text, caption;
+};
+
+// Hooks that record the busy window, the main window's state and the opened workbooks.
+struct Recorder
+{
+    QList<BusyStep> busy;
+    int busyClosed = 0;
+    QList<bool> mainEnabled;
+    QStringList opened;
+    bool openResult = true;
+
+    WorkbookHooks hooks(const testsupport::TestEnv &env)
+    {
+        WorkbookHooks h;
+        h.busy = [this](const QString &clip, const QString &text, const QString &caption) {
+            busy.append({clip, text, caption});
+        };
+        h.busyDone = [this] { ++busyClosed; };
+        h.enableMainWindow = [this](bool on) { mainEnabled << on; };
+        h.openWorkbook = [this](const QString &path) {
+            opened << path;
+            return openResult;
+        };
+        h.programFolder = env.home();
+        h.transferFolder = env.file("transfer");
+        QDir().mkpath(env.file("Base"));
+        QDir().mkpath(env.file("transfer"));
+        return h;
+    }
+};
+
+QStringList cellTexts(const xlsx::Sheet &s, const QStringList &refs)
+{
+    QStringList out;
+    for (const QString &r : refs)
+        out << s.cells.value(r);
+    return out;
+}
+
+// The cells of one row from column A to column `last` (1-based), "" for an empty cell.
+QStringList row(const xlsx::Sheet &s, int r, int last)
+{
+    QStringList refs;
+    for (int c = 0; c < last; ++c)
+        refs << QString(QChar(u'A' + c)) + QString::number(r);
+    return cellTexts(s, refs);
+}
+
+} // namespace
+
+class TestResultWorkbook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tableRowsOfOneRider();
+    void compactLayoutOperations_data();
+    void compactLayoutOperations();
+    void sectionLayoutOperations();
+    void redLapSuffix();
+    void sheetNamesAreValidAndUnique_data();
+    void sheetNamesAreValidAndUnique();
+    void savedWorkbookOfTwoClasses();
+    void transferWorkbookOfTwoClasses();
+    void failuresAreReported();
+};
+
+void TestResultWorkbook::tableRowsOfOneRider()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 4);
+    auto r = b.rider(QStringLiteral("ﾔﾏﾀﾞ\r\n太郎"));
+    r.inClass(1, 1005).club(QStringLiteral("ＡＢ\nC")).lap(1, "0EX5").lapPenalties(1, 2, 0);
+    r.lap(2, "0 1*").lapPenalties(2, 0, 3);
+    r.record().Machine1 = QStringLiteral("ｈｏｎｄａ");
+    resultfixture::Meeting m(b.write(env.file("m.vek")));
+    QVERIFY(QDir().mkpath(env.file("Base")));
+    const QString db = resultDatabasePath(env.home());
+    QCOMPARE(db, env.file("Base/Result$$$.mdb"));
+    common::RecordReader records(m.source().eventPath);
+
+    ResultTable perSection;
+    QVERIFY(perSection.create(db, TableLayout::PerSection));
+    QVERIFY(perSection.addAllRows(m.source(), records));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(perSection.classRows(0, 4, rows));
+    auto text = [](const QVector<QVariant> &v) {
+        QStringList out;
+        for (const QVariant &x : v)
+            out << (x.isNull() ? QStringLiteral("-") : x.toString());
+        return out.join(u'|');
+    };
+    QCOMPARE(rows.size(), 2);
+    // 順位 Zno ﾗｲﾀﾞｰ ﾏｼﾝ LJun Sec01..04 TP AP 減点 減点計 ｸﾘｰﾝ計
+    QCOMPARE(text(rows[0]), QStringLiteral("1|05|ﾔﾏﾀﾞ太郎|HONDA|1|0|5|10|5|2|-|22|26|2"));
+    // The special-section lap: no section points, no lap points, no lap rank; the club as read.
+    QCOMPARE(text(rows[1]), QStringLiteral("-|-|ＡＢC|-|-|-|-|-|-|-|3|-|-|-"));
+    perSection.drop();
+    QVERIFY(!QFile::exists(db));
+
+    ResultTable compact;
+    QVERIFY(compact.create(db, TableLayout::Compact));
+    QVERIFY(compact.addAllRows(m.source(), records));
+    QVERIFY(compact.classRows(0, 4, rows));
+    QCOMPARE(text(rows[0]), QStringLiteral("1|05|ﾔﾏﾀﾞ太郎|HONDA|1|0 E X 5|2|-|22|26|2"));
+    QCOMPARE(text(rows[1]), QStringLiteral("-|-|ＡＢC|-|-|ＳＳ不出場|-|3|-|-|-"));
+    QCOMPARE(sheetFieldList(TableLayout::PerSection, 2),
+             QStringLiteral("\"順位\",\"Zno\",\"ﾗｲﾀﾞｰ\",\"ﾏｼﾝ\",\"LJun\",\"Sec01\",\"Sec02\","
+                            "\"TP\",\"AP\",\"減点\",\"減点計\",\"ｸﾘｰﾝ計\""));
+}
+
+void TestResultWorkbook::compactLayoutOperations_data()
+{
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<double>("widthA");
+    QTest::addColumn<double>("widthF");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("fontSize");
+    QTest::newRow("S=4") << 4 << 4.0 << 12.0 << 13.5 << 11.0;
+    QTest::newRow("S=15") << 15 << 4.0 << 30.0 << 13.5 << 11.0;
+    QTest::newRow("S=16") << 16 << 3.56 << 28.48 << 12.015 << 10.0;
+}
+
+void TestResultWorkbook::compactLayoutOperations()
+{
+    QFETCH(int, sections);
+    QFETCH(double, widthA);
+    QFETCH(double, widthF);
+    QFETCH(double, height);
+    QFETCH(double, fontSize);
+    for (int laps : {1, 3}) {
+        SheetModel s;
+        FormatCompactSheet(s, sections, 2, laps);
+        QCOMPARE(s.columnWidths().value(1), widthA);
+        QCOMPARE(s.columnWidths().value(6), widthF);
+        QCOMPARE(s.rowHeights().value(3), height);
+        QCOMPARE(s.style(5, 10).fontSize, fontSize);
+        QCOMPARE(s.style(5, 11).fontSize, 0.0); // column K keeps the default size
+        QCOMPARE(s.style(5, 1).fontName, QStringLiteral("ＭＳ ゴシック"));
+        QCOMPARE(s.style(3, 2).fontName, QStringLiteral("ＭＳＰ ゴシック"));
+        QCOMPARE(s.style(1, 1).fill, kFillPaleYellow);
+        QCOMPARE(s.style(3, 5).fill, kFillPaleViolet);
+        QCOMPARE(s.style(6, 1).fill, kFillPaleViolet);
+        QCOMPARE(s.style(6, 2).fill, kFillWhite);
+        QCOMPARE(s.style(5, 6).numberFormat, QStringLiteral("@"));
+        QCOMPARE(s.style(5, 5).numberFormat, QString());
+        QCOMPARE(s.style(5, 5).hAlign, HAlign::Right);
+        QCOMPARE(s.style(5, 6).hAlign, HAlign::Center);
+        QCOMPARE(s.frozenAt(), qMakePair(5, 1));
+        // Under the heading row 3 no line in E to K; A to D keep theirs.
+        QVERIFY(!s.borders(3, 5).bottom);
+        QVERIFY(s.borders(3, 1).bottom);
+        QStringList merges;
+        for (const CellRange &r : s.merges())
+            merges
+                << QStringLiteral("%1,%2:%3,%4").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right);
+        if (laps == 1) {
+            // Single-cell areas are no merges; no C/D merges and no grey club cell.
+            QCOMPARE(merges, QStringList({"1,1:1,6", "1,7:1,11", "2,1:2,5"}));
+            QCOMPARE(s.style(5, 3).fill, kFillWhite);
+            QVERIFY(s.borders(5, 1).bottom);
+        } else {
+            QCOMPARE(merges.mid(3, 7), QStringList({"5,1:7,1", "5,2:7,2", "5,3:6,3", "5,4:6,4",
+                                                    "7,3:7,4", "5,10:7,10", "5,11:7,11"}));
+            QCOMPARE(s.style(7, 3).fill, kFillGrey);
+            QCOMPARE(s.style(7, 4).fill, kFillGrey);
+            // Inside a block the rows have no line between them, except in column K.
+            QVERIFY(!s.borders(5, 1).bottom);
+            QVERIFY(!s.borders(6, 10).bottom);
+            QVERIFY(s.borders(5, 11).bottom);
+            QVERIFY(s.borders(7, 1).bottom);
+            // No line between the name and the machine.
+            QVERIFY(!s.borders(5, 3).right && !s.borders(5, 4).left);
+        }
+    }
+}
+
+void TestResultWorkbook::sectionLayoutOperations()
+{
+    SheetModel s;
+    FormatSectionSheet(s, 10, 2, 3);
+    // Last column T (20): lines under the heading and each rider block (rows 3, 6 and 9).
+    for (int r : {2, 3, 6, 9})
+        QVERIFY2(s.borders(r, 20).bottom, qPrintable(QString::number(r)));
+    QVERIFY(!s.borders(4, 20).bottom);
+    QVERIFY(!s.borders(10, 20).bottom);
+    // The section columns have no vertical lines; the others have them.
+    QVERIFY(!s.borders(4, 8).left);
+    QVERIFY(s.borders(4, 17).left && s.borders(4, 20).right);
+    QVERIFY(s.borders(4, 2).left);
+    QCOMPARE(s.columnWidths().value(4), 18.0);
+    QCOMPARE(s.columnWidths().value(5), 3.5);
+    QCOMPARE(s.columnWidths().value(15), 3.5);
+    QCOMPARE(s.columnWidths().value(16), 6.0);
+    QCOMPARE(s.columnWidths().value(20), 6.0);
+    QCOMPARE(s.frozenAt(), qMakePair(0, 0));
+    QCOMPARE(s.style(4, 1).fill, 0);
+    QCOMPARE(s.style(4, 1).fontName, QString());
+    QCOMPARE(s.style(5, 3).numberFormat, QStringLiteral("@"));
+    QCOMPARE(s.style(5, 1).numberFormat, QString());
+    QCOMPARE(s.rowHeights().size(), 0);
+    QStringList merges;
+    for (const CellRange &r : s.merges())
+        merges << QStringLiteral("%1,%2:%3,%4").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right);
+    QCOMPARE(merges.mid(0, 7), QStringList({"4,1:6,1", "4,2:6,2", "4,3:5,3", "4,4:5,4", "6,3:6,4",
+                                            "4,19:6,19", "4,20:6,20"}));
+    QCOMPARE(merges.size(), 14);
+}
+
+void TestResultWorkbook::redLapSuffix()
+{
+    SheetModel s;
+    s.setText(2, 1, QStringLiteral("RESULT／IA（2ﾗｯﾌﾟ競技中）"));
+    markLapInProgress(s);
+    const CellValue &v = s.value(2, 1);
+    QCOMPARE(v.text.mid(v.redFrom, v.redLength), QStringLiteral("2ﾗｯﾌﾟ競技中"));
+    SheetModel plain;
+    plain.setText(2, 1, QStringLiteral("RESULT／IA"));
+    markLapInProgress(plain);
+    QCOMPARE(plain.value(2, 1).redLength, 0);
+}
+
+void TestResultWorkbook::sheetNamesAreValidAndUnique_data()
+{
+    QTest::addColumn<QStringList>("wanted");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << QStringList{"IA", "IB"} << QStringList{"IA", "IB"};
+    QTest::newRow("path characters")
+        << QStringList{"A/B", "C:\\D", "[E]*?"} << QStringList{"A_B", "C__D", "_E___"};
+    QTest::newRow("same caption twice")
+        << QStringList{"IA", "ia", "IA"} << QStringList{"IA", "ia(2)", "IA(3)"};
+    QTest::newRow("cut to 31") << QStringList{QString(40, u'ｱ'), QString(40, u'ｱ')}
+                               << QStringList{QString(31, u'ｱ'), QString(28, u'ｱ') + "(2)"};
+    QTest::newRow("empty and apostrophes")
+        << QStringList{"", "'x'", "History"} << QStringList{"Sheet1", "_x_", "History(2)"};
+}
+
+void TestResultWorkbook::sheetNamesAreValidAndUnique()
+{
+    QFETCH(QStringList, wanted);
+    QFETCH(QStringList, names);
+    QCOMPARE(validSheetNames(wanted), names);
+}
+
+void TestResultWorkbook::savedWorkbookOfTwoClasses()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    Recorder rec;
+    const WorkbookHooks hooks = rec.hooks(env);
+    const QString path = env.file("out/結果.xlsx");
+    QDir().mkpath(env.file("out"));
+    boxes.answer(platform::MsgResult::No);
+    QCOMPARE(ResultExcelMake(m.source(), path, hooks), path);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             "作成先 : " + path + "\r\r順位成績ﾌｧｲﾙの作成が終了しました。\rｴｸｾﾙを起動しますか？");
+    QCOMPARE(boxes.last().title, QStringLiteral("PK98 作成完了"));
+    QCOMPARE(boxes.last().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+    QVERIFY(rec.opened.isEmpty());
+    QCOMPARE(rec.busy.size(), 2);
+    QCOMPARE(rec.busy[0].clip, QStringLiteral("Findcomp"));
+    QCOMPARE(rec.busy[0].text, QStringLiteral(" エクセルを検索中です。（暫くお待ち下さい）"));
+    QCOMPARE(rec.busy[1].clip, QStringLiteral("Filecopy"));
+    QCOMPARE(rec.busy[1].text, QStringLiteral("XLS形式リザルトを作成中です。"));
+    QCOMPARE(rec.busy[1].caption, QStringLiteral("ﾌｧｲﾙの保存"));
+    QCOMPARE(rec.busyClosed, 1);
+    QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
+    QVERIFY(!QFile::exists(env.file("Base/Result$$$.mdb")));
+    QCOMPARE(testsupport::entriesIn(env.file("out")), QStringList{"結果.xlsx"});
+
+    const xlsx::Workbook wb = xlsx::read(path);
+    QVERIFY(wb.ok);
+    QCOMPARE(wb.sheetNames, QStringList({"IA", "IB"}));
+    const xlsx::Sheet &ia = wb.sheets[0];
+    QCOMPARE(ia.frozenTopLeft, QString());
+    QCOMPARE(cellTexts(ia, {"A1", "J1", "A2", "F2"}),
+             QStringList({"全日本,大会", "2024年5月15日", "RESULT／IA", "4ｾｸｼｮﾝ2ﾗｯﾌﾟ"}));
+    QCOMPARE(row(ia, 3, 14), QStringList({"順位", "No.", "ライダー", "マシン", "L別", "1s", "2s",
+                                          "3s", "4s", "ﾀｲﾑP", "追加P", "減点", "減計", "ｸﾘ-ﾝ計"}));
+    QCOMPARE(row(ia, 4, 14), QStringList({"1", "5", "山田太郎", "TY250Z", "3", "0", "1", "2", "3",
+                                          "5", "", "11", "16", "4"}));
+    QCOMPARE(row(ia, 5, 14),
+             QStringList({"", "", "東京ＭＣ", "", "1", "0", "0", "5", "0", "", "", "5", "", ""}));
+    QCOMPARE(row(ia, 7, 14),
+             QStringList({"", "", " ", "", "", "", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(row(ia, 8, 14), QStringList({"ﾘﾀｲｱ", "012", "佐藤,一", " ", "2", "0", "10", "0", "0",
+                                          "", "", "10", "", ""}));
+    QCOMPARE(row(ia, 9, 14),
+             QStringList({"", "", "チームB", "", "", "", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(row(ia, 10, 14), QStringList({"失格", "7", "鈴木", " ", "", "1", "1", "1", "1", "", "",
+                                           "4", "7", "1"}));
+    QCOMPARE(ia.cells.value("A12"), QString()); // no note in this layout
+    QCOMPARE(ia.merges.mid(0, 5), QStringList({"A4:A5", "B4:B5", "C5:D5", "M4:M5", "N4:N5"}));
+    QCOMPARE(ia.merges.size(), 20);
+
+    const xlsx::Sheet &ib = wb.sheets[1];
+    QCOMPARE(cellTexts(ib, {"A2", "F2", "I1", "I3", "M3"}),
+             QStringList(
+                 {"RESULT／IB（2ﾗｯﾌﾟ競技中）", "3ｾｸｼｮﾝ3ﾗｯﾌﾟ", "2024年5月15日", "ﾀｲﾑP", "ｸﾘ-ﾝ計"}));
+    const QList<xlsx::Run> runs = ib.runs.value("A2");
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(runs[1].text, QStringLiteral("2ﾗｯﾌﾟ競技中"));
+    QCOMPARE(runs[1].colour, QStringLiteral("FFFF0000"));
+    QCOMPARE(runs[2].text, QStringLiteral("）"));
+    QVERIFY(runs[2].colour != runs[1].colour);
+    QCOMPARE(row(ib, 4, 13),
+             QStringList({"1", "1", "伊藤", " ", "1", "0", "0", "0", "", "", "0", "1", "5"}));
+
+    // Yes opens the workbook.
+    boxes.answer(platform::MsgResult::Yes);
+    QCOMPARE(ResultExcelMake(m.source(), path, hooks), path);
+    QCOMPARE(rec.opened, QStringList{path});
+}
+
+void TestResultWorkbook::transferWorkbookOfTwoClasses()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    Recorder rec;
+    const QString written = ResultExcelMake(m.source(), QString(), rec.hooks(env));
+    QCOMPARE(written, env.file("transfer/全日本,大会.xlsx"));
+    QCOMPARE(rec.opened, QStringList{written});
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(rec.busy.size(), 2);
+    QCOMPARE(rec.busy[1].text, QStringLiteral("リザルトを転送中です。"));
+    QCOMPARE(rec.busy[1].caption, QString());
+
+    const xlsx::Workbook wb = xlsx::read(written);
+    QVERIFY(wb.ok);
+    QCOMPARE(wb.sheetNames, QStringList({"IA", "IB"}));
+    QCOMPARE(wb.activeSheet, 1);
+    const xlsx::Sheet &ia = wb.sheets[0];
+    QCOMPARE(ia.frozenTopLeft, QStringLiteral("A5"));
+    QCOMPARE(wb.sheets[1].frozenTopLeft, QStringLiteral("A5"));
+    QCOMPARE(cellTexts(ia, {"A1", "G1", "A2", "F2"}),
+             QStringList({"全日本,大会", "2024年5月15日", "RESULT／IA", "4ｾｸｼｮﾝ2ﾗｯﾌﾟ"}));
+    QCOMPARE(row(ia, 3, 11), QStringList({"順位", "ｾﾞｯｹﾝ", "ライダー", "マシン", "ﾗｯﾌﾟ別", "ｾｸｼｮﾝ",
+                                          "ﾀｲﾑ", "追加", "減点数", "減点数", "ｸﾘｰﾝ"}));
+    QCOMPARE(row(ia, 4, 11), QStringList({"", "", "チーム", "", "順位", "1 2 3 4", "ﾍﾟﾅﾙﾃｨ",
+                                          "ﾍﾟﾅﾙﾃｨ", "", "計", "計"}));
+    QCOMPARE(row(ia, 5, 11), QStringList({"1", "5", "山田太郎", "TY250Z", "3", "0 1 2 3", "5", "",
+                                          "11", "16", "4"}));
+    QCOMPARE(row(ia, 6, 11),
+             QStringList({"", "", "東京ＭＣ", "", "1", "0 0 E 0", "", "", "5", "", ""}));
+    QCOMPARE(ia.cells.value("F8"), QStringLiteral("ＳＳ不出場"));
+    QCOMPARE(row(ia, 9, 11),
+             QStringList({"ﾘﾀｲｱ", "012", "佐藤,一", " ", "2", "0 X 0 0", "", "", "10", "", ""}));
+    QCOMPARE(ia.cells.value("F10"), QStringLiteral("- - - -"));
+    QCOMPARE(ia.cells.value("A11"), QStringLiteral("失格"));
+    QCOMPARE(ia.cells.value("A13"),
+             QStringLiteral("※通常ラップのゴール後、10位まではスペシャルセクション(SS)に出場しま"
+                            "す。11位以下はSSには出場せず順位は確定します。"));
+    QCOMPARE(ia.merges.mid(0, 12),
+             QStringList({"A3:A4", "B3:B4", "C4:D4", "I3:I4", "A1:F1", "G1:K1", "A2:E2", "A5:A6",
+                          "B5:B6", "C6:D6", "J5:J6", "K5:K6"}));
+    // The class in progress has no note and shows its lap in red.
+    const xlsx::Sheet &ib = wb.sheets[1];
+    QCOMPARE(ib.cells.value("F4"), QStringLiteral("1 2 3"));
+    QCOMPARE(ib.cells.value("A7"), QString());
+    QCOMPARE(ib.runs.value("A2").value(1).colour, QStringLiteral("FFFF0000"));
+
+    // With the program's own busy window: it is gone when the build ends.
+    WorkbookHooks own = rec.hooks(env);
+    own.busy = nullptr;
+    own.busyDone = nullptr;
+    QVERIFY(!ResultExcelMake(m.source(), QString(), own).isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QStringLiteral("fomAnima"));
+
+    // The desktop cannot open it: the start-up message.
+    rec.openResult = false;
+    QVERIFY(!ResultExcelMake(m.source(), QString(), rec.hooks(env)).isEmpty());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("リザルト作成に必要なエクセルの起動に失敗しました。\rエクセルがインスト"
+                            "ールされていない場合は、起動することはできません。"));
+    QCOMPARE(boxes.last().buttons, platform::MsgButtons::RetryCancel);
+    QCOMPARE(boxes.last().title, QStringLiteral("PK98 順位成績を作成"));
+}
+
+void TestResultWorkbook::failuresAreReported()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    Recorder rec;
+    WorkbookHooks hooks = rec.hooks(env);
+    // The Base folder is missing: the table cannot be made.
+    QVERIFY(QDir(env.file("Base")).removeRecursively());
+    const QString path = env.file("r.xlsx");
+    QCOMPARE(ResultExcelMake(m.source(), path, hooks), QString());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             "ERR=75\r" + env.file("Base/Result$$$.mdb") +
+                 "\r指定のﾌｧｲﾙは他で使用中か、読取り専用又は書込みが出来ません。");
+    QCOMPARE(boxes.last().buttons, platform::MsgButtons::RetryCancel);
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
+    QCOMPARE(rec.busyClosed, 1);
+
+    // The target cannot be replaced (a folder of that name): the old entry stays.
+    QVERIFY(QDir().mkpath(env.file("Base")));
+    QVERIFY(QDir().mkpath(env.file("taken.xlsx")));
+    boxes.clear();
+    QCOMPARE(ResultExcelMake(m.source(), env.file("taken.xlsx"), hooks), QString());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith("ERR=75\r" + env.file("taken.xlsx") + "\r"));
+    QVERIFY(QFileInfo(env.file("taken.xlsx")).isDir());
+    QVERIFY(!QFile::exists(env.file("Base/Result$$$.mdb")));
+
+    // Nothing registered: only the message, no busy window.
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 4);
+    b.rider("A").inClass(1, 1);
+    resultfixture::Meeting empty(b.write(env.file("e.vek")));
+    Recorder quiet;
+    boxes.clear();
+    QCOMPARE(ResultExcelMake(empty.source(), QString(), quiet.hooks(env)), QString());
+    QCOMPARE(boxes.last().text, QStringLiteral("順位データが未登録です。"));
+    QVERIFY(quiet.busy.isEmpty());
+    QVERIFY(quiet.mainEnabled.isEmpty());
+}
+
+QTEST_MAIN(TestResultWorkbook)
+#include "tst_results_workbook.moc"
