@@ -17,6 +17,7 @@
 #include "scoring/mdlTryalFlx.h"
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/SettingCommands.h"
+#include "scoring/results/ResultOutputCommands.h"
 #include "scoring/scorecard/RiderScoreCard.h"
 #include "scoring/setup/SetupCommands.h"
 #include "scoring/tiebreak/TieBreakOpen.h"
@@ -84,6 +85,7 @@ struct fomTrComMain::Private
     SettingCommands *settings = nullptr;
     DeletionCommands *deletions = nullptr;
     TieBreakOpener *tieBreak = nullptr;
+    results::ResultOutputCommands *resultOutputs = nullptr;
     // Made at start-up, when the window takes card messages.
     CardIntake *intake = nullptr;
     ScoreEntry *entry = nullptr;
@@ -100,6 +102,7 @@ struct fomTrComMain::Private
     SetupCommands::Hooks setupHooks();
     DeletionCommands::Hooks deletionHooks();
     TieBreakOpener::Hooks tieBreakHooks();
+    results::ResultOutputCommands::Hooks resultHooks();
 
     DialogBracket dialogBracket() const
     {
@@ -185,6 +188,8 @@ void fomTrComMain::buildParts()
     d->tieBreak = new TieBreakOpener(m.mdl, m.form, m.grids,
                                      {this, ui.MSFlexGrid1, ui.flxRiderShow, ui.flxTryShow},
                                      d->tieBreakHooks(), this);
+    d->resultOutputs = new results::ResultOutputCommands(
+        m.mdl, m.form, m.grids, {this, ui.cmdClass}, d->commands, d->resultHooks(), this);
 }
 
 ScreenSize::Hooks fomTrComMain::Private::screenHooks()
@@ -283,6 +288,19 @@ TieBreakOpener::Hooks fomTrComMain::Private::tieBreakHooks()
     h.showClass = [this](int index) { scoreCard->cmdClass_Click(index); };
     h.closeCommPort = [this] { port->CloseCommPort(); };
     h.reopenCommPort = [this] { port->ReopenCommPort(); };
+    return h;
+}
+
+results::ResultOutputCommands::Hooks fomTrComMain::Private::resultHooks()
+{
+    results::ResultOutputCommands::Hooks h;
+    h.lockClassButtons = [this](bool restore) { scoreCard->LockClassButtons(restore); };
+    h.closeCommPort = [this] { port->CloseCommPort(); };
+    h.reopenCommPort = [this] { port->ReopenCommPort(); };
+    h.closeProgressList = [this] {
+        if (intake && intake->hooks.unloadProgressList)
+            intake->hooks.unloadProgressList();
+    };
     return h;
 }
 

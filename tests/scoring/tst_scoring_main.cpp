@@ -690,7 +690,6 @@ void TstScoringMain::switchesAndSizora()
     QCOMPARE(t_->ini("Pk98Hwnd", "DosWinBak"), std::string("True"));
     // Commands whose windows are not part of the program stay disabled.
     QVERIFY(!ui(w).JunPrint->isEnabled());
-    QVERIFY(!ui(w).SendExl->isEnabled());
     QVERIFY(ui(w).FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.

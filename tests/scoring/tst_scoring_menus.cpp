@@ -508,11 +508,16 @@ void TestScoringMenus::menuTreeAndToolbar()
         QCOMPARE(s.action->shortcut(), s.key);
     QVERIFY(!ui(w).HonbRezult->isVisible());
     // Outputs whose windows are not part of the program stay disabled.
-    for (QAction *a : {ui(w).JunPrint, ui(w).EntCsv, ui(w).ResultCsv, ui(w).HonbRezult,
-                       ui(w).SendExl, ui(w).MakeXlaFile})
+    for (QAction *a : {ui(w).JunPrint, ui(w).HonbRezult})
         QVERIFY(!a->isEnabled());
-    for (const char *key : {"LPrint", "HonbR", "Exl", "Xea", "Sinkou"})
+    for (const char *key : {"LPrint", "HonbR", "Sinkou"})
         QVERIFY(!ui(w).toolbarButton(key)->isEnabled());
+    // The result outputs are there; the result-file entry waits for a shown rider.
+    for (QAction *a : {ui(w).EntCsv, ui(w).ResultCsv, ui(w).SendExl})
+        QVERIFY(a->isEnabled());
+    QVERIFY(!ui(w).MakeXlaFile->isEnabled());
+    for (const char *key : {"Exl", "Xea"})
+        QVERIFY(ui(w).toolbarButton(key)->isEnabled());
     QVERIFY(ui(w).GenKigou->isEnabled());
     QVERIFY(ui(w).Ver->isEnabled());
 

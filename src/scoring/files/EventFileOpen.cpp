@@ -3,6 +3,7 @@
 #include "scoring/MainCommands.h"
 #include "scoring/StartupLogic.h"
 #include "scoring/menus/BackupSave.h"
+#include "scoring/results/ResultCommands.h"
 
 #include "common/FilePaths.h"
 #include "platform/Grid.h"
@@ -162,12 +163,10 @@ void EventFileOpen::prepareOpen(const QString &path)
 
 void EventFileOpen::SetResultFilePath()
 {
-    const std::string &event = mdl_.CurrentEventPath;
-    const std::string stem = event.substr(0, event.size() >= 4 ? event.size() - 4 : 0);
-    if (form_.ResultFilePath.size() >= 4)
-        form_.ResultFilePath = stem + form_.ResultFilePath.substr(form_.ResultFilePath.size() - 4);
-    else
-        form_.ResultFilePath = stem + ".txt";
+    form_.ResultFilePath =
+        results::resultPathForEvent(QString::fromStdString(mdl_.CurrentEventPath),
+                                    QString::fromStdString(form_.ResultFilePath))
+            .toStdString();
 }
 
 void EventFileOpen::NewName_Click()

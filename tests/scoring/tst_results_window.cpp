@@ -1,0 +1,186 @@
+// The result outputs as commands of the scoring main window: the menu entries and toolbar
+// buttons reach them, the save dialog offers the result path of the opened meeting, and the
+// class buttons, the window and the files are as expected afterwards.
+#include "EventFileBuilder.h"
+#include "LoadedMeeting.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "TestSupport.h"
+
+#include "scoring/results/ResultOutputCommands.h"
+#include "scoring/results/fomWebCsv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace scoring;
+using scoringtest::ui;
+
+namespace {
+
+// Event 5, class IA (slot 0, 2 laps, 3 sections): two riders who have finished.
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 3).date(2024, 5, 15);
+    b.rider(QStringLiteral("山田")).inClass(1, 5).licence("A1").lap(1, "000").lap(2, "010");
+    b.rider(QStringLiteral("佐藤")).inClass(1, 8).licence("A2").lap(1, "100").lap(2, "110");
+    return b.write(env.file("VekData/Meet.vek"));
+}
+
+// Answers the next file dialog with a file name (typed without extension or with one).
+void answerFileDialog(const QString &name, QString *offered = nullptr)
+{
+    QTimer::singleShot(0, [name, offered] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (offered) {
+            // The name as the dialog's name box shows it.
+            const auto *box = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            *offered = dlg->directory().absoluteFilePath(box ? box->text() : QString());
+        }
+        dlg->selectFile(name);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+    });
+}
+
+results::ResultOutputCommands *outputs(fomTrComMain &w)
+{
+    return w.findChild<results::ResultOutputCommands *>();
+}
+
+} // namespace
+
+class TestResultWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resultFileThroughTheToolbar();
+    void fileOpenedFromTheCommandLineHasNoResultPath();
+    void transferThroughTheMenu();
+    void webCsvThroughTheMenu();
+};
+
+void TestResultWindow::resultFileThroughTheToolbar()
+{
+    mainwindowfixture::MainWindowTest t;
+    mainwindowfixture::writeMasters(t.env);
+    const QString path = writeMeeting(t.env);
+    QVERIFY(t.start());
+    fomTrComMain &w = t.window();
+    w.show();
+    answerFileDialog(path);
+    ui(w).FileOpen->trigger();
+    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), t.env.file("VekData/Meet.txt"));
+
+    t.boxes.clear();
+    QString offered;
+    answerFileDialog(QStringLiteral("結果"), &offered);
+    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("Meet"));
+    const QString written = t.env.file("VekData/結果.txt");
+    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), written);
+    QVERIFY(loadedmeeting::fileBytes(written).startsWith(
+        testsupport::cp932("Meet\r\nRESULT／IA\t\t\t\t\t3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 作成完了"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(!ui(w).cmdClass[2]->isEnabled());
+
+    // The next time the dialog offers the chosen name with its type.
+    answerFileDialog(QStringLiteral("結果2.csv"), &offered);
+    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("結果"));
+    QVERIFY(loadedmeeting::fileBytes(t.env.file("VekData/結果2.csv"))
+                .startsWith(testsupport::cp932("Meet\r\nRESULT／IA,,,,,3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
+}
+
+void TestResultWindow::fileOpenedFromTheCommandLineHasNoResultPath()
+{
+    mainwindowfixture::MainWindowTest t;
+    mainwindowfixture::writeMasters(t.env);
+    const QString path = writeMeeting(t.env);
+    QVERIFY(t.start(path));
+    fomTrComMain &w = t.window();
+    t.boxes.clear();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dlg->reject();
+        }
+    });
+    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
+    QApplication::processEvents();
+    QVERIFY(!dialogShown);
+    QCOMPARE(t.boxes.count(), 0);
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+}
+
+void TestResultWindow::transferThroughTheMenu()
+{
+    mainwindowfixture::MainWindowTest t;
+    mainwindowfixture::writeMasters(t.env);
+    const QString path = writeMeeting(t.env);
+    QVERIFY(t.start(path));
+    fomTrComMain &w = t.window();
+    QDir().mkpath(t.env.file("Base"));
+    QDir().mkpath(t.env.file("transfer"));
+    results::WorkbookHooks &wb = outputs(w)->commandHooks().workbook;
+    wb.transferFolder = t.env.file("transfer");
+    QStringList opened;
+    bool disabledWhileBuilt = false;
+    wb.openWorkbook = [&](const QString &file) {
+        opened << file;
+        disabledWhileBuilt = !w.isEnabled();
+        return true;
+    };
+    ui(w).SendExl->trigger();
+    QCOMPARE(opened, QStringList{t.env.file("transfer/Meet.xlsx")});
+    QVERIFY(disabledWhileBuilt);
+    QVERIFY(w.isEnabled());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(loadedmeeting::fileBytes(opened.value(0)).startsWith("PK"));
+}
+
+void TestResultWindow::webCsvThroughTheMenu()
+{
+    mainwindowfixture::MainWindowTest t;
+    mainwindowfixture::writeMasters(t.env);
+    const QString path = writeMeeting(t.env);
+    QVERIFY(t.start(path));
+    fomTrComMain &w = t.window();
+    QStringList items;
+    QString title;
+    outputs(w)->prepareWebCsv = [&](results::fomWebCsv &win) {
+        win.chooseFile = [&](const QString &, const QString &name, const QString &) {
+            return t.env.file(name);
+        };
+        QTimer::singleShot(0, [&win, &items, &title] {
+            title = win.windowTitle();
+            for (int i = 0; i < win.lstClass->count(); ++i)
+                items << win.lstClass->item(i)->text();
+            QTest::mouseClick(win.Command1[5], Qt::LeftButton);
+            QTest::mouseClick(win.Command1[0], Qt::LeftButton);
+        });
+    };
+    ui(w).ResultCsv->trigger();
+    QCOMPARE(title, QStringLiteral("成績結果CSV出力"));
+    QCOMPARE(items, QStringList{"IA"});
+    QCOMPARE(loadedmeeting::fileBytes(t.env.file("Meet_IA_RESULT.csv")),
+             testsupport::cp932("1,5,A1,山田,\r\n2,8,A2,佐藤,\r\n"));
+    ui(w).EntCsv->trigger();
+    QCOMPARE(title, QStringLiteral("エントリーCSV出力"));
+    QCOMPARE(loadedmeeting::fileBytes(t.env.file("Meet_IA_ENTRY.csv")),
+             testsupport::cp932("A1,山田,5,,,,,,\r\nA2,佐藤,8,,,,,,\r\n"));
+}
+
+QTEST_MAIN(TestResultWindow)
+#include "tst_results_window.moc"
