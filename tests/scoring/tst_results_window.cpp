@@ -51,6 +51,20 @@ void answerFileDialog(const QString &name, QString *offered = nullptr)
     });
 }
 
+// The main window started with the meeting named on the command line.
+struct StartedMeeting
+{
+    StartedMeeting()
+    {
+        mainwindowfixture::writeMasters(t.env);
+        path = writeMeeting(t.env);
+        started = t.start(path);
+    }
+    mainwindowfixture::MainWindowTest t;
+    QString path;
+    bool started = false;
+};
+
 results::ResultOutputCommands *outputs(fomTrComMain &w)
 {
     return w.findChild<results::ResultOutputCommands *>();
@@ -104,10 +118,9 @@ void TestResultWindow::resultFileThroughTheToolbar()
 
 void TestResultWindow::fileOpenedFromTheCommandLineHasNoResultPath()
 {
-    mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
-    QVERIFY(t.start(path));
+    StartedMeeting m;
+    QVERIFY(m.started);
+    mainwindowfixture::MainWindowTest &t = m.t;
     fomTrComMain &w = t.window();
     t.boxes.clear();
     bool dialogShown = false;
@@ -126,10 +139,9 @@ void TestResultWindow::fileOpenedFromTheCommandLineHasNoResultPath()
 
 void TestResultWindow::transferThroughTheMenu()
 {
-    mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
-    QVERIFY(t.start(path));
+    StartedMeeting m;
+    QVERIFY(m.started);
+    mainwindowfixture::MainWindowTest &t = m.t;
     fomTrComMain &w = t.window();
     QDir().mkpath(t.env.file("Base"));
     QDir().mkpath(t.env.file("transfer"));
@@ -152,10 +164,9 @@ void TestResultWindow::transferThroughTheMenu()
 
 void TestResultWindow::webCsvThroughTheMenu()
 {
-    mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
-    QVERIFY(t.start(path));
+    StartedMeeting m;
+    QVERIFY(m.started);
+    mainwindowfixture::MainWindowTest &t = m.t;
     fomTrComMain &w = t.window();
     QStringList items;
     QString title;
