@@ -45,6 +45,9 @@ void TestLapScore::marks_data()
     QTest::newRow("mixed") << "0123 5EX*0" << 46 << 2 << 20 << "  46|}}}";
     // Only the class's sections count: marks beyond them are ignored.
     QTest::newRow("beyond sections") << "0000000000XXXXX" << 0 << 10 << 0 << "   0t~~~";
+    // A retirement mark left beyond the sections (the count was lowered) retires nothing.
+    QTest::newRow("R beyond sections") << "0000000000R" << 0 << 10 << 0 << "   0t~~~";
+    QTest::newRow("- beyond sections") << "1111111111-" << 10 << 0 << 0 << "  10~t~~";
 }
 
 void TestLapScore::marks()
@@ -103,7 +106,6 @@ void TestLapScore::retiredLapsLeaveRecordUnchanged_data()
     QTest::newRow("retired before start") << "RRRRRRRRRR" << false << 0;
     QTest::newRow("retire flag, not disqualified") << "0000000000" << true << 0;
     QTest::newRow("disqualified with R") << "R000000000" << true << 1;
-    QTest::newRow("R beyond sections") << "0000000000R" << false << 0;
 }
 
 void TestLapScore::retiredLapsLeaveRecordUnchanged()

@@ -1,6 +1,7 @@
 // Lap ranking lists, lap ranks and progress counters, driven through the grids.
 #include "RankingFixture.h"
 #include "scoring/ranking/RankingSearch.h"
+#include "scoring/tiebreak/TieBreak.h"
 
 #include <QTest>
 
@@ -47,6 +48,8 @@ private slots:
     void progressCounters();
     void disqualifiedRowsDoNotMisplaceBetterRiders();
     void disqualifiedNeighbourNeverTiesOrMarks();
+    void disqualifiedRidersTieOnlyOnTheirOwnKeys();
+    void disqualifiedRiderNeverSharesAWinnersLapRank();
     void selectedRiderSharingABib();
 };
 
@@ -393,6 +396,41 @@ void TestRanking::disqualifiedNeighbourNeverTiesOrMarks()
     c.removeLap(0, 1, 1);
     QCOMPARE(c.column(1, 0), QStringList({"1", "失格", "失格"}));
     QCOMPARE(c.column(1, 9), QStringList({"0", "2", "3"}));
+}
+
+// Two disqualified riders whose keys differ only in points (the same marks, a time penalty for
+// one of them) are not tied: no hand order is written and no tie is offered; equal real keys
+// still tie.
+void TestRanking::disqualifiedRidersTieOnlyOnTheirOwnKeys()
+{
+    Competition c;
+    for (int bib : {1, 2, 3})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(0), 0, true);
+    c.registerLap(0, 2, 1, lapOf(0), 3, true);
+    QCOMPARE(c.column(1, 0), QStringList({"失格", "失格"}));
+    const QStringList keys = c.column(1, 8);
+    QVERIFY(keys[0] != keys[1]);
+    QCOMPARE(keys[0].mid(4), keys[1].mid(4));
+    QVERIFY(!ranksearch::sameCumulativeKey(c.lap(1), 1, 2));
+    QVERIFY(!tiebreak::isTiedRow(c.lap(1), 1));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "0"}));
+    QCOMPARE(c.stored(0, 1).orderWrites + c.stored(0, 2).orderWrites, 0);
+    c.registerLap(0, 3, 1, lapOf(0), 3, true);
+    QCOMPARE(c.column(1, 1), QStringList({" 1", " 2", " 3"}));
+    QVERIFY(ranksearch::sameCumulativeKey(c.lap(1), 2, 3));
+}
+
+// A disqualified rider whose lap key equals the best rider's is still ranked last for the lap,
+// not beside the winner (two riders: lap ranks 1 and 2).
+void TestRanking::disqualifiedRiderNeverSharesAWinnersLapRank()
+{
+    Competition c;
+    for (int bib : {1, 2})
+        c.addRider(0, bib);
+    c.registerLap(0, 1, 1, lapOf(3));
+    c.registerLap(0, 2, 1, lapOf(3), 0, true);
+    QCOMPARE(c.classColumn(13), QStringList({"1", "2"}));
 }
 
 // Two riders of one class with the same bib: a live registration goes to the selected one.

@@ -134,6 +134,7 @@ private slots:
     void fixtureMatchesHandComputation();
     void retiredBeforeStartCarriesToLaterLaps();
     void disqualifiedWithRetirementMark();
+    void marksBeyondTheSectionsDoNotRetire();
     void handOrderUnderOtherStampIsReduced();
     void sameBibTwiceInOneClass();
     void orderedReplayEqualsOneByOne();
@@ -315,6 +316,28 @@ void TestReplay::disqualifiedWithRetirementMark()
     QCOMPARE(rowsOf(l.c.lap(1, 0), {0, 1, 12}),
              QStringList({"1| 3|0", "ﾘﾀｲｱ| 2|8100", "失格| 1|9100"}));
     QCOMPARE(rowsOf(l.c.cl(0), {0, 13}), QStringList({" 1|3", " 2|2", " 3|1"}));
+}
+
+// Marks stored beyond the class's sections (its count was lowered from 6 to 5 after the lap was
+// registered) are not scored: a "-" or "R" there neither retires the rider nor leaves his lap
+// unscored at the top of the list.
+void TestReplay::marksBeyondTheSectionsDoNotRetire()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 2, 5);
+    b.rider("A").inClass(1, 1).lap(1, "01100-");
+    b.rider("B").inClass(1, 2).lap(1, "00100R");
+    b.rider("C").inClass(1, 3).lap(1, "00300");
+    Loaded l;
+    load(l, b.write(env.file("lowered.vek")));
+    // rank | bib | lap points | status
+    QCOMPARE(rowsOf(l.c.lap(1, 0), {0, 1, 3, 12}),
+             QStringList({"1| 2|1|0", "2| 1|2|0", "3| 3|3|0"}));
+    // Nobody is out: each waits for lap 2, nobody counts as a non-starter.
+    QCOMPARE(rowsOf(l.c.cl(0), {0, 2, 3}), QStringList({" 1||⇒", " 2||⇒", " 3||⇒"}));
+    QCOMPARE(l.c.state.NonStartersPerClass[0], 0);
+    QCOMPARE(l.c.state.LapProgress[0][1], 3);
 }
 
 void TestReplay::handOrderUnderOtherStampIsReduced()

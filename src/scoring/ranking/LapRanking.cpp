@@ -431,7 +431,9 @@ int LapRanking::CountFinishedRiders(int slot)
         const int recordNo = num(cl, j, trycol::RecordNo);
         bool counted = false;
         for (int d = 0; d < lapCount && !counted; ++d) {
-            if (riders_.lapMarks(recordNo, d + 1).contains(u'R')) {
+            if (riders_.lapMarks(recordNo, d + 1)
+                    .left(st_.SlotSectionCount[std::size_t(slot)])
+                    .contains(u'R')) {
                 ++nonStarters;
                 counted = true;
             } else if (cl.textMatrix(j, trycol::FirstLap + d) == kNextLapMark) {

@@ -42,14 +42,16 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
 {
     QByteArray marks = stored;
     marks.resize(common::kLapMarksWidth, '\0');
+    // Only the class's sections count: marks beyond them are left from a larger section count.
+    const QByteArray counted = marks.left(sections);
     if (lapNeverWritten(marks) && endMark != '\0') {
         marks = QByteArray(sections, endMark);
         marks.resize(common::kLapMarksWidth, '\0');
-    } else if (marks.contains('-')) {
+    } else if (counted.contains('-')) {
         endMark = '-';
-    } else if (marks.contains('R')) {
+    } else if (counted.contains('R')) {
         endMark = 'R';
-    } else if (marks.contains('/')) {
+    } else if (counted.contains('/')) {
         endMark = '/';
     }
     return marks;

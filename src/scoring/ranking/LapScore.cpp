@@ -89,7 +89,8 @@ void computeLapScore(const QString &marks, LapScore &score, int lap, bool retire
 {
     if (retireFlag && score.Disqualified != 1)
         return;
-    if (isRetiredLap(marks))
+    // Marks stored beyond the class's sections (left when its count was lowered) do not count.
+    if (isRetiredLap(marks.left(sections)))
         return;
 
     int previous[kMaxCounts] = {};

@@ -47,9 +47,10 @@ bool sameCumulativeKey(const platform::Grid &g, int a, int b)
 {
     if (a < 1 || b < 1)
         return false; // the heading row ties with nothing
+    // The real keys: two disqualified riders tie only when their own keys are equal.
     return leadingNumber(g.textMatrix(a, kColStatus)) ==
                leadingNumber(g.textMatrix(b, kColStatus)) &&
-           rowKeyText(g, a, kColCumulativeKey) == rowKeyText(g, b, kColCumulativeKey);
+           g.textMatrix(a, kColCumulativeKey) == g.textMatrix(b, kColCumulativeKey);
 }
 
 int GridFindValue(const platform::Grid &g, int value, int column, int rows)

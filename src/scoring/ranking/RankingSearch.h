@@ -26,8 +26,9 @@ QString handOrderText(int handOrder, int width);
 // front for a disqualified row) followed by its hand-order value in width characters.
 QString rowOrderKey(const platform::Grid &g, int row, int column, int width);
 
-// Two rows of a ranking list are tied: the same cumulative key and the same status (a retired or
-// disqualified row never ties with a row of another status).
+// Two rows of a ranking list are tied: the same cumulative key (the key in the cell, not the one
+// the row is ordered by) and the same status (a retired or disqualified row never ties with a row
+// of another status).
 bool sameCumulativeKey(const platform::Grid &g, int a, int b);
 
 // The row among 1..rows whose leading numeric value in `column` equals value (the column is in

@@ -316,9 +316,11 @@ void RiderScoreCard::RiderScoreShow()
     // riding any lap keeps 0, as the load lists him: there is no lap to take back.
     const bool anyLap = std::any_of(rec.LapMarks.begin(), rec.LapMarks.end(),
                                     [](const QByteArray &m) { return !lapNeverWritten(m); });
-    if ((lapsDone > 0 && lapsDone <= kMaxLaps &&
-         (rec.LapMarks[std::size_t(lapsDone - 1)].contains('R') ||
-          rec.LapMarks[std::size_t(lapsDone - 1)].contains('-'))) ||
+    const auto retiredIn = [&](int lap) {
+        const QByteArray counted = rec.LapMarks[std::size_t(lap - 1)].left(sections);
+        return counted.contains('R') || counted.contains('-');
+    };
+    if ((lapsDone > 0 && lapsDone <= kMaxLaps && retiredIn(lapsDone)) ||
         (rec.Disqualified == 1 && anyLap)) {
         lapsDone = laps;
         list.setTextMatrix(row, trycol::LapsDone, QString::number(laps));
