@@ -74,6 +74,8 @@ class TestScoreCardBlock : public QObject
 private slots:
     void loadWithoutStoredSettingsChangesNothing();
     void loadStoredBlock();
+    void valuesOutsideTheirRangesReadAsDefaults_data();
+    void valuesOutsideTheirRangesReadAsDefaults();
     void loadFourClassBlock();
     void saveConvertsFourClassHeader();
     void layoutDefaultsOnGrids();
@@ -138,6 +140,46 @@ void TestScoreCardBlock::loadStoredBlock()
     QVERIFY(t.bold());
     QVERIFY(!t.underline());
     QCOMPARE(c.total.foreColor(), qint64(0x0000FF));
+}
+
+void TestScoreCardBlock::valuesOutsideTheirRangesReadAsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("block");    // bytes 270..278
+    QTest::addColumn<QList<int>>("expected"); // the eight values as read
+    QTest::newRow("scales 0 and 200") << QByteArray::fromHex("00000c0200c80000") + char(11)
+                                      << QList<int>({0, 0, 12, 2, 5, 5, 0, 11});
+    QTest::newRow("scales 51") << QByteArray::fromHex("00000c023333ffff") + char(11)
+                               << QList<int>({0, 0, 12, 2, 5, 5, -1, 11});
+    QTest::newRow("show-all 2, laps 9, sections 21")
+        << QByteArray::fromHex("02021509070905 00").replace(' ', "") + char(11)
+        << QList<int>({0, 0, 20, 4, 7, 9, -1, 11});
+    QTest::newRow("font link 7, fixed size 0") << QByteArray::fromHex("01010c0207090700") + char(0)
+                                               << QList<int>({1, 1, 12, 2, 7, 9, -1, 10});
+    QTest::newRow("fixed size 255") << QByteArray::fromHex("00000c0207090000") + char(255)
+                                    << QList<int>({0, 0, 12, 2, 7, 9, 0, 10});
+}
+
+// A damaged display block: each value outside its range reads as the block's default, and a
+// font size no font can have leaves the card's font size as it was.
+void TestScoreCardBlock::valuesOutsideTheirRangesReadAsDefaults()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QList<int>, expected);
+    QByteArray header = storedHeader();
+    header.replace(270, 9, block);
+    qToLittleEndian<float>(1.0e30f, header.data() + 299);
+    testsupport::TestEnv env;
+    const QString path = env.writeFile("damaged.vek", header);
+    CompetitionState st;
+    st.CurrentEventPath = path.toStdString();
+    Card c;
+    ScoreCardSettings s;
+    QVERIFY(FlxSetLoad(s, "", st, c.grids));
+    const QList<int> read = {s.ShowAllSections, s.ShowAllLaps, s.SectionsShown, s.LapsShown,
+                             s.ColumnScale,     s.RowScale,    s.FontLinked,    s.FixedFontSize};
+    QCOMPARE(read, expected);
+    QCOMPARE(c.cardView->font().pointSizeF(), 9.75);
+    QCOMPARE(readAll(path), header); // reading writes nothing
 }
 
 void TestScoreCardBlock::loadFourClassBlock()

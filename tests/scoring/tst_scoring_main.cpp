@@ -1,4 +1,5 @@
 // The main window of the scoring program: start-up, opening event files, shutdown.
+#include "LoadedMeeting.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 
@@ -158,6 +159,10 @@ private slots:
     void shutdownEmptiesCardFolder();
     void timerPressesFirstLap();
     void largeAndDamagedFiles();
+    void filesThatAreNotEventFilesAreRefused_data();
+    void filesThatAreNotEventFilesAreRefused();
+    void truncatedFileOpensWithItsWarning();
+    void displayValuesOutOfRangeReadAsDefaults();
     void switchesAndSizora();
     void scoringToolbarPictures();
 
@@ -628,7 +633,7 @@ void TstScoringMain::largeAndDamagedFiles()
         QCOMPARE(total, 20000);
         QCOMPARE(rec().count(), 0);
     }
-    // A header that claims far more records than the file holds.
+    // A header that claims more records than an event file can have is no event file.
     const QString damaged =
         writeMeeting(env().home() + "/Damaged.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     common::EventHeader h;
@@ -636,9 +641,14 @@ void TstScoringMain::largeAndDamagedFiles()
     h.LastRecordNo = 2000000000;
     QVERIFY(common::writeHeader(damaged, h));
     {
+        const QByteArray before = env().readFile("Damaged.vek");
         QVERIFY(start(damaged));
         fomTrComMain &w = window();
-        QCOMPARE(ui(w).mdl.RidersPerClass[0], 2);
+        QCOMPARE(rec().count(), 1);
+        QCOMPARE(rec().last().title, QString("PK98 エラー"));
+        QVERIFY(ui(w).mdl.NoEventLoaded);
+        QCOMPARE(env().readFile("Damaged.vek"), before);
+        rec().clear();
     }
     // A header whose lap and section counts exceed what a rider record holds: the class is
     // scored with at most four laps of 20 sections and no other class's lists are touched.
@@ -673,6 +683,126 @@ void TstScoringMain::largeAndDamagedFiles()
     QCOMPARE(rec().last().title, QString("PK98 エラー"));
     QVERIFY(ui(w).mdl.NoEventLoaded);
     QVERIFY(!ui(w).cmdClass[1]->isEnabled());
+}
+
+void TstScoringMain::filesThatAreNotEventFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text file") << QByteArray("This is a text file, not a meeting.\r\n");
+    QTest::newRow("empty") << QByteArray();
+    QByteArray random(1024, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 97 + 13) % 251);
+    // A record count of -5 in the first four bytes.
+    random.replace(0, 4, QByteArray::fromHex("fbffffff"));
+    QTest::newRow("random bytes, negative count") << random;
+    QTest::newRow("truncated to 100 bytes") << QByteArray(); // cut from a meeting below
+}
+
+// A file that is not an event file is refused with a box naming it and stays byte-identical;
+// nothing is loaded, the commands that would write stay off, and the window opens a real
+// meeting afterwards.
+void TstScoringMain::filesThatAreNotEventFilesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    writeMasters(env());
+    const QString good =
+        writeMeeting(env().home() + "/VekData/Good.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    if (QByteArray(QTest::currentDataTag()) == "truncated to 100 bytes")
+        bytes = env().readFile("VekData/Good.vek").left(100);
+    const QString bad = env().writeFile("VekData/Bad.vek", bytes);
+    int setups = 0;
+    mainWindowHooks().competitionSetup = [&] { ++setups; };
+    QVERIFY(start(bad));
+    fomTrComMain &w = window();
+    QCOMPARE(rec().count(), 1);
+    QCOMPARE(rec().last().title, QString("PK98 エラー"));
+    QCOMPARE(rec().last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(rec().last().text,
+             bad + "\r\n\r\nこのファイルは大会ファイルではありません。開くことはできません。");
+    QCOMPARE(env().readFile("VekData/Bad.vek"), bytes);
+    QCOMPARE(setups, 0);
+    QVERIFY(ui(w).mdl.NoEventLoaded);
+    QCOMPARE(w.windowTitle(), QString("Pakal98"));
+    QVERIFY(!ui(w).cmdClass[1]->isEnabled());
+    QVERIFY(!ui(w).toolbarButton("Reg")->isEnabled());
+    QVERIFY(!ui(w).SyumokuClassSet->isEnabled());
+    // The window goes on with a real meeting.
+    ui(w).mdl.CurrentEventPath = good.toStdString();
+    QVERIFY(!ui(w).OldFileLoad().isEmpty());
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    QCOMPARE(env().readFile("VekData/Bad.vek"), bytes);
+}
+
+// A file cut short of the riders its header claims opens what it holds after telling the
+// operator both numbers; only the path field of its header changes.
+void TstScoringMain::truncatedFileOpensWithItsWarning()
+{
+    writeMasters(env());
+    const struct
+    {
+        int size;
+        int present;
+        QStringList firstClass;
+    } cases[] = {
+        // The header, two riders and part of a third: 山田 and 鈴木 are listed.
+        {3 * 512 + 188, 2, {"鈴木 二郎", "山田 一郎"}},
+        // The header and part of the first rider: nobody.
+        {700, 0, {}},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeMeeting(env().home() + "/VekData/Cut.vek", sixClassRiders(), 5,
+                                          {1, 2, 3, 4, 5, 6});
+        common::EventHeader h;
+        QVERIFY(common::readHeader(path, h));
+        h.FilePath = QStringLiteral("C:\\old\\Cut.vek");
+        QVERIFY(common::writeHeader(path, h));
+        QFile f(path);
+        QVERIFY(f.resize(c.size));
+        const QByteArray before = env().readFile("VekData/Cut.vek");
+        rec().clear();
+        QVERIFY(start(path));
+        fomTrComMain &w = window();
+        QCOMPARE(rec().count(), 1);
+        QCOMPARE(rec().last().title, QString("PK98 ファイル"));
+        QCOMPARE(rec().last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(rec().last().text,
+                 path + QString("\r\n\r\nファイルの先頭には選手 10 人とありますが、ファイルに"
+                                "あるのは %1 人分です。\r\nファイルにある選手だけを開きます。")
+                            .arg(c.present));
+        QCOMPARE(listColumn(ui(w).grids.flxTryShow[0], 1), c.firstClass);
+        // Only the path field (bytes 22..197) of the header changed.
+        const QByteArray after = env().readFile("VekData/Cut.vek");
+        QCOMPARE(after.size(), before.size());
+        const QList<int> changed = loadedmeeting::differingOffsets(before, after);
+        QVERIFY(!changed.isEmpty());
+        for (int offset : changed)
+            QVERIFY2(offset >= 22 && offset < 22 + 176, qPrintable(QString::number(offset)));
+    }
+}
+
+// Display values outside their ranges (scales of 200 made a window thousands of pixels wide)
+// lay the card out with the defaults, as a file with the default block does.
+void TstScoringMain::displayValuesOutOfRangeReadAsDefaults()
+{
+    writeMasters(env());
+    const QString normal =
+        writeMeeting(env().home() + "/VekData/Normal.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    const QString odd =
+        writeMeeting(env().home() + "/VekData/Odd.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    common::EventHeader h;
+    QVERIFY(common::readHeader(odd, h));
+    h.ColumnScale = 200;
+    h.RowScale = 0;
+    h.LapsShown = 9;
+    QVERIFY(common::writeHeader(odd, h));
+    QVERIFY(start(normal));
+    const QSize card = ui(window()).MSFlexGrid1->size();
+    const QSize size = window().size();
+    QVERIFY(start(odd));
+    QCOMPARE(rec().count(), 0);
+    QCOMPARE(ui(window()).MSFlexGrid1->size(), card);
+    QCOMPARE(window().size(), size);
 }
 
 void TstScoringMain::switchesAndSizora()

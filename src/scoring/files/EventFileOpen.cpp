@@ -139,13 +139,15 @@ void EventFileOpen::FileOpen_Click()
         mdl_.CurrentEventPath = chosen.toStdString();
         form_.BackupPath = mdl_.CurrentEventPath;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (hooks_.loadEventFile)
-            hooks_.loadEventFile();
-        c_.window->setWindowTitle(common::UserFile(chosen));
+        const QString summary = hooks_.loadEventFile ? hooks_.loadEventFile() : QString();
         QApplication::restoreOverrideCursor();
-        if (hooks_.fileRekiAdd)
-            hooks_.fileRekiAdd(chosen);
-        SetResultFilePath();
+        // A file that could not be opened names nothing and goes into no history.
+        if (!summary.isEmpty()) {
+            c_.window->setWindowTitle(common::UserFile(chosen));
+            if (hooks_.fileRekiAdd)
+                hooks_.fileRekiAdd(chosen);
+            SetResultFilePath();
+        }
     }
     if (hooks_.reopenCommPort)
         hooks_.reopenCommPort();

@@ -3,6 +3,7 @@
 #include "scoring/EventFileError.h"
 #include "scoring/MainCommands.h"
 #include "scoring/MeetingSummary.h"
+#include "scoring/files/EventFileCheck.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 
@@ -52,14 +53,25 @@ QString MeetingLoader::OldFileLoad()
 {
     resetWindow();
     const QString path = QString::fromStdString(mdl_.CurrentEventPath);
+    // Nothing is written into a file before it is known to be an event file.
+    const EventFileCheck check = checkEventFile(path);
+    if (check.verdict == EventFileCheck::Verdict::NotEventFile) {
+        showCardAgain();
+        platform::msgBox(notEventFileText(path), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kNotEventFileTitle, 1, c_.window);
+        return {};
+    }
     common::EventHeader header;
     QString error;
     if (!common::readHeader(path, header, &error)) {
-        grids_.MSFlexGrid1.setRedraw(true);
-        c_.flxTotal->setVisible(true);
+        showCardAgain();
         showEventFileError(c_.window, EventFileAccess::Read, path, error);
         return {};
     }
+    if (check.verdict == EventFileCheck::Verdict::Truncated)
+        platform::msgBox(truncatedFileText(path, check.claimedRiders, check.presentRiders),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         kTruncatedFileTitle, 1, c_.window);
     // The path stored in the file follows the file.
     if (header.FilePath != path) {
         header.FilePath = path;
@@ -81,6 +93,16 @@ QString MeetingLoader::OldFileLoad()
     if (hooks_.setRiderSpinnerMax)
         hooks_.setRiderSpinnerMax(std::max(0, shownRiders - 1));
     return summary;
+}
+
+// No file is loaded after all: the emptied card is drawn again, and the commands that would
+// write into the file stay off.
+void MeetingLoader::showCardAgain()
+{
+    grids_.MSFlexGrid1.setRedraw(true);
+    c_.flxTotal->setVisible(true);
+    commands_.setEnabled(Command::ScorButton, false);
+    commands_.setEnabled(Command::RegButton, false);
 }
 
 // The score card, the competition state and the lists before a file is read.

@@ -93,6 +93,7 @@ public:
 
 private:
     void resetWindow();
+    void showCardAgain();
     void takeClassTables(const common::EventHeader &header);
     QString summaryOf(const common::EventHeader &header);
     void showNeverSetUpMeeting();

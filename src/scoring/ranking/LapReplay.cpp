@@ -1,5 +1,7 @@
 #include "scoring/ranking/LapReplay.h"
 
+#include <QFileInfo>
+
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
@@ -283,6 +285,11 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
     form.SelectedRowPerClass = keptSelection;
 }
 
+int wholeRiderRecords(qint64 fileSize)
+{
+    return fileSize >= common::kRecordSize ? int(fileSize / common::kRecordSize - 1) : 0;
+}
+
 LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,
                                       WorkingGrids &grids, const LoadProgress &progress)
 {
@@ -292,6 +299,11 @@ LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &fo
     std::vector<common::RiderRecord> riders;
     if (!common::readEventFile(path, header, riders, &out.error))
         return out;
+    // Only the riders the file holds whole are listed: a truncated file is opened as far as it
+    // goes, and no slot beyond its end is ever written.
+    const std::size_t present = std::size_t(wholeRiderRecords(QFileInfo(path).size()));
+    if (riders.size() > present)
+        riders.resize(present);
     out.read = true;
     out.lastRecordNo = int(riders.size()) + 1;
     if (out.lastRecordNo < 2)

@@ -84,6 +84,9 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                       const std::vector<common::RiderRecord> &riders,
                       const LoadProgress &progress = {});
 
+// The whole rider records (512 bytes each after the header) a file of this size holds.
+int wholeRiderRecords(qint64 fileSize);
+
 // What finishing a load found, for the main window to show.
 struct LoadOutcome
 {
