@@ -187,6 +187,8 @@ void buildListArea(MainControls &c, WorkingGrids &grids)
     c.Frame2 = new QFrame(c.central);
     c.Frame2->setObjectName(QStringLiteral("Frame2"));
     c.Frame2->setFrameShape(QFrame::StyledPanel);
+    // Opaque: the receive box behind it never shows through.
+    c.Frame2->setAutoFillBackground(true);
     auto label = [&c](const char *name) {
         auto *l = new QLabel(c.Frame2);
         l->setObjectName(QString::fromLatin1(name));
@@ -344,9 +346,10 @@ MainControls buildMainControls(QMainWindow &window, WorkingGrids &grids, MainCom
     c.central->setObjectName(QStringLiteral("central"));
     window.setCentralWidget(c.central);
     // The receive box lies behind Frame2 and is never seen; the card chain finds the window
-    // through its handle.
+    // through its handle. It never takes the focus, so no key typed anywhere becomes a card.
     c.txtRecept = new QLineEdit(c.central);
     c.txtRecept->setObjectName(QStringLiteral("txtRecept"));
+    c.txtRecept->setFocusPolicy(Qt::NoFocus);
     buildListArea(c, grids);
     buildScoreCardArea(c, grids, commands);
     buildErrorPanel(c);

@@ -129,6 +129,22 @@ fomTrComMain::~fomTrComMain()
 {
     if (!d->unloaded && d->loaded)
         Form_Unload();
+    // The parts watch the window's controls and hold pointers to them: they go before the
+    // controls do, so that no event of a control being deleted reaches a part.
+    deleteParts();
+}
+
+void fomTrComMain::deleteParts()
+{
+    if (d->intake)
+        delete d->intake->errPanel();
+    const QList<QObject *> parts = {d->entry,    d->intake, d->tieBreak,  d->deletions,
+                                    d->settings, d->setup,  d->history,   d->files,
+                                    d->loader,   d->screen, d->scoreCard, d->port};
+    for (QObject *part : parts)
+        delete part;
+    d->entry = nullptr;
+    d->intake = nullptr;
 }
 
 ScoringModel &fomTrComMain::model()
@@ -594,6 +610,8 @@ void fomTrComMain::showIdleWindow()
     for (int k = 1; k <= kClassSlots; ++k)
         d->ui.cmdClass[std::size_t(k)]->setText(QStringLiteral("ClassName(%1)").arg(k));
     d->ui.MSFlexGrid1->setEnabled(false);
+    // Nothing to disqualify until a meeting is loaded.
+    d->ui.chk9100->setEnabled(false);
     d->scoreCard->DisableScoreEntry();
     d->scoreCard->setRiderSpinnerMax(0);
 }

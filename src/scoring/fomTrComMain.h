@@ -63,6 +63,7 @@ private:
     void openCommandLineFile(const QString &commandLine);
     void HwndIniWrite();
     void Form_Unload();
+    void deleteParts();
 
     std::unique_ptr<Private> d;
 };

@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
+#include "scoring/cardintake/CardErrPanel.h"
 #include "scoring/fomSplash.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/setup/fomSyuClassSet.h"
@@ -23,12 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 using namespace scoring;
+using scoringtest::MainUi;
 using scoringtest::ui;
 
 namespace {
@@ -164,6 +167,9 @@ private slots:
     void truncatedFileOpensWithItsWarning();
     void displayValuesOutOfRangeReadAsDefaults();
     void switchesAndSizora();
+    void receiveBoxNeverTakesKeys();
+    void disqualificationBoxOffWithoutFile();
+    void partsGoBeforeTheControls();
     void scoringToolbarPictures();
 
 private:
@@ -803,6 +809,84 @@ void TstScoringMain::displayValuesOutOfRangeReadAsDefaults()
     QCOMPARE(rec().count(), 0);
     QCOMPARE(ui(window()).MSFlexGrid1->size(), card);
     QCOMPARE(window().size(), size);
+}
+
+// The receive box never shows and never takes the focus: it lies behind the opaque Frame2, and
+// keys typed at start-up or after the card-error panel's cancel never become a card.
+void TstScoringMain::receiveBoxNeverTakesKeys()
+{
+    writeMasters(env());
+    const QString path =
+        writeMeeting(env().home() + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    QVERIFY(start(path));
+    fomTrComMain &w = window();
+    MainUi &u = ui(w);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(u.txtRecept->focusPolicy(), Qt::NoFocus);
+    QVERIFY(u.Frame2->autoFillBackground());
+    QVERIFY(u.Frame2->geometry().contains(u.txtRecept->geometry()));
+    const QObjectList siblings = u.Frame2->parentWidget()->children();
+    QVERIFY(siblings.indexOf(u.Frame2) > siblings.indexOf(u.txtRecept));
+    // Nothing of the box's white shows in the window.
+    const QImage shot = w.grab().toImage();
+    const QRect box(u.txtRecept->mapTo(&w, QPoint(0, 0)), u.txtRecept->size());
+    const QRgb white = u.txtRecept->palette().color(QPalette::Base).rgb();
+    int whitePixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            whitePixels += shot.pixel(x, y) == white;
+    QCOMPARE(whitePixels, 0);
+
+    const std::string record = u.form.TRDat;
+    const auto typeOne = [&] {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        QVERIFY(target != u.txtRecept);
+        QTest::keyClick(target, Qt::Key_1);
+        QVERIFY(u.txtRecept->text().isEmpty());
+        QCOMPARE(u.form.TRDat, record);
+    };
+    typeOne();
+    // The card-error panel's cancel leaves the focus elsewhere too.
+    CardErrPanel *panel = u.cardIntake()->errPanel();
+    panel->CardErrMsgShow(QStringLiteral("カードのクラスが読めません。"));
+    QVERIFY(u.picCardErrMsg->isVisible());
+    QTest::mouseClick(panel->cmdErrMsg[0], Qt::LeftButton);
+    QVERIFY(!u.picCardErrMsg->isVisible());
+    typeOne();
+    QCOMPARE(rec().count(), 0);
+}
+
+// With no file open the disqualification box cannot be ticked, as after a load.
+void TstScoringMain::disqualificationBoxOffWithoutFile()
+{
+    QVERIFY(start(""));
+    fomTrComMain &w = window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!ui(w).chk9100->isEnabled());
+    QTest::mouseClick(ui(w).chk9100, Qt::LeftButton);
+    QVERIFY(!ui(w).chk9100->isChecked());
+    QVERIFY(!ui(w).lbl9100->isVisible());
+}
+
+// The parts watch the window's controls; when the window goes they go first, while every
+// control they watch still exists.
+void TstScoringMain::partsGoBeforeTheControls()
+{
+    QVERIFY(start(""));
+    fomTrComMain &w = window();
+    QPointer<QWidget> card = ui(w).MSFlexGrid1;
+    QPointer<QWidget> panel = ui(w).picCardErrMsg;
+    QList<bool> controlsAlive;
+    for (QObject *part : {static_cast<QObject *>(ui(w).scoreEntry()),
+                          static_cast<QObject *>(ui(w).cardIntake()->errPanel()),
+                          static_cast<QObject *>(ui(w).cardIntake())})
+        connect(part, &QObject::destroyed,
+                [&] { controlsAlive << (!card.isNull() && !panel.isNull()); });
+    t_->closeWindow();
+    QCOMPARE(controlsAlive, QList<bool>({true, true, true}));
 }
 
 void TstScoringMain::switchesAndSizora()
