@@ -537,6 +537,12 @@ void WindowRegistration::unregister()
     handle_ = 0;
 }
 
+void WindowRegistration::unregisterAll()
+{
+    while (!localWindows().empty())
+        localWindows().begin()->second->unregister();
+}
+
 WindowRegistration *WindowRegistration::find(Handle handle)
 {
     const auto it = localWindows().find(handle);

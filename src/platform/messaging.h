@@ -143,6 +143,8 @@ public:
 
     // Removes the table entry and closes the socket (also done by the destructor).
     void unregister();
+    // Unregisters every window of this process (a program ended by a signal).
+    static void unregisterAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

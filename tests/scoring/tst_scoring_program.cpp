@@ -5,9 +5,12 @@
 #include "platform/messaging.h"
 #include "platform/profile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
 
 namespace msg = platform::messaging;
 
@@ -17,6 +20,8 @@ class TstScoringProgram : public QObject
 
 private slots:
     void startsLoadsAndRefusesSecondCopy();
+    void signalRemovesWindowEntries_data();
+    void signalRemovesWindowEntries();
 };
 
 namespace {
@@ -91,6 +96,42 @@ void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
     QCOMPARE(countMainWindows(), 2);
     stop(third);
     stop(first);
+}
+
+void TstScoringProgram::signalRemovesWindowEntries_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Ended by a signal, the program takes its window entries and sockets out of the runtime folder
+// as a normal exit does.
+void TstScoringProgram::signalRemovesWindowEntries()
+{
+    QFETCH(int, signalNumber);
+    testsupport::TestEnv env;
+    QVERIFY(samples::writeSampleMeeting(env.home()));
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    for (int n = 1; n <= 9; ++n)
+        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
+                                     env.file("nodev").toStdString());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(qEnvironmentVariable("TRIAL_BIN_DIR") + "/Pk98Project",
+                  {env.file(samples::kSampleEventFile)});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, 15000);
+    const QDir runtime(env.runtime());
+    QCOMPARE(QDir(runtime.filePath("windows")).entryList(QDir::Files).size(), 2);
+    QCOMPARE(runtime.entryList({"w*"}, QDir::System).size(), 2);
+
+    ::kill(pid_t(program.processId()), signalNumber);
+    QVERIFY(program.waitForFinished(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + signalNumber);
+    QCOMPARE(QDir(runtime.filePath("windows")).entryList(QDir::Files), QStringList());
+    QCOMPARE(runtime.entryList({"w*"}, QDir::System), QStringList());
 }
 
 QTEST_MAIN(TstScoringProgram)

@@ -1,5 +1,6 @@
 // Sizora: finds the size range of scanned punch-card images and stores it for the dispatcher.
 #include "cardchain/sizora/fomCardSize.h"
+#include "platform/ProgramStart.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::prepareProgram(app);
     QApplication::setApplicationName(QStringLiteral("Sizora"));
     // A second copy ends at once, silently; the first stays open.
     QLockFile lock(QString::fromStdString(platform::paths::runtimeFolder()) +

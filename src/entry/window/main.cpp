@@ -1,12 +1,14 @@
 // prjVek98: the entry program.
 #include "fomVekMan.h"
 #include "fomVekSplash.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::prepareProgram(app);
     QApplication::setApplicationName(QStringLiteral("prjVek98"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

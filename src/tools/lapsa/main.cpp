@@ -1,4 +1,5 @@
 // Lapsa: the elapsed-time calculator on its own.
+#include "platform/ProgramStart.h"
 #include "tools/lapsa/fomTimeDiff.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::prepareProgram(app);
     QApplication::setApplicationName(QStringLiteral("Lapsa"));
     timediff::fomTimeDiff window(timediff::fomTimeDiff::Host::Lapsa);
     window.show();

@@ -1,0 +1,20 @@
+#pragma once
+// What every program of the suite does before it builds its first window: Qt's own texts
+// (standard buttons, file dialogs, the calendar) in Japanese, and the window entries of the
+// process removed when SIGTERM or SIGINT ends it, as a normal exit removes them.
+class QCoreApplication;
+
+namespace platform {
+
+// Both steps below.
+void prepareProgram(QCoreApplication &app);
+
+// Installs Qt's Japanese translation and makes Japanese the default locale. False when the
+// translation file cannot be found (the program goes on with Qt's English texts).
+bool loadJapaneseTranslation(QCoreApplication &app);
+
+// On SIGTERM or SIGINT: every window of this process leaves the window table and its socket is
+// removed, then the event loops end with the exit code 128 + the signal's number.
+void endCleanlyOnSignals(QCoreApplication &app);
+
+} // namespace platform

@@ -1,0 +1,76 @@
+// The start of every program: Qt's standard buttons, file dialogs and calendar read in Japanese.
+#include "platform/ProgramStart.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TstProgramStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(platform::loadJapaneseTranslation(*qApp)); }
+    void messageBoxButtons();
+    void fileDialog();
+    void calendarMonths();
+};
+
+void TstProgramStart::messageBoxButtons()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("PK98"), QStringLiteral("保存しますか"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+void TstProgramStart::fileDialog()
+{
+    QFileDialog dialog(nullptr, QStringLiteral("開く"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    QVERIFY(lookIn);
+    QCOMPARE(lookIn->text(), QStringLiteral("アドレス:"));
+    QCOMPARE(dialog.labelText(QFileDialog::Reject), QStringLiteral("キャンセル"));
+
+    // A file name that does not exist: the dialog's own warning, in Japanese.
+    QString warning;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                warning = box->text();
+                box->done(QMessageBox::Ok);
+                answer.stop();
+            }
+    });
+    answer.start(0);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("/nonexistent/Nothing.vek"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_VERIFY(!warning.isEmpty());
+    QVERIFY2(warning.contains(QStringLiteral("ファイルが見つかりません")), qPrintable(warning));
+}
+
+void TstProgramStart::calendarMonths()
+{
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().monthName(1), QStringLiteral("1月"));
+    QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+}
+
+QTEST_MAIN(TstProgramStart)
+#include "tst_program_start.moc"
