@@ -220,6 +220,20 @@ QList<MasterEntry> readClassMaster(const QString &folder, int eventCode, MasterR
     return readMaster(classMasterPath(folder, eventCode), status);
 }
 
+QList<MasterEntry> readClassMasterOrDefault(const QString &folder, int eventCode,
+                                            MasterRead *status)
+{
+    MasterRead read = MasterRead::Ok;
+    QList<MasterEntry> entries = readClassMaster(folder, eventCode, &read);
+    if (eventCode == 0 && read == MasterRead::Missing) {
+        entries = {MasterEntry{0, true, kNone}};
+        read = MasterRead::Ok;
+    }
+    if (status)
+        *status = read;
+    return entries;
+}
+
 QList<MasterEntry> loadEventMaster(const QString &folder, QString *keptAs)
 {
     return loadWithRule(eventMasterPath(folder), false, keptAs);

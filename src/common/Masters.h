@@ -41,6 +41,10 @@ bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
 QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status = nullptr);
 QList<MasterEntry> readClassMaster(const QString &folder, int eventCode,
                                    MasterRead *status = nullptr);
+// As readClassMaster, but for event 0 (a file not set up yet) a missing class master reads as
+// its one default line `0,#TRUE#,"(なし)"` with status Ok; nothing is written.
+QList<MasterEntry> readClassMasterOrDefault(const QString &folder, int eventCode,
+                                            MasterRead *status = nullptr);
 
 // Reads for the master settings window, with the empty-file rules: when no line could be read
 // (missing file included) the list is the single placeholder and the file is written at once:
@@ -49,8 +53,7 @@ QList<MasterEntry> readClassMaster(const QString &folder, int eventCode,
 // line is first kept under its name followed by "." and a time stamp, so that the placeholder
 // never replaces the only copy of a master; keptAs then receives that name.
 QList<MasterEntry> loadEventMaster(const QString &folder, QString *keptAs = nullptr);
-QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode,
-                                   QString *keptAs = nullptr);
+QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode, QString *keptAs = nullptr);
 
 // The placeholder line `0,0,""` that a code editor writes into a master without any line.
 bool writeEditorPlaceholder(const QString &path);

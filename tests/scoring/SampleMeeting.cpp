@@ -11,11 +11,14 @@ namespace samples {
 bool writeSampleMeeting(const QString &folder)
 {
     QDir().mkpath(folder + "/VekData");
+    // The masters as the entry program writes them: the code-0 line first.
     const QList<common::MasterEntry> events = {
+        {0, false, QStringLiteral("(なし)")},
         {1, true, QStringLiteral("全日本選手権")},
         {2, true, QStringLiteral("地方選手権")},
     };
     const QList<common::MasterEntry> classes = {
+        {0, true, QStringLiteral("(なし)")},
         {1, true, QStringLiteral("IAスーパー")},
         {2, true, QStringLiteral("IA")},
         {3, true, QStringLiteral("IB")},

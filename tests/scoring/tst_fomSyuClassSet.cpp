@@ -176,6 +176,7 @@ private slots:
     void opensWithListsCountsAndTimeLimit();
     void missingCodesShownForChecking();
     void neverSetUpFileFilledByKeys();
+    void eventZeroWithoutClassMaster();
     void duplicateClassRefused();
     void zeroClassCodesAllowed();
     void countsOutOfRangeRefused_data();
@@ -310,6 +311,40 @@ void TestSetupDialog::neverSetUpFileFilledByKeys()
     QCOMPARE(fx.captions[5], QStringLiteral("NB"));
     QCOMPARE(platform::profile::getString(fx.ini(), "Pk98Regulation", "DisqualifiedPassOverTime"),
              std::string(" 15"));
+}
+
+// A file not set up yet (event 0) and no OzrClass.F00, as a new installation has it: the class
+// lists show the default line and stay usable, so choosing the event fills them.
+void TestSetupDialog::eventZeroWithoutClassMaster()
+{
+    Fixture fx(neverSetUpFile(1));
+    QVERIFY(QFile::remove(fx.env.file("OzrClass.F00")));
+    auto dlg = fx.open();
+    for (QComboBox *list : dlg->cmbClass) {
+        QVERIFY(list->isEnabled());
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentText(), QStringLiteral("(なし)"));
+    }
+    pressDown(dlg->cmbSyumoku);
+    QCOMPARE(dlg->cmbSyumoku->currentText(), QStringLiteral("国際Ａ級"));
+    for (QComboBox *list : dlg->cmbClass) {
+        QVERIFY(list->isEnabled());
+        QCOMPARE(list->count(), 7);
+    }
+    pressDown(dlg->cmbClass[0], 1);
+    QCOMPARE(dlg->cmbClass[0]->currentText(), QStringLiteral("IAスーパー"));
+    QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
+    QCOMPARE(fx.boxes.count(), 0);
+    QCOMPARE(int16At(fx.bytes(), 256), 5);
+    QCOMPARE(int16At(fx.bytes(), 258), 1);
+    // Nothing was written for the default line.
+    QVERIFY(!QFile::exists(fx.env.file("OzrClass.F00")));
+
+    // Another event without its class master still shows its lists for checking.
+    fx.state.LoadedEventCode = 7;
+    fx.state.SlotClassCode = {1, 0, 0, 0, 0, 0};
+    auto again = fx.open();
+    QVERIFY(!again->cmbClass[0]->isEnabled());
 }
 
 void TestSetupDialog::duplicateClassRefused()

@@ -481,6 +481,9 @@ void TstScoringMain::pathInFileRefreshed()
 void TstScoringMain::neverSetUpFile()
 {
     writeMasters(env());
+    // The event master as the entry program writes it, and no class master of event 0.
+    env().writeFile("OZR.FIL", testsupport::cp932("0,#FALSE#,\"(なし)\"\r\n"
+                                                  "5,#TRUE#,\"地方選手権\"\r\n"));
     // A file just made by the entry program: only the 230-byte header view.
     common::EventHeader h;
     h.LastRecordNo = 1;
@@ -499,6 +502,9 @@ void TstScoringMain::neverSetUpFile()
     QVERIFY(start(path));
     fomTrComMain &w = window();
     QCOMPARE(dialogTitle, QString("PK98 種目、クラス、レギュレーション"));
+    // A missing OzrClass.F00 reads as its default line: no warning, nothing written.
+    QCOMPARE(rec().count(), 0);
+    QVERIFY(!QFile::exists(env().file("OzrClass.F00")));
     QVERIFY(ui(w).mdl.NoEventLoaded);
     for (int k = 1; k <= 6; ++k)
         QVERIFY(!ui(w).cmdClass[k]->isEnabled());

@@ -50,6 +50,13 @@ void TstScoringSample::generatorMakesTheShippedFiles()
         QVERIFY2(made == bytesOf(samplesFolder() + "/" + name),
                  qPrintable(name + " differs from samples/; run trial_make_sample samples"));
     }
+    // The masters hold the code-0 line first, as the entry program writes them.
+    QCOMPARE(bytesOf(samplesFolder() + "/OZR.FIL"),
+             testsupport::cp932("0,#FALSE#,\"(なし)\"\r\n1,#TRUE#,\"全日本選手権\"\r\n"
+                                "2,#TRUE#,\"地方選手権\"\r\n"));
+    QVERIFY(
+        bytesOf(samplesFolder() + "/OzrClass.F01")
+            .startsWith(testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n1,#TRUE#,\"IAスーパー\"\r\n")));
 }
 
 void TstScoringSample::sampleOpens()

@@ -338,7 +338,8 @@ void MeetingLoader::ClassNameLoad()
     if (!event)
         event = &events.first();
     const int eventCode = event->code;
-    const QList<common::MasterEntry> classes = common::readClassMaster(folder, eventCode, &status);
+    const QList<common::MasterEntry> classes =
+        common::readClassMasterOrDefault(folder, eventCode, &status);
     const QString classFile = common::classMasterFileName(eventCode);
     if (status != common::MasterRead::Ok)
         problems << classFile + QStringLiteral(" を読み込めません。");

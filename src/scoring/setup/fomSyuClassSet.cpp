@@ -229,7 +229,7 @@ QList<common::MasterEntry> fomSyuClassSet::readEvents() const
 
 QList<common::MasterEntry> fomSyuClassSet::readClasses(int eventCode) const
 {
-    return common::readClassMaster(QString::fromStdString(state_.MasterFolder), eventCode);
+    return common::readClassMasterOrDefault(QString::fromStdString(state_.MasterFolder), eventCode);
 }
 
 int fomSyuClassSet::selectedCode(QComboBox *list) const
