@@ -1,0 +1,258 @@
+// Label printing read back from PDF files: the pages a run needs, where each label and line sits
+// (millimetres from the page's corner, as pdftotext -bbox gives them in points), the start cell,
+// the class line, and the refusals of sheets that cannot be printed. Runs go through the main
+// window: toolbar button 3, the print dialog, and the PDF file dialog (no printer is installed).
+#include "FitCheck.h"
+#include "PdfProbe.h"
+#include "StikkaFixture.h"
+#include "labels/LabelDiagram.h"
+#include "labels/LabelPrint.h"
+#include "labels/LabelSheet.h"
+#include "labels/frmStikka03.h"
+#include "platform/print/PrintTarget.h"
+
+#include "platform/Grid.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTest>
+
+using namespace labels;
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+double mm(double points)
+{
+    return points / kPointsPerMm;
+}
+
+// The single-sheet 2 x 4 layout: T 15, L 15, GH 10, GV 10, W 80, H 50.
+QByteArray singleSheet2x4()
+{
+    return "\"\"\r\n2\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
+           "15\r\n15\r\n10\r\n10\r\n80\r\n50\r\n2\r\n4\r\n";
+}
+
+// A meeting of n riders in class IA of event 1 (bibs 1..n, postal codes 100-00nn), listed from
+// the working copy.
+void writeMeeting(const testsupport::TestEnv &env, int n)
+{
+    stikkafixture::writeMasters(env.home());
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(1);
+    for (int i = 1; i <= n; ++i)
+        stikkafixture::addRider(b, QStringLiteral("選手%1").arg(i, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("100-%1").arg(i, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("東京都港区%1").arg(i),
+                                i % 2 ? QStringLiteral("芝公園ビル%1").arg(i) : QString())
+            .inClass(3, i == 1 ? 1007 : i);
+    b.write(env.file(QStringLiteral("Base/VekBase/Rider.ve_")));
+}
+
+struct Run
+{
+    int startCol = 1;
+    int startRow = 1;
+    bool withClass = true;
+};
+
+// Prints the ticked rows through the print dialog into pdf.
+void printThroughDialog(frmStikka01 &w, const QString &pdf, const Run &run)
+{
+    stikkafixture::whenModal<frmStikka03>([pdf, run](frmStikka03 *d) {
+        const int n = (run.startRow - 1) * d->diagram->across() + run.startCol;
+        QTest::mouseClick(d->diagram, Qt::LeftButton, {}, d->diagram->cellRect(n).center());
+        if (!run.withClass)
+            d->Check1->setChecked(false);
+        stikkafixture::answerFileDialog(pdf);
+        QTest::mouseClick(d->cmdItem[2], Qt::LeftButton);
+    });
+    w.Toolbar1_ButtonClick(3);
+}
+
+QList<testsupport::PdfWord> postalMarks(const QList<testsupport::PdfWord> &words, int page)
+{
+    QList<testsupport::PdfWord> out;
+    for (const auto &w : words)
+        if (w.page == page && w.text.startsWith(QStringLiteral("〒")))
+            out << w;
+    return out;
+}
+
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 0.5; // mm
+}
+
+} // namespace
+
+class TestStikkaPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleSheetTwoPages()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, 9);
+        env.writeFile(QStringLiteral("Label01.txt"), singleSheet2x4());
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->DataSelectCnt, 9);
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton); // 全て選択
+        const QString pdf = env.file(QStringLiteral("labels.pdf"));
+        printThroughDialog(*w, pdf, Run{});
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(testsupport::pdfPageCount(pdf), 2);
+        const auto words = testsupport::pdfWords(pdf);
+        const auto page1 = postalMarks(words, 1);
+        QCOMPARE(page1.size(), 8);
+        // Cells (1, 1) and (2, 1): the postal line 5 mm in and 0.05 H down.
+        QVERIFY2(
+            near(mm(page1[0].box.left()), 20) && near(mm(page1[0].box.top()), 17.5),
+            qPrintable(
+                QStringLiteral("%1 %2").arg(mm(page1[0].box.left())).arg(mm(page1[0].box.top()))));
+        QVERIFY(near(mm(page1[1].box.left()), 110) && near(mm(page1[1].box.top()), 17.5));
+        // Grid order: class and bib, so rider 1 (bib "07", stored 1007) comes last.
+        QCOMPARE(page1[0].text, QStringLiteral("〒100-0002"));
+        QCOMPARE(page1[1].text, QStringLiteral("〒100-0003"));
+        // Row 4 at 15 + 3 x 60 mm.
+        QVERIFY(near(mm(page1[7].box.top()), 15 + 180 + 2.5));
+        const auto page2 = postalMarks(words, 2);
+        QCOMPARE(page2.size(), 1);
+        QCOMPARE(page2[0].text, QStringLiteral("〒100-0001"));
+        QVERIFY(near(mm(page2[0].box.left()), 20) && near(mm(page2[0].box.top()), 17.5));
+
+        // The other lines of label (2, 1): address 1 and 2, the name, class and bib.
+        auto at = [&](const QString &text, int page) {
+            const auto found = testsupport::pdfWordsNamed(words, text, page);
+            return found.isEmpty() ? QPointF(-1, -1)
+                                   : QPointF(mm(found[0].box.left()), mm(found[0].box.top()));
+        };
+        const QPointF lines[] = {at(QStringLiteral("東京都港区3"), 1),
+                                 at(QStringLiteral("芝公園ビル3"), 1),
+                                 at(QStringLiteral("選手03"), 1)};
+        const QPointF expected[] = {{110, 25}, {110, 30}, {110, 36.5}};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(near(lines[i].x(), expected[i].x()) && near(lines[i].y(), expected[i].y()),
+                     qPrintable(QStringLiteral("line %1 at %2, %3")
+                                    .arg(i)
+                                    .arg(lines[i].x())
+                                    .arg(lines[i].y())));
+        // An address without a second line leaves it empty; the class line of rider 1.
+        QVERIFY(!testsupport::pdfText(pdf, 1).contains(QStringLiteral("芝公園ビル2")));
+        QVERIFY(near(at(QStringLiteral("IA"), 2).x(), 50));
+        QVERIFY(near(at(QStringLiteral("IA"), 2).y(), 15 + 32.5));
+        QVERIFY(testsupport::pdfText(pdf, 2).contains(QStringLiteral("IA 07")));
+    }
+
+    void continuousDefaultAndStartCell()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, 3);
+        auto w = stikkafixture::start(env);
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
+        // Default sheet (created by the dialog): continuous paper, 5 x 5, T = GV / 2.
+        const QString pdf = env.file(QStringLiteral("continuous.pdf"));
+        printThroughDialog(*w, pdf, Run{1, 1, false});
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(QFile::exists(env.file(QStringLiteral("Label01.txt"))));
+        const auto words = testsupport::pdfWords(pdf);
+        const auto marks = postalMarks(words, 1);
+        QCOMPARE(marks.size(), 3);
+        QVERIFY(near(mm(marks[0].box.left()), 20) && near(mm(marks[0].box.top()), 7.5));
+        QVERIFY(near(mm(marks[1].box.left()), 110) && near(mm(marks[2].box.left()), 200));
+        // Without the class line there is no class name on the labels.
+        QVERIFY(!testsupport::pdfText(pdf).contains(QStringLiteral("IA")));
+
+        // 2 x 4 from (2, 3): (2, 3), (1, 4), (2, 4), then page 2 from (1, 1).
+        writeMeeting(env, 4);
+        env.writeFile(QStringLiteral("Label01.txt"), singleSheet2x4());
+        auto w2 = stikkafixture::start(env);
+        QTest::mouseClick(w2->cmdItem[1], Qt::LeftButton);
+        const QString pdf2 = env.file(QStringLiteral("start.pdf"));
+        printThroughDialog(*w2, pdf2, Run{2, 3});
+        QCOMPARE(testsupport::pdfPageCount(pdf2), 2);
+        const auto words2 = testsupport::pdfWords(pdf2);
+        const auto first = postalMarks(words2, 1);
+        QCOMPARE(first.size(), 3);
+        const QPointF cells[3] = {
+            {110, 15 + 120 + 2.5}, {20, 15 + 180 + 2.5}, {110, 15 + 180 + 2.5}};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(near(mm(first[i].box.left()), cells[i].x()) &&
+                    near(mm(first[i].box.top()), cells[i].y()));
+        const auto second = postalMarks(words2, 2);
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second[0].text, QStringLiteral("〒100-0001"));
+        QVERIFY(near(mm(second[0].box.left()), 20) && near(mm(second[0].box.top()), 17.5));
+    }
+
+    void nothingTickedOrRefused()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, 2);
+        auto w = stikkafixture::start(env);
+        // Nothing ticked: no page, no file, no question.
+        const QString pdf = env.file(QStringLiteral("none.pdf"));
+        printThroughDialog(*w, pdf, Run{});
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(boxes.count(), 0);
+
+        // A sheet with no labels down: the dialog says so and does not print.
+        env.writeFile(QStringLiteral("Label01.txt"),
+                      "\"\"\r\n1\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n0\r\n"
+                      "15\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n");
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
+        bool printEnabled = true;
+        stikkafixture::whenModal<frmStikka03>([&printEnabled](frmStikka03 *d) {
+            printEnabled = d->cmdItem[2]->isEnabled();
+            d->reject();
+        });
+        w->Toolbar1_ButtonClick(3);
+        QVERIFY(!printEnabled);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("シールの列数と行数は 1 から 255 までで指定して下さい。\r"
+                                "「印刷設定」でシールを設定し直して下さい。"));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void paperTooSmall()
+    {
+        // A printer whose paper cannot take the labels refuses the run; shown here on a PDF
+        // target of A4 paper with the default continuous sheet (465 mm of labels across).
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        platform::Grid g;
+        RiderGrid grid(g);
+        grid.setUp();
+        RiderRow row;
+        row.name = QStringLiteral("選手");
+        grid.append(row);
+        grid.clickCheck(1);
+        const QString pdf = env.file(QStringLiteral("a4.pdf"));
+        auto target = platform::print::PdfTarget::open(pdf);
+        LabelSheet sheet;
+        QCOMPARE(printLabels(*target, sheet.layout(), grid, LabelRun{}, QStringLiteral("Stikka")),
+                 LabelPrintResult::Refused);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("シールが用紙に収まりません。")));
+        QCOMPARE(boxes.last().title, QStringLiteral("Stikka"));
+        // The same sheet on its own PDF page prints.
+        auto fitted = platform::print::PdfTarget::open(pdf);
+        setPdfPage(*fitted, sheet.layout());
+        QCOMPARE(printLabels(*fitted, sheet.layout(), grid, LabelRun{}, QStringLiteral("Stikka")),
+                 LabelPrintResult::Printed);
+        QCOMPARE(testsupport::pdfPageCount(pdf), 1);
+    }
+};
+
+QTEST_MAIN(TestStikkaPrint)
+#include "tst_stikka_print.moc"
