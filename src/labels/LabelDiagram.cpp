@@ -90,7 +90,7 @@ void LabelDiagram::paintEvent(QPaintEvent *event)
     p.fillRect(rect(), kBacking);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(kCellBorder);
-    const QColor used = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor used(0x80, 0x80, 0x80); // grey text
     const int radius = px(90);
     for (int n = 1; n <= across_ * down_; ++n) {
         const QRect cell = cellRect(n);

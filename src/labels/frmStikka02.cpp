@@ -30,18 +30,18 @@ const QString kTitle = QStringLiteral("ﾌﾟﾘﾝﾀの設定");
 
 // Client area and places (twips).
 constexpr int kClientWidth = 7755;
-constexpr int kClientHeight = 5640;
+constexpr int kClientHeight = 5700;
 constexpr Place kPrinterLabel{150, 180, 1100, 270};
 constexpr Place kPrinterCombo{1300, 150, 4400, 330};
 constexpr Place kPropertiesButton{5850, 128, 1100, 375};
-constexpr Place kTab{150, 600, 7455, 4230};
+constexpr Place kTab{150, 600, 7455, 4290};
 constexpr Place kKindFrame{120, 60, 4200, 540};
-constexpr Place kContinuousOption{200, 230, 1500, 270};
-constexpr Place kSingleOption{1900, 230, 1500, 270};
+constexpr Place kContinuousOption{200, 230, 1300, 270};
+constexpr Place kSingleOption{1900, 230, 900, 270};
 constexpr Place kSheetFrame{120, 630, 7100, 3200};
 constexpr Place kPicture{100, 240, 4290, 2850};
-constexpr Place kOkButton{4950, 4900, 1200, 375};
-constexpr Place kCancelButton{6300, 4900, 1200, 375};
+constexpr Place kOkButton{4950, 4960, 1200, 375};
+constexpr Place kCancelButton{6300, 4960, 1200, 375};
 constexpr int kBoxWidth = 690;
 constexpr int kBoxHeight = 300;
 

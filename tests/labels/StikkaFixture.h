@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -85,7 +87,8 @@ inline void answerFileDialog(const QString &path, QString *title = nullptr)
     });
 }
 
-// Runs `act` on the next modal widget of type T once it is shown.
+// Runs `act` on the next modal dialog of type T once it is shown and active; a dialog that act
+// leaves open (a failed check returns early) is closed, so the test never hangs on it.
 template <typename T> void whenModal(std::function<void(T *)> act)
 {
     QTimer::singleShot(0, [act] {
@@ -94,7 +97,12 @@ template <typename T> void whenModal(std::function<void(T *)> act)
             whenModal<T>(act);
             return;
         }
+        w->activateWindow();
+        [&] { QTRY_VERIFY(w->isActiveWindow()); }();
+        QPointer<T> guard(w);
         act(w);
+        if (guard && guard->isVisible())
+            guard->reject();
     });
 }
 
@@ -104,6 +112,14 @@ inline void shot(QWidget *w, const QString &name)
     const QByteArray dir = qgetenv("TRIAL_SHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
+}
+
+// Copies a printed file there too, for a look at its pages.
+inline void keep(const QString &file, const QString &name)
+{
+    const QByteArray dir = qgetenv("TRIAL_SHOT_DIR");
+    if (!dir.isEmpty())
+        QFile::copy(file, QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
 } // namespace stikkafixture

@@ -108,6 +108,7 @@ private slots:
         const QString pdf = env.file(QStringLiteral("labels.pdf"));
         printThroughDialog(*w, pdf, Run{});
         QCOMPARE(boxes.count(), 0);
+        stikkafixture::keep(pdf, QStringLiteral("labels_2x4.pdf"));
         QCOMPARE(testsupport::pdfPageCount(pdf), 2);
         const auto words = testsupport::pdfWords(pdf);
         const auto page1 = postalMarks(words, 1);

@@ -1,0 +1,564 @@
+// The label program's windows driven offscreen: the main window's start, file choice, filters,
+// checks and block selection, resizing; the settings window and Label01.txt; the print dialog's
+// start cell; the name search. Each window is grabbed (TRIAL_SHOT_DIR) and fit-checked.
+#include "FitCheck.h"
+#include "StikkaFixture.h"
+#include "labels/LabelDiagram.h"
+#include "labels/RiderGridView.h"
+#include "labels/frmStikka02.h"
+#include "labels/frmStikka03.h"
+#include "labels/frmStikka04.h"
+#include "platform/Grid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace labels;
+
+namespace {
+
+QStringList gridColumn(frmStikka01 &w, int col)
+{
+    QStringList out;
+    for (int r = 1; r <= w.riders().lastDataRow(); ++r)
+        out << w.ssGrid->textMatrix(r, col);
+    return out;
+}
+
+// Event 1 with riders in IA, IB and NA; one rider in classes 3 and 5.
+QString writeMeeting(const testsupport::TestEnv &env, const QString &path, int extra = 0)
+{
+    stikkafixture::writeMasters(env.home());
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(1);
+    stikkafixture::addRider(b, QStringLiteral("山田太郎"), QStringLiteral("000003"),
+                            QStringLiteral("100-0001"), QStringLiteral("東京都千代田区"),
+                            QStringLiteral("丸の内ビル"))
+        .inClass(3, 1045)
+        .inClass(5, 7);
+    stikkafixture::addRider(b, QStringLiteral("佐藤花子"), QStringLiteral("000001"),
+                            QStringLiteral("530-0001"), QStringLiteral("大阪府大阪市北区"))
+        .inClass(3, 7);
+    stikkafixture::addRider(b, QStringLiteral("鈴木一郎"), QStringLiteral("000002"),
+                            QStringLiteral("460-0001"), QStringLiteral("愛知県名古屋市"))
+        .inClass(3, 1007);
+    stikkafixture::addRider(b, QStringLiteral("高橋次郎"), QStringLiteral("000004"),
+                            QStringLiteral("810-0001"), QStringLiteral("福岡県福岡市"))
+        .inClass(3, 1000)
+        .inClass(7, 2);
+    for (int i = 0; i < extra; ++i)
+        stikkafixture::addRider(b, QStringLiteral("追加%1").arg(i), QStringLiteral("9%1").arg(i, 5, 10, QChar('0')),
+                                QString(), QStringLiteral("住所"))
+            .inClass(3, 100 + i);
+    return b.write(path);
+}
+
+QString workingCopy(const testsupport::TestEnv &env)
+{
+    return env.file(QStringLiteral("Base/VekBase/Rider.ve_"));
+}
+
+} // namespace
+
+class TestStikkaWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noOfferedEvent()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        common::writeMaster(common::eventMasterPath(env.home()),
+                            {common::MasterEntry{2, false, QStringLiteral("エンデューロ")}});
+        auto w = stikkafixture::start(env);
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("種目データが存在しません。"));
+        QCOMPARE(boxes.last().title, QStringLiteral("Stikka"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->ListReady);
+    }
+
+    void workingCopyListed()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->windowTitle(), QStringLiteral("編集中の仮ファイル"));
+        QCOMPARE(w->cmbItem[0]->count(), 2); // events 1 and 3 are offered
+        QCOMPARE(w->cmbItem[0]->currentText(), QStringLiteral("トライアル"));
+        QCOMPARE(w->cmbItem[1]->count(), 3);
+        QCOMPARE(w->cmbItem[2]->currentText(), QStringLiteral("ゼッケン(ｸﾗｽ別）"));
+        QCOMPARE(w->cmbItem[3]->currentText(), QStringLiteral("昇　順"));
+        // Class IA in bib order: 7 first, 1000 ("000") then 1007 and 1045 after every bib to 999.
+        QCOMPARE(gridColumn(*w, RiderGrid::ColBib), (QStringList{"  7", "000", " 07", "045"}));
+        QCOMPARE(gridColumn(*w, RiderGrid::ColName),
+                 (QStringList{"佐藤花子", "高橋次郎", "鈴木一郎", "山田太郎"}));
+        QCOMPARE(w->ssGrid->textMatrix(4, RiderGrid::ColAddress),
+                 QStringLiteral("東京都千代田区　⇔　丸の内ビル"));
+        QCOMPARE(w->ssGrid->textMatrix(1, RiderGrid::ColAddress),
+                 QStringLiteral("大阪府大阪市北区"));
+        QCOMPARE(w->lblSel->text(), QStringLiteral("全件数 4"));
+        QCOMPARE(w->DataSelectCnt, 4);
+        QCOMPARE(w->statusHint->text(), QStringLiteral("データを選択して下さい。"));
+        QCOMPARE(boxes.count(), 0);
+        stikkafixture::shot(w.window.get(), QStringLiteral("frmStikka01"));
+        TRIAL_VERIFY_FITS(w.window.get());
+
+        // All classes: the rider of classes 3 and 5 once, with class 3's bib.
+        QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        QVERIFY(!w->cmbItem[1]->isEnabled());
+        QCOMPARE(w->DataSelectCnt, 4);
+        QCOMPARE(gridColumn(*w, RiderGrid::ColName).count(QStringLiteral("山田太郎")), 1);
+        QCOMPARE(gridColumn(*w, RiderGrid::ColBib).last(), QStringLiteral("045"));
+        QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        QVERIFY(w->cmbItem[1]->isEnabled());
+
+        // Class IB: the same rider with class 5's bib.
+        w->cmbItem[1]->setCurrentIndex(1);
+        QCOMPARE(gridColumn(*w, RiderGrid::ColName), QStringList{"山田太郎"});
+        QCOMPARE(gridColumn(*w, RiderGrid::ColBib), QStringList{"  7"});
+        QCOMPARE(gridColumn(*w, RiderGrid::ColClass), QStringList{"IB"});
+        QCOMPARE(w->lblSel->text(), QStringLiteral("全件数 1"));
+
+        // An event whose class master offers no class: nothing, also with all classes.
+        w->cmbItem[0]->setCurrentIndex(1);
+        QCOMPARE(w->cmbItem[1]->count(), 0);
+        QCOMPARE(w->DataSelectCnt, 0);
+        QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        QCOMPARE(w->DataSelectCnt, 0);
+        QCOMPARE(w->lblSel->text(), QStringLiteral("全件数 0"));
+
+        // The toolbar's search on an empty grid.
+        w->toolbarButtons[5]->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("検索データがありません。"));
+        QCOMPARE(boxes.last().title, QStringLiteral("編集中の仮ファイル"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+    }
+
+    void openedFile()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        stikkafixture::writeMasters(env.home());
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->windowTitle(), QStringLiteral("データ未選択"));
+        QCOMPARE(w->DataSelectCnt, 0);
+        QCOMPARE(w->riders().lastDataRow(), 0);
+
+        // Cancelled: nothing changes.
+        const QString before = w->ListFilePath;
+        stikkafixture::answerFileDialog(QString());
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->ListFilePath, before);
+        QCOMPARE(w->windowTitle(), QStringLiteral("データ未選択"));
+
+        const QString path = writeMeeting(env, env.file(QStringLiteral("VEKDATA/Meet2024.vek")));
+        stikkafixture::answerFileDialog(path);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Meet2024"));
+        QCOMPARE(w->ListFilePath, path);
+        QCOMPARE(w->DataSelectCnt, 4);
+
+        // A file whose name ends otherwise is not read; the rows stay.
+        const QString other = env.writeFile(QStringLiteral("VEKDATA/notes.txt"), "text");
+        stikkafixture::answerFileDialog(other);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->DataSelectCnt, 4);
+        QCOMPARE(w->riders().lastDataRow(), 4);
+
+        // A header naming more records than the file holds: told, the present ones listed.
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        bytes[0] = char(40);
+        const QString damaged = env.writeFile(QStringLiteral("VEKDATA/short.vek"), bytes);
+        stikkafixture::answerFileDialog(damaged);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->DataSelectCnt, 4);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.contains(QStringLiteral("40 件の記録")));
+        QVERIFY(boxes.last().text.contains(QStringLiteral("5 件しかありません")));
+    }
+
+    void checksAndBlocks()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, workingCopy(env), 36);
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->riders().lastDataRow(), 40);
+        QCOMPARE(w->ssGrid->rows(), 101);
+        RiderGridView *view = w->ss;
+
+        // A click on a check box ticks the row and paints it green.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->checkBoxRect(2).center());
+        QVERIFY(w->riders().checked(2));
+        QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
+        const QString ticked = w->ssGrid->textMatrix(2, RiderGrid::ColLicence);
+        // A click elsewhere in the row changes nothing.
+        const QRect nameCell =
+            view->visualRect(w->ssGrid->index(3, RiderGrid::ColName));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, nameCell.center());
+        QVERIFY(!w->riders().checked(3));
+
+        // Descending order keeps the tick and the colour.
+        w->cmbItem[3]->setCurrentIndex(1);
+        int row = -1;
+        for (int r = 1; r <= 40; ++r)
+            if (w->ssGrid->textMatrix(r, RiderGrid::ColLicence) == ticked)
+                row = r;
+        QVERIFY(row > 0 && row != 2);
+        QVERIFY(w->riders().checked(row));
+        QCOMPARE(w->riders().rowColour(row), RiderGrid::kGreen);
+
+        // A block from row 3 down past the last row holding data: "範囲選択" ticks 3..40.
+        w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
+        view->selectionModel()->select(
+            QItemSelection(w->ssGrid->index(3, RiderGrid::ColClass),
+                           w->ssGrid->index(100, RiderGrid::ColName)),
+            QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(w->SelRange, (std::array<int, 2>{3, 40}));
+        QCOMPARE(w->cmdItem[1]->text(), QStringLiteral("範囲選択"));
+        QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("範囲解除"));
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
+        QVERIFY(!w->riders().checked(1));
+        for (int r = 3; r <= 40; ++r)
+            QVERIFY(w->riders().checked(r));
+        QCOMPARE(w->cmdItem[1]->text(), QStringLiteral("全て選択"));
+        QCOMPARE(w->SelRange, (std::array<int, 2>{0, 0}));
+
+        // A block below the rows holding data selects nothing.
+        view->selectionModel()->select(QItemSelection(w->ssGrid->index(50, RiderGrid::ColClass),
+                                                      w->ssGrid->index(60, RiderGrid::ColName)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(w->SelRange, (std::array<int, 2>{0, 0}));
+        QCOMPARE(w->cmdItem[1]->text(), QStringLiteral("全て選択"));
+
+        // A block, then a single cell: the buttons read as before.
+        view->selectionModel()->select(QItemSelection(w->ssGrid->index(5, RiderGrid::ColClass),
+                                                      w->ssGrid->index(6, RiderGrid::ColName)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("範囲解除"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(w->ssGrid->index(1, RiderGrid::ColName)).center());
+        QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("全て解除"));
+        QCOMPARE(w->SelRange, (std::array<int, 2>{0, 0}));
+
+        // Release all, then select all.
+        QTest::mouseClick(w->cmdItem[2], Qt::LeftButton);
+        for (int r = 1; r <= 40; ++r)
+            QVERIFY(!w->riders().checked(r));
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
+        for (int r = 1; r <= 40; ++r)
+            QVERIFY(w->riders().checked(r));
+        // A new class rebuilds the grid: no checks.
+        w->cmbItem[1]->setCurrentIndex(2);
+        QCOMPARE(w->DataSelectCnt, 1);
+        QVERIFY(!w->riders().checked(1));
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void keysHintsAndResize()
+    {
+        testsupport::TestEnv env;
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        w->activateWindow();
+        w->cmbItem[0]->setFocus();
+        QTRY_VERIFY(w->cmbItem[0]->hasFocus());
+        QCOMPARE(w->statusHint->text(), QStringLiteral("種目を選択します。"));
+        QTest::keyClick(w->cmbItem[0], Qt::Key_Return);
+        QVERIFY(w->cmbItem[1]->hasFocus());
+        QCOMPARE(w->statusHint->text(), QStringLiteral("クラスを選択します。"));
+        QTest::keyClick(w->cmbItem[1], Qt::Key_Return);
+        QVERIFY(w->cmbItem[2]->hasFocus());
+        QCOMPARE(w->statusHint->text(), QStringLiteral("表示順序を選択します。"));
+        QTest::keyClick(w->cmbItem[2], Qt::Key_Return);
+        QVERIFY(w->cmdItem[0]->hasFocus());
+        w->ss->setFocus();
+        QCOMPARE(w->statusHint->text(), QStringLiteral("印刷する行を選択して下さい。"));
+
+        // Too small: set to 9600 x 7416 twips.
+        w->resize(platform::twipsToPixels(9000), platform::twipsToPixels(9000));
+        QTRY_COMPARE(w->size(), QSize(640, 494));
+        TRIAL_VERIFY_FITS(w.window.get());
+        // Larger: the settings button keeps its distance from the right edge, the grid follows.
+        const int rightGap = w->centralWidget()->width() - w->cmdItem[0]->geometry().right();
+        const int bottomGap = w->centralWidget()->height() - w->ss->geometry().bottom();
+        w->resize(1000, 700);
+        QTRY_COMPARE(w->width(), 1000);
+        QCOMPARE(w->centralWidget()->width() - w->cmdItem[0]->geometry().right(), rightGap);
+        QCOMPARE(w->ss->geometry().right(), w->cmdItem[0]->geometry().right());
+        QCOMPARE(w->centralWidget()->height() - w->ss->geometry().bottom(), bottomGap);
+        TRIAL_VERIFY_FITS(w.window.get());
+    }
+
+    void settingsWindow()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        int beeps = 0;
+        platform::setBeepHook([&beeps] { ++beeps; });
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        const QString file = env.file(QStringLiteral("Label01.txt"));
+        QVERIFY(!QFile::exists(file));
+        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
+        auto *s = w->findChild<frmStikka02 *>();
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        QVERIFY(s->isModal() || s->windowModality() == Qt::WindowModal);
+        // Created with the defaults; continuous paper chosen.
+        QCOMPARE(env.readFile(QStringLiteral("Label01.txt")),
+                 QByteArray("\"\"\r\n1\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
+                            "15\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"));
+        QVERIFY(s->Option1[0]->isChecked());
+        QVERIFY(s->Frame2->isVisible());
+        QVERIFY(!s->Frame3->isVisible());
+        QStringList shown;
+        for (int line = 3; line <= 17; ++line)
+            shown << s->boxOfLine(line)->text();
+        QCOMPARE(shown, (QStringList{"15", "10", "10", "80", "50", "5", "5", "15", "15", "10", "10",
+                                     "80", "50", "5", "5"}));
+        stikkafixture::shot(s, QStringLiteral("frmStikka02_continuous"));
+        TRIAL_VERIFY_FITS(s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}},
+                                                     {}, {}, true});
+
+        // Enter walks the continuous boxes: left, gaps, height, width, counts, OK.
+        s->activateWindow();
+        QTRY_VERIFY(s->isActiveWindow());
+        s->txtItem[0]->setFocus();
+        QCOMPARE(s->statusHint->text(), QStringLiteral("左端開始位置を指定します。 "));
+        for (int next : {2, 4, 1, 3, 5, 6}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), s->txtItem[std::size_t(next)]);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->cmdItem[2]);
+
+        // Single sheets: the frame shows; the top start takes 12.5.
+        QTest::mouseClick(s->Option1[1], Qt::LeftButton);
+        QVERIFY(s->Frame3->isVisible());
+        QVERIFY(!s->Frame2->isVisible());
+        stikkafixture::shot(s, QStringLiteral("frmStikka02_single"));
+        TRIAL_VERIFY_FITS(s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}},
+                                                     {}, {}, true});
+        QLineEdit *top = s->txtItem[14];
+        top->setFocus();
+        QCOMPARE(s->statusHint->text(), QStringLiteral("上端開始位置を指定します。 "));
+        top->selectAll();
+        QTest::keyClicks(top, "12.5");
+        QCOMPARE(top->text(), QStringLiteral("12.5"));
+
+        // The single-sheet count box takes one digit: a second is refused, over a selection
+        // it is taken.
+        QLineEdit *across = s->txtItem[8];
+        across->setFocus();
+        across->deselect();
+        across->setCursorPosition(1);
+        QTest::keyClick(across, Qt::Key_7);
+        QCOMPARE(across->text(), QStringLiteral("5"));
+        QCOMPARE(beeps, 1);
+        across->selectAll();
+        QTest::keyClick(across, Qt::Key_8);
+        QCOMPARE(across->text(), QStringLiteral("8"));
+        across->selectAll();
+        QTest::keyClick(across, Qt::Key_2);
+        // A measure box holding six characters refuses Backspace.
+        QLineEdit *width = s->txtItem[10];
+        width->selectAll();
+        QTest::keyClicks(width, "80.125");
+        width->deselect();
+        QTest::keyClick(width, Qt::Key_Backspace);
+        QCOMPARE(width->text(), QStringLiteral("80.125"));
+        QCOMPARE(beeps, 2);
+        width->selectAll();
+        QTest::keyClicks(width, "80");
+
+        // Zero labels down is refused; the window stays open and the file unchanged.
+        QLineEdit *down = s->txtItem[7];
+        down->selectAll();
+        QTest::keyClick(down, Qt::Key_0);
+        QVERIFY(!s->saveAndClose());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("シールの列数と行数は 1 から 255 までで指定して下さい。"));
+        QVERIFY(s->isVisible());
+        down->selectAll();
+        QTest::keyClick(down, Qt::Key_4);
+
+        QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
+        QCOMPARE(env.readFile(QStringLiteral("Label01.txt")),
+                 QByteArray("\"\"\r\n2\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
+                            "12.5\r\n15\r\n10\r\n10\r\n80\r\n50\r\n2\r\n4\r\n"));
+
+        // Cancel leaves the file as it is.
+        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
+        s = w->findChild<frmStikka02 *>();
+        QVERIFY(s->Option1[1]->isChecked());
+        QCOMPARE(s->txtItem[14]->text(), QStringLiteral("12.5"));
+        QTest::mouseClick(s->Option1[0], Qt::LeftButton);
+        s->txtItem[0]->setText(QStringLiteral("99"));
+        QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
+        QCOMPARE(env.readFile(QStringLiteral("Label01.txt")).mid(4, 3), QByteArray("2\r\n"));
+        platform::setBeepHook({});
+    }
+
+    void printDialogStartCell()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, workingCopy(env));
+        env.writeFile(QStringLiteral("Label01.txt"),
+                      "\"\"\r\n2\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
+                      "15\r\n15\r\n10\r\n10\r\n80\r\n50\r\n3\r\n4\r\n");
+        mdlVek98_Prn module(env.home());
+        module.LblPrintOk = -1;
+        frmStikka03 d(module);
+        d.show();
+        QCOMPARE(module.LblPrintOk, 0);
+        QCOMPARE(d.Label2->text(), QStringLiteral("単票ページ印刷"));
+        QVERIFY(d.lblPrinterName->text().startsWith(QStringLiteral("使用ﾌﾟﾘﾝﾀｰ： ")));
+        QVERIFY(d.Check1->isChecked());
+        QCOMPARE(d.diagram->across(), 3);
+        QCOMPARE(d.diagram->down(), 4);
+        QCOMPARE(d.lblItem[1]->text(), QStringLiteral("1"));
+        QCOMPARE(d.lblItem[2]->text(), QStringLiteral("1"));
+        // Cell 8 = column 2, row 3; the cells before it are grey.
+        QTest::mouseClick(d.diagram, Qt::LeftButton, {}, d.diagram->cellRect(8).center());
+        QCOMPARE(d.lblItem[1]->text(), QStringLiteral("2"));
+        QCOMPARE(d.lblItem[2]->text(), QStringLiteral("3"));
+        QCOMPARE(d.diagram->startCell(), 8);
+        // The gap between two cells belongs to none of them.
+        const QRect a = d.diagram->cellRect(1), b = d.diagram->cellRect(2);
+        QTest::mouseClick(d.diagram, Qt::LeftButton, {},
+                          QPoint((a.right() + b.left()) / 2, a.center().y()));
+        QCOMPARE(d.diagram->startCell(), 8);
+        QCOMPARE(d.diagram->cellAt(QPoint(a.right(), a.center().y())), 0);
+        stikkafixture::shot(&d, QStringLiteral("frmStikka03"));
+        TRIAL_VERIFY_FITS(&d, testsupport::FitOptions{{{"Shape1", "*"}}, {}, {}, true});
+        d.Check1->setChecked(false);
+        QTest::mouseClick(d.cmdItem[2], Qt::LeftButton);
+        QCOMPARE(module.LblPrintOk, std::int16_t(-1));
+        QCOMPARE(module.LblStartCol, std::int16_t(2));
+        QCOMPARE(module.LblStartRow, std::int16_t(3));
+        QCOMPARE(module.LblPrintClass, std::uint8_t(0));
+
+        // Each opening starts again at (1, 1) with the class line ticked; cancel gives 0.
+        frmStikka03 again(module);
+        again.show();
+        QCOMPARE(again.lblItem[1]->text(), QStringLiteral("1"));
+        QVERIFY(again.Check1->isChecked());
+        QTest::mouseClick(again.cmdItem[1], Qt::LeftButton);
+        QCOMPARE(module.LblPrintOk, std::int16_t(0));
+
+        // A sheet of 255 rows: the diagram scrolls inside the window.
+        env.writeFile(QStringLiteral("Label01.txt"),
+                      "\"\"\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n"
+                      "1\r\n1\r\n1\r\n1\r\n5\r\n5\r\n2\r\n255\r\n");
+        frmStikka03 tall(module);
+        tall.show();
+        QCOMPARE(tall.diagram->down(), 255);
+        QVERIFY(tall.height() < 1000);
+        QVERIFY(tall.cmdItem[2]->isEnabled());
+        TRIAL_VERIFY_FITS(&tall, testsupport::FitOptions{{{"Shape1", "*"}}, {}, {}, true});
+        QCOMPARE(boxes.count(), 0);
+    }
+
+    void nameSearch()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        stikkafixture::writeMasters(env.home());
+        testsupport::EventFileBuilder b;
+        b.notSetUp().event(1);
+        const QStringList names{"佐藤", "YAMADA Taro", "鈴木", "高橋", "田中", "伊藤", "Yamada Jiro"};
+        for (int i = 0; i < names.size(); ++i)
+            stikkafixture::addRider(b, names[i], QStringLiteral("%1").arg(i + 1, 6, 10, QChar('0')),
+                                    QString(), QStringLiteral("住所"))
+                .inClass(3, i + 1);
+        b.write(workingCopy(env));
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->DataSelectCnt, 7);
+        w->riders().clickCheck(2); // a ticked (green) row
+        w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
+
+        stikkafixture::whenModal<frmStikka04>([&](frmStikka04 *s) {
+            // Opens with the active row's name, "次を検索" disabled.
+            QCOMPARE(s->txtItem[0]->text(), QStringLiteral("鈴木"));
+            QVERIFY(!s->cmdItem[1]->isEnabled());
+            stikkafixture::shot(s, QStringLiteral("frmStikka04"));
+            TRIAL_VERIFY_FITS(s);
+            s->txtItem[0]->setFocus();
+            s->txtItem[0]->selectAll();
+            QTest::keyClicks(s->txtItem[0], "yamada");
+            QTest::keyClick(s->txtItem[0], Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), s->cmdItem[0]);
+            QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+            QCOMPARE(s->FoundRow, 2);
+            QCOMPARE(w->riders().rowColour(2), RiderGrid::kCyan);
+            QCOMPARE(w->ssGrid->row(), 2);
+            QCOMPARE(w->ssGrid->col(), 1);
+            QVERIFY(s->cmdItem[1]->isEnabled());
+            QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
+            QCOMPARE(s->FoundRow, 7);
+            QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
+            QCOMPARE(w->riders().rowColour(7), RiderGrid::kCyan);
+            QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text,
+                     QStringLiteral("これ以降に、該当するデータは見つかりません。"));
+            QCOMPARE(boxes.last().title, QStringLiteral("検索"));
+            QCOMPARE(w->riders().rowColour(7), RiderGrid::kCyan);
+            QCOMPARE(w->ssGrid->row(), 7);
+            // No match at all: the active cell stays, the highlight is gone.
+            s->txtItem[0]->setText(QStringLiteral("渡辺"));
+            QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+            QCOMPARE(boxes.last().text, QStringLiteral("該当するデータが見つかりません。"));
+            QCOMPARE(w->riders().rowColour(7), RiderGrid::kWhite);
+            QCOMPARE(w->ssGrid->row(), 7);
+            // The ticked row highlighted, then closed: green again.
+            s->txtItem[0]->setText(QStringLiteral("taro"));
+            QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+            QCOMPARE(w->riders().rowColour(2), RiderGrid::kCyan);
+            QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
+        });
+        w->toolbarButtons[5]->trigger();
+        QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
+        QVERIFY(w->riders().checked(2));
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(w->ss->hasFocus() || QApplication::focusWidget() == nullptr);
+    }
+
+    void searchWithoutData()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        stikkafixture::writeMasters(env.home());
+        auto w = stikkafixture::start(env);
+        frmStikka04 s(*w);
+        s.show();
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, QStringLiteral("検索するデータがありません。"));
+        QCOMPARE(boxes.last().title, QStringLiteral("検索"));
+    }
+};
+
+QTEST_MAIN(TestStikkaWindow)
+#include "tst_stikka_window.moc"
