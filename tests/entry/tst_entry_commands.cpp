@@ -4,6 +4,7 @@
 #include "FileFixture.h"
 
 #include "VekManParts.h"
+#include "common/Masters.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/files/FileCommands.h"
 #include "entry/window/CardToolbarDock.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -100,6 +102,7 @@ private slots:
     void mainToolbarButtons();
     void launchers_data();
     void launchers();
+    void labelProgramStarts();
     void editInterrupt();
     void screenSizeQuestion();
     void screenSizeRestart();
@@ -236,6 +239,43 @@ void TestEntryCommands::launchers()
     menu->trigger();
     QCOMPARE(rec.count(), messages + 1);
     QVERIFY(rec.last().text.contains(QStringLiteral("起動できません")));
+}
+
+void TestEntryCommands::labelProgramStarts()
+{
+    // The label program built beside the entry program: its launchers are enabled and start it
+    // without arguments; in a program folder without an offered event it tells so and ends.
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    common::writeMaster(common::eventMasterPath(env.home()),
+                        {common::MasterEntry{0, false, QStringLiteral("(なし)")}});
+    w.commands->setProgramsFolder(qEnvironmentVariable("TRIAL_BIN_DIR"));
+    QAction *menu = menuItem(w, QStringLiteral("住所ラベル印刷(&L)..."));
+    QVERIFY(menu->isEnabled());
+    QVERIFY(w.menus->toolbar1Buttons[21]->isEnabled());
+    QProcess stikka;
+    QStringList arguments{QStringLiteral("unset")};
+    w.commands->StartProgram = [&](const QString &program, const QStringList &args) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        stikka.setProcessEnvironment(e);
+        arguments = args;
+        stikka.start(program, args);
+        return stikka.waitForStarted(-1);
+    };
+    menu->trigger();
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(arguments, QStringList{});
+    QVERIFY(stikka.waitForFinished(-1));
+    QCOMPARE(stikka.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(stikka.exitCode(), 0);
+    const QString said = QString::fromUtf8(stikka.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("MSGBOX title=Stikka")) &&
+                 said.contains(QStringLiteral("text=種目データが存在しません。")),
+             qPrintable(said));
 }
 
 void TestEntryCommands::editInterrupt()

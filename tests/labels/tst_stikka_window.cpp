@@ -15,9 +15,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -57,8 +57,9 @@ QString writeMeeting(const testsupport::TestEnv &env, const QString &path, int e
         .inClass(3, 1000)
         .inClass(7, 2);
     for (int i = 0; i < extra; ++i)
-        stikkafixture::addRider(b, QStringLiteral("追加%1").arg(i), QStringLiteral("9%1").arg(i, 5, 10, QChar('0')),
-                                QString(), QStringLiteral("住所"))
+        stikkafixture::addRider(b, QStringLiteral("追加%1").arg(i),
+                                QStringLiteral("9%1").arg(i, 5, 10, QChar('0')), QString(),
+                                QStringLiteral("住所"))
             .inClass(3, 100 + i);
     return b.write(path);
 }
@@ -210,8 +211,7 @@ private slots:
         QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
         const QString ticked = w->ssGrid->textMatrix(2, RiderGrid::ColLicence);
         // A click elsewhere in the row changes nothing.
-        const QRect nameCell =
-            view->visualRect(w->ssGrid->index(3, RiderGrid::ColName));
+        const QRect nameCell = view->visualRect(w->ssGrid->index(3, RiderGrid::ColName));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, nameCell.center());
         QVERIFY(!w->riders().checked(3));
 
@@ -227,10 +227,9 @@ private slots:
 
         // A block from row 3 down past the last row holding data: "範囲選択" ticks 3..40.
         w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
-        view->selectionModel()->select(
-            QItemSelection(w->ssGrid->index(3, RiderGrid::ColClass),
-                           w->ssGrid->index(100, RiderGrid::ColName)),
-            QItemSelectionModel::ClearAndSelect);
+        view->selectionModel()->select(QItemSelection(w->ssGrid->index(3, RiderGrid::ColClass),
+                                                      w->ssGrid->index(100, RiderGrid::ColName)),
+                                       QItemSelectionModel::ClearAndSelect);
         QCOMPARE(w->SelRange, (std::array<int, 2>{3, 40}));
         QCOMPARE(w->cmdItem[1]->text(), QStringLiteral("範囲選択"));
         QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("範囲解除"));
@@ -335,8 +334,8 @@ private slots:
         QCOMPARE(shown, (QStringList{"15", "10", "10", "80", "50", "5", "5", "15", "15", "10", "10",
                                      "80", "50", "5", "5"}));
         stikkafixture::shot(s, QStringLiteral("frmStikka02_continuous"));
-        TRIAL_VERIFY_FITS(s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}},
-                                                     {}, {}, true});
+        TRIAL_VERIFY_FITS(
+            s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}}, {}, {}, true});
 
         // Enter walks the continuous boxes: left, gaps, height, width, counts, OK.
         s->activateWindow();
@@ -355,8 +354,8 @@ private slots:
         QVERIFY(s->Frame3->isVisible());
         QVERIFY(!s->Frame2->isVisible());
         stikkafixture::shot(s, QStringLiteral("frmStikka02_single"));
-        TRIAL_VERIFY_FITS(s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}},
-                                                     {}, {}, true});
+        TRIAL_VERIFY_FITS(
+            s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}}, {}, {}, true});
         QLineEdit *top = s->txtItem[14];
         top->setFocus();
         QCOMPARE(s->statusHint->text(), QStringLiteral("上端開始位置を指定します。 "));
@@ -488,7 +487,8 @@ private slots:
         stikkafixture::writeMasters(env.home());
         testsupport::EventFileBuilder b;
         b.notSetUp().event(1);
-        const QStringList names{"佐藤", "YAMADA Taro", "鈴木", "高橋", "田中", "伊藤", "Yamada Jiro"};
+        const QStringList names{"佐藤", "YAMADA Taro", "鈴木",       "高橋",
+                                "田中", "伊藤",        "Yamada Jiro"};
         for (int i = 0; i < names.size(); ++i)
             stikkafixture::addRider(b, names[i], QStringLiteral("%1").arg(i + 1, 6, 10, QChar('0')),
                                     QString(), QStringLiteral("住所"))
