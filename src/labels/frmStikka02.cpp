@@ -77,6 +77,12 @@ constexpr MeasureBox kBoxes[15] = {
 constexpr int kContinuousOrder[] = {0, 2, 4, 1, 3, 5, 6};
 constexpr int kSingleOrder[] = {14, 13, 11, 9, 12, 10, 8, 7};
 
+void warn(const QString &text, QWidget *parent)
+{
+    platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1,
+                     parent);
+}
+
 const MeasureBox *boxSpec(int index)
 {
     for (const MeasureBox &b : kBoxes)
@@ -267,13 +273,11 @@ void frmStikka02::Form_Load()
     QString error;
     const QString path = mdl_.labelSheetPath();
     if (!ensureLabelSheet(path, mdl_.currentPrinter, &error))
-        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1,
-                         this);
+        warn(error, this);
     LabelSheet sheet;
     const SheetRead read = readLabelSheet(path, sheet, &error);
     if (read == SheetRead::Damaged || read == SheetRead::Failed)
-        platform::msgBox(error + QStringLiteral("\r読めなかった値には既定値を表示します。"),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1, this);
+        warn(error + QStringLiteral("\r読めなかった値には既定値を表示します。"), this);
     showSheet(sheet);
     fillPrinters(sheet.printer);
 }
@@ -347,14 +351,12 @@ bool frmStikka02::saveAndClose()
 {
     const LabelSheet sheet = sheetFromBoxes();
     if (const QString problem = layoutProblem(sheet.layout()); !problem.isEmpty()) {
-        platform::msgBox(problem, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle,
-                         1, this);
+        warn(problem, this);
         return false;
     }
     QString error;
     if (!writeLabelSheet(mdl_.labelSheetPath(), sheet, &error)) {
-        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1,
-                         this);
+        warn(error, this);
         return false;
     }
     accept();
