@@ -33,9 +33,19 @@ QString withoutLineBreaks(QString text)
 
 } // namespace
 
+QString safeFileNamePart(const QString &name)
+{
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"\\/:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return safe;
+}
+
 QString offeredFileName(const QString &eventName, const QString &className, Kind kind)
 {
-    return eventName + QLatin1Char('_') + className +
+    return safeFileNamePart(eventName) + QLatin1Char('_') + safeFileNamePart(className) +
            (kind == Kind::Entry ? QStringLiteral("_ENTRY.csv") : QStringLiteral("_RESULT.csv"));
 }
 
@@ -87,11 +97,12 @@ QString ageText(const QString &birthDate, const Day &reference)
 }
 
 EntryFields entryFields(const RiderRecord &rider, const QString &listName, const QString &bib,
-                        const Day &reference)
+                        const Day &reference, NameFrom nameFrom)
 {
     EntryFields f;
     f.licenceNo = CutAtNul(rider.LicenceNo);
-    f.name = withoutLineBreaks(trimBlanks(listName));
+    f.name = nameFrom == NameFrom::Record ? CutAtNul(rider.RiderName)
+                                          : withoutLineBreaks(trimBlanks(listName));
     f.bib = trimBlanks(bib);
     f.licenceClass = CutAtNul(rider.LicenceClass);
     f.age = ageText(rider.BirthDate, reference);

@@ -19,8 +19,12 @@ inline constexpr const char *kFolderKey = "CsvOutPath";
 
 enum class Kind { Entry, Result };
 
+// A name as a part of a file name: each character a file name cannot hold on either system
+// (\ / : * ? " < > | and control characters) becomes "_".
+QString safeFileNamePart(const QString &name);
+
 // The name offered for a class's file: the event name, "_", the class name and "_ENTRY.csv" or
-// "_RESULT.csv".
+// "_RESULT.csv", both names made safe for a file name.
 QString offeredFileName(const QString &eventName, const QString &className, Kind kind);
 
 // The text before its first NUL (all of it when there is none), with every CR LF and then every
@@ -66,11 +70,17 @@ struct EntryFields
     QString remarks;
 };
 
+// Where an entry line's name comes from: the caller's list (the scoring program's class list:
+// blanks trimmed) or the rider record (the entry program: the stored name as the other record
+// texts, with the blanks that fill its field).
+enum class NameFrom { List, Record };
+
 // The entry fields of a rider: the record texts (up to the first NUL, line breaks removed, the
-// blanks that pad the stored field kept), the name (blanks trimmed, line breaks removed) and bib
-// as the caller's list shows them, and the age at the reference day.
+// blanks that pad the stored field kept), the name (from the list: blanks trimmed, line breaks
+// removed; from the record: as the other record texts; listName is then not used), the bib as
+// the caller gives it (blanks trimmed), and the age at the reference day.
 EntryFields entryFields(const RiderRecord &rider, const QString &listName, const QString &bib,
-                        const Day &reference);
+                        const Day &reference, NameFrom nameFrom = NameFrom::List);
 QStringList entryLine(const EntryFields &fields);
 
 // The five fields of a result line: rank and bib blanks trimmed, the licence number and licence

@@ -35,6 +35,11 @@ QStringList sheetFontFamilies(const QString &name)
                 QStringLiteral("IPAGothic")};
     if (name == QStringLiteral("ＭＳ ゴシック"))
         return {name, QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")};
+    if (name == QStringLiteral("ＭＳ Ｐ明朝"))
+        return {name, QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho"),
+                QStringLiteral("IPAMincho")};
+    if (name == QStringLiteral("ＭＳ 明朝"))
+        return {name, QStringLiteral("MS Mincho"), QStringLiteral("IPAMincho")};
     return {name};
 }
 
@@ -83,21 +88,31 @@ QFont DrawSurface::makeFont() const
         sheetFontFamilies(fontName_.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : fontName_));
     f.setPointSizeF(std::max(points_, kMinPoints));
     f.setBold(bold_);
+    f.setItalic(italic_);
+    f.setUnderline(underline_);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
-void DrawSurface::setFont(const QString &family, double points, bool bold)
+void DrawSurface::setFont(const QString &family, double points, bool bold, bool italic,
+                          bool underline)
 {
     fontName_ = family;
     points_ = points;
     bold_ = bold;
+    italic_ = italic;
+    underline_ = underline;
     font_ = makeFont();
 }
 
 double DrawSurface::textWidth(const QString &text) const
 {
     return QFontMetricsF(font_, &device()).horizontalAdvance(text) * tpp_;
+}
+
+double DrawSurface::textHeight() const
+{
+    return QFontMetricsF(font_, &device()).height() * tpp_;
 }
 
 void DrawSurface::fail(const QString &description)

@@ -39,8 +39,8 @@ private:
     QString description_;
 };
 
-// The families tried for a font name of the sheets ("ＭＳ Ｐゴシック", "ＭＳ ゴシック"): the name
-// itself, its ASCII name and the installed Japanese gothic font of the same kind.
+// The families tried for a font name of the sheets ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝",
+// "ＭＳ Ｐ明朝"): the name itself, its ASCII name and the installed Japanese font of the same kind.
 QStringList sheetFontFamilies(const QString &name);
 
 // Screen twips per pixel (96 dots per inch) of a preview picture.
@@ -65,13 +65,18 @@ public:
     double twipsPerPixel() const { return tpp_; }
 
     // --- texts, in surface twips
-    void setFont(const QString &family, double points, bool bold = false);
+    void setFont(const QString &family, double points, bool bold = false, bool italic = false,
+                 bool underline = false);
     QString fontName() const { return fontName_; }
     double fontPoints() const { return points_; }
     bool fontBold() const { return bold_; }
+    bool fontItalic() const { return italic_; }
+    bool fontUnderline() const { return underline_; }
     void setTextColor(const QColor &color) { textColor_ = color; }
     // Width of a text in the current font, in surface twips.
     double textWidth(const QString &text) const;
+    // Height of a line of text in the current font, in surface twips.
+    double textHeight() const;
     // Draws a text whose cell's top left corner is at (x, y).
     void printText(double x, double y, const QString &text);
 
@@ -108,6 +113,8 @@ private:
     QString fontName_;
     double points_ = 9;
     bool bold_ = false;
+    bool italic_ = false;
+    bool underline_ = false;
     QFont font_;
     QColor textColor_ = Qt::black;
     bool pagePending_ = false;

@@ -4,16 +4,16 @@
 
 namespace platform::print {
 
-const std::array<PaperChoice, kPaperRows> &PaperList()
+std::array<PaperChoice, kPaperRows> PaperList(QStringView unit)
 {
-    static const std::array<PaperChoice, kPaperRows> list{{
-        {QStringLiteral("Ａ３ 297×420㎜"), kPaperA3},
-        {QStringLiteral("Ｂ４ 257×364㎜"), kPaperB4},
-        {QStringLiteral("Ａ４ 210×297㎜"), kPaperA4},
-        {QStringLiteral("Ｂ５ 182×257㎜"), kPaperB5},
+    const QString u = unit.toString();
+    return {{
+        {QStringLiteral("Ａ３ 297×420") + u, kPaperA3},
+        {QStringLiteral("Ｂ４ 257×364") + u, kPaperB4},
+        {QStringLiteral("Ａ４ 210×297") + u, kPaperA4},
+        {QStringLiteral("Ｂ５ 182×257") + u, kPaperB5},
         {QStringLiteral("ﾌﾘｰｻｲｽﾞ(A3=100%)"), kPaperFree},
     }};
-    return list;
 }
 
 int paperRowOfCode(int code)
@@ -55,6 +55,18 @@ const PaperPercents &headquartersPaperPercent()
 {
     static const PaperPercents p{138, 120, 98, 84, 138};
     return p;
+}
+
+const std::array<float, kPaperRows> &entryListPaperScale()
+{
+    static const std::array<float, kPaperRows> f{1.39f, 1.2f, 1.0f, 0.85f, 1.39f};
+    return f;
+}
+
+const std::array<float, 5> &entryListPreviewScale()
+{
+    static const std::array<float, 5> f{0.3f, 0.4f, 0.6f, 0.93f, 1.35f};
+    return f;
 }
 
 const std::array<float, 7> &rankingZoomSteps()

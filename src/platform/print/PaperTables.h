@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -24,8 +25,10 @@ struct PaperChoice
 };
 
 inline constexpr int kPaperRows = 5;
-// Rows 0..4 of the paper combo: A3, B4, A4, B5, free size.
-const std::array<PaperChoice, kPaperRows> &PaperList();
+// Rows 0..4 of the paper combo: A3, B4, A4, B5, free size, their sizes written with the
+// millimetre unit the sheet's dialog shows ("㎜" on the ranking and headquarters sheets, "mm" on
+// the entry list).
+std::array<PaperChoice, kPaperRows> PaperList(QStringView unit = u"㎜");
 // Row of a paper code in PaperList, -1 when none.
 int paperRowOfCode(int code);
 // The page size a paper code stands for (B4 and B5 are the JIS sizes; the free size is the size
@@ -41,9 +44,14 @@ const PaperPercents &headquartersPaperPercent();
 const std::array<float, 7> &rankingZoomSteps();
 const std::array<float, 5> &headquartersZoomSteps();
 
+// The entry list's page factor per PaperList row, and the factor of each preview size step 0..4.
+const std::array<float, kPaperRows> &entryListPaperScale();
+const std::array<float, 5> &entryListPreviewScale();
+
 // A sheet at scale 1 on its base paper, in twips.
 inline constexpr QSizeF kRankingBasePage{11980, 17000};
 inline constexpr QSizeF kHeadquartersBasePage{17000, 11880};
+inline constexpr QSizeF kEntryListBasePage{11970, 16644};
 
 enum class Orientation { Portrait = 1, Landscape = 2 };
 

@@ -55,7 +55,7 @@ void scrollSet(PreviewScroll &s)
 void horizontalBarChanged(PreviewScroll &s, int value)
 {
     s.hBar.value = value;
-    s.pageLeft = 100 - kScrollStep * value;
+    s.pageLeft = s.hBarOrigin - kScrollStep * value;
 }
 
 void verticalBarChanged(PreviewScroll &s, int value)
@@ -99,9 +99,9 @@ QString marginBoxAfterKey(const QString &text)
     return Grid::leadingNumber(text) <= 0 ? QStringLiteral("0") : text;
 }
 
-QString zoomBoxAfterKey(const QString &text)
+QString zoomBoxAfterKey(const QString &text, int minimum)
 {
-    return Grid::leadingNumber(text) == 0 ? QStringLiteral("50") : text;
+    return Grid::leadingNumber(text) == 0 ? QString::number(minimum) : text;
 }
 
 } // namespace platform::print

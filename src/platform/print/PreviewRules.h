@@ -24,6 +24,8 @@ struct PreviewScroll
     int pageWidth = 0, pageHeight = 0;
     int pageLeft = 0, pageTop = 0;
     ScrollBar hBar, vBar;
+    // Left edge of the page picture while the horizontal bar stands at 0 after a move of the bar.
+    int hBarOrigin = 100;
 };
 
 // The scroll setting: places the page picture and sets the bars for the current sizes.
@@ -41,6 +43,7 @@ struct PreviewFrame
 };
 inline constexpr PreviewFrame kRankingPreviewFrame{75, 480, 1050};
 inline constexpr PreviewFrame kHeadquartersPreviewFrame{150, 405, 950};
+inline constexpr PreviewFrame kEntryListPreviewFrame{150, 480, 1000};
 // Below this window height a resize changes nothing.
 inline constexpr int kMinResizeHeight = 1300;
 
@@ -68,9 +71,10 @@ int pageMessageLeft(int windowWidth, int labelWidth);
 // 16-bit integer (halves to even).
 int boxNumber(const QString &text);
 // What a box reads after a key release: a margin box whose value is not above 0 reads "0";
-// a zoom box whose value is exactly 0 reads "50"; otherwise the text is kept.
+// a zoom box whose value is exactly 0 reads its minimum ("50" on the ranking sheet); otherwise
+// the text is kept.
 QString marginBoxAfterKey(const QString &text);
-QString zoomBoxAfterKey(const QString &text);
+QString zoomBoxAfterKey(const QString &text, int minimum = 50);
 // Boxes hold at most four characters.
 inline constexpr int kBoxMaxLength = 4;
 

@@ -33,14 +33,14 @@ QString paperRefusedText(int code)
                           "用紙の設定をフリーサイズに変更して下さい。");
 }
 
-QString forcedEndText()
+QString forcedEndText(const QString &window)
 {
-    return QStringLiteral("(frmOBJPrin) にエラーが発生、強制終了します。");
+    return QLatin1Char('(') + window + QStringLiteral(") にエラーが発生、強制終了します。");
 }
 
-void showForcedEnd(const QString &title)
+void showForcedEnd(const QString &title, const QString &window)
 {
-    msgBox(forcedEndText(), MsgButtons::Ok, MsgIcon::None, title);
+    msgBox(forcedEndText(window), MsgButtons::Ok, MsgIcon::None, title);
 }
 
 PrintJob::PrintJob(PrintTarget &target) : target_(target), surface_(target.device()) {}

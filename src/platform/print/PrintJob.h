@@ -19,11 +19,11 @@ inline constexpr int kPaperRefused = -2;
 
 // The message for a paper the printer refused (lines separated by a lone carriage return).
 QString paperRefusedText(int code);
-// The message for a failure before the paper was accepted; the window that runs the operation
-// closes after it.
-QString forcedEndText();
-// Shows forcedEndText() (OK button, no icon).
-void showForcedEnd(const QString &title);
+// The message for a failure before the paper was accepted, naming the preview window of the
+// sheet; the window that runs the operation closes after it.
+QString forcedEndText(const QString &window = QStringLiteral("frmOBJPrin"));
+// Shows forcedEndText(window) (OK button, no icon).
+void showForcedEnd(const QString &title, const QString &window = QStringLiteral("frmOBJPrin"));
 
 enum class JobOutcome {
     Printed,      // pages were drawn and the output is complete
