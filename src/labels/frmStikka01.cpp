@@ -2,16 +2,12 @@
 
 #include "common/FilePaths.h"
 #include "common/Masters.h"
-#include "labels/LabelPrint.h"
+#include "labels/LabelPrintCommand.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
-#include "labels/frmStikka03.h"
 #include "labels/frmStikka04.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
-#include "platform/print/PrintTarget.h"
-
-#include <QPdfWriter>
 
 #include <QAction>
 #include <QApplication>
@@ -208,6 +204,7 @@ void frmStikka01::buildGrid()
     progressBar->setRange(0, 100);
     progressBar->setTextVisible(false);
     progressBar->hide();
+    printCommand_ = std::make_unique<LabelPrintCommand>(mdl_, *riders_, this, progressBar);
 }
 
 // The right-hand group keeps its distance from the right edge, the grid its left and top and
@@ -538,13 +535,9 @@ void frmStikka01::Toolbar1_ButtonClick(int index)
     case 2:
         OpenVekFile();
         break;
-    case 3: {
-        frmStikka03 dialog(mdl_, this);
-        dialog.exec();
-        if (mdl_.LblPrintOk == -1)
-            PrintLabels();
+    case 3:
+        printCommand_->start();
         break;
-    }
     case 5:
         openSearch();
         break;
@@ -604,48 +597,7 @@ void frmStikka01::OpenVekFile()
 
 void frmStikka01::PrintLabels()
 {
-    LabelSheet sheet;
-    QString error;
-    if (readLabelSheet(mdl_.labelSheetPath(), sheet, &error) != SheetRead::Ok) {
-        showProblem(error);
-        return;
-    }
-    const LabelLayout layout = sheet.layout();
-    if (const QString problem = layoutProblem(layout); !problem.isEmpty()) {
-        showProblem(problem);
-        return;
-    }
-    if (tickedLabels(*riders_, false).empty())
-        return; // nothing ticked: no page
-    std::unique_ptr<platform::print::PrintTarget> target;
-    if (mdl_.hasPrinter()) {
-        target = platform::print::PrinterTarget::open(mdl_.currentPrinter, &error);
-    } else {
-        QFileDialog dialog(this, QStringLiteral("ラベルをPDFファイルに保存"),
-                           mdl_.LblProgramFolder + QStringLiteral("Label.pdf"),
-                           QStringLiteral("PDFファイル (*.pdf)"));
-        dialog.setObjectName(QStringLiteral("PdfDialog"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        target = platform::print::PdfTarget::open(dialog.selectedFiles().constFirst(), &error);
-        if (target)
-            setPdfPage(*target, layout);
-    }
-    if (!target) {
-        showProblem(error);
-        return;
-    }
-    progressBar->setValue(0);
-    progressBar->show();
-    const LabelRun run{mdl_.LblStartCol, mdl_.LblStartRow, mdl_.LblPrintClass == 1};
-    printLabels(*target, layout, *riders_, run, kTitle, [this](int done, int all) {
-        progressBar->setValue(all > 0 ? done * 100 / all : 100);
-    });
-    progressBar->hide();
+    printCommand_->PrintLabels();
 }
 
 } // namespace labels

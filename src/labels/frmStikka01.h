@@ -27,6 +27,7 @@ class Grid;
 
 namespace labels {
 
+class LabelPrintCommand;
 class RiderGridView;
 
 class frmStikka01 : public QMainWindow
@@ -105,6 +106,7 @@ private:
 
     mdlVek98_Prn mdl_;
     std::unique_ptr<RiderGrid> riders_;
+    std::unique_ptr<LabelPrintCommand> printCommand_;
     QWidget *settingsWindow_ = nullptr;
 };
 

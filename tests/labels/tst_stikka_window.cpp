@@ -9,6 +9,7 @@
 #include "labels/frmStikka03.h"
 #include "labels/frmStikka04.h"
 #include "platform/Grid.h"
+#include "platform/print/PrintTarget.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -288,6 +289,12 @@ private slots:
         QCOMPARE(w->statusHint->text(), QStringLiteral("表示順序を選択します。"));
         QTest::keyClick(w->cmbItem[2], Qt::Key_Return);
         QVERIFY(w->cmdItem[0]->hasFocus());
+        // Enter in the direction combo does nothing.
+        w->cmbItem[3]->setFocus();
+        QCOMPARE(w->statusHint->text(), QString());
+        QTest::keyClick(w->cmbItem[3], Qt::Key_Return);
+        QVERIFY(w->cmbItem[3]->hasFocus());
+        QCOMPARE(w->cmbItem[3]->currentIndex(), 0);
         w->ss->setFocus();
         QCOMPARE(w->statusHint->text(), QStringLiteral("印刷する行を選択して下さい。"));
 
@@ -326,6 +333,11 @@ private slots:
                  QByteArray("\"\"\r\n1\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
                             "15\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"));
         QVERIFY(s->Option1[0]->isChecked());
+        if (platform::print::installedPrinters().isEmpty()) {
+            // No printer: nothing to choose, the printer dialog button is off.
+            QCOMPARE(s->cmbItem->count(), 0);
+            QVERIFY(!s->cmdItem[0]->isEnabled());
+        }
         QVERIFY(s->Frame2->isVisible());
         QVERIFY(!s->Frame3->isVisible());
         QStringList shown;
@@ -458,6 +470,26 @@ private slots:
         QCOMPARE(module.LblStartCol, std::int16_t(2));
         QCOMPARE(module.LblStartRow, std::int16_t(3));
         QCOMPARE(module.LblPrintClass, std::uint8_t(0));
+
+        // "印刷設定" from the dialog: the settings window, then the diagram of the new sheet,
+        // the start back at (1, 1).
+        frmStikka03 changed(module);
+        changed.show();
+        QTest::mouseClick(changed.diagram, Qt::LeftButton, {},
+                          changed.diagram->cellRect(5).center());
+        QCOMPARE(changed.lblItem[2]->text(), QStringLiteral("2"));
+        stikkafixture::whenModal<frmStikka02>([](frmStikka02 *s) {
+            QVERIFY(s->Option1[1]->isChecked());
+            s->txtItem[8]->setText(QStringLiteral("2"));
+            QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
+        });
+        QTest::mouseClick(changed.cmdItem[0], Qt::LeftButton);
+        QCOMPARE(changed.diagram->across(), 2);
+        QCOMPARE(changed.diagram->down(), 4);
+        QCOMPARE(changed.diagram->startCell(), 1);
+        QCOMPARE(changed.lblItem[1]->text(), QStringLiteral("1"));
+        QCOMPARE(changed.lblItem[2]->text(), QStringLiteral("1"));
+        changed.reject();
 
         // Each opening starts again at (1, 1) with the class line ticked; cancel gives 0.
         frmStikka03 again(module);
