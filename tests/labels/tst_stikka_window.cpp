@@ -301,6 +301,7 @@ private slots:
         // Too small: set to 9600 x 7416 twips.
         w->resize(platform::twipsToPixels(9000), platform::twipsToPixels(9000));
         QTRY_COMPARE(w->size(), QSize(640, 494));
+        stikkafixture::shot(w.window.get(), QStringLiteral("frmStikka01_smallest"));
         TRIAL_VERIFY_FITS(w.window.get());
         // Larger: the settings button keeps its distance from the right edge, the grid follows.
         const int rightGap = w->centralWidget()->width() - w->cmdItem[0]->geometry().right();
