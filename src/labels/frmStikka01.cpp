@@ -411,18 +411,17 @@ void frmStikka01::SortGrid()
 void frmStikka01::wireFilters()
 {
     connect(cmbItem[0], &QComboBox::currentIndexChanged, this,
-            [this] { filterClicked(cmbItem[0], [this] { eventChosen(); }); });
+            [this] { filterClicked([this] { eventChosen(); }); });
     connect(cmbItem[1], &QComboBox::currentIndexChanged, this,
-            [this] { filterClicked(cmbItem[1], [this] { classChosen(); }); });
-    for (int i : {2, 3})
-        connect(cmbItem[std::size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this, i] { filterClicked(cmbItem[std::size_t(i)], [this] { orderChosen(); }); });
+            [this] { filterClicked([this] { classChosen(); }); });
+    for (QComboBox *order : {cmbItem[2], cmbItem[3]})
+        connect(order, &QComboBox::currentIndexChanged, this,
+                [this] { filterClicked([this] { orderChosen(); }); });
     connect(chkItem0, &QCheckBox::clicked, this, &frmStikka01::allClassesClicked);
 }
 
-void frmStikka01::filterClicked(QComboBox *combo, const std::function<void()> &handler)
+void frmStikka01::filterClicked(const std::function<void()> &handler)
 {
-    (void)combo;
     if (!FilterReady)
         return;
     FilterReady = false;

@@ -89,7 +89,8 @@ private:
     void buildGrid();
     void placeForSize();
     void wireFilters();
-    void filterClicked(QComboBox *combo, const std::function<void()> &handler);
+    // A filter combo's change: ignored unless FilterReady; the grid hidden meanwhile.
+    void filterClicked(const std::function<void()> &handler);
     void eventChosen();
     void classChosen();
     void orderChosen();
