@@ -462,6 +462,12 @@ private:
             auto *w = qobject_cast<const QWidget *>(o);
             if (!w || w->isWindow() || !w->isVisible())
                 continue;
+            // Qt's own parts of a widget (a toolbar's overflow button, a tab widget's pages)
+            // are placed by Qt; only their children are checked.
+            if (w->objectName().startsWith(QLatin1String("qt_"))) {
+                walk(w);
+                continue;
+            }
             shown.append(w);
         }
         for (const QWidget *w : shown)
@@ -473,6 +479,16 @@ private:
             else if (auto *sa = qobject_cast<const QScrollArea *>(w); sa && sa->widget())
                 walk(sa->widget());
         }
+    }
+
+    // A plain frame without controls in it, stacked below a control it wholly encloses, is a
+    // box or line drawn behind that control.
+    static bool isBackdrop(const QWidget *lower, const QWidget *upper)
+    {
+        if (lower->metaObject() != &QFrame::staticMetaObject ||
+            !lower->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+            return false;
+        return lower->geometry().contains(upper->geometry());
     }
 
     void checkPlacement(const QWidget *parent, const QList<const QWidget *> &shown)
@@ -488,7 +504,7 @@ private:
             for (int j = i + 1; j < shown.size(); ++j) {
                 const QWidget *a = shown[i], *b = shown[j];
                 const QRect common = a->geometry().intersected(b->geometry());
-                if (common.isEmpty() || overlapAllowed(a, b))
+                if (common.isEmpty() || overlapAllowed(a, b) || isBackdrop(a, b))
                     continue;
                 fail(a, QString(),
                      QStringLiteral("at %1 overlaps %2 at %3 by %4")

@@ -21,6 +21,7 @@ private slots:
     void buttonsKeepRoomForFrameAndIndicator();
     void lineEditHeight();
     void overlapAndOutsideParent();
+    void boxDrawnBehindControls();
     void gridRowsAndHeadings();
     void hiddenWindowFails();
 };
@@ -152,7 +153,8 @@ void TestFitCheck::lineEditHeight()
 void TestFitCheck::overlapAndOutsideParent()
 {
     Window win;
-    win.add<QFrame>(QStringLiteral("Frame2"), QSize(100, 50));
+    auto *frame = win.add<QFrame>(QStringLiteral("Frame2"), QSize(100, 50));
+    (new QLabel(frame))->setGeometry(70, 30, 10, 10); // a frame holding controls
     auto *recept = win.add<QLineEdit>(QStringLiteral("txtRecept"), QSize(60, 30));
     auto *label = win.add<QLabel>(QStringLiteral("lblClass"), QSize(100, 30));
     label->move(200, 10);
@@ -187,6 +189,29 @@ void TestFitCheck::overlapAndOutsideParent()
     QCOMPARE(fitFailures(&win.top, allowed), QStringList());
     recept->hide();
     QCOMPARE(fitFailures(&win.top, {.allowOutside = {QStringLiteral("lblClass")}}), QStringList());
+}
+
+void TestFitCheck::boxDrawnBehindControls()
+{
+    Window win;
+    auto *box = win.add<QFrame>(QString(), QSize(200, 100));
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto *label = win.add<QLabel>(QStringLiteral("lblSecLap"), QSize(60, 30));
+    label->move(20, 20);
+    win.show();
+    // An empty frame below the controls it encloses is a drawn box.
+    QCOMPARE(fitFailures(&win.top), QStringList());
+    // Not when it lies above them, holds controls itself, or covers only part of one.
+    box->raise();
+    QCOMPARE(fitFailures(&win.top).size(), 1);
+    box->lower();
+    label->move(180, 20);
+    QCOMPARE(fitFailures(&win.top).size(), 1);
+    label->move(20, 20);
+    auto *inside = new QLabel(box);
+    inside->setGeometry(150, 60, 10, 10);
+    inside->show();
+    QCOMPARE(fitFailures(&win.top).size(), 1);
 }
 
 void TestFitCheck::gridRowsAndHeadings()
