@@ -1,5 +1,6 @@
 #pragma once
-// Splitting file paths the way the main windows do it, and the free space of a drive.
+// Splitting file paths the way the main windows do it (the free space of a drive, which tells
+// the operator when it cannot be read, is in common/widgets/DiskSpace.h).
 // Paths may use "/" or "\" (stored paths can come from Windows installations).
 #include <QString>
 
@@ -14,8 +15,8 @@ QString DrectlyName(const QString &UserFileName);
 // four characters or fewer gives "".
 QString UserFile(const QString &UserFileName);
 
-// Free bytes on the drive holding path (a file or folder; the nearest existing folder above it
-// counts). On a failure the reason is shown in a message box and 0 is returned.
-double DiskSpace(const QString &path);
-
 } // namespace common
+
+// Moved to common/widgets/DiskSpace.h; included here until every file that uses it includes it
+// itself.
+#include "common/widgets/DiskSpace.h"

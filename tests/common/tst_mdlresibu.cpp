@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 
 #include <QDir>
 #include <QFile>

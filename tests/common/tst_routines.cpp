@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "common/FilePaths.h"
-#include "common/mdlMove.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/ByteLimitKeyFilter.h"
+#include "common/widgets/DiskSpace.h"
+#include "common/widgets/mdlMove.h"
 #include "platform/profile.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "CardResult.h"
 #include "ScandockRules.h"
 
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"

@@ -1,4 +1,4 @@
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 
 #include "platform/profile.h"
 #include "platform/sjis.h"

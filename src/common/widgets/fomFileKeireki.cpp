@@ -1,6 +1,6 @@
-#include "scoring/menus/fomFileKeireki.h"
+#include "common/widgets/fomFileKeireki.h"
 
-#include "scoring/menus/mdlKeireki.h"
+#include "common/mdlKeireki.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace scoring {
+namespace common {
 
 fomFileKeireki::fomFileKeireki(const QString &historyFile, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -119,4 +119,4 @@ void fomFileKeireki::done(int r)
     QDialog::done(r);
 }
 
-} // namespace scoring
+} // namespace common

@@ -1,16 +1,14 @@
-#include "scoring/menus/mdlKeireki.h"
+#include "common/mdlKeireki.h"
 
 #include "common/FilePaths.h"
 #include "common/mdlTryal.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
-#include <QAction>
 #include <QFile>
-#include <QMenu>
 #include <QSaveFile>
 
-namespace scoring::mdlKeireki {
+namespace common::mdlKeireki {
 
 QString programFile(const QString &name)
 {
@@ -110,26 +108,4 @@ QString menuCaption(int index, const QString &path)
     return QStringLiteral("(&%1)  %2").arg(index + 1).arg(common::UserFile(path));
 }
 
-void setHistoryMenu(QMenu *submenu, QAction *separator, QList<QAction *> &entries,
-                    const QStringList &paths, const std::function<void(int index)> &chosen)
-{
-    for (QAction *a : std::as_const(entries)) {
-        submenu->removeAction(a);
-        delete a;
-    }
-    entries.clear();
-    const int n = int(std::min<qsizetype>(paths.size(), kMaxHistory));
-    for (int i = 0; i < n; ++i) {
-        auto *a = new QAction(menuCaption(i, paths[i]), submenu);
-        a->setObjectName(QStringLiteral("MenuFiles%1").arg(i));
-        QObject::connect(a, &QAction::triggered, submenu, [chosen, i] {
-            if (chosen)
-                chosen(i);
-        });
-        submenu->insertAction(separator, a);
-        entries << a;
-    }
-    submenu->menuAction()->setVisible(n > 0);
-}
-
-} // namespace scoring::mdlKeireki
+} // namespace common::mdlKeireki

@@ -1,0 +1,46 @@
+#pragma once
+// The file history of the main windows: the list of recently opened event files (at most nine,
+// newest first) kept in a text file of the program folder, and the current-file records that the
+// card chain reads (TargetFileNM of the settings file and MenuFeTR.ini).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace common::mdlKeireki {
+
+inline constexpr int kMaxHistory = 9;
+// History file of the scoring program (the entry program keeps MenuVK.txt).
+inline constexpr const char *kScoringHistoryFile = "MenuTR.txt";
+inline constexpr const char *kCurrentFileRecord = "MenuFeTR.ini";
+
+// Path of a file of the program folder (an existing file whose name differs only in letter case
+// is used).
+QString programFile(const QString &name);
+
+// Reads the history file: one quoted path a line, empty lines skipped, only the first nine
+// entries. A missing file is created empty.
+QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+// Rewrites the history file with the given entries (at most nine are written), each as a quoted
+// line in code page 932 followed by CR LF. Returns false when the file could not be written.
+bool saveHistory(const QStringList &entries,
+                 const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+
+// Puts path at the top of the history: an entry equal to it (letter case counts) moves up,
+// otherwise it is added, dropping the oldest entry when there are nine already.
+void addToHistory(QStringList &entries, const QString &path);
+
+// Records path as the current event file: [Pk98Hwnd] TargetFileNM of the settings file and the
+// one line of MenuFeTR.ini.
+void recordCurrentFile(const QString &path);
+
+// The caption of history menu entry index (0 based): "(&1)  Users1".
+QString menuCaption(int index, const QString &path);
+
+// Reads the items of a text written in the quoted form (code page 932), at most max of them.
+// Items end at a comma or a line break (CR LF, CR or LF); a quoted item is the text between its
+// quotes (a missing closing quote ends it at the line break), an unquoted one is trimmed. Empty
+// items are skipped.
+QStringList readQuotedItems(const QByteArray &cp932, int max);
+
+} // namespace common::mdlKeireki
