@@ -16,22 +16,6 @@ int effectiveSize(int stored, int screenWidthTwips)
     return (screenWidthTwips > 15352 && screenWidthTwips < 15368) ? 2 : 5;
 }
 
-float sizeFactor(int size, int workAreaHeightTwips)
-{
-    switch (size) {
-    case 1:
-        return 1.0f;
-    case 2:
-        return 1.28f;
-    case 3:
-        return 1.61f;
-    case 4:
-        return 2.3f;
-    default:
-        return float(workAreaHeightTwips) / 8600.0f;
-    }
-}
-
 int scaledFontSize(double base, float factor)
 {
     return int(std::floor(base * double(factor)));

@@ -1,6 +1,8 @@
 #pragma once
 // The five window sizes of the main window and the base places of its controls (twips at
 // factor 1). Plain data and arithmetic; the window applies them.
+#include "common/ScreenScale.h"
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -17,7 +19,10 @@ extern const std::array<QString, kSizes> kSizeCaptions;
 int effectiveSize(int stored, int screenWidthTwips);
 
 // The factor of a size 1..5 (single precision); size 5 fits the work-area height.
-float sizeFactor(int size, int workAreaHeightTwips);
+inline float sizeFactor(int size, int workAreaHeightTwips)
+{
+    return common::screenFactor(size, workAreaHeightTwips);
+}
 
 // A font size for a base size and factor: the whole part of their product.
 int scaledFontSize(double base, float factor);

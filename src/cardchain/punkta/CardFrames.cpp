@@ -290,9 +290,9 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
         MeasureCells(ctx, table, marked, mask, chosen.c);
         const std::string grid = GradeCells(table, ctx.params);
         resultLines = {"1", ""};
-        for (int row = 0; row < kGridRows; ++row)
+        for (int row = 0; row < punchgrid::kRows; ++row)
             resultLines.push_back(
-                grid.substr(static_cast<std::size_t>(row) * kGridColumns, kGridColumns));
+                grid.substr(std::size_t(punchgrid::cellIndex(row, 0)), punchgrid::kCols));
         result = kRead;
     }
 

@@ -43,7 +43,7 @@ void measureOne(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &ma
     lastCell = cv::boundingRect(filledCorners(corners)) & cv::Rect(0, 0, mask.cols, mask.rows);
     const cv::Scalar m =
         lastCell.empty() ? cv::Scalar::all(0) : cv::mean(marked(lastCell), mask(lastCell));
-    table[static_cast<std::size_t>(row * kGridColumns + column)] = m;
+    table[static_cast<std::size_t>(punchgrid::cellIndex(row, column))] = m;
     ctx.trace.line(
         Trace::format("%s(%d,%d)%f,%f,%f,%f", kind, row, column, m[0], m[1], m[2], valueOf(m)));
     FillCellPolygon(marked, false, corners, ctx.repaint);
@@ -149,7 +149,7 @@ void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &
             measureOne(ctx, table, marked, mask, lastCell, classCell(s, b, row, column),
                        "class-ave", row, column);
 
-    for (int row = kGridRows - 1; row >= 0; --row)
+    for (int row = punchgrid::kRows - 1; row >= 0; --row)
         measureOne(ctx, table, marked, mask, lastCell, bibCell(s, b, row), "zekken-ave", row, 0);
 
     for (int f = 0; f < kBands; ++f) {
@@ -166,12 +166,12 @@ void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &
 
 std::string GradeCells(const CellTable &table, const ScanParams &params)
 {
-    std::string grid(kGridCells, '0');
+    std::string grid(punchgrid::kCells, '0');
     auto value = [&](int row, int column) {
-        return valueOf(table[static_cast<std::size_t>(row * kGridColumns + column)]);
+        return valueOf(table[static_cast<std::size_t>(punchgrid::cellIndex(row, column))]);
     };
     auto set = [&](int row, int column) {
-        grid[static_cast<std::size_t>(row * kGridColumns + column)] = '1';
+        grid[static_cast<std::size_t>(punchgrid::cellIndex(row, column))] = '1';
     };
 
     // Class and lap rows: the brightest of columns 2..5; a later column wins over an earlier one
@@ -188,10 +188,10 @@ std::string GradeCells(const CellTable &table, const ScanParams &params)
         }
         set(row, chosen);
     }
-    for (int row = 0; row < kGridRows; ++row)
+    for (int row = 0; row < punchgrid::kRows; ++row)
         if (value(row, 0) > params.ZEKKEN_H)
             set(row, 0);
-    for (int row = kFirstPointRow; row < kGridRows; ++row)
+    for (int row = kFirstPointRow; row < punchgrid::kRows; ++row)
         for (int column = 1; column <= kLastColumn; ++column)
             if (value(row, column) > params.POINT_H)
                 set(row, column);

@@ -3,6 +3,7 @@
 // corners of the chosen frames; a position counts as punched when enough of it is white in the
 // binarised image.
 #include "CardFrames.h"
+#include "common/PunchGrid.h"
 
 #include <opencv2/core.hpp>
 
@@ -12,12 +13,10 @@
 
 namespace punkta {
 
-inline constexpr int kGridRows = 23;
-inline constexpr int kGridColumns = 6;
-inline constexpr int kGridCells = kGridRows * kGridColumns; // 138
+namespace punchgrid = common::punchgrid;
 
-// Mean of each position (four components), index 6 * row + column.
-using CellTable = std::array<cv::Scalar, kGridCells>;
+// Mean of each position (four components), at punchgrid::cellIndex(row, column).
+using CellTable = std::array<cv::Scalar, punchgrid::kCells>;
 
 // The colour measured cells are painted with afterwards. Three 8-bit values, renewed after each
 // use from a linear congruential generator that starts at 1 and is never reseeded.

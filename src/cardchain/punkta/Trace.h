@@ -26,8 +26,6 @@ public:
     void line(const std::string &text);
     // Text on standard output only, as it is.
     void out(const std::string &text);
-    // A line on standard output only.
-    void outLine(const std::string &text) { out(text + "\n"); }
 
 private:
     std::ostream *log_;

@@ -56,7 +56,7 @@ void ClickLineEdit::mouseReleaseEvent(QMouseEvent *event)
 }
 
 CodeEditor::CodeEditor(fomSyumoku *settings, const Kind &kind)
-    : QDialog(settings), settings_(settings), kind_(kind)
+    : EscapeKeptDialog(settings), settings_(settings), kind_(kind)
 {
     buildControls();
     if (kind_.showsEvent)
@@ -289,16 +289,6 @@ bool CodeEditor::eventFilter(QObject *watched, QEvent *event)
         Text1_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CodeEditor::keyPressEvent(QKeyEvent *event)
-{
-    // Only the buttons and the close box leave the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace entry

@@ -4,6 +4,7 @@
 // in the settings window's list (in memory), "終了" writes the master, "ｷｬﾝｾﾙ" reloads the list
 // from the master the settings window saved before the editor opened. fomSetSyu edits the event
 // list, fomSetClss the class list; their differences are a CodeEditor::Kind.
+#include "common/widgets/EscapeKeptDialog.h"
 #include "entry/window/MasterListEdit.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class CodeEditor : public QDialog
+class CodeEditor : public common::EscapeKeptDialog
 {
     Q_OBJECT
 public:
@@ -69,7 +70,6 @@ public:
 protected:
     CodeEditor(fomSyumoku *settings, const Kind &kind);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

@@ -29,22 +29,6 @@ int vekSizeIndex(const QString &text, bool *valid)
     return ok ? int(n) : 0;
 }
 
-float screenFactor(int sizeIndex, double workAreaHeightTwips)
-{
-    switch (sizeIndex) {
-    case 1:
-        return 1.0f;
-    case 2:
-        return 1.28f;
-    case 3:
-        return 1.61f;
-    case 4:
-        return 2.3f;
-    default:
-        return float(workAreaHeightTwips / 8600.0);
-    }
-}
-
 QString vekSizeText(int sizeIndex)
 {
     return QStringLiteral(" ") + QString::number(sizeIndex);

@@ -4,6 +4,7 @@
 // the entry lines of the card and the licence-class choice, the licence padding, the default
 // names of new event files and the kana test of the reading capture.
 // Lengths in twips unless stated; byte lengths are CP932 lengths.
+#include "common/ScreenScale.h"
 #include "platform/TextForms.h"
 
 #include <QString>
@@ -21,9 +22,8 @@ QString screenSizeCaption(int sizeIndex);
 // The size index a VekSize text stands for: its leading number; 0 (no size, which means 5) for an
 // empty text or one without a number. A number outside 0..5 gives 0 as well, with *valid false.
 int vekSizeIndex(const QString &text, bool *valid = nullptr);
-// The factor of a size index (0 counts as 5): 1.0, 1.28, 1.61, 2.3, or the work-area height in
-// twips / 8600.
-float screenFactor(int sizeIndex, double workAreaHeightTwips);
+// The factor of a size index (0 counts as 5).
+using common::screenFactor;
 // The text written as VekSize: the index in decimal after one blank.
 QString vekSizeText(int sizeIndex);
 

@@ -138,7 +138,7 @@ void SyoclssList::keyPressEvent(QKeyEvent *event)
 // --- fomSyumoku ---
 
 fomSyumoku::fomSyumoku(const QString &programFolder, int mainEventCode, QWidget *parent)
-    : QDialog(parent), folder_(programFolder), mainEventCode_(mainEventCode)
+    : EscapeKeptDialog(parent), folder_(programFolder), mainEventCode_(mainEventCode)
 {
     buildControls();
     Form_Load();
@@ -474,16 +474,6 @@ void fomSyumoku::lstSyoclss_MouseUp(int index, Qt::MouseButton button, Qt::Keybo
     const int to = std::max(dragStart_, dropRow_);
     for (int row = from; row <= to; ++row)
         setItemEntry(lst->item(row), list.at(row));
-}
-
-void fomSyumoku::keyPressEvent(QKeyEvent *event)
-{
-    // Only the buttons and the close box leave the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace entry

@@ -4,6 +4,7 @@
 // are reordered by dragging; "設定変更" opens the code editors; files are written on "設定変更",
 // "終了" and when leaving the class tab. The close box saves nothing.
 #include "common/Masters.h"
+#include "common/widgets/EscapeKeptDialog.h"
 #include "entry/window/MasterListEdit.h"
 
 #include <QDialog>
@@ -46,7 +47,7 @@ private:
     bool placeholderLocked_ = false;
 };
 
-class fomSyumoku : public QDialog
+class fomSyumoku : public common::EscapeKeptDialog
 {
     Q_OBJECT
 public:
@@ -102,9 +103,6 @@ public:
                               int x, int y);
     void lstSyoclss_MouseUp(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                             int y);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

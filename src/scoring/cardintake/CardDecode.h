@@ -4,20 +4,22 @@
 // a position is punched when its value reaches the punch threshold, and a value between 1 and
 // the threshold is a faint mark. This file reads the class, the bib and the lap from a record
 // and holds the texts the card-error panel shows for them; no widgets.
+#include "common/PunchGrid.h"
+
 #include <QString>
 #include <optional>
 #include <string>
 
 namespace scoring::card {
 
-inline constexpr int kRows = 23;
-inline constexpr int kCols = 6;
-inline constexpr int kRecordLength = kRows * kCols; // 138
+using common::punchgrid::kCols;
+using common::punchgrid::kRows;
+inline constexpr int kRecordLength = common::punchgrid::kCells; // one character per position
 
 // Character position (1-based) of row r, column c.
 constexpr int position(int row, int col)
 {
-    return 6 * row + col + 1;
+    return common::punchgrid::cellIndex(row, col) + 1;
 }
 // First character of the class marks 1..4 and of the lap marks 1..4.
 inline constexpr int kClassMarks = 3;

@@ -2,6 +2,7 @@
 // The section marks of the card record TRDat (one penalty mark per section), the texts of the
 // lap confirmation, the bib a correction writes back into the record, and the move of a failed
 // card's image files into the dispatcher's error folder. No widgets.
+#include "scoring/MessageTitles.h"
 #include "scoring/ranking/LapScore.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ QString bibLimit();
 // The lap confirmation: counts of a normal lap, or the retirement notice.
 QString confirmLap(int lap, const LapScore &score);
 QString confirmRetirement(int lap);
-inline const QString ConfirmTitle = QStringLiteral("PK98 登録確認");
+inline const QString &ConfirmTitle = kRegisterConfirmTitle;
 } // namespace text
 
 // Moving the files of a failed card into <dovPath>/Card/ErrFiles/.

@@ -2,6 +2,7 @@
 // Taking back scores: the record side of deleting a rider's laps and penalties. The commands
 // themselves (DelGenten, AllDelGenten, ClassDelGenten, LastLapDel) are procedures of the main
 // window and use these to change the event file before they change the working grids.
+#include "scoring/MessageTitles.h"
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,6 @@ bool clearScores(const QString &path, int recordNo, QString *error = nullptr);
 QString lastLapQuestion(const QString &riderName, int lap);
 QString riderScoresQuestion(const QString &riderName);
 QString classScoresQuestion(const QString &classCaption);
-inline const QString kConfirmTitle = QStringLiteral("PK98 登録確認");
+inline const QString &kConfirmTitle = kRegisterConfirmTitle;
 
 } // namespace scoring::lapdelete

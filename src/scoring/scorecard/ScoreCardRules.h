@@ -3,6 +3,7 @@
 // date, lap texts taken from the card, the circled lap numbers of the blank-lap confirmation,
 // the numbers read from cells and boxes, the lap mark fields of a rider record and the
 // disqualification time limit. No widgets.
+#include "scoring/MessageTitles.h"
 #include "scoring/keys/ScoreCardKeys.h" // cardcol: the score card's columns
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ class Grid;
 namespace scoring::scorecard {
 
 // Messages of the registration.
-inline const QString kRegisterTitle = QStringLiteral("PK98 登録確認");
+inline const QString &kRegisterTitle = kRegisterConfirmTitle;
 inline const QString kRegisterAsk = QStringLiteral(" 登録します。 入力した点数を確認！");
 inline const QString kAllClosedText =
     QStringLiteral("ラップの全セクションが閉鎖に設定されています。");

@@ -1,0 +1,21 @@
+#include "ScreenScale.h"
+
+namespace common {
+
+float screenFactor(int size, int workAreaHeightTwips)
+{
+    switch (size) {
+    case 1:
+        return 1.0f;
+    case 2:
+        return 1.28f;
+    case 3:
+        return 1.61f;
+    case 4:
+        return 2.3f;
+    default:
+        return float(workAreaHeightTwips) / 8600.0f;
+    }
+}
+
+} // namespace common
