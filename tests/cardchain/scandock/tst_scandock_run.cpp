@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace scandock;
 using platform::messaging::Message;
 using platform::messaging::WindowRegistration;
@@ -26,6 +28,23 @@ namespace {
 const QString kTimeoutText = QStringLiteral("画像の解析が制限時間 (%1 秒) 内に終わりませんでした");
 const QString kNameTooLongText =
     QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
+
+// Whether process pid is blocked waiting for the lock on the file at path: the system lists each
+// waiter of a lock as a "->" line of /proc/locks naming its process and the file's inode.
+bool waitsForLock(qint64 pid, const QString &path)
+{
+    struct stat st;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 6 && f[1] == "->" && f[5] == QByteArray::number(pid) && f[6].endsWith(inode))
+            return true;
+    }
+    return false;
+}
 
 // The scoring program's side: a main window whose receive box's handle is published.
 struct ScoringWindow
@@ -152,14 +171,16 @@ private:
     }
     QString realBin() const { return qEnvironmentVariable("TRIAL_BIN_DIR"); }
 
-    // Runs the load step; returns whether the end timer runs. When it runs, the window must
-    // close by it (the test fails otherwise).
+    // Runs the load step; returns whether the end timer runs, and lets it fire. Either way the
+    // window must close: at once when the load step ends it, else when the timer fires.
     bool runWindow(fomImg3 &w)
     {
         w.show();
         const bool timer = w.Form_Load();
-        if (timer && !QTest::qWaitFor([&w] { return !w.isVisible(); }, 5000))
-            QTest::qFail("the end timer did not close the window", __FILE__, __LINE__);
+        if (!QTest::qWaitFor([&] { return !w.isVisible(); }, timer ? 30000 : 0))
+            QTest::qFail(timer ? "the end timer did not close the window"
+                               : "the load step ended without closing the window",
+                         __FILE__, __LINE__);
         return timer;
     }
 
@@ -553,7 +574,9 @@ void TestScandockRun::programWaitsForRunningCopy()
     QProcess p;
     p.start(realBin() + "/Scandock", {"\"" + image + "\""});
     QVERIFY(p.waitForStarted());
-    QTest::qWait(1500);
+    // The copy waits for the lock, and has sent nothing.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return waitsForLock(p.processId(), env_->runtime() + "/Scandock.lock"); }, 30000));
     QCOMPARE(scoring_->messages.size(), 0);
     QVERIFY(QFile::exists(image));
     running.unlock();
