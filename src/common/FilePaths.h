@@ -16,7 +16,3 @@ QString DrectlyName(const QString &UserFileName);
 QString UserFile(const QString &UserFileName);
 
 } // namespace common
-
-// Moved to common/widgets/DiskSpace.h; included here until every file that uses it includes it
-// itself.
-#include "common/widgets/DiskSpace.h"

@@ -33,7 +33,3 @@ template <typename T> void SwapVariant(T &A, T &B)
 }
 
 } // namespace common::mdlTryal
-
-// Moved to common/widgets/ByteLimitKeyFilter.h; included here until every file that uses the
-// key filter includes it itself.
-#include "common/widgets/ByteLimitKeyFilter.h"

@@ -22,8 +22,8 @@
 #include "scoring/setup/SetupCommands.h"
 #include "scoring/tiebreak/TieBreakOpen.h"
 
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/UpDown.h"

@@ -19,9 +19,9 @@ private slots:
     void init() { env_ = std::make_unique<testsupport::TestEnv>(); }
     void cleanup()
     {
-        mdlResibu::UnhookWindow();
-        mdlResibu::SetCopyDataReceiver(nullptr);
-        mdlResibu::HookedHwnd = 0;
+        common::mdlResibu::UnhookWindow();
+        common::mdlResibu::SetCopyDataReceiver(nullptr);
+        common::mdlResibu::HookedHwnd = 0;
         env_.reset();
     }
 
@@ -56,20 +56,22 @@ private:
 void TestMdlResibu::getIniString()
 {
     const QString ini = env_->file("Pk98setUp.ini");
-    QCOMPARE(mdlResibu::GetIniString("Pk98Hwnd", "ReceptHD", ini.toStdString()), std::string());
+    QCOMPARE(common::mdlResibu::GetIniString("Pk98Hwnd", "ReceptHD", ini.toStdString()),
+             std::string());
     QVERIFY(!QFile::exists(ini)); // a read creates nothing
     env_->writeFile("pk98SETUP.ini",
                     testsupport::cp932(QStringLiteral("[Pk98Hwnd]\r\nReceptHD= 12345\r\n"
                                                       "[Pk98RacePrinter]\r\n審査委員長=山田\r\n")));
-    QCOMPARE(mdlResibu::GetIniString("pk98hwnd", "RECEPTHD", ini.toStdString()),
+    QCOMPARE(common::mdlResibu::GetIniString("pk98hwnd", "RECEPTHD", ini.toStdString()),
              std::string(" 12345"));
-    QCOMPARE(QString::fromStdString(mdlResibu::GetIniString(
+    QCOMPARE(QString::fromStdString(common::mdlResibu::GetIniString(
                  "Pk98RacePrinter", QStringLiteral("審査委員長").toStdString(), ini.toStdString())),
              QStringLiteral("山田"));
-    QCOMPARE(mdlResibu::GetIniString("Pk98Hwnd", "Missing", ini.toStdString()), std::string());
-    QCOMPARE(mdlResibu::GetIniString("Pk98Hwnd", "ReceptHD", ""), std::string());
+    QCOMPARE(common::mdlResibu::GetIniString("Pk98Hwnd", "Missing", ini.toStdString()),
+             std::string());
+    QCOMPARE(common::mdlResibu::GetIniString("Pk98Hwnd", "ReceptHD", ""), std::string());
     env_->writeFile("long.ini", "[s]\r\nk=" + QByteArray(1500, 'x') + "\r\n");
-    QCOMPARE(mdlResibu::GetIniString("s", "k", env_->file("long.ini").toStdString()).size(),
+    QCOMPARE(common::mdlResibu::GetIniString("s", "k", env_->file("long.ini").toStdString()).size(),
              std::size_t(1023));
 }
 
@@ -84,12 +86,12 @@ void TestMdlResibu::copyDataFromSecondProcessReachesReceiverAndWindow()
         return std::int64_t(99);
     });
     QStringList received;
-    mdlResibu::SetCopyDataReceiver([&](const Message &m) {
-        received << QString::fromStdString(mdlResibu::CopyDataText(m).value_or("<kind>"));
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &m) {
+        received << QString::fromStdString(common::mdlResibu::CopyDataText(m).value_or("<kind>"));
     });
-    mdlResibu::HookedHwnd = main.handle();
-    mdlResibu::HookWindow();
-    QVERIFY(mdlResibu::IsHooked());
+    common::mdlResibu::HookedHwnd = main.handle();
+    common::mdlResibu::HookWindow();
+    QVERIFY(common::mdlResibu::IsHooked());
 
     // The sender finds the window as the dispatcher does: the parent of the receive box.
     const Handle target = platform::messaging::GetParent(recept.handle());
@@ -117,9 +119,9 @@ void TestMdlResibu::otherMessagesOnlyReachTheWindow()
         ++window;
         return std::int64_t(m.msg);
     });
-    mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
-    mdlResibu::HookedHwnd = main.handle();
-    mdlResibu::HookWindow();
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::HookedHwnd = main.handle();
+    common::mdlResibu::HookWindow();
     const auto [code, out] = sendFromProcess(main.handle(), "0x0401", "0", "");
     QCOMPARE(code, 0);
     QCOMPARE(out, QByteArray("1025"));
@@ -135,23 +137,23 @@ void TestMdlResibu::unhookRestoresTheWindowProcedure()
         ++window;
         return std::int64_t(5);
     });
-    mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
-    mdlResibu::HookedHwnd = main.handle();
-    mdlResibu::HookWindow();
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::HookedHwnd = main.handle();
+    common::mdlResibu::HookWindow();
     const Message msg = platform::messaging::copyDataText(0, "0909");
     QCOMPARE(platform::messaging::send(main.handle(), msg), std::optional<std::int64_t>(5));
     QCOMPARE(receiver, 1);
-    mdlResibu::UnhookWindow();
-    QVERIFY(!mdlResibu::IsHooked());
+    common::mdlResibu::UnhookWindow();
+    QVERIFY(!common::mdlResibu::IsHooked());
     QCOMPARE(platform::messaging::send(main.handle(), msg), std::optional<std::int64_t>(5));
     QCOMPARE(receiver, 1);
     QCOMPARE(window, 2);
-    mdlResibu::UnhookWindow(); // again: harmless
+    common::mdlResibu::UnhookWindow(); // again: harmless
 
     // A handle that is no window of this program: nothing is hooked.
-    mdlResibu::HookedHwnd = 424242;
-    mdlResibu::HookWindow();
-    QVERIFY(!mdlResibu::IsHooked());
+    common::mdlResibu::HookedHwnd = 424242;
+    common::mdlResibu::HookWindow();
+    QVERIFY(!common::mdlResibu::IsHooked());
 }
 
 void TestMdlResibu::hookTwiceDoesNotLoop()
@@ -162,10 +164,10 @@ void TestMdlResibu::hookTwiceDoesNotLoop()
         ++window;
         return std::int64_t(1);
     });
-    mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
-    mdlResibu::HookedHwnd = main.handle();
-    mdlResibu::HookWindow();
-    mdlResibu::HookWindow();
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::HookedHwnd = main.handle();
+    common::mdlResibu::HookWindow();
+    common::mdlResibu::HookWindow();
     platform::messaging::send(main.handle(), platform::messaging::copyDataText(0, "x"));
     QCOMPARE(receiver, 1);
     QCOMPARE(window, 1);
@@ -199,7 +201,7 @@ void TestMdlResibu::copyDataText()
     QFETCH(QByteArray, data);
     QFETCH(QString, text);
     Message m{platform::messaging::kCopyData, 0, std::uint32_t(kind), data};
-    const auto got = mdlResibu::CopyDataText(m);
+    const auto got = common::mdlResibu::CopyDataText(m);
     if (text == "<none>") {
         QVERIFY(!got);
         return;

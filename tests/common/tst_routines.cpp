@@ -256,17 +256,17 @@ void TestRoutines::formTopMostKeepsGeometry()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect before = w.geometry();
-    mdlMove::FormTopMost(&w, true);
+    common::mdlMove::FormTopMost(&w, true);
     QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.isVisible());
     QCOMPARE(w.geometry(), before);
     // A child control stands for its window.
     auto *label = new QLabel(QStringLiteral("x"), &w);
-    mdlMove::FormTopMost(label, false);
+    common::mdlMove::FormTopMost(label, false);
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.isVisible());
     QCOMPARE(w.geometry(), before);
-    mdlMove::FormTopMost(nullptr, true);
+    common::mdlMove::FormTopMost(nullptr, true);
 }
 
 void TestRoutines::windowDragFollowsMouse()
@@ -281,14 +281,14 @@ void TestRoutines::windowDragFollowsMouse()
     const QPoint grab(10, 10);
     QCursor::setPos(title->mapToGlobal(grab));
     QTest::mousePress(title, Qt::LeftButton, {}, grab);
-    mdlMove::WindowDrag(title);
+    common::mdlMove::WindowDrag(title);
     QTest::mouseMove(title, grab + QPoint(30, 40));
     QTRY_COMPARE(w.pos(), start + QPoint(30, 40));
     QTest::mouseRelease(title, Qt::LeftButton, {}, grab);
     const QPoint after = w.pos();
     QTest::mouseMove(title, QPoint(50, 15)); // no longer followed
     QCOMPARE(w.pos(), after);
-    mdlMove::WindowDrag(nullptr);
+    common::mdlMove::WindowDrag(nullptr);
 }
 
 QTEST_MAIN(TestRoutines)

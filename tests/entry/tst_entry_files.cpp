@@ -5,9 +5,9 @@
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
+#include "common/widgets/fomFileKeireki.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
-#include "scoring/menus/fomFileKeireki.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -556,7 +556,7 @@ void TestEntryFiles::historyEditorRemovesTicked()
     openFile(w, b);
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        auto *dlg = qobject_cast<scoring::fomFileKeireki *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
         QVERIFY(dlg);
         for (int i = 0; i < dlg->lstFileKeireki->count(); ++i)
             listed << dlg->lstFileKeireki->item(i)->text();

@@ -1,6 +1,7 @@
 // Index files, record lists and the byte-limited text helpers of the entry program's store.
 #include "TestSupport.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/ByteLimitKeyFilter.h"
 #include "entry/store/IndexFiles.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/VekState.h"

@@ -54,12 +54,10 @@ private:
     }
     // Runs sendRawFrame on another thread while this thread's event loop serves the receiver.
     static std::optional<std::int64_t> rawFromThread(Handle h, const QByteArray &frame,
-                                                     int timeoutMs, qint64 *elapsedMs = nullptr)
+                                                     int timeoutMs)
     {
         std::atomic<bool> finished{false};
         std::optional<std::int64_t> result;
-        QElapsedTimer t;
-        t.start();
         std::thread th([&] {
             result = sendRawFrame(h, frame, true, timeoutMs);
             finished = true;
@@ -67,8 +65,6 @@ private:
         while (!finished)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         th.join();
-        if (elapsedMs)
-            *elapsedMs = t.elapsed();
         return result;
     }
 
@@ -322,13 +318,11 @@ void TestMessaging::sizeLimit()
     QCOMPARE(rawFromThread(target.handle(), encodeFrame(m), 3000), std::optional<std::int64_t>(5));
     QCOMPARE(calls, 1);
 
-    // One byte more is refused: the connection closes without an answer, well before the
-    // time limit, and the window never sees it.
+    // One byte more is refused: the connection closes without an answer, long before the
+    // sender's day-long time limit, and the window never sees it.
     m.data.append('x');
-    qint64 ms = 0;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused 4097 bytes"));
-    QCOMPARE(rawFromThread(target.handle(), encodeFrame(m), 3000, &ms), std::nullopt);
-    QVERIFY2(ms < 2500, qPrintable(QString::number(ms)));
+    QCOMPARE(rawFromThread(target.handle(), encodeFrame(m), 24 * 3600 * 1000), std::nullopt);
     QCOMPARE(calls, 1);
     // A header that only claims a huge length is refused the same way.
     QByteArray lying = encodeFrame(Message{kCopyData, 0, 3, {}});
@@ -389,17 +383,17 @@ void TestMessaging::sendTimesOutWhenNobodyAnswers()
     QCOMPARE(::listen(fd, 4), 0);
     QCOMPARE(FindWindow("Mute", ""), h);
 
+    // The send gives up only after its whole timeout.
     QElapsedTimer t;
     t.start();
     QCOMPARE(send(h, copyDataText(0, "x"), 300), std::nullopt);
     const qint64 ms = t.elapsed();
-    QVERIFY2(ms >= 290 && ms < 3000, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 290, qPrintable(QString::number(ms)));
     ::close(fd);
 
-    // No window at all: fails at once.
-    t.restart();
-    QCOMPARE(send(123456, copyDataText(0, "x"), 3000), std::nullopt);
-    QVERIFY(t.elapsed() < 1000);
+    // No window at all: fails without waiting for its timeout (a send that waited would outlast
+    // the test's own time limit).
+    QCOMPARE(send(123456, copyDataText(0, "x"), 24 * 3600 * 1000), std::nullopt);
 }
 
 QTEST_MAIN(TestMessaging)

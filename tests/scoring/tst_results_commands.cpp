@@ -5,8 +5,8 @@
 #include "ResultFixture.h"
 #include "TestSupport.h"
 
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/results/ResultCommands.h"
 #include "scoring/results/fomWebCsv.h"

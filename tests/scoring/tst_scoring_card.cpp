@@ -2,8 +2,8 @@
 // settings in Pk98setUp.ini and SeidSet.ini.
 #include "TestSupport.h"
 #include "common/BibRules.h"
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "scoring/cardintake/CardDecode.h"
 #include "scoring/cardintake/CardSettings.h"
 #include "scoring/cardintake/CardSteps.h"

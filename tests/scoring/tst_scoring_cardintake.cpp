@@ -2,7 +2,7 @@
 // dispatcher sends: the window hook, the receive box, the 1 ms timer and the boxes it shows.
 #include "CardMessage.h"
 #include "TestSupport.h"
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/messaging.h"
 #include "platform/profile.h"
 #include "scoring/cardintake/CardDecode.h"

@@ -4,8 +4,10 @@
 #include "EventFileBuilder.h"
 #include "MainWindowUi.h"
 #include "TestSupport.h"
-#include "common/mdlResibu.h"
+#include "common/mdlKeireki.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/fomFileKeireki.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/profile.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/MainWindowHooks.h"
@@ -15,10 +17,8 @@
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/menus/fomAnima.h"
-#include "scoring/menus/fomFileKeireki.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
-#include "scoring/menus/mdlKeireki.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -136,22 +136,22 @@ private slots:
 void TestScoringMenus::historyOfTenFiles()
 {
     testsupport::TestEnv env;
-    QStringList history = mdlKeireki::loadHistory();
+    QStringList history = common::mdlKeireki::loadHistory();
     QVERIFY(history.isEmpty());
     QVERIFY(QFile::exists(env.file("MenuTR.txt")));
     for (int i = 1; i <= 10; ++i) {
         const QString path = QStringLiteral("/data/大会%1.vek").arg(i);
-        mdlKeireki::addToHistory(history, path);
-        mdlKeireki::recordCurrentFile(path);
+        common::mdlKeireki::addToHistory(history, path);
+        common::mdlKeireki::recordCurrentFile(path);
     }
-    QVERIFY(mdlKeireki::saveHistory(history));
+    QVERIFY(common::mdlKeireki::saveHistory(history));
     const QByteArray bytes = env.readFile("MenuTR.txt");
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines.size(), 10); // nine lines and the empty rest after the last LF
     for (int i = 0; i < 9; ++i)
         QCOMPARE(lines[i],
                  testsupport::cp932(QStringLiteral("\"/data/大会%1.vek\"\r").arg(10 - i)));
-    QCOMPARE(mdlKeireki::loadHistory().first(), QStringLiteral("/data/大会10.vek"));
+    QCOMPARE(common::mdlKeireki::loadHistory().first(), QStringLiteral("/data/大会10.vek"));
     QCOMPARE(env.readFile("MenuFeTR.ini"),
              testsupport::cp932(QStringLiteral("\"/data/大会10.vek\"\r\n")));
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), QStringLiteral("/data/大会10.vek"));
@@ -160,12 +160,12 @@ void TestScoringMenus::historyOfTenFiles()
 void TestScoringMenus::historyMovesExistingEntryAndKeepsCase()
 {
     QStringList h{"a", "b", "c", "d", "e"};
-    mdlKeireki::addToHistory(h, "c");
+    common::mdlKeireki::addToHistory(h, "c");
     QCOMPARE(h, QStringList({"c", "a", "b", "d", "e"}));
-    mdlKeireki::addToHistory(h, "C");
+    common::mdlKeireki::addToHistory(h, "C");
     QCOMPARE(h, QStringList({"C", "c", "a", "b", "d", "e"}));
     QStringList full{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    mdlKeireki::addToHistory(full, "9");
+    common::mdlKeireki::addToHistory(full, "9");
     QCOMPARE(full, QStringList({"9", "1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
@@ -176,7 +176,7 @@ void TestScoringMenus::historyFileWithBlankAndExtraLines()
     for (int i = 0; i < 12; ++i)
         bytes += QByteArray("\"/x/f") + QByteArray::number(i) + ".vek\"\r\n";
     env.writeFile("MenuTR.txt", bytes);
-    const QStringList h = mdlKeireki::loadHistory();
+    const QStringList h = common::mdlKeireki::loadHistory();
     QCOMPARE(h.size(), 9);
     QCOMPARE(h[0], QStringLiteral("/x/a.vek"));
     QCOMPARE(h[1], QStringLiteral("/x/f0.vek"));
@@ -209,7 +209,7 @@ void TestScoringMenus::historyFileItems()
     QFETCH(QStringList, entries);
     testsupport::TestEnv env;
     env.writeFile("MenuTR.txt", bytes);
-    QCOMPARE(mdlKeireki::loadHistory(), entries);
+    QCOMPARE(common::mdlKeireki::loadHistory(), entries);
 }
 
 void TestScoringMenus::historyThroughTheWindow()
@@ -313,7 +313,7 @@ void TestScoringMenus::historyEditorFromTheMenu()
     // "終了" after ticking keeps every entry.
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        auto *editor = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
         QVERIFY(editor);
         QCOMPARE(editor->windowTitle(), QStringLiteral("読込履歴削除"));
         for (int i = 0; i < editor->lstFileKeireki->count(); ++i)
@@ -327,7 +327,7 @@ void TestScoringMenus::historyEditorFromTheMenu()
 
     // Closed by its title bar: the ticked entries go, the menu is read again.
     QTimer::singleShot(0, [&] {
-        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        auto *editor = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
         QVERIFY(editor);
         editor->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
         editor->lstFileKeireki->item(2)->setCheckState(Qt::Checked);
@@ -341,7 +341,7 @@ void TestScoringMenus::historyEditorFromTheMenu()
 
     // "全削除": the submenu disappears.
     QTimer::singleShot(0, [&] {
-        auto *editor = qobject_cast<fomFileKeireki *>(QApplication::activeModalWidget());
+        auto *editor = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
         QVERIFY(editor);
         QTest::mouseClick(editor->cmdKeireki[0], Qt::LeftButton);
     });
@@ -403,7 +403,7 @@ void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()
     testsupport::TestEnv env;
     const QStringList entries{"/d/a.vek", "/d/b.vek", "/d/c.vek"};
     {
-        fomFileKeireki f(QStringLiteral("MenuTR.txt"));
+        common::fomFileKeireki f(QStringLiteral("MenuTR.txt"));
         f.setEntries(entries);
         f.show();
         QVERIFY(!f.cmdKeireki[1]->isEnabled());
@@ -411,36 +411,36 @@ void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()
         QVERIFY(f.cmdKeireki[1]->isEnabled());
         QTest::mouseClick(f.cmdKeireki[2], Qt::LeftButton);
         QVERIFY(!f.isVisible());
-        QCOMPARE(mdlKeireki::loadHistory(), entries);
+        QCOMPARE(common::mdlKeireki::loadHistory(), entries);
     }
     {
-        fomFileKeireki f(QStringLiteral("MenuTR.txt"));
+        common::fomFileKeireki f(QStringLiteral("MenuTR.txt"));
         f.setEntries(entries);
         f.show();
         f.lstFileKeireki->item(0)->setCheckState(Qt::Checked);
         f.lstFileKeireki->item(2)->setCheckState(Qt::Checked);
         f.close(); // as by the title bar
-        QCOMPARE(mdlKeireki::loadHistory(), QStringList{"/d/b.vek"});
+        QCOMPARE(common::mdlKeireki::loadHistory(), QStringList{"/d/b.vek"});
     }
     {
-        fomFileKeireki f(QStringLiteral("MenuTR.txt"));
+        common::fomFileKeireki f(QStringLiteral("MenuTR.txt"));
         f.setEntries(entries);
         f.show();
         f.lstFileKeireki->item(0)->setCheckState(Qt::Checked);
         QTest::mouseClick(f.cmdKeireki[1], Qt::LeftButton);
-        QCOMPARE(mdlKeireki::loadHistory(), QStringList({"/d/b.vek", "/d/c.vek"}));
+        QCOMPARE(common::mdlKeireki::loadHistory(), QStringList({"/d/b.vek", "/d/c.vek"}));
     }
 }
 
 void TestScoringMenus::editorDeleteAll()
 {
     testsupport::TestEnv env;
-    fomFileKeireki f(QStringLiteral("MenuTR.txt"));
+    common::fomFileKeireki f(QStringLiteral("MenuTR.txt"));
     f.setEntries({"/d/a.vek"});
     f.show();
     QVERIFY(f.cmdKeireki[0]->isEnabled());
     QTest::mouseClick(f.cmdKeireki[0], Qt::LeftButton);
-    QVERIFY(mdlKeireki::loadHistory().isEmpty());
+    QVERIFY(common::mdlKeireki::loadHistory().isEmpty());
     QCOMPARE(env.readFile("MenuTR.txt"), QByteArray());
 }
 

@@ -1,6 +1,6 @@
 #include "cardchain/sizora/fomCardSize.h"
 
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/messaging.h"
@@ -93,8 +93,7 @@ bool isMeasurableImage(const QString &path)
 {
     static const QStringList kExtensions = {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"};
     const QFileInfo info(path);
-    return !info.isSymLink() && info.isFile() &&
-           kExtensions.contains(info.suffix().toLower());
+    return !info.isSymLink() && info.isFile() && kExtensions.contains(info.suffix().toLower());
 }
 
 fomCardSize::fomCardSize(QWidget *parent) : QDialog(parent)
@@ -139,8 +138,8 @@ void fomCardSize::buildFrame()
         QStringLiteral("#Shape2 { border: 1px solid grey; border-radius: 8px; }"));
     Shape2->setGeometry(platform::pixels(kShape2));
 
-    lblIniWriteSize = makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"),
-                                kIniWriteSize, 12);
+    lblIniWriteSize =
+        makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"), kIniWriteSize, 12);
     lblIniWriteSize->setAlignment(Qt::AlignCenter);
     Label1 = makeLabel(Frame1, "Label1", QStringLiteral("画像サイズ"), kLabel1);
     lblGetSize = makeLabel(Frame1, "lblGetSize", QStringLiteral("0"), kGetSize, 18);
@@ -210,8 +209,7 @@ void fomCardSize::buildInstructions()
 
 void fomCardSize::hookCopyData()
 {
-    auto *registration =
-        platform::messaging::WindowRegistration::attach(this, "fomCardSize");
+    auto *registration = platform::messaging::WindowRegistration::attach(this, "fomCardSize");
     if (!registration || !registration->isValid())
         return;
     resibu::HookedHwnd = registration->handle();
@@ -241,10 +239,10 @@ QString fomCardSize::settingsFile() const
 void fomCardSize::ShowCurrentSettings()
 {
     const std::string file = settingsFile().toStdString();
-    const QString lower = plainNumber(
-        QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMin", file)));
-    const QString upper = plainNumber(
-        QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMax", file)));
+    const QString lower =
+        plainNumber(QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMin", file)));
+    const QString upper =
+        plainNumber(QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMax", file)));
     lblIniWriteSize->setText(storedLimitsText(lower, upper));
     txtMinSize->setText(lower);
     txtMaxSize->setText(upper);
@@ -307,11 +305,10 @@ void fomCardSize::storeLimits()
     const QString lower = txtMinSize->text().trimmed();
     const QString upper = txtMaxSize->text().trimmed();
     const std::string file = settingsFile().toStdString();
-    const bool written =
-        platform::profile::putString(file, "Scanner", "FileSizeMin",
-                                     limitSetting(lower).toStdString()) &&
-        platform::profile::putString(file, "Scanner", "FileSizeMax",
-                                     limitSetting(upper).toStdString());
+    const bool written = platform::profile::putString(file, "Scanner", "FileSizeMin",
+                                                      limitSetting(lower).toStdString()) &&
+                         platform::profile::putString(file, "Scanner", "FileSizeMax",
+                                                      limitSetting(upper).toStdString());
     if (!written) {
         platform::msgBox(QStringLiteral("設定ファイルに書き込めません。\r\n") + settingsFile(),
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
@@ -344,8 +341,7 @@ void fomCardSize::cmdEnd_Click(int index)
 
 bool fomCardSize::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn &&
-        (watched == txtMinSize || watched == txtMaxSize)) {
+    if (event->type() == QEvent::FocusIn && (watched == txtMinSize || watched == txtMaxSize)) {
         auto *box = static_cast<QLineEdit *>(watched);
         // Selecting right away is undone by the click that gave the focus.
         QTimer::singleShot(0, box, [box] { box->setSelection(0, 4); });

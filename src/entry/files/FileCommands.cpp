@@ -2,13 +2,15 @@
 
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
+#include "common/mdlKeireki.h"
+#include "common/widgets/DiskSpace.h"
+#include "common/widgets/HistoryMenu.h"
+#include "common/widgets/fomFileKeireki.h"
 #include "entry/store/WorkStore.h"
 #include "entry/window/ListPane.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/VekManRules.h"
 #include "platform/MsgBox.h"
-#include "scoring/menus/fomFileKeireki.h"
-#include "scoring/menus/mdlKeireki.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,7 +286,7 @@ void FileCommands::MenuFiles_Click(int Index)
 
 void FileCommands::MenuRekiDel_Click()
 {
-    scoring::fomFileKeireki editor(filetext::kHistoryFile, window);
+    common::fomFileKeireki editor(filetext::kHistoryFile, window);
     editor.setEntries(st.VekHistory);
     editor.exec();
     st.VekHistory.clear();
@@ -454,26 +456,26 @@ void FileCommands::refreshHistoryMenu()
     for (int i = 0; i < int(MenuFiles.size()); ++i) {
         QAction *a = MenuFiles[std::size_t(i)];
         a->setVisible(i < n);
-        a->setText(i < n ? scoring::mdlKeireki::menuCaption(i, st.VekHistory.at(i)) : QString());
+        a->setText(i < n ? common::mdlKeireki::menuCaption(i, st.VekHistory.at(i)) : QString());
     }
     historyMenu->menuAction()->setVisible(n > 0);
 }
 
 void FileCommands::AddToFileHistory()
 {
-    scoring::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
+    common::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
     refreshHistoryMenu();
 }
 
 void FileCommands::LoadFileHistory()
 {
-    st.VekHistory = scoring::mdlKeireki::loadHistory(filetext::kHistoryFile);
+    st.VekHistory = common::mdlKeireki::loadHistory(filetext::kHistoryFile);
     refreshHistoryMenu();
 }
 
 void FileCommands::SaveFileHistory()
 {
-    scoring::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
+    common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
 }
 
 void FileCommands::Form_Unload(int &Cancel)

@@ -1,6 +1,7 @@
 #include "ByteLimitFilter.h"
 
 #include "common/mdlTryal.h"
+#include "common/widgets/ByteLimitKeyFilter.h"
 #include "entry/store/mdlVek98.h"
 
 #include <QApplication>

@@ -14,8 +14,8 @@
 
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"

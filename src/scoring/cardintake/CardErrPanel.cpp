@@ -7,8 +7,8 @@
 #include "scoring/ranking/LapReplay.h"
 
 #include "common/BibRules.h"
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"

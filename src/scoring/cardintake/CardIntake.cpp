@@ -2,7 +2,7 @@
 
 #include "CardDecode.h"
 #include "CardErrPanel.h"
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 

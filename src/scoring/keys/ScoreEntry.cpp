@@ -9,6 +9,7 @@
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/ByteLimitKeyFilter.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 

@@ -1,6 +1,7 @@
 #include "scoring/menus/BackupSave.h"
 
 #include "common/FilePaths.h"
+#include "common/widgets/DiskSpace.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>

@@ -1,12 +1,13 @@
 #include "scoring/menus/MenuCommands.h"
 
 #include "common/FilePaths.h"
+#include "common/mdlKeireki.h"
+#include "common/widgets/HistoryMenu.h"
+#include "common/widgets/fomFileKeireki.h"
 #include "platform/MsgBox.h"
 #include "scoring/MainCommands.h"
-#include "scoring/menus/fomFileKeireki.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
-#include "scoring/menus/mdlKeireki.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,23 +57,23 @@ void MenuCommands::showHistory(const QStringList &entries)
     for (std::size_t i = 0; i < form_.FileHistory.size(); ++i)
         form_.FileHistory[i] =
             i < std::size_t(entries.size()) ? entries[qsizetype(i)].toStdString() : std::string();
-    mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, entries,
-                               [this](int index) { MenuFiles_Click(index); });
+    common::mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, entries,
+                                       [this](int index) { MenuFiles_Click(index); });
 }
 
 void MenuCommands::clearHistoryMenu()
 {
-    mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, {}, {});
+    common::mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, {}, {});
 }
 
 void MenuCommands::FileRekiLoad()
 {
-    showHistory(mdlKeireki::loadHistory());
+    showHistory(common::mdlKeireki::loadHistory());
 }
 
 void MenuCommands::FileRekiSave()
 {
-    mdlKeireki::saveHistory(historyEntries());
+    common::mdlKeireki::saveHistory(historyEntries());
 }
 
 void MenuCommands::FileRekiAdd(const QString &path)
@@ -80,9 +81,9 @@ void MenuCommands::FileRekiAdd(const QString &path)
     if (hooks_.closeCardPanelAndLists)
         hooks_.closeCardPanelAndLists();
     QStringList entries = historyEntries();
-    mdlKeireki::addToHistory(entries, path);
+    common::mdlKeireki::addToHistory(entries, path);
     showHistory(entries);
-    mdlKeireki::recordCurrentFile(entries.first());
+    common::mdlKeireki::recordCurrentFile(entries.first());
 }
 
 void MenuCommands::MenuFiles_Click(int index)
@@ -122,7 +123,8 @@ void MenuCommands::MenuRekiDel_Click()
     DialogBracket portOnly = hooks_.dialogBracket ? hooks_.dialogBracket() : DialogBracket{};
     portOnly.lockClassButtons = nullptr; // the class buttons stay as they are
     portOnly.run([this] {
-        fomFileKeireki editor(QString::fromLatin1(mdlKeireki::kScoringHistoryFile), c_.window);
+        common::fomFileKeireki editor(QString::fromLatin1(common::mdlKeireki::kScoringHistoryFile),
+                                      c_.window);
         editor.setEntries(historyEntries());
         editor.exec();
         showHistory({});

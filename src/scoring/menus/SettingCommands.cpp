@@ -2,8 +2,8 @@
 
 #include "scoring/MainCommands.h"
 
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
 

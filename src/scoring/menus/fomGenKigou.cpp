@@ -1,6 +1,6 @@
 #include "scoring/menus/fomGenKigou.h"
 
-#include "common/mdlMove.h"
+#include "common/widgets/mdlMove.h"
 #include "platform/Grid.h"
 #include "scoring/CompetitionState.h"
 

@@ -1,7 +1,7 @@
 #include "scoring/results/fomWebCsv.h"
 
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/safesave.h"

@@ -1,8 +1,8 @@
 #include "scoring/scorecard/ScoreCardRules.h"
 
 #include "common/EventFile.h"
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "scoring/setup/CompetitionSetup.h"
 

@@ -1,8 +1,8 @@
 #include "CompetitionSetup.h"
 
 #include "common/EventFile.h"
-#include "common/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/profile.h"
 #include "scoring/ScoreCardBlock.h"
 

@@ -3,6 +3,7 @@
 #include "CompetitionSetup.h"
 #include "common/Masters.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/ByteLimitKeyFilter.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
