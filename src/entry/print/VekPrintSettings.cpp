@@ -1,6 +1,6 @@
 #include "entry/print/VekPrintSettings.h"
 
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "common/mdlTryal.h"
 #include "entry/print/EntrySelection.h"
 #include "platform/Grid.h"
