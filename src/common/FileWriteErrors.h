@@ -26,8 +26,8 @@ int errorNumberOf(int systemError);
 OutputError saveError(int systemError, const QString &message);
 
 // The text of a failure of a written file: for a path or file access error the description,
-// " 又は ", the path, CR and " は読取り専用のため上書きできません。"; otherwise "ERR=", the number, CR
-// and the description.
+// " 又は ", the path, CR and " は読取り専用のため上書きできません。"; otherwise "ERR=", the number,
+// CR and the description.
 QString fileWriteErrorText(const OutputError &error, const QString &path);
 
 } // namespace common

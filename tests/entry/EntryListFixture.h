@@ -12,7 +12,8 @@
 namespace entrylist {
 
 // Event 3 "トライアル" (event 1 "モトクロス" offered before it, event 2 hidden, a code-0 line
-// offered first); its classes: 1 "国際Ａ級", 2 "国際Ｂ級", 4 "国内Ｂ級" (class 3 hidden), 5 "空き/クラス".
+// offered first); its classes: 1 "国際Ａ級", 2 "国際Ｂ級", 4 "国内Ｂ級" (class 3 hidden), 5
+// "空き/クラス".
 inline void writeMasters(const testsupport::TestEnv &env)
 {
     env.writeFile(QStringLiteral("OZR.FIL"),
@@ -30,6 +31,9 @@ inline void writeMasters(const testsupport::TestEnv &env)
                                                     "3,#FALSE#,\"隠したクラス\"\r\n"
                                                     "4,#TRUE#,\"国内Ｂ級\"\r\n"
                                                     "5,#TRUE#,\"空き/クラス\"\r\n")));
+    env.writeFile(QStringLiteral("LicenseClass.txt"),
+                  testsupport::cp932(QStringLiteral("X:\r\nIA:IA\r\n")));
+    env.writeFile(QStringLiteral("Machine.txt"), testsupport::cp932(QStringLiteral("ホンダ\r\n")));
 }
 
 struct Rider
@@ -59,10 +63,10 @@ inline QList<Rider> riders(int count, int classCode, int firstBib, const QString
     return list;
 }
 
-// Writes VEKDATA/<name>.vek holding the riders (meeting of 12 May 2024 to 13 May, unless no date)
-// and makes it the working copy with both indexes built. Returns the event file's path.
-inline QString makeWorkCopy(const testsupport::TestEnv &env, const QList<Rider> &list,
-                            bool dated = true, const QString &name = QStringLiteral("Users1"))
+// Writes VEKDATA/<name>.vek holding the riders (meeting of 12 May 2024 to 13 May, unless no
+// date). Returns its path.
+inline QString writeEventFile(const testsupport::TestEnv &env, const QList<Rider> &list,
+                              bool dated = true, const QString &name = QStringLiteral("Users1"))
 {
     testsupport::EventFileBuilder b;
     b.notSetUp().event(3);
@@ -85,7 +89,15 @@ inline QString makeWorkCopy(const testsupport::TestEnv &env, const QList<Rider> 
         rec.AssistantName = QStringLiteral("助手");
         rec.Remarks = QStringLiteral("備考");
     }
-    const QString path = b.write(env.file(QStringLiteral("VEKDATA/") + name + ".vek"));
+    return b.write(env.file(QStringLiteral("VEKDATA/") + name + ".vek"));
+}
+
+// The event file of writeEventFile made the working copy with both indexes built, as opening it
+// in the entry window does. Returns the event file's path.
+inline QString makeWorkCopy(const testsupport::TestEnv &env, const QList<Rider> &list,
+                            bool dated = true, const QString &name = QStringLiteral("Users1"))
+{
+    const QString path = writeEventFile(env, list, dated, name);
     entry::WorkStore store(env.home());
     store.ensureWorkFolder();
     store.copyIn(path);

@@ -198,15 +198,33 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("fromAfter");
         QTest::addColumn<QString>("toAfter");
-        QTest::newRow("from 3 of 2") << true << "3" << "2" << 2 << "2" << "2";
-        QTest::newRow("from above to") << true << "2" << "1" << 3 << "2" << "2";
-        QTest::newRow("from 0") << true << "0" << "2" << 2 << "1" << "2";
-        QTest::newRow("from empty") << true << "" << "2" << 2 << "1" << "2";
-        QTest::newRow("from -4") << true << "-4" << "2" << 2 << "1" << "2";
-        QTest::newRow("from padded") << true << " 02" << "3" << 3 << "2" << "3";
-        QTest::newRow("to below from") << false << "3" << "2" << 4 << "2" << "2";
-        QTest::newRow("to 9 of 3") << false << "1" << "9" << 3 << "1" << "3";
-        QTest::newRow("to 0") << false << "1" << "0" << 3 << "1" << "1";
+        QTest::newRow("from 3 of 2") << true << "3"
+                                     << "2" << 2 << "2"
+                                     << "2";
+        QTest::newRow("from above to") << true << "2"
+                                       << "1" << 3 << "2"
+                                       << "2";
+        QTest::newRow("from 0") << true << "0"
+                                << "2" << 2 << "1"
+                                << "2";
+        QTest::newRow("from empty") << true << ""
+                                    << "2" << 2 << "1"
+                                    << "2";
+        QTest::newRow("from -4") << true << "-4"
+                                 << "2" << 2 << "1"
+                                 << "2";
+        QTest::newRow("from padded") << true << " 02"
+                                     << "3" << 3 << "2"
+                                     << "3";
+        QTest::newRow("to below from") << false << "3"
+                                       << "2" << 4 << "2"
+                                       << "2";
+        QTest::newRow("to 9 of 3") << false << "1"
+                                   << "9" << 3 << "1"
+                                   << "3";
+        QTest::newRow("to 0") << false << "1"
+                              << "0" << 3 << "1"
+                              << "1";
     }
     void pageBoxes()
     {
@@ -258,8 +276,12 @@ private slots:
         QTest::newRow("single digit") << "20150512" << may12 << " 9";
         QTest::newRow("100 in full") << "19240101" << may12 << "100";
         QTest::newRow("no birth year") << "        " << may12 << "  ";
-        QTest::newRow("no meeting day: today") << "20000111" << "     年    月    日～" << "25";
-        QTest::newRow("no first day: today") << "20000110" << "2024 年  5 月  0 日～" << "26";
+        QTest::newRow("no meeting day: today") << "20000111"
+                                               << "     年    月    日～"
+                                               << "25";
+        QTest::newRow("no first day: today") << "20000110"
+                                             << "2024 年  5 月  0 日～"
+                                             << "26";
     }
     void ages()
     {
@@ -297,11 +319,11 @@ private slots:
 
         // Bibs 1, 2, 5..32 on page 1, 33..61 and "05" on page 2, "099" alone on page 3.
         const QString first = pageWords(pdf, 1);
-        for (const char *t : {"ＯＺＲ", "公認・承認競技会", "エントリ－者名簿（部門別）", "Users1",
-                              "国際Ａ級", "2024年5月12日～5月13日", "開催月日",
-                              "1甲1000101チームA34ホンダ備考1,500",
-                              "2甲2000102チームA33ヤマハ備考2,500", "32甲32000132", "4,000",
-                              "合計", "部門別エントリ－人数30名", "クラス別エントリ－台数1台1台"})
+        for (const char *t :
+             {"ＯＺＲ", "公認・承認競技会", "エントリ－者名簿（部門別）", "Users1", "国際Ａ級",
+              "2024年5月12日～5月13日", "開催月日", "1甲1000101チームA34ホンダ備考1,500",
+              "2甲2000102チームA33ヤマハ備考2,500", "32甲32000132", "4,000", "合計",
+              "部門別エントリ－人数30名", "クラス別エントリ－台数1台1台"})
             QVERIFY2(first.contains(QString::fromUtf8(t)), t);
         QVERIFY(!first.contains(QStringLiteral("甲33")));
         const QString second = pageWords(pdf, 2);
@@ -364,7 +386,9 @@ private slots:
         QVERIFY(empty.contains(QStringLiteral("空き/クラス")));
         QVERIFY(empty.contains(QStringLiteral("合計")));
         QVERIFY(!empty.contains(QStringLiteral("丙1")));
-        QVERIFY(!QRegularExpression(QStringLiteral("人数\\s+\\d")).match(testsupport::pdfText(pdf, 2)).hasMatch());
+        QVERIFY(!QRegularExpression(QStringLiteral("人数\\s+\\d"))
+                     .match(testsupport::pdfText(pdf, 2))
+                     .hasMatch());
 
         // The same page on a preview picture: drawn, sized by the page scale.
         const QSizeF size = EntryListPage::pictureSize(0.93f);
@@ -439,7 +463,8 @@ private slots:
         list[2].club = QStringLiteral("A,B");
         entrylist::makeWorkCopy(env, list);
         Meeting m(env);
-        const int total = countEntries(m.sel, m.store.classIndexFile(), classesOf(env, {1, 2}), false);
+        const int total =
+            countEntries(m.sel, m.store.classIndexFile(), classesOf(env, {1, 2}), false);
         QCOMPARE(total, 3);
         common::webcsv::Day reference;
         QVERIFY(entryCsvReferenceDay(m.store.riderFile(), QDate(2026, 1, 10), reference));
@@ -448,10 +473,10 @@ private slots:
         EntryCsvFile file;
         QVERIFY(entryCsvFile(m.sel, 0, riders, reference, file));
         QCOMPARE(file.lines, 3);
-        const QByteArray expected = testsupport::cp932(QStringLiteral(
-            "000102,己2,7,IA,16,東京,チームA,助手,備考\r\n"
-            "000103,己3,30,IA,,東京,\"A,B\",助手,備考\r\n"
-            "000101,山田 太郎,012,IA,34,東京,チームA,助手,備考\r\n"));
+        const QByteArray expected = testsupport::cp932(
+            QStringLiteral("000102,己2,7,IA,16,東京,チームA,助手,備考\r\n"
+                           "000103,己3,30,IA,,東京,\"A,B\",助手,備考\r\n"
+                           "000101,山田 太郎,012,IA,34,東京,チームA,助手,備考\r\n"));
         QCOMPARE(file.bytes, expected);
         EntryCsvFile empty;
         QVERIFY(entryCsvFile(m.sel, 1, riders, reference, empty));
@@ -498,13 +523,20 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
-        QTest::newRow("zoom 74") << 2 << "74" << "75";
-        QTest::newRow("zoom 101") << 2 << "101" << "100";
-        QTest::newRow("zoom 90") << 2 << "90" << "90";
-        QTest::newRow("top 7000") << 0 << "7000" << "6500";
-        QTest::newRow("left -5") << 1 << "-5" << "0";
-        QTest::newRow("left 4500") << 1 << "4500" << "4000";
-        QTest::newRow("top empty") << 0 << "" << "0";
+        QTest::newRow("zoom 74") << 2 << "74"
+                                 << "75";
+        QTest::newRow("zoom 101") << 2 << "101"
+                                  << "100";
+        QTest::newRow("zoom 90") << 2 << "90"
+                                 << "90";
+        QTest::newRow("top 7000") << 0 << "7000"
+                                  << "6500";
+        QTest::newRow("left -5") << 1 << "-5"
+                                 << "0";
+        QTest::newRow("left 4500") << 1 << "4500"
+                                   << "4000";
+        QTest::newRow("top empty") << 0 << ""
+                                   << "0";
     }
     void setUpBoxes()
     {

@@ -152,7 +152,8 @@ QImage internationalLogo()
     return img;
 }
 
-// --- the page -------------------------------------------------------------------------------------
+// --- the page
+// -------------------------------------------------------------------------------------
 
 // Texts placed in target twips from design positions; remembers where the last text went, for
 // the texts that follow on the next line or on the same line.
@@ -217,8 +218,7 @@ bool EntryListPage::MonthGet(QString *error)
 void EntryListPage::Prevew(DrawSurface &OBJ, float ZSize, int UPSpase, int LFSpace, float Smool,
                            int ClassENT, int PageP) const
 {
-    if (ClassENT < 0 || ClassENT > sel.PrnClassLast ||
-        ClassENT >= int(sel.classNames.size()))
+    if (ClassENT < 0 || ClassENT > sel.PrnClassLast || ClassENT >= int(sel.classNames.size()))
         readFailure(QStringLiteral("クラスの位置 %1 は選択されていません。").arg(ClassENT));
     const double Z = double(ZSize) * double(Smool);
     const double t = OBJ.twipsPerPixel();
@@ -268,7 +268,8 @@ void EntryListPage::PrintListHeader(Pen &pen, int ClassENT) const
     pen.at(1920, 1680, QStringLiteral("種　　目"));
     pen.font(kPGothic, 6);
     pen.at(2906, 1695,
-           QStringLiteral("モトクロス・トライアル・スノーモビル・ドラッグレース・エンデユーロ・その他"));
+           QStringLiteral(
+               "モトクロス・トライアル・スノーモビル・ドラッグレース・エンデユーロ・その他"));
     pen.font(kPGothic, 8);
     pen.at(7283, 1050, QStringLiteral("開催月日"));
     pen.font(kGothic, 8);

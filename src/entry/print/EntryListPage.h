@@ -1,6 +1,6 @@
 #pragma once
-// One page of the official entry list ("公認・承認競技会　エントリ－者名簿（部門別）"): heading with
-// the meeting's name and dates, the class name, a ruled table of 30 rows (bib, name with its
+// One page of the official entry list ("公認・承認競技会　エントリ－者名簿（部門別）"): heading
+// with the meeting's name and dates, the class name, a ruled table of 30 rows (bib, name with its
 // optional reading, licence, club, age, two machines, remarks, fee) and the page's totals. One
 // routine draws a page on the printer side or on a preview picture; positions are twips of the
 // design page (11970 x 16644 at scale 1), scaled as a whole with the margins.

@@ -188,8 +188,7 @@ bool SelectedRiders::riderAt(std::int32_t position, common::RiderRecord &rider)
                  QStringLiteral("位置 %1 を読めません。").arg(position);
         return false;
     }
-    const auto record =
-        std::int16_t(std::uint16_t(std::uint8_t(b[0]) | (std::uint8_t(b[1]) << 8)));
+    const auto record = std::int16_t(std::uint16_t(std::uint8_t(b[0]) | (std::uint8_t(b[1]) << 8)));
     if (record < 2 || !records_.readRider(record, rider)) {
         error_ = QStringLiteral("選手データ %1 を読めません。").arg(record);
         return false;

@@ -11,14 +11,14 @@ inline constexpr const char *kPrinterSection = "VekPrinter";
 
 struct VekPrintSettings
 {
-    QString PrinterNM;   // device name of the printer to use
-    int Top = 500;       // top margin, twips
-    int Left = 200;      // left margin, twips
-    int Zoom = 100;      // print zoom, percent
-    int PaperNum = 2;    // paper list row (A4)
-    int Kana = 0;        // 1: the readings above the names
-    int Z499over = 0;    // 1: bibs "01" to "099" first
-    int PreviewSiz = 3;  // preview size step 0..4
+    QString PrinterNM;  // device name of the printer to use
+    int Top = 500;      // top margin, twips
+    int Left = 200;     // left margin, twips
+    int Zoom = 100;     // print zoom, percent
+    int PaperNum = 2;   // paper list row (A4)
+    int Kana = 0;       // 1: the readings above the names
+    int Z499over = 0;   // 1: bibs "01" to "099" first
+    int PreviewSiz = 3; // preview size step 0..4
 };
 
 // Reads the eight keys; a missing or empty value takes its default (the printer: defaultPrinter),

@@ -1,6 +1,7 @@
 #include "fomVekMan.h"
 
 #include "entry/files/FileCommands.h"
+#include "entry/print/EntryListCommands.h"
 #include "entry/window/CardKeyboard.h"
 #include "entry/window/CardRegister.h"
 #include "entry/window/CardToolbar.h"
@@ -67,6 +68,9 @@ void fomVekMan::buildParts()
                           [this](std::uint8_t size) { return startup->ApplyScreenSize(size); },
                           [this] { return startup->ScreenSizeIndex; }},
                          st);
+    entryList = new print::EntryListCommands(
+        {this, card->cmbSyumoku, menus->entryPrint, menus->tool(MainTool::Print), menus->webCsv},
+        st);
 }
 
 void fomVekMan::buildStatusBar()

@@ -4,7 +4,8 @@
 // class list and entry lines (ClassEntries) and keyboard (CardKeyboard), the registration of
 // cards (CardRegister) and the card toolbar (CardToolbar), the file commands (FileCommands), the
 // start-up (EntryStartup), the docking of the card toolbar (CardToolbarDock), the layout
-// (WindowLayout) and the window's own commands (MainCommands).
+// (WindowLayout), the window's own commands (MainCommands) and the entry list's commands
+// (EntryListCommands).
 #include "entry/store/VekState.h"
 
 #include <QMainWindow>
@@ -25,6 +26,9 @@ class ListPane;
 class MainCommands;
 class MainMenus;
 class WindowLayout;
+namespace print {
+class EntryListCommands;
+}
 
 class fomVekMan : public QMainWindow
 {
@@ -49,6 +53,7 @@ public:
     CardToolbarDock *dock = nullptr;
     WindowLayout *layout = nullptr;
     MainCommands *commands = nullptr;
+    print::EntryListCommands *entryList = nullptr;
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
 

@@ -39,8 +39,9 @@ private:
     QString description_;
 };
 
-// The families tried for a font name of the sheets ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝",
-// "ＭＳ Ｐ明朝"): the name itself, its ASCII name and the installed Japanese font of the same kind.
+// The families tried for a font name of the sheets ("ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ
+// 明朝", "ＭＳ Ｐ明朝"): the name itself, its ASCII name and the installed Japanese font of the
+// same kind.
 QStringList sheetFontFamilies(const QString &name);
 
 // Screen twips per pixel (96 dots per inch) of a preview picture.
