@@ -17,6 +17,7 @@
 #include "scoring/mdlTryalFlx.h"
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/SettingCommands.h"
+#include "scoring/print/PrintCommands.h"
 #include "scoring/results/ResultOutputCommands.h"
 #include "scoring/scorecard/RiderScoreCard.h"
 #include "scoring/setup/SetupCommands.h"
@@ -86,6 +87,7 @@ struct fomTrComMain::Private
     DeletionCommands *deletions = nullptr;
     TieBreakOpener *tieBreak = nullptr;
     results::ResultOutputCommands *resultOutputs = nullptr;
+    PrintCommands *printing = nullptr;
     // Made at start-up, when the window takes card messages.
     CardIntake *intake = nullptr;
     ScoreEntry *entry = nullptr;
@@ -206,6 +208,9 @@ void fomTrComMain::buildParts()
                                      d->tieBreakHooks(), this);
     d->resultOutputs = new results::ResultOutputCommands(
         m.mdl, m.form, m.grids, {this, ui.cmdClass}, d->commands, d->resultHooks(), this);
+    d->printing = new PrintCommands(
+        m.mdl, m.grids, {this, ui.cmdClass}, d->commands, [this] { return d->dialogBracket(); },
+        this);
 }
 
 ScreenSize::Hooks fomTrComMain::Private::screenHooks()

@@ -909,7 +909,7 @@ void TstScoringMain::switchesAndSizora()
     ui(w).DosWinBak->trigger();
     QCOMPARE(t_->ini("Pk98Hwnd", "DosWinBak"), std::string("True"));
     // Commands whose windows are not part of the program stay disabled.
-    QVERIFY(!ui(w).JunPrint->isEnabled());
+    QVERIFY(!ui(w).HonbRezult->isEnabled());
     QVERIFY(ui(w).FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.

@@ -55,9 +55,17 @@ bool CheckUnresolvedTies(CompetitionState &state, WorkingGrids &grids,
                          const std::function<QString(int slot)> &classCaption,
                          const std::function<void(int slot, const QString &message)> &showTieDialog)
 {
+    return CheckUnresolvedTiesOf(state, grids, {0, 1, 2, 3, 4, 5}, classCaption, showTieDialog);
+}
+
+bool CheckUnresolvedTiesOf(
+    CompetitionState &state, WorkingGrids &grids, const std::vector<int> &slotList,
+    const std::function<QString(int slot)> &classCaption,
+    const std::function<void(int slot, const QString &message)> &showTieDialog)
+{
     const auto saved = state.CurrentClassSlot;
     state.TieOrderConfirmed = false;
-    for (int slot = 0; slot < kClassSlots; ++slot) {
+    for (const int slot : slotList) {
         const int row = findUnresolvedTieRow(grids, state, slot);
         if (row < 0)
             continue;

@@ -2,6 +2,7 @@
 // The checks that the result-file and workbook commands make before they write anything.
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +28,11 @@ QString unresolvedTieMessage(int lapCount, const QString &classCaption);
 // unresolved. CurrentClassSlot is restored in every case.
 bool CheckUnresolvedTies(
     CompetitionState &state, WorkingGrids &grids,
+    const std::function<QString(int slot)> &classCaption,
+    const std::function<void(int slot, const QString &message)> &showTieDialog);
+// The same check over the given class slots only, in their order.
+bool CheckUnresolvedTiesOf(
+    CompetitionState &state, WorkingGrids &grids, const std::vector<int> &slotList,
     const std::function<QString(int slot)> &classCaption,
     const std::function<void(int slot, const QString &message)> &showTieDialog);
 

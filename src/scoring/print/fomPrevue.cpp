@@ -1,0 +1,624 @@
+#include "scoring/print/fomPrevue.h"
+
+#include "platform/Grid.h"
+#include "platform/MsgBox.h"
+#include "platform/TwipsPlace.h"
+#include "platform/print/PaperTables.h"
+#include "platform/print/PrintJob.h"
+#include "scoring/print/PrinterChoice.h"
+#include "scoring/print/fomPrint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace scoring {
+
+using platform::pixels;
+using platform::Place;
+using platform::twipsToPixels;
+namespace pp = platform::print;
+
+namespace {
+
+const QString kTitle = QStringLiteral("PK98");
+
+// The zoom step of the preview lives for the program run; none was shown yet at start.
+int g_zoomIndex = 0;
+bool g_previewShown = false;
+
+template <typename T> T *make(QWidget *parent, const QString &name, const Place &at)
+{
+    auto *w = new T(parent);
+    w->setObjectName(name);
+    w->setGeometry(pixels(at));
+    return w;
+}
+
+QLabel *caption(QWidget *parent, const QString &text, const Place &at)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(pixels(at));
+    return l;
+}
+
+void copyCombo(QComboBox *to, const QComboBox *from)
+{
+    const QSignalBlocker block(to);
+    to->clear();
+    for (int i = 0; i < from->count(); ++i)
+        to->addItem(from->itemText(i), from->itemData(i));
+    to->setCurrentIndex(from->currentIndex());
+    to->setEnabled(from->isEnabled());
+}
+
+} // namespace
+
+fomPrevue::fomPrevue(fomPrint &owner)
+    : QDialog(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("fomPrevue"));
+    setWindowTitle(QStringLiteral("印刷プレビュー"));
+    setWindowState(Qt::WindowMaximized);
+    buildControls();
+    buildPanel();
+    connectControls();
+}
+
+fomPrevue::~fomPrevue()
+{
+    if (g_previewShown)
+        owner_.copydata(g_zoomIndex);
+}
+
+int fomPrevue::zoomIndex() const
+{
+    return g_zoomIndex;
+}
+
+bool fomPrevue::panelOpen() const
+{
+    return Picture3->isVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls.
+
+void fomPrevue::buildControls()
+{
+    Toolbar1 = make<QToolBar>(this, QStringLiteral("Toolbar1"), {75, 45, 2850, 390});
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"));
+    struct Button
+    {
+        int index;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+    };
+    const Button list[] = {
+        {1, "縮小表示", QStyle::SP_ArrowDown},
+        {2, "拡大表示", QStyle::SP_ArrowUp},
+        {4, "前ページ", QStyle::SP_ArrowLeft},
+        {5, "次ページ", QStyle::SP_ArrowRight},
+        {7, "ﾚｲｱｳﾄ＆詳細", QStyle::SP_FileDialogDetailedView},
+        {8, "表示を印刷", QStyle::SP_DialogSaveButton},
+        {9, "印刷プレビュー終了", QStyle::SP_DialogCloseButton},
+    };
+    for (const Button &b : list) {
+        if (b.index == 4 || b.index == 7)
+            Toolbar1->addSeparator();
+        QAction *a = Toolbar1->addAction(style()->standardIcon(b.icon), QString());
+        a->setObjectName(QStringLiteral("Button%1").arg(b.index));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        buttons[std::size_t(b.index)] = a;
+        connect(a, &QAction::triggered, this, [this, i = b.index] { Toolbar1_ButtonClick(i); });
+    }
+    for (int i = 0; i < 2; ++i)
+        cmbClassLap[std::size_t(i)] =
+            make<QComboBox>(this, QStringLiteral("cmbClassLap%1").arg(i), {0, 0, 2115, 345});
+    placeCombosOnWindow();
+    lblPaper = make<QLabel>(this, QStringLiteral("lblPaper"), {7605, 135, 3600, 285});
+
+    pane = new PreviewPane(this, pp::kRankingPreviewFrame, 21.75, 3810);
+    pane->picPrevue->installEventFilter(this);
+}
+
+void fomPrevue::buildPanel()
+{
+    Picture3 = make<QFrame>(this, QStringLiteral("Picture3"), {1785, 930, 5940, 5460});
+    Picture3->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Picture3->setLineWidth(2);
+    Picture3->setAutoFillBackground(true);
+    auto *bar = make<QLabel>(Picture3, QStringLiteral("lblPanelTitle"), {30, 30, 5850, 285});
+    bar->setText(QStringLiteral("  印刷詳細設定"));
+    bar->setAutoFillBackground(true);
+    QPalette navy = bar->palette();
+    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    navy.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(navy);
+    const struct
+    {
+        const char *text;
+        int y;
+    } captions[] = {{"クラス", 760},  {"ラップ", 1110}, {"余白上", 1695}, {"余白左", 2025},
+                    {"余白下", 2355}, {"　用紙", 2850}, {"　倍率", 3195}};
+    for (const auto &c : captions)
+        caption(Picture3, QString::fromUtf8(c.text), {400, c.y - 30, 570, 285});
+    for (int i = 0; i < 3; ++i) {
+        txtTLHight[std::size_t(i)] = make<QLineEdit>(
+            Picture3, QStringLiteral("txtTLHight%1").arg(i), {1005, 1665 + 330 * i, 900, 300});
+        txtTLHight[std::size_t(i)]->setMaxLength(pp::kBoxMaxLength);
+        txtTLHight[std::size_t(i)]->installEventFilter(this);
+    }
+    cmbPapaer = make<QComboBox>(Picture3, QStringLiteral("cmbPapaer"), {990, 2790, 2300, 345});
+    txtZoom = make<QLineEdit>(Picture3, QStringLiteral("txtZoom"), {990, 3165, 900, 300});
+    txtZoom->setMaxLength(pp::kBoxMaxLength);
+    txtZoom->installEventFilter(this);
+    chkKana = make<QCheckBox>(Picture3, QStringLiteral("chkKana"), {225, 3660, 1850, 300});
+    chkKana->setText(QStringLiteral("ふりかなを付ける"));
+    chkLicense = make<QCheckBox>(Picture3, QStringLiteral("chkLicense"), {2160, 3660, 1700, 300});
+    chkLicense->setText(QStringLiteral("ライセンス番号"));
+    chkTime = make<QCheckBox>(Picture3, QStringLiteral("chkTime"), {3900, 1950, 1800, 300});
+    chkTime->setText(QStringLiteral("時間を印刷"));
+    opsTime[0] = make<QRadioButton>(Picture3, QStringLiteral("opsTime0"), {3900, 2700, 1700, 300});
+    opsTime[0]->setText(QStringLiteral("印刷時の現時間"));
+    opsTime[1] = make<QRadioButton>(Picture3, QStringLiteral("opsTime1"), {3900, 3060, 1700, 300});
+    opsTime[1]->setText(QStringLiteral("手書き記入用"));
+    const QString names[] = {QStringLiteral("審査委員長"), QStringLiteral("競技監督"),
+                             QStringLiteral("計時長")};
+    for (int i = 0; i < 3; ++i) {
+        chkYakuin[std::size_t(i)] =
+            make<QCheckBox>(Picture3, QStringLiteral("chkYakuin%1").arg(i), {3900, 700, 1500, 300});
+        chkYakuin[std::size_t(i)]->setText(names[i]);
+        chkYakuin[std::size_t(i)]->setVisible(false);
+    }
+    caption(Picture3, QStringLiteral("協賛名など"), {225, 4230, 1500, 285});
+    txtSupplier = make<QLineEdit>(Picture3, QStringLiteral("txtSupplier"), {225, 4520, 5400, 300});
+    txtSupplier->setMaxLength(60);
+    Command1 = make<QPushButton>(Picture3, QStringLiteral("Command1"), {4500, 4935, 1200, 390});
+    Command1->setText(QStringLiteral("終了"));
+    Command1->setAutoDefault(false);
+    Picture3->setVisible(false);
+}
+
+void fomPrevue::placeCombosOnWindow()
+{
+    for (int i = 0; i < 2; ++i) {
+        cmbClassLap[std::size_t(i)]->setParent(this);
+        cmbClassLap[std::size_t(i)]->setGeometry(pixels({i == 0 ? 3020 : 5300, 90, 2115, 345}));
+        cmbClassLap[std::size_t(i)]->show();
+    }
+}
+
+void fomPrevue::connectControls()
+{
+    for (int i = 0; i < 2; ++i)
+        connect(cmbClassLap[std::size_t(i)], &QComboBox::activated, this,
+                [this, i] { classLapClick(i); });
+    connect(cmbPapaer, &QComboBox::activated, this, [this] { paperClick(); });
+    for (int i = 0; i < 3; ++i)
+        connect(txtTLHight[std::size_t(i)], &QLineEdit::textChanged, this,
+                [this, i](const QString &t) {
+                    if (suppress_)
+                        return;
+                    marginsChanged_ = true;
+                    owner_.txtTLHight[std::size_t(i)]->setText(t);
+                });
+    connect(txtZoom, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!suppress_)
+            owner_.txtZoom->setText(t);
+    });
+    connect(chkKana, &QCheckBox::clicked, this,
+            [this](bool on) { owner_.chkKana->setChecked(on); });
+    connect(chkLicense, &QCheckBox::clicked, this,
+            [this](bool on) { owner_.chkLicense->setChecked(on); });
+    connect(chkTime, &QCheckBox::clicked, this, [this](bool on) {
+        if (suppress_)
+            return;
+        owner_.chkTime->setChecked(on);
+        emit owner_.chkTime->clicked(on);
+        opsTime[0]->setEnabled(on);
+        opsTime[1]->setEnabled(on);
+        PrevuePageHeightSet();
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(opsTime[std::size_t(i)], &QRadioButton::clicked, this, [this, i] {
+            if (suppress_)
+                return;
+            owner_.opsTime[std::size_t(i)]->setChecked(true);
+            emit owner_.opsTime[std::size_t(i)]->clicked(true);
+        });
+    connect(Command1, &QPushButton::clicked, this, [this] { closePanel(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading.
+
+void fomPrevue::Form_Load()
+{
+    suppress_ = true;
+    for (int i = 0; i < 2; ++i)
+        copyCombo(cmbClassLap[std::size_t(i)], owner_.cmbClassLap[std::size_t(i)]);
+    for (int i = 0; i < 3; ++i)
+        txtTLHight[std::size_t(i)]->setText(owner_.txtTLHight[std::size_t(i)]->text());
+    copyCombo(cmbPapaer, owner_.cmbPapaer);
+    cmbPapaer->setEnabled(true);
+    lblPaper->setText(QStringLiteral("用紙： ") + cmbPapaer->currentText());
+    txtZoom->setText(owner_.txtZoom->text());
+    for (int i = 0; i < 3; ++i)
+        chkYakuin[std::size_t(i)]->setChecked(owner_.chkYakuin[std::size_t(i)]->isChecked());
+    chkTime->setChecked(owner_.chkTime->isChecked());
+    chkKana->setChecked(owner_.chkKana->isChecked());
+    chkLicense->setChecked(owner_.chkLicense->isChecked());
+    opsTime[0]->setChecked(owner_.opsTime[0]->isChecked());
+    opsTime[1]->setChecked(owner_.opsTime[1]->isChecked());
+    currentPage_ = pp::boxNumber(owner_.Text1[0]->text()) - 1;
+    txtSupplier->setText(owner_.txtSupplier->text());
+    for (int i = 0; i < 3; ++i)
+        margins_[std::size_t(i)] = pp::boxNumber(txtTLHight[std::size_t(i)]->text());
+    PrevuePageHeightSet();
+    if (cmbClassLap[1]->currentIndex() < 0 || !cmbClassLap[1]->isEnabled())
+        pageCount_ = 0;
+    suppress_ = false;
+}
+
+void fomPrevue::copydata(int PicSizBPos, int ix)
+{
+    g_zoomIndex = std::clamp(PicSizBPos, 0, int(pp::rankingZoomSteps().size()) - 1);
+    const QSizeF size = pp::previewPictureSize(
+        pp::rankingPaperPercent()[std::size_t(std::clamp(ix, 0, pp::kPaperRows - 1))],
+        double(pp::rankingZoomSteps()[std::size_t(g_zoomIndex)]), pp::kRankingBasePage);
+    picture_ = pp::newPreviewPicture(size.width(), size.height());
+    pane->setPageSize(size);
+}
+
+void fomPrevue::showEvent(QShowEvent *event)
+{
+    g_previewShown = true;
+    QDialog::showEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+void fomPrevue::fillOptions()
+{
+    const int step = std::clamp(g_zoomIndex, 0, int(pp::rankingZoomSteps().size()) - 1);
+    options_.zoomFactor = pp::rankingZoomSteps()[std::size_t(step)];
+    options_.pageHeight = pageHeight_;
+    options_.zoomText = txtZoom->text();
+    options_.paperIndex = std::max(cmbPapaer->currentIndex(), 0);
+    options_.printTime = chkTime->isChecked();
+    options_.timeNow = opsTime[0]->isChecked();
+    options_.supplier = txtSupplier->text();
+    options_.kana = chkKana->isChecked();
+    options_.licence = chkLicense->isChecked();
+}
+
+RankSheetResult fomPrevue::PrintStart(pp::DrawSurface &OBJ, float Siz, int CD, int P0, int P1,
+                                      int OFX, int OFY, int OFU, int LMax, int &Flag)
+{
+    fillOptions();
+    if (!sheet_)
+        sheet_ = std::make_unique<RankSheet>(owner_.state(), owner_.grids(), owner_.classCaptions(),
+                                             options_);
+    const RankSheetResult r = sheet_->PrintStart(OBJ, Siz, CD, P0, P1, OFX, OFY, OFU, LMax, Flag);
+    if (r == RankSheetResult::NoRoom)
+        platform::msgBox(rankSheetNoRoomText(), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kTitle, 1, this);
+    else
+        pageCount_ = cmbClassLap[1]->isEnabled() ? sheet_->pageCount() : 0;
+    return r;
+}
+
+void fomPrevue::PrevuePageShow()
+{
+    for (int i = 0; i < 3; ++i)
+        margins_[std::size_t(i)] = pp::boxNumber(txtTLHight[std::size_t(i)]->text());
+    const int row = std::clamp(cmbPapaer->currentIndex(), 0, pp::kPaperRows - 1);
+    const int percent = pp::rankingPaperPercent()[std::size_t(row)];
+    pane->showPageMessage(currentPage_);
+    copydata(g_zoomIndex, row);
+    const float siz = pp::sheetScale(percent, pp::boxNumber(txtZoom->text()));
+    const int slot = cmbClassLap[0]->currentData().toInt();
+    const int lap = cmbClassLap[1]->isEnabled() ? cmbClassLap[1]->currentData().toInt() : 0;
+    {
+        pp::DrawSurface surface(picture_);
+        int flag = 0;
+        PrintStart(surface, siz, slot, currentPage_, currentPage_, margins_[1], margins_[0],
+                   margins_[2], lap, flag);
+    }
+    pane->setPicture(picture_);
+    pane->hidePageMessage();
+    ButtonStates();
+}
+
+void fomPrevue::redraw()
+{
+    pane->setBaseVisible(false);
+    PrevuePageShow();
+    pane->setBaseVisible(true);
+}
+
+void fomPrevue::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    pane->windowResized();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page count, settings.
+
+void fomPrevue::PrevuePageHeightSet()
+{
+    bool any = chkTime->isChecked();
+    for (QCheckBox *c : chkYakuin)
+        any = any || c->isChecked();
+    pageHeight_ = rankPageHeight(any);
+}
+
+void fomPrevue::PrevuePageCount()
+{
+    const int row = std::clamp(cmbPapaer->currentIndex(), 0, pp::kPaperRows - 1);
+    const int lap = cmbClassLap[1]->isEnabled() ? cmbClassLap[1]->currentData().toInt() : 0;
+    pageCount_ = lap > 0
+                     ? rankDialogPageCount(owner_.grids(), cmbClassLap[0]->currentData().toInt(),
+                                           lap, pp::rankingPaperPercent()[std::size_t(row)],
+                                           pp::boxNumber(txtZoom->text()), pageHeight_, margins_[0],
+                                           margins_[2])
+                     : 0;
+    ButtonStates();
+}
+
+void fomPrevue::PrevueSetupApply()
+{
+    currentPage_ = 0;
+    pageCount_ = 0;
+    if (cmbPapaer->currentIndex() < 0 || cmbClassLap[0]->currentIndex() < 0)
+        return;
+    PrevuePageCount();
+}
+
+void fomPrevue::PrevueSetupCheck(int index)
+{
+    for (int i = 0; i < 3; ++i)
+        margins_[std::size_t(i)] = pp::boxNumber(txtTLHight[std::size_t(i)]->text());
+    const PreviewCheck c = checkPreviewSettings(pageHeight_, margins_[0], margins_[1], margins_[2],
+                                                txtZoom->text(), MarginBox(index));
+    const int values[] = {c.margins.top, c.margins.left, c.margins.bottom};
+    for (int i = 0; i < 3; ++i) {
+        if (pp::boxNumber(txtTLHight[std::size_t(i)]->text()) != values[i])
+            txtTLHight[std::size_t(i)]->setText(QString::number(values[i]));
+        margins_[std::size_t(i)] = values[i];
+    }
+    if (txtZoom->text() != c.zoomText)
+        txtZoom->setText(c.zoomText);
+    if (c.margins.changed())
+        platform::msgBox(previewMarginMessage(c.margins.names, pageHeight_),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, kTitle, 1, this);
+}
+
+void fomPrevue::boxLeft(int index)
+{
+    if (index == int(MarginBox::Zoom)) {
+        PrevueSetupCheck(int(MarginBox::Zoom));
+        PrevueSetupApply();
+        return;
+    }
+    PrevueSetupCheck(index);
+    PrevueSetupApply();
+    owner_.ClassLapCheng(1);
+}
+
+void fomPrevue::ButtonStates()
+{
+    buttons[4]->setEnabled(currentPage_ > 0);
+    if (pageCount_ == currentPage_ + 1)
+        buttons[5]->setEnabled(false);
+    else if (currentPage_ < pageCount_ - 1)
+        buttons[5]->setEnabled(true);
+    buttons[2]->setEnabled(g_zoomIndex != 0);
+    buttons[1]->setEnabled(g_zoomIndex < 6);
+}
+
+bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pane->picPrevue) {
+        if (event->type() == QEvent::MouseButtonPress && panelOpen()) {
+            if (marginsChanged_)
+                boxLeft(int(MarginBox::Top));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            PrevuePageShow();
+            QApplication::restoreOverrideCursor();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (!e)
+        return QDialog::eventFilter(watched, event);
+    const bool zoom = e == txtZoom;
+    const int index =
+        zoom ? int(MarginBox::Zoom)
+             : int(std::find(txtTLHight.begin(), txtTLHight.end(), e) - txtTLHight.begin());
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const QString after =
+            zoom ? pp::zoomBoxAfterKey(e->text()) : pp::marginBoxAfterKey(e->text());
+        if (after != e->text())
+            e->setText(after);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        e->setSelection(0, pp::kBoxMaxLength);
+        return true;
+    case QEvent::FocusOut:
+        boxLeft(index);
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mirrored choices.
+
+void fomPrevue::classLapClick(int index)
+{
+    if (suppress_)
+        return;
+    suppress_ = true;
+    owner_.cmbClassLap[std::size_t(index)]->setCurrentIndex(
+        cmbClassLap[std::size_t(index)]->currentIndex());
+    owner_.ClassLapCheng(index);
+    copyCombo(cmbClassLap[1], owner_.cmbClassLap[1]);
+    PrevueSetupApply();
+    suppress_ = false;
+    if (isVisible() && !panelOpen()) {
+        pane->picBase->setFocus();
+        redraw();
+    }
+}
+
+void fomPrevue::paperClick()
+{
+    if (suppress_)
+        return;
+    suppress_ = true;
+    owner_.cmbPapaer->setCurrentIndex(cmbPapaer->currentIndex());
+    emit owner_.cmbPapaer->activated(cmbPapaer->currentIndex());
+    lblPaper->setText(QStringLiteral("用紙： ") + cmbPapaer->currentText());
+    PrevueSetupApply();
+    suppress_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar and panel.
+
+void fomPrevue::Toolbar1_ButtonClick(int index)
+{
+    if (marginsChanged_ && index != 9) {
+        boxLeft(int(MarginBox::Top));
+        marginsChanged_ = false;
+    }
+    switch (index) {
+    case 1:
+        if (g_zoomIndex <= 5) {
+            ++g_zoomIndex;
+            redraw();
+        }
+        break;
+    case 2:
+        if (g_zoomIndex >= 1) {
+            --g_zoomIndex;
+            redraw();
+        }
+        break;
+    case 4:
+        if (currentPage_ >= 1) {
+            --currentPage_;
+            redraw();
+        }
+        break;
+    case 5:
+        if (currentPage_ < pageCount_ - 1) {
+            ++currentPage_;
+            redraw();
+        }
+        break;
+    case 7:
+        openPanel();
+        break;
+    case 8:
+        printPageOnShow();
+        break;
+    case 9:
+        accept();
+        return;
+    default:
+        break;
+    }
+    ButtonStates();
+}
+
+void fomPrevue::printPageOnShow()
+{
+    if (panelOpen())
+        redraw();
+    for (int i = 0; i < 3; ++i)
+        margins_[std::size_t(i)] = pp::boxNumber(txtTLHight[std::size_t(i)]->text());
+    if (!marginsLeaveRoom(pageHeight_, margins_[0], margins_[2])) {
+        PrevueSetupCheck(int(MarginBox::Bottom));
+        return;
+    }
+    bool cancelled = false;
+    auto target =
+        openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
+    if (!target) {
+        if (!cancelled)
+            reject();
+        return;
+    }
+    pp::PrintJob job(*target);
+    if (!job.applyPaper(cmbPapaer->currentData().toInt(), kTitle))
+        return;
+    PrevuePageShow();
+    job.setOrientation(pp::Orientation::Portrait);
+    const int row = std::clamp(cmbPapaer->currentIndex(), 0, pp::kPaperRows - 1);
+    const float siz =
+        pp::sheetScale(pp::rankingPaperPercent()[std::size_t(row)], pp::boxNumber(txtZoom->text()));
+    const int slot = cmbClassLap[0]->currentData().toInt();
+    const int lap = cmbClassLap[1]->isEnabled() ? cmbClassLap[1]->currentData().toInt() : 0;
+    job.print(kTitle, [&](pp::DrawSurface &surface) {
+        int flag = 0;
+        PrintStart(surface, siz, slot, currentPage_, currentPage_, margins_[1], margins_[0],
+                   margins_[2], lap, flag);
+    });
+}
+
+void fomPrevue::openPanel()
+{
+    for (int i = 0; i < 2; ++i) {
+        cmbClassLap[std::size_t(i)]->setParent(Picture3);
+        cmbClassLap[std::size_t(i)]->setGeometry(pixels({1005, i == 0 ? 700 : 1065, 2300, 345}));
+        cmbClassLap[std::size_t(i)]->show();
+    }
+    Picture3->raise();
+    Picture3->setVisible(true);
+    pane->setPageTakesClicks(true);
+    opsTime[0]->setEnabled(chkTime->isChecked());
+    opsTime[1]->setEnabled(chkTime->isChecked());
+}
+
+void fomPrevue::closePanel()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    redraw();
+    Picture3->setVisible(false);
+    QApplication::restoreOverrideCursor();
+    placeCombosOnWindow();
+    pane->setPageTakesClicks(false);
+}
+
+} // namespace scoring

@@ -1,0 +1,537 @@
+// The ranking print dialog and its preview, driven with keys and clicks on real windows: the
+// settings it opens with and stores, the margin and zoom checks, the printer choice, the page
+// range, printing one class and every class to PDF, the tie check before a final ranking, and
+// paging through the preview.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "LoadedMeeting.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "PdfProbe.h"
+#include "TestSupport.h"
+#include "platform/UpDown.h"
+#include "platform/profile.h"
+#include "scoring/print/PrintCommands.h"
+#include "scoring/print/PrinterChoice.h"
+#include "scoring/print/fomPrevue.h"
+#include "scoring/print/fomPrint.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using loadedmeeting::Meeting;
+using scoring::fomPrevue;
+using scoring::fomPrint;
+using testsupport::EventFileBuilder;
+using testsupport::MsgBoxRecorder;
+using testsupport::TestEnv;
+
+namespace {
+
+const std::array<QString, 6> kCaptions{"国際Ａ級", "国内Ｂ級", "同点級", "", "", ""};
+
+// Marks of 10 sections worth `points` (up to 50), the largest marks first.
+QByteArray marksOf(int points)
+{
+    QByteArray out;
+    for (int s = 0; s < 10; ++s) {
+        int m = 0;
+        for (const int v : {5, 3, 2, 1})
+            if (v <= points) {
+                m = v;
+                break;
+            }
+        out += char('0' + m);
+        points -= m;
+    }
+    return out;
+}
+
+// Slot 0 "国際Ａ級": 25 riders, 3 laps, all ridden (final); rider k has k - 1 points a lap.
+// Slot 1 "国内Ｂ級": 20 riders, 4 laps, 2 ridden (provisional).
+// Slot 2 "同点級": 3 laps, all ridden; the first two riders tie on every lap.
+QString writeMeeting(const TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 3, 10).slot(1, 2, 4, 10).slot(2, 3, 3, 10);
+    for (int k = 1; k <= 25; ++k) {
+        auto r = b.rider(QStringLiteral("Ａ選手%1").arg(k, 2, 10, QLatin1Char('0')));
+        r.inClass(1, k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, marksOf(k - 1));
+    }
+    for (int k = 1; k <= 20; ++k) {
+        auto r = b.rider(QStringLiteral("Ｂ選手%1").arg(k, 2, 10, QLatin1Char('0')));
+        r.inClass(2, 100 + k);
+        for (int lap = 1; lap <= 2; ++lap)
+            r.lap(lap, marksOf(k));
+    }
+    const int tiePoints[] = {3, 3, 8};
+    for (int k = 0; k < 3; ++k) {
+        auto r = b.rider(QStringLiteral("同点%1").arg(k + 1));
+        r.inClass(3, 200 + k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, marksOf(tiePoints[k]));
+    }
+    return b.write(env.file(QStringLiteral("VekData/Print.vek")));
+}
+
+std::string ini(const TestEnv &env, const char *key)
+{
+    return platform::profile::getString(env.file("Pk98setUp.ini").toStdString(), "Pk98RacePrinter",
+                                        key, "(none)");
+}
+
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TRIAL_SHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
+}
+
+// Types into a box over its selected text and leaves it with Tab.
+void typeAndLeave(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+struct PrintCase
+{
+    PrintCase() : meeting(writeMeeting(env))
+    {
+        scoring::installedPrinterSource() = [] { return QStringList(); };
+    }
+    ~PrintCase()
+    {
+        scoring::installedPrinterSource() = [] { return QStringList(); };
+    }
+
+    // A dialog opened over the meeting, shown, with its PDF file and tie dialog answered.
+    std::unique_ptr<fomPrint> open()
+    {
+        auto d = std::make_unique<fomPrint>(meeting.state, *meeting.grids, kCaptions);
+        d->choosePdfFile = [this] { return pdf(); };
+        d->showTieDialog = [this](int slot, const QString &message) {
+            ties << slot;
+            tieMessages << message;
+            if (onTie)
+                onTie(slot);
+        };
+        d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d.get()))
+            qWarning("print dialog not active");
+        return d;
+    }
+    QString pdf() const { return env.file(QStringLiteral("rank.pdf")); }
+
+    TestEnv env;
+    MsgBoxRecorder boxes;
+    Meeting meeting;
+    QList<int> ties;
+    QStringList tieMessages;
+    std::function<void(int)> onTie;
+};
+
+// Selects a class entry of the dialog as a click would.
+void chooseClass(fomPrint &d, int entry)
+{
+    d.cmbClassLap[0]->setCurrentIndex(entry);
+    emit d.cmbClassLap[0]->activated(entry);
+}
+
+} // namespace
+
+class TestRankPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithDefaultsAndStoresTheApplyStep()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QCOMPARE(d->windowTitle(), QStringLiteral("順位印刷"));
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： PDFファイル"));
+        QCOMPARE(d->txtTLHight[0]->text(), QStringLiteral("350"));
+        QCOMPARE(d->txtTLHight[1]->text(), QStringLiteral("500"));
+        QCOMPARE(d->txtTLHight[2]->text(), QStringLiteral("500"));
+        QCOMPARE(d->cmbPapaer->currentText(), QStringLiteral("Ａ４ 210×297㎜"));
+        QCOMPARE(d->txtZoom->text(), QStringLiteral("100"));
+        QCOMPARE(d->prevueZoom(), 5);
+        // The officials' captions and the time are switched on at opening: an edit to apply.
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+        QCOMPARE(d->pageHeight(), 14430);
+        QCOMPARE(d->cmbClassLap[0]->count(), 3);
+        QCOMPARE(d->cmbClassLap[0]->itemText(1), QStringLiteral("国内Ｂ級"));
+        QCOMPARE(d->cmbClassLap[1]->itemText(0), QStringLiteral(" 1 ～ 3Lap"));
+        QCOMPARE(d->cmbClassLap[1]->count(), 3);
+        // 25 riders, 3 laps: (14430 - 100 - 850) \ 666 = 20 a page, 2 pages.
+        QCOMPARE(d->lblPageMax->text(), QStringLiteral(" ﾍﾟｰｼﾞ数 2 枚 "));
+        QCOMPARE(d->Text1[1]->text(), QStringLiteral("2"));
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" ＜競技完了＞　最終順位を印刷 "));
+        QCOMPARE(d->Label1[4]->palette().color(QPalette::Window), QColor(0, 255, 255));
+        shoot(d.get(), QStringLiteral("fomPrint.png"));
+        TRIAL_VERIFY_FITS(d.get());
+        for (int tab = 1; tab < 4; ++tab) {
+            d->TabStrip1->setCurrentIndex(tab);
+            shoot(d.get(), QStringLiteral("fomPrint_tab%1.png").arg(tab));
+            TRIAL_VERIFY_FITS(d.get());
+        }
+
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        QVERIFY(d->isVisible()); // the apply step prints nothing
+        QVERIFY(!QFile::exists(t.pdf()));
+        const std::pair<const char *, const char *> written[] = {
+            {"Top", "350"},    {"Left", "500"},       {"Under", "500"},       {"Zoom", "100"},
+            {"PaperNum", "9"}, {"審査委員長", "1"},   {"競技総監督", "1"},    {"記録長", "1"},
+            {"時間", "1"},     {"時間自動", "False"}, {"PrinterNM", "(none)"}};
+        for (const auto &[key, value] : written)
+            QCOMPARE(ini(t.env, key), std::string(value));
+
+        // Reopened, it shows the stored settings and nothing waits to be applied.
+        d.reset();
+        d = t.open();
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        QVERIFY(d->opsTime[1]->isChecked());
+    }
+
+    void storedSettingsComeBackAndPrinterOkStoresOnlyThePrinter()
+    {
+        PrintCase t;
+        scoring::installedPrinterSource() = [] {
+            return QStringList{QStringLiteral("事務所"), QStringLiteral("本部")};
+        };
+        {
+            auto d = t.open();
+            QCOMPARE(d->lstPrinterName->count(), 3);
+            d->TabStrip1->setCurrentIndex(1);
+            typeAndLeave(d->txtTLHight[0], QStringLiteral("600"));
+            typeAndLeave(d->txtTLHight[1], QStringLiteral("800"));
+            d->cmbPapaer->setCurrentIndex(3);
+            emit d->cmbPapaer->activated(3);
+            typeAndLeave(d->txtZoom, QStringLiteral("90"));
+            d->TabStrip1->setCurrentIndex(2);
+            QTest::mouseClick(d->opsTime[0], Qt::LeftButton);
+            QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+            QVERIFY2(t.boxes.count() == 0, qPrintable(t.boxes.boxes().value(0).text));
+        }
+        QCOMPARE(ini(t.env, "Top"), std::string("600"));
+        QCOMPARE(ini(t.env, "Left"), std::string("800"));
+        QCOMPARE(ini(t.env, "PaperNum"), std::string("13"));
+        QCOMPARE(ini(t.env, "Zoom"), std::string("90"));
+        QCOMPARE(ini(t.env, "時間自動"), std::string("True"));
+
+        auto d = t.open();
+        QCOMPARE(d->txtTLHight[0]->text(), QStringLiteral("600"));
+        QCOMPARE(d->txtTLHight[1]->text(), QStringLiteral("800"));
+        QCOMPARE(d->cmbPapaer->currentText(), QStringLiteral("Ｂ５ 182×257㎜"));
+        QCOMPARE(d->txtZoom->text(), QStringLiteral("90"));
+        QCOMPARE(d->updZoom->value(), 90);
+        QVERIFY(d->opsTime[0]->isChecked());
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+
+        // A margin edit, then another printer with OK: only the printer is written, and the
+        // button reads "印刷" again.
+        d->TabStrip1->setCurrentIndex(1);
+        typeAndLeave(d->txtTLHight[2], QStringLiteral("700"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+        d->TabStrip1->setCurrentIndex(3);
+        QListWidgetItem *office = d->lstPrinterName->item(1);
+        QCOMPARE(office->text(), QStringLiteral("本部"));
+        QTest::mouseClick(d->lstPrinterName->viewport(), Qt::LeftButton, {},
+                          d->lstPrinterName->visualItemRect(office).center());
+        QVERIFY(d->cmdPrinterName->isEnabled());
+        QTest::mouseClick(d->cmdPrinterName, Qt::LeftButton);
+        QCOMPARE(ini(t.env, "PrinterNM"), std::string("本部"));
+        QCOMPARE(ini(t.env, "Under"), std::string("500"));
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： 本部"));
+        QCOMPARE(d->lblPrinterName->text(), QStringLiteral("本部"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        QVERIFY(!d->cmdPrinterName->isEnabled());
+        d.reset();
+        d = t.open();
+        QCOMPARE(d->currentPrinter(), QStringLiteral("本部"));
+        QCOMPARE(d->txtTLHight[2]->text(), QStringLiteral("500"));
+    }
+
+    void marginAndZoomChecks()
+    {
+        PrintCase t;
+        auto d = t.open();
+        d->TabStrip1->setCurrentIndex(1);
+        const QString tail =
+            QStringLiteral("の値が適正な範囲内にありません。\r適正値に自動修正しました。"
+                           "\r\r適正範囲(上下は 6379～7215) (左は 5000) まで。");
+        struct Case
+        {
+            int box;
+            const char *typed;
+            const char *names;
+            std::array<const char *, 3> after;
+        };
+        const Case cases[] = {
+            {0, "9000", "余白上 ", {"7215", "500", "500"}},
+            {0, "7000", "", {"7000", "500", "500"}},
+            {2, "7000", "余白上下関係 ", {"7000", "500", "6494"}},
+            {1, "7000", "余白左 ", {"7000", "5000", "6494"}},
+        };
+        for (const Case &c : cases) {
+            t.boxes.clear();
+            typeAndLeave(d->txtTLHight[std::size_t(c.box)], QString::fromLatin1(c.typed));
+            if (*c.names) {
+                QCOMPARE(t.boxes.count(), 1);
+                QCOMPARE(t.boxes.last().text, QString::fromUtf8(c.names) + tail);
+                QCOMPARE(t.boxes.last().title, QStringLiteral("PK98"));
+                QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Critical);
+            } else {
+                QCOMPARE(t.boxes.count(), 0);
+            }
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(d->txtTLHight[std::size_t(i)]->text(), QString::fromLatin1(c.after[i]));
+        }
+        // A rider block always fits between the margins now: 14430 - 100 - 6494 - 0 >= 836.
+        // Clearing a margin box puts "0" at once; a minus sign too.
+        t.boxes.clear();
+        d->txtTLHight[1]->setFocus();
+        d->txtTLHight[1]->selectAll();
+        QTest::keyClick(d->txtTLHight[1], Qt::Key_Backspace);
+        QCOMPARE(d->txtTLHight[1]->text(), QStringLiteral("0"));
+        d->txtTLHight[1]->selectAll();
+        QTest::keyClick(d->txtTLHight[1], Qt::Key_Minus);
+        QCOMPARE(d->txtTLHight[1]->text(), QStringLiteral("0"));
+        // Zoom 120 or 30: the zoom message, and the box shows the up-down's value again.
+        for (const char *typed : {"120", "30"}) {
+            t.boxes.clear();
+            typeAndLeave(d->txtZoom, QString::fromLatin1(typed));
+            QCOMPARE(t.boxes.count(), 1);
+            QCOMPARE(
+                t.boxes.last().text,
+                QStringLiteral(
+                    "用紙倍率の値が正しい範囲内にありません。\r有効範囲は( 50 ～ 100％ )です。"));
+            QCOMPARE(d->txtZoom->text(), QStringLiteral("100"));
+        }
+        // Clearing the zoom box puts 50.
+        d->txtZoom->setFocus();
+        d->txtZoom->selectAll();
+        QTest::keyClick(d->txtZoom, Qt::Key_Backspace);
+        QCOMPARE(d->txtZoom->text(), QStringLiteral("50"));
+        QCOMPARE(d->updZoom->value(), 50);
+    }
+
+    void marginsFromTheSettingsLeavingNoRowAreRefused()
+    {
+        PrintCase t;
+        const std::string path = t.env.file("Pk98setUp.ini").toStdString();
+        platform::profile::putString(path, "Pk98RacePrinter", "Top", "7000");
+        platform::profile::putString(path, "Pk98RacePrinter", "Under", "6494");
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply: counted with 14430
+        // (14430 - 100 - 7000 - 6494) = 836 >= 836: one block fits.
+        QCOMPARE(d->pageCount(), 25);
+        // 14430 - 100 - 7000 - 6700 = 630: not even a three-lap block (666) fits.
+        platform::profile::putString(path, "Pk98RacePrinter", "Under", "6700");
+        d.reset();
+        d = t.open();
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        QCOMPARE(d->pageCount(), 0);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 1);
+        QVERIFY(t.boxes.last().text.startsWith(QStringLiteral("余白上下関係 の値が")));
+        QCOMPARE(d->txtTLHight[2]->text(), QStringLiteral("6494"));
+        QVERIFY(!QFile::exists(t.pdf()));
+        QVERIFY(d->isVisible());
+    }
+
+    void pageRangeAndOneClassPrint()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        typeAndLeave(d->Text1[0], QStringLiteral("0"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(
+            t.boxes.last().text,
+            QStringLiteral("印刷ﾍﾟｰｼﾞの設定範囲が不適当です。\r１P～2P の範囲で設定して下さい。"));
+        QVERIFY(!QFile::exists(t.pdf()));
+        typeAndLeave(d->Text1[0], QStringLiteral("2"));
+        typeAndLeave(d->Text1[1], QStringLiteral("3"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 2);
+        QVERIFY(!QFile::exists(t.pdf()));
+        // The final class has no open tie: pages 2 to 2 print, and the dialog closes.
+        typeAndLeave(d->Text1[1], QStringLiteral("2"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 2);
+        QVERIFY(t.ties.isEmpty());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 1);
+        const QString text = testsupport::pdfText(t.pdf(), 1);
+        for (int k = 21; k <= 25; ++k)
+            QVERIFY2(text.contains(QStringLiteral("Ａ選手%1").arg(k)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Ａ選手20")));
+    }
+
+    void automaticRunPrintsEveryClassAndSettlesEveryFinalTie()
+    {
+        PrintCase t;
+        t.meeting.state.CurrentClassSlot = 1;
+        auto d = t.open();
+        QCOMPARE(d->cmbClassLap[0]->currentText(), QStringLiteral("国内Ｂ級"));
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" 途中迄の暫定順位を印刷します "));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        QTest::mouseClick(d->Check1, Qt::LeftButton);
+        QVERIFY(d->Label1[5]->isVisible());
+        QVERIFY(!d->lblPageMax->isVisible());
+        // Cancelled in the tie-break dialog: nothing printed, the dialog stays.
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.ties, QList<int>{2});
+        QCOMPARE(
+            t.tieMessages.value(0),
+            QStringLiteral("(同点級) 3ラップ目\r\r同順位が未確定です。\r順位の移動は選手を該当順位"
+                           "\rにドラックして下さい。"));
+        QVERIFY(!QFile::exists(t.pdf()));
+        QVERIFY(d->isVisible());
+        QCOMPARE(int(t.meeting.state.CurrentClassSlot), 1);
+        // "不定のまま": printed with the group unranked.
+        t.onTie = [&t](int) { t.meeting.state.TieOrderConfirmed = true; };
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        // 25 riders on 2 pages, 20 on 1 (three-lap rows for two laps ridden), 3 on 1.
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 4);
+        const QString p2 = testsupport::pdfText(t.pdf(), 2);
+        QVERIFY(p2.contains(QStringLiteral("Ａ選手25")));
+        const QString p3 = testsupport::pdfText(t.pdf(), 3);
+        QVERIFY(p3.contains(QStringLiteral("国内Ｂ級")));
+        for (int k = 1; k <= 20; ++k)
+            QVERIFY(p3.contains(QStringLiteral("Ｂ選手%1").arg(k, 2, 10, QLatin1Char('0'))));
+        const QString p4 = testsupport::pdfText(t.pdf(), 4);
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(p4.contains(QStringLiteral("同点%1").arg(k)));
+        QCOMPARE(ini(t.env, "Supplier"), std::string(""));
+        // The unseen preview the print went through hands no zoom step back.
+        QCOMPARE(ini(t.env, "PrevueZoom"), std::string("(none)"));
+    }
+
+    void tieCheckBeforeOneFinalClass()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        chooseClass(*d, 2);
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" ＜競技完了＞　最終順位を印刷 "));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.ties, QList<int>{2});
+        QVERIFY(!QFile::exists(t.pdf()));
+        QVERIFY(d->isVisible());
+        // The preview asks too.
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(t.ties, (QList<int>{2, 2}));
+        // A provisional ranking is not checked: lap 2 of the same class prints at once.
+        d->cmbClassLap[1]->setCurrentIndex(1);
+        emit d->cmbClassLap[1]->activated(1);
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" 途中迄の暫定順位を印刷します "));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.ties.size(), 2);
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 1);
+    }
+
+    void previewPagesThroughTheSamePages()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        d->txtSupplier->setText(QStringLiteral("協賛 山の店"));
+        QStringList seen;
+        int pages = -1;
+        int zoomedWidth = 0, firstWidth = 0;
+        auto drive = [&](fomPrevue &p) {
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            pages = p.pageCount();
+            QCOMPARE(p.zoomIndex(), 5);
+            QCOMPARE(p.lblPaper->text(), QStringLiteral("用紙： Ａ４ 210×297㎜"));
+            QVERIFY(!p.buttons[4]->isEnabled());
+            QVERIFY(p.buttons[5]->isEnabled());
+            shoot(&p, QStringLiteral("fomPrevue_page1.png"));
+            testsupport::FitOptions fit;
+            fit.allowOutside = {QStringLiteral("picPrevue")};
+            TRIAL_VERIFY_FITS(&p, fit);
+            firstWidth = p.picture().width();
+            p.buttons[5]->trigger();
+            QCOMPARE(p.currentPage(), 1);
+            QVERIFY(!p.buttons[5]->isEnabled());
+            p.buttons[2]->trigger(); // larger
+            QCOMPARE(p.zoomIndex(), 4);
+            zoomedWidth = p.picture().width();
+            shoot(&p, QStringLiteral("fomPrevue_page2.png"));
+            // The settings panel: margins typed there go back into the print dialog.
+            p.buttons[7]->trigger();
+            QVERIFY(p.panelOpen());
+            shoot(&p, QStringLiteral("fomPrevue_panel.png"));
+            TRIAL_VERIFY_FITS(p.Picture3);
+            typeAndLeave(p.txtTLHight[0], QStringLiteral("1000"));
+            QCOMPARE(d->txtTLHight[0]->text(), QStringLiteral("1000"));
+            QTest::mouseClick(p.Command1, Qt::LeftButton);
+            QVERIFY(!p.panelOpen());
+            seen << QString::number(p.pageCount());
+            // The margin edit took the preview back to the first page; it prints alone.
+            QCOMPARE(p.currentPage(), 0);
+            p.buttons[8]->trigger();
+            QCOMPARE(testsupport::pdfPageCount(t.pdf()), 1);
+            const QString text = testsupport::pdfText(t.pdf(), 1);
+            QVERIFY(text.contains(QStringLiteral("Ａ選手01")));
+            QVERIFY(text.contains(QStringLiteral("協賛 山の店")));
+        };
+        d->previewShown = [&](fomPrevue &p) {
+            drive(p);
+            p.buttons[9]->trigger();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(pages, 2);
+        QVERIFY(zoomedWidth > firstWidth);
+        // Top 1000: (14430 - 100 - 1500) \ 666 = 19 a page, still 2 pages.
+        QCOMPARE(seen, QStringList{"2"});
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->prevueZoom(), 4);
+        QCOMPARE(ini(t.env, "PrevueZoom"), std::string("4"));
+        QCOMPARE(ini(t.env, "Supplier"), std::string("協賛 山の店"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+    }
+
+    void mainWindowOpensTheDialogInTheBracket()
+    {
+        mainwindowfixture::MainWindowTest t;
+        QVERIFY(t.start());
+        scoring::fomTrComMain &w = t.window();
+        QVERIFY(scoringtest::ui(w).JunPrint->isEnabled());
+        auto *part = w.findChild<scoring::PrintCommands *>();
+        QVERIFY(part);
+        QString classText;
+        bool buttonsLocked = false;
+        part->printDialogShown = [&](fomPrint &d) {
+            classText = d.cmbClassLap[0]->currentText();
+            buttonsLocked = !scoringtest::ui(w).cmdClass[1]->isEnabled();
+            QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+        };
+        scoringtest::ui(w).JunPrint->trigger();
+        QCOMPARE(classText, QStringLiteral("　　クラス設定なし"));
+        QVERIFY(buttonsLocked);
+    }
+};
+
+QTEST_MAIN(TestRankPrint)
+#include "tst_rank_print.moc"
