@@ -38,23 +38,6 @@ namespace {
 
 const std::array<QString, 6> kCaptions{"国際Ａ級", "国内Ｂ級", "同点級", "", "", ""};
 
-// Marks of 10 sections worth `points` (up to 50), the largest marks first.
-QByteArray marksOf(int points)
-{
-    QByteArray out;
-    for (int s = 0; s < 10; ++s) {
-        int m = 0;
-        for (const int v : {5, 3, 2, 1})
-            if (v <= points) {
-                m = v;
-                break;
-            }
-        out += char('0' + m);
-        points -= m;
-    }
-    return out;
-}
-
 // Slot 0 "国際Ａ級": 25 riders, 3 laps, all ridden (final); rider k has k - 1 points a lap.
 // Slot 1 "国内Ｂ級": 20 riders, 4 laps, 2 ridden (provisional).
 // Slot 2 "同点級": 3 laps, all ridden; the first two riders tie on every lap.
@@ -66,20 +49,20 @@ QString writeMeeting(const TestEnv &env)
         auto r = b.rider(QStringLiteral("Ａ選手%1").arg(k, 2, 10, QLatin1Char('0')));
         r.inClass(1, k);
         for (int lap = 1; lap <= 3; ++lap)
-            r.lap(lap, marksOf(k - 1));
+            r.lap(lap, testsupport::marksWorth(k - 1));
     }
     for (int k = 1; k <= 20; ++k) {
         auto r = b.rider(QStringLiteral("Ｂ選手%1").arg(k, 2, 10, QLatin1Char('0')));
         r.inClass(2, 100 + k);
         for (int lap = 1; lap <= 2; ++lap)
-            r.lap(lap, marksOf(k));
+            r.lap(lap, testsupport::marksWorth(k));
     }
     const int tiePoints[] = {3, 3, 8};
     for (int k = 0; k < 3; ++k) {
         auto r = b.rider(QStringLiteral("同点%1").arg(k + 1));
         r.inClass(3, 200 + k);
         for (int lap = 1; lap <= 3; ++lap)
-            r.lap(lap, marksOf(tiePoints[k]));
+            r.lap(lap, testsupport::marksWorth(tiePoints[k]));
     }
     return b.write(env.file(QStringLiteral("VekData/Print.vek")));
 }

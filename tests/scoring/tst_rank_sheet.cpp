@@ -26,29 +26,12 @@ namespace {
 const std::array<QString, 6> kClassNames{"国際Ａ級", "国内Ｂ級", "", "", "", ""};
 const QDateTime kPrintedAt(QDate(2008, 5, 11), QTime(14, 5));
 
-// Marks of 10 sections worth `points` (up to 50): the largest marks first.
-QByteArray marksWorth(int points)
-{
-    QByteArray out;
-    for (int s = 0; s < 10; ++s) {
-        int m = 0;
-        for (const int v : {5, 3, 2, 1})
-            if (v <= points) {
-                m = v;
-                break;
-            }
-        out += char('0' + m);
-        points -= m;
-    }
-    return out;
-}
-
 // Rider k (1..) of the full class scores k - 1 points over three laps.
 QByteArray spreadMarks(int k, int lap)
 {
     const int total = k - 1;
     const int share = total / 3;
-    return marksWorth(lap < 3 ? share : total - 2 * share);
+    return testsupport::marksWorth(lap < 3 ? share : total - 2 * share);
 }
 
 // 45 riders of a three-lap class of 10 sections, every lap ridden.

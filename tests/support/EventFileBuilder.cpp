@@ -254,4 +254,20 @@ QString EventFileBuilder::write(const QString &path) const
     return path;
 }
 
+QByteArray marksWorth(int points)
+{
+    QByteArray out;
+    for (int s = 0; s < 10; ++s) {
+        int m = 0;
+        for (const int v : {5, 3, 2, 1})
+            if (v <= points) {
+                m = v;
+                break;
+            }
+        out += char('0' + m);
+        points -= m;
+    }
+    return out;
+}
+
 } // namespace testsupport

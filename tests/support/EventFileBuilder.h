@@ -21,6 +21,9 @@ namespace testsupport {
 
 class EventFileBuilder;
 
+// Lap marks of ten sections worth `points` (up to 50), the largest marks first ("5530000000").
+QByteArray marksWorth(int points);
+
 // Chainable edits of one rider record of a builder.
 class RiderRef
 {

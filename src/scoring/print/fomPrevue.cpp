@@ -5,6 +5,7 @@
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
+#include "scoring/print/PlacedControls.h"
 #include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomPrint.h"
 
@@ -30,6 +31,7 @@ using platform::pixels;
 using platform::Place;
 using platform::twipsToPixels;
 namespace pp = platform::print;
+using namespace placed;
 
 namespace {
 
@@ -38,21 +40,6 @@ const QString kTitle = QStringLiteral("PK98");
 // The zoom step of the preview lives for the program run; none was shown yet at start.
 int g_zoomIndex = 0;
 bool g_previewShown = false;
-
-template <typename T> T *make(QWidget *parent, const QString &name, const Place &at)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setGeometry(pixels(at));
-    return w;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, const Place &at)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(pixels(at));
-    return l;
-}
 
 void copyCombo(QComboBox *to, const QComboBox *from)
 {

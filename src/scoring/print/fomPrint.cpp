@@ -9,6 +9,7 @@
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
 #include "scoring/menus/ResultsReady.h"
+#include "scoring/print/PlacedControls.h"
 #include "scoring/print/PrinterChoice.h"
 #include "scoring/print/RankSheet.h"
 #include "scoring/print/fomPrevue.h"
@@ -37,68 +38,13 @@ using platform::pixels;
 using platform::Place;
 using platform::twipsToPixels;
 namespace pp = platform::print;
+using namespace placed;
 
 namespace {
 
 const QString kTitle = QStringLiteral("PK98");
 const QString kApplyCaption = QStringLiteral("設定を適用");
 const QString kPrintCaption = QStringLiteral("印刷");
-
-template <typename T> T *make(QWidget *parent, const QString &name, const Place &at)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setGeometry(pixels(at));
-    return w;
-}
-
-QLabel *caption(QWidget *parent, const QString &text, const Place &at)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(pixels(at));
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const Place &at)
-{
-    auto *b = make<QPushButton>(parent, name, at);
-    b->setText(text);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &text, const Place &at)
-{
-    auto *c = make<QCheckBox>(parent, name, at);
-    c->setText(text);
-    return c;
-}
-
-QLineEdit *box(QWidget *parent, const QString &name, const Place &at, int maxLength,
-               bool right = false)
-{
-    auto *e = make<QLineEdit>(parent, name, at);
-    e->setMaxLength(maxLength);
-    if (right)
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
-// Sets a widget's text without it counting as an edit.
-template <typename W> void setQuietly(W *w, const QString &text)
-{
-    const QSignalBlocker block(w);
-    w->setText(text);
-}
-
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 } // namespace
 
