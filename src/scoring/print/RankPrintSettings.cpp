@@ -1,6 +1,6 @@
 #include "scoring/print/RankPrintSettings.h"
 
-#include "common/mdlResibu.h"
+#include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
