@@ -1,11 +1,17 @@
-// The byte limit on a real line edit: typed keys, input-method commits and pasted text.
+// The byte limit on a real line edit: typed keys, input-method commits and pasted text, and
+// characters CP932 cannot hold, refused on a line edit and on the entry card.
+#include "FileFixture.h"
 #include "TestSupport.h"
+#include "common/EventFile.h"
 #include "entry/store/mdlVek98.h"
 #include "entry/window/ByteLimitFilter.h"
+#include "entry/window/fomVekMan.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 using namespace entry;
@@ -21,6 +27,10 @@ private slots:
     void pasteIsLimited();
     void editingKeysPassAtTheLimit();
     void overwriteModeUsesTheOverwriteFilter();
+    void charactersCp932CannotHoldAreRefused_data();
+    void charactersCp932CannotHoldAreRefused();
+    void contextMenuPasteIsLimited();
+    void cardNameNeverStoresQuestionMarks();
 };
 
 void TestEntryByteLimit::typedKeysStopAtTheLimit()
@@ -146,6 +156,91 @@ void TestEntryByteLimit::overwriteModeUsesTheOverwriteFilter()
     QApplication::clipboard()->setText(QStringLiteral("ABCDE"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.text(), QStringLiteral("ABC"));
+}
+
+void TestEntryByteLimit::charactersCp932CannotHoldAreRefused_data()
+{
+    QTest::addColumn<bool>("insertMode");
+    QTest::newRow("insert mode") << true;
+    QTest::newRow("overwrite mode") << false;
+}
+
+// An emoji or "∑" would reach the file as "?": it is refused with a beep however it arrives,
+// with room to spare, and the characters around it are kept.
+void TestEntryByteLimit::charactersCp932CannotHoldAreRefused()
+{
+    QFETCH(bool, insertMode);
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit;
+    new ByteLimitFilter(&edit, 18, insertMode);
+    edit.show();
+    testsupport::typeText(&edit, QStringLiteral("山田"));
+    testsupport::typeText(&edit, QStringLiteral("\U0001F600"));
+    testsupport::typeText(&edit, QStringLiteral("∑"));
+    QCOMPARE(edit.text(), QStringLiteral("山田"));
+    QCOMPARE(rec.beeps(), 2);
+
+    testsupport::commitText(&edit, QStringLiteral("太\U0001F600郎"));
+    QCOMPARE(edit.text(), QStringLiteral("山田太郎"));
+    QCOMPARE(rec.beeps(), 3);
+
+    edit.clear();
+    QApplication::clipboard()->setText(QStringLiteral("A∑B\U0001F600C"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("ABC"));
+    QCOMPARE(rec.beeps(), 5);
+    QVERIFY(mdlVek98::holdsInCp932(edit.text()));
+}
+
+// The paste of the box's context menu is limited as the paste key is.
+void TestEntryByteLimit::contextMenuPasteIsLimited()
+{
+    testsupport::MsgBoxRecorder rec;
+    QLineEdit edit(QStringLiteral("AB"));
+    new ByteLimitFilter(&edit, 5);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setCursorPosition(2);
+    QApplication::clipboard()->setText(QStringLiteral("∑山田"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &click);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *paste = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste"))
+            paste = a;
+    QVERIFY(paste);
+    QVERIFY(paste->isEnabled());
+    paste->trigger();
+    menu->close();
+    QCOMPARE(edit.text(), QStringLiteral("AB山"));
+    QCOMPARE(rec.beeps(), 2); // "∑" and the "田" that no longer fits
+}
+
+// On the entry card: what the operator types or pastes into the name field reaches the record
+// without "?" in place of a character.
+void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *name = w.txtRiderDt[4];
+    name->setFocus();
+    testsupport::typeText(name, QStringLiteral("鈴\U0001F600木∑"));
+    QApplication::clipboard()->setText(QStringLiteral("\U0001F600一郎"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("鈴木一郎"));
+    QCOMPARE(rec.beeps(), 3);
+    QTest::keyClick(name, Qt::Key_F1);
+    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+    common::RiderRecord r;
+    QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 3, r));
+    QCOMPARE(r.RiderName, QStringLiteral("鈴木一郎"));
+    QCOMPARE(rec.count(), 0);
 }
 
 QTEST_MAIN(TestEntryByteLimit)

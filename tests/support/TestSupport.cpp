@@ -113,7 +113,14 @@ MsgBoxRecorder::~MsgBoxRecorder()
 
 void typeText(QWidget *w, const QString &text)
 {
-    for (QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size()) {
+            // A character beyond the 16-bit range arrives as one key with both halves.
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, 2), Qt::NoModifier);
+            ++i;
+            continue;
+        }
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
             QTest::keyClick(w, Qt::Key_Return);
             continue;

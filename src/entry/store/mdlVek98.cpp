@@ -32,6 +32,13 @@ int byteLength(const QString &text)
     return int(platform::sjis::byteLength(text.toStdString()));
 }
 
+bool holdsInCp932(const QString &text)
+{
+    bool lossy = false;
+    platform::sjis::encode(text.toStdString(), &lossy);
+    return !lossy;
+}
+
 bool ByteLimitInsertKeyPress(const TextBoxState &box, std::int16_t &KeyAscii, std::int16_t limit)
 {
     if (KeyAscii == 13 || KeyAscii == 8 || KeyAscii == 0)

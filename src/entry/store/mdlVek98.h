@@ -20,6 +20,9 @@ struct TextBoxState
 // CP932 byte length of a text; a character CP932 cannot hold counts one (it is stored as "?").
 int byteLength(const QString &text);
 
+// True when CP932 holds every character of text, so nothing of it would be stored as "?".
+bool holdsInCp932(const QString &text);
+
 // Insert-mode key filter, called with the key code a text box's key handler receives
 // (common::mdlTryal::keyAsciiFor gives it for a typed character): drops the key (KeyAscii becomes
 // 0) and beeps when the text, less the selected characters, plus the key would exceed limit bytes.

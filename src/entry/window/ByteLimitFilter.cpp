@@ -4,11 +4,16 @@
 #include "common/widgets/ByteLimitKeyFilter.h"
 #include "entry/store/mdlVek98.h"
 
+#include "platform/MsgBox.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace entry {
 
@@ -16,6 +21,16 @@ ByteLimitFilter::ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool inser
     : QObject(edit), edit_(edit), limit_(limit), insertMode_(insertMode)
 {
     edit_->installEventFilter(this);
+}
+
+bool ByteLimitFilter::filterCharacter(const QString &ch)
+{
+    if (!mdlVek98::holdsInCp932(ch)) {
+        platform::beep();
+        return false;
+    }
+    std::int16_t code = common::mdlTryal::keyAsciiFor(ch);
+    return filterKey(code);
 }
 
 bool ByteLimitFilter::filterKey(std::int16_t &keyAscii)
@@ -41,10 +56,10 @@ int ByteLimitFilter::insertLimited(const QString &text)
         i += n - 1;
         if (ch.at(0).isNull() || ch.at(0) == QLatin1Char('\r') || ch.at(0) == QLatin1Char('\n'))
             continue;
-        std::int16_t code = common::mdlTryal::keyAsciiFor(ch);
+        const std::int16_t code = common::mdlTryal::keyAsciiFor(ch);
         if (code == 8 || code == 13)
             continue;
-        if (!filterKey(code))
+        if (!filterCharacter(ch))
             continue;
         edit_->insert(ch);
         ++kept;
@@ -57,8 +72,7 @@ bool ByteLimitFilter::handleKey(QKeyEvent *ke)
     if (ke->matches(QKeySequence::Paste)) {
         if (edit_->isReadOnly())
             return false;
-        // Pasted text is limited like typed text rather than let through whole.
-        insertLimited(QApplication::clipboard()->text());
+        pasteLimited();
         return true;
     }
     const QString text = ke->text();
@@ -66,10 +80,8 @@ bool ByteLimitFilter::handleKey(QKeyEvent *ke)
         return false;
     if (!text.at(0).isPrint() && !text.at(0).isSurrogate())
         return false; // editing keys (Backspace, Enter, Tab, Esc) keep their own meaning
-    if (text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate())) {
-        std::int16_t code = common::mdlTryal::keyAsciiFor(text);
-        return !filterKey(code);
-    }
+    if (text.size() == 1 || (text.size() == 2 && text.at(0).isHighSurrogate()))
+        return !filterCharacter(text);
     insertLimited(text);
     return true;
 }
@@ -94,9 +106,32 @@ bool ByteLimitFilter::handleInputMethod(QInputMethodEvent *ie)
     return true;
 }
 
+void ByteLimitFilter::pasteLimited()
+{
+    // Pasted text is limited like typed text rather than let through whole.
+    insertLimited(QApplication::clipboard()->text());
+}
+
+bool ByteLimitFilter::showContextMenu(QContextMenuEvent *ce)
+{
+    // The box's own menu, whose paste goes through the limit like the paste key.
+    QMenu *menu = edit_->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, &ByteLimitFilter::pasteLimited);
+        }
+    }
+    menu->popup(ce->globalPos());
+    return true;
+}
+
 bool ByteLimitFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edit_) {
+        if (event->type() == QEvent::ContextMenu)
+            return showContextMenu(static_cast<QContextMenuEvent *>(event));
         if (event->type() == QEvent::KeyPress)
             return handleKey(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::InputMethod)

@@ -2,15 +2,18 @@
 // Keeps a line edit within a byte limit (CP932 bytes) while the operator types, in insert mode
 // through mdlVek98::ByteLimitInsertKeyPress and in overwrite mode through
 // common::mdlTryal::ByteLimitKeyPress.
-// Typed keys, text committed by an input method and pasted text are all limited: a committed or
-// pasted text goes through the filter one character at a time, as if typed, so what fits is kept
-// and the rest is dropped with a beep.
+// Typed keys, text committed by an input method and pasted text (the paste key and the context
+// menu's paste) are all limited: a committed or pasted text goes through the filter one character
+// at a time, as if typed, so what fits is kept and the rest is dropped with a beep. A character
+// CP932 cannot hold (an emoji, "∑") is refused the same way, whatever room is left, since the
+// field could only store it as "?".
 #include <QObject>
 #include <cstdint>
 
 class QLineEdit;
 class QKeyEvent;
 class QInputMethodEvent;
+class QContextMenuEvent;
 
 namespace entry {
 
@@ -26,6 +29,9 @@ public:
     bool insertMode() const { return insertMode_; }
     void setInsertMode(bool on) { insertMode_ = on; }
 
+    // Runs the filter of the current mode on one typed character; false (after a beep) when it
+    // is dropped.
+    bool filterCharacter(const QString &ch);
     // Runs the filter of the current mode on one key code; false when the key is dropped.
     bool filterKey(std::int16_t &keyAscii);
     // Inserts text at the caret one character at a time through the filter; returns the number
@@ -38,6 +44,8 @@ protected:
 private:
     bool handleKey(QKeyEvent *ke);
     bool handleInputMethod(QInputMethodEvent *ie);
+    bool showContextMenu(QContextMenuEvent *ce);
+    void pasteLimited();
 
     QLineEdit *edit_;
     std::int16_t limit_;
