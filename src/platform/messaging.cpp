@@ -2,6 +2,7 @@
 
 #include "TopMost.h"
 #include "paths.h"
+#include "safesave.h"
 
 #include <QEvent>
 #include <QLocalServer>
@@ -45,7 +46,7 @@ bool folderIsOurs(const std::string &dir)
     struct stat st
     {
     };
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != receiverUid())
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
         return false;
@@ -587,20 +588,14 @@ bool WindowRegistration::writeEntry()
 {
     if (handle_ == 0)
         return false;
-    // Written beside and renamed over the entry, so a reader never sees half a file.
+    // Written whole through the safe save, so a reader never sees half a file.
     const std::string dir = windowsFolder();
     if (dir.empty())
         return false;
-    const std::string path = dir + "/" + std::to_string(handle_);
-    const std::string tmp = dir + "/." + std::to_string(handle_) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << "class=" << className_ << "\ncaption=" << caption_ << "\nparent=" << parentHandle_
-            << "\npid=" << ::getpid() << "\n";
-        if (!out)
-            return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    std::ostringstream entry;
+    entry << "class=" << className_ << "\ncaption=" << caption_ << "\nparent=" << parentHandle_
+          << "\npid=" << ::getpid() << "\n";
+    return safesave::saveFile(dir + "/" + std::to_string(handle_), entry.str()).ok;
 }
 
 std::int64_t WindowRegistration::dispatch(const Message &message)

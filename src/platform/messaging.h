@@ -104,8 +104,9 @@ std::optional<std::int64_t> sendRawFrame(Handle target, const QByteArray &frame,
 std::optional<uid_t> peerUid(int socketDescriptor);
 // Whether a receiver owned by selfUid accepts a connection from peerUid: only the same user.
 bool peerAllowed(uid_t peerUid, uid_t selfUid);
-// The uid receivers of this process take as their own (the effective uid). Tests can set
-// another to check the refusal of foreign users.
+// The uid receivers of this process take as their own (the effective uid), also the owner its
+// runtime folder must have. Tests can set another to check the refusal of foreign users and of a
+// folder of another user.
 uid_t receiverUid();
 void setReceiverUidForTesting(std::optional<uid_t> uid);
 

@@ -211,15 +211,14 @@ void TestMessaging::runtimeFolderMustBePrivate()
                      (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
                  QFileDevice::Permissions());
     }
-    if (::geteuid() != 0)
-        QSKIP("giving the folder to another user needs root");
-    // A folder of another user is not used at all.
-    QCOMPARE(::chown(rt.constData(), 12345, 12345), 0);
+    // A folder of another user is not used at all. The process takes another uid as its own, so
+    // the folder (ours in truth) belongs to someone else, as root or not.
+    setReceiverUidForTesting(::geteuid() + 1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a private folder"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not registered"));
     WindowRegistration w("Any", "");
+    setReceiverUidForTesting(std::nullopt);
     QVERIFY(!w.isValid());
-    QCOMPARE(::chown(rt.constData(), 0, 0), 0);
 }
 
 void TestMessaging::copyDataFromSecondProcess()

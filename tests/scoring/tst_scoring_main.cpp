@@ -682,12 +682,10 @@ void TstScoringMain::largeAndDamagedFiles()
         for (int lap = 1; lap <= 4; ++lap)
             QCOMPARE(ui(w).grids.rankingList(1, lap).rows(), 1);
     }
-    // A file that cannot be read is reported and nothing is loaded.
-    const QString locked =
-        writeMeeting(env().home() + "/Locked.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
-    QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    if (QFile(locked).open(QIODevice::ReadOnly))
-        QSKIP("running with rights that read any file");
+    // A file that cannot be read (a folder of that name, unreadable as root too) is reported and
+    // nothing is loaded.
+    const QString locked = env().home() + "/Locked.vek";
+    QVERIFY(QDir().mkpath(locked));
     rec().clear();
     QVERIFY(start(locked));
     fomTrComMain &w = window();
