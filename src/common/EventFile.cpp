@@ -1,11 +1,15 @@
 #include "EventFile.h"
 
+#include "platform/QtSafeSave.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -489,11 +493,19 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Opens path; an empty path is refused here (QFile would warn on it).
+// Opens path; an empty path is refused here (QFile would warn on it), and so is anything but a
+// regular file.
 bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
 {
     if (f.fileName().isEmpty()) {
         setError(error, QStringLiteral("no file name"));
+        return false;
+    }
+    // A folder or a FIFO where the file should be is refused at once, never waited on.
+    const QFileInfo info(f.fileName());
+    if (info.exists() && !info.isFile()) {
+        setError(error, QString::fromStdString(platform::safesave::reasonText(
+                            info.isDir() ? EISDIR : EINVAL)));
         return false;
     }
     if (!f.open(mode)) {
@@ -727,13 +739,12 @@ bool createEventFile(const QString &path, EventHeader &header, QStringList *repl
                      QString *error)
 {
     const RecordBytes bytes = header.toBytes(replacedText);
-    QFile f(path);
-    if (!openFile(f, QIODevice::WriteOnly | QIODevice::Truncate, error))
-        return false;
-    if (f.write(bytes.data(), kHeaderViewSize) != kHeaderViewSize || !f.flush()) {
-        setError(error, f.errorString());
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no file name"));
         return false;
     }
+    if (!platform::saveWholeFile(path, QByteArray(bytes.data(), kHeaderViewSize), error))
+        return false;
     std::memcpy(header.raw.data(), bytes.data(), kHeaderViewSize);
     return true;
 }

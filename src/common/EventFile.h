@@ -181,7 +181,8 @@ bool writeHeader(const QString &path, EventHeader &header, HeaderWrite mode = He
 // holds, and a file shorter than 230 bytes (or missing) is not made longer than 230 bytes.
 bool writeHeaderView(const QString &path, EventHeader &header, QStringList *replacedText = nullptr,
                      QString *error = nullptr);
-// A new event file of the entry program: exactly the 230 bytes of the header view.
+// A new event file of the entry program: exactly the 230 bytes of the header view, written whole
+// through the safe save (an old file of that name is replaced only by the complete new one).
 bool createEventFile(const QString &path, EventHeader &header, QStringList *replacedText = nullptr,
                      QString *error = nullptr);
 

@@ -1,10 +1,13 @@
 #include "Masters.h"
 
+#include "platform/QtSafeSave.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <cerrno>
 
 namespace common {
 namespace {
@@ -98,14 +101,11 @@ QByteArray lineBytes(const MasterEntry &e, bool *lossy)
     return out;
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr)
 {
     if (path.isEmpty())
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    return platform::saveWholeFile(path, bytes, error);
 }
 
 // Copies an unreadable master to a time-stamped name beside it; the copy's path, or empty.
@@ -115,7 +115,7 @@ QString keepAside(const QString &path)
     QString aside = path + QLatin1Char('.') + stamp;
     for (int n = 1; QFile::exists(aside); ++n)
         aside = path + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n);
-    return QFile::copy(path, aside) ? aside : QString();
+    return platform::copyWholeFile(path, aside) ? aside : QString();
 }
 
 QList<MasterEntry> loadWithRule(const QString &path, bool placeholderShown, QString *keptAs)
@@ -173,12 +173,12 @@ QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
     };
     if (path.isEmpty())
         return report(MasterRead::Missing);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return report(MasterRead::Missing);
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return report(MasterRead::Error);
+    std::string bytes;
+    const platform::safesave::Result read =
+        platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes);
+    if (!read.ok) // a master that is there but cannot be read is never taken as missing
+        return report(read.errorNumber == ENOENT ? MasterRead::Missing : MasterRead::Error);
+    const QByteArray all = QByteArray::fromStdString(bytes);
     // Lines end in CR LF; a lone CR or LF ends a line as well.
     QByteArray text = all;
     text.replace("\r\n", "\n");
@@ -200,14 +200,15 @@ QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
     return report(MasterRead::Ok);
 }
 
-bool writeMaster(const QString &path, const QList<MasterEntry> &entries, bool *replacedText)
+bool writeMaster(const QString &path, const QList<MasterEntry> &entries, bool *replacedText,
+                 QString *error)
 {
     if (replacedText)
         *replacedText = false;
     QByteArray bytes;
     for (qsizetype i = 0; i < entries.size() && i < kMaxMasterLines; ++i)
         bytes += lineBytes(entries[i], replacedText);
-    return writeBytes(path, bytes);
+    return writeBytes(path, bytes, error);
 }
 
 QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status)
@@ -244,9 +245,9 @@ QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode, QString
     return loadWithRule(classMasterPath(folder, eventCode), true, keptAs);
 }
 
-bool writeEditorPlaceholder(const QString &path)
+bool writeEditorPlaceholder(const QString &path, QString *error)
 {
-    return writeBytes(path, QByteArray("0,0,\"\"\r\n"));
+    return writeBytes(path, QByteArray("0,0,\"\"\r\n"), error);
 }
 
 const MasterEntry *findMasterEntry(const QList<MasterEntry> &entries, int code)

@@ -18,8 +18,9 @@ inline constexpr int kMaxMasterLines = 26;
 
 enum class MasterRead {
     Ok,      // read to the end of the file
-    Missing, // the file does not exist or cannot be opened
-    Error,   // a line could not be read: the entries before it are kept
+    Missing, // the file does not exist
+    Error,   // the file cannot be read (a folder or FIFO of its name included), or a line of it
+             // could not be read: the entries before it are kept
 };
 
 QString eventMasterFileName();              // "OZR.FIL"
@@ -31,11 +32,12 @@ QString classMasterPath(const QString &folder, int eventCode);
 // Reads at most 26 entries. The shown flag is #TRUE#/#FALSE# or a number (0 = not shown); a name
 // in double quotes may hold commas. Reading stops at a line it cannot read.
 QList<MasterEntry> readMaster(const QString &path, MasterRead *status = nullptr);
-// Creates or truncates the file and writes the first 26 entries, one line each. A double quote in
-// a name (which the line form cannot hold) is written as "”"; *replacedText is set when a name
-// had characters CP932 cannot hold (written as "?"). False when the file cannot be written.
+// Writes the first 26 entries, one line each, as the whole new file (safe save: a failure leaves
+// the old file as it was). A double quote in a name (which the line form cannot hold) is written
+// as "”"; *replacedText is set when a name had characters CP932 cannot hold (written as "?").
+// False, with the operator's message (file and reason) in *error, when the file cannot be written.
 bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
-                 bool *replacedText = nullptr);
+                 bool *replacedText = nullptr, QString *error = nullptr);
 
 // Plain reads for the programs that only use the masters (nothing is created).
 QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status = nullptr);
@@ -56,7 +58,7 @@ QList<MasterEntry> loadEventMaster(const QString &folder, QString *keptAs = null
 QList<MasterEntry> loadClassMaster(const QString &folder, int eventCode, QString *keptAs = nullptr);
 
 // The placeholder line `0,0,""` that a code editor writes into a master without any line.
-bool writeEditorPlaceholder(const QString &path);
+bool writeEditorPlaceholder(const QString &path, QString *error = nullptr);
 
 // The first entry with this code, or nullptr.
 const MasterEntry *findMasterEntry(const QList<MasterEntry> &entries, int code);

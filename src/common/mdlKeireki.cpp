@@ -3,10 +3,10 @@
 #include "common/FilePaths.h"
 #include "common/mdlTryal.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace common::mdlKeireki {
 
@@ -57,21 +57,18 @@ QStringList loadHistory(const QString &fileName)
             f.close();
         return {};
     }
-    if (!f.open(QIODevice::ReadOnly))
+    std::string bytes; // a folder or FIFO of the list's name reads as an empty list at once
+    if (!platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes).ok)
         return {};
-    return readQuotedItems(f.readAll(), kMaxHistory);
+    return readQuotedItems(QByteArray::fromStdString(bytes), kMaxHistory);
 }
 
 static bool writeQuotedLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &line : lines) {
-        const std::string bytes = "\"" + platform::sjis::encode(line.toStdString()) + "\"\r\n";
-        f.write(bytes.data(), qint64(bytes.size()));
-    }
-    return f.commit();
+    std::string bytes;
+    for (const QString &line : lines)
+        bytes += "\"" + platform::sjis::encode(line.toStdString()) + "\"\r\n";
+    return platform::safesave::saveFile(QFile::encodeName(path).toStdString(), bytes).ok;
 }
 
 bool saveHistory(const QStringList &entries, const QString &fileName)

@@ -1,10 +1,10 @@
 #include "profile.h"
 
 #include "paths.h"
+#include "safesave.h"
 #include "sjis.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <vector>
 
 namespace platform::profile {
@@ -28,15 +28,18 @@ std::string trim(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-// Lines of the file as raw CP932 bytes, without their line ends.
-bool readLines(const std::string &path, std::vector<std::string> &lines)
+// Lines of the file as raw CP932 bytes, without their line ends. False when the file is missing
+// or cannot be read (a folder or a FIFO of that name is not waited on); *error gets why.
+bool readLines(const std::string &path, std::vector<std::string> &lines,
+               safesave::Result *error = nullptr)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string data;
+    safesave::Result r = safesave::readFile(path, data);
+    if (!r.ok) {
+        if (error)
+            *error = std::move(r);
         return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string data = ss.str();
+    }
     std::size_t pos = 0;
     while (pos < data.size()) {
         std::size_t nl = data.find('\n', pos);
@@ -51,15 +54,28 @@ bool readLines(const std::string &path, std::vector<std::string> &lines)
     return true;
 }
 
-bool writeLines(const std::string &path, const std::vector<std::string> &lines)
+// The file rewritten whole through the safe save: a failure leaves it as it was.
+bool writeLines(const std::string &path, const std::vector<std::string> &lines, std::string *error)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string bytes;
     for (const auto &l : lines)
-        out << l << "\r\n";
-    out.flush();
-    return static_cast<bool>(out);
+        bytes += l + "\r\n";
+    safesave::Result r = safesave::saveFile(path, bytes);
+    if (!r.ok && error)
+        *error = r.message;
+    return r.ok;
+}
+
+// Reads the lines that a rewrite keeps: a missing file gives none; a file that is there but
+// cannot be read is never rewritten (its other keys would be lost).
+bool linesToKeep(const std::string &path, std::vector<std::string> &lines, std::string *error)
+{
+    safesave::Result r;
+    if (readLines(path, lines, &r) || r.errorNumber == ENOENT)
+        return true;
+    if (error)
+        *error = r.message;
+    return false;
 }
 
 // Section name of a "[name]" line (lower-cased, UTF-8), or false when the line is no header.
@@ -174,13 +190,14 @@ int getInt(std::string_view file, std::string_view section, std::string_view key
 }
 
 bool putString(std::string_view file, std::string_view section, std::string_view key,
-               std::string_view value)
+               std::string_view value, std::string *error)
 {
     if (file.empty())
         return false;
     std::string path = paths::resolveNoCase(file);
     std::vector<std::string> lines;
-    readLines(path, lines);
+    if (!linesToKeep(path, lines, error))
+        return false;
     std::string line = sjis::encode(key) + "=" + sjis::encode(value);
     Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {
@@ -195,20 +212,25 @@ bool putString(std::string_view file, std::string_view section, std::string_view
         lines.push_back("[" + sjis::encode(section) + "]");
         lines.push_back(line);
     }
-    return writeLines(path, lines);
+    return writeLines(path, lines, error);
 }
 
-bool removeKey(std::string_view file, std::string_view section, std::string_view key)
+bool removeKey(std::string_view file, std::string_view section, std::string_view key,
+               std::string *error)
 {
     std::string path = paths::resolveNoCase(file);
     std::vector<std::string> lines;
-    if (!readLines(path, lines))
+    safesave::Result unread;
+    if (!readLines(path, lines, &unread)) {
+        if (error)
+            *error = unread.message;
         return false;
+    }
     Location loc = locate(lines, section, key);
     if (loc.keyLine < 0)
         return true;
     lines.erase(lines.begin() + loc.keyLine);
-    return writeLines(path, lines);
+    return writeLines(path, lines, error);
 }
 
 } // namespace platform::profile

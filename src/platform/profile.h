@@ -1,7 +1,8 @@
 #pragma once
 // INI ("profile") files with the rules of the Windows profile functions: sections and keys are
 // matched without regard to case, the file is CP932 text with CR LF lines, a key is updated in
-// place and every other line is kept as it is. Reading never creates a file.
+// place and every other line is kept as it is. Reading never creates a file; a folder or a FIFO
+// where the file should be reads as a missing file and is never written over.
 // Section, key and value arguments are UTF-8; they are stored as CP932.
 #include <string>
 #include <string_view>
@@ -20,11 +21,14 @@ std::string getString(std::string_view file, std::string_view section, std::stri
 // the key is missing; a value without a number gives 0.
 int getInt(std::string_view file, std::string_view section, std::string_view key, int def = 0);
 // Writes key=value into section, creating the file and section as needed. The file is looked up
-// without regard to case of its name. Returns false when the file cannot be written.
+// without regard to case of its name and rewritten whole through the safe save
+// (platform/safesave.h). Returns false, with the operator's message in *error, when the file
+// cannot be written, or when it exists but cannot be read (it is then left alone).
 bool putString(std::string_view file, std::string_view section, std::string_view key,
-               std::string_view value);
-// Removes a key; true when the file was written.
-bool removeKey(std::string_view file, std::string_view section, std::string_view key);
+               std::string_view value, std::string *error = nullptr);
+// Removes a key; true when the file was written or held no such key.
+bool removeKey(std::string_view file, std::string_view section, std::string_view key,
+               std::string *error = nullptr);
 
 // The leading number of a text the way the settings readers take it: blanks skipped, optional
 // sign, digits; no number = 0.

@@ -77,6 +77,42 @@ void syncFolder(const std::string &folder)
     ::close(fd);
 }
 
+// Opens a regular file for reading without waiting on a FIFO; -1 with *why set otherwise.
+int openSource(const std::string &path, int &why)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = errno;
+        return -1;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads what is left of fd in pieces; false with *why on a read error.
+template <typename Sink> bool readPieces(int fd, int &why, Sink &&sink)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!sink(std::string_view(buf, std::size_t(n))))
+            return true;
+    }
+}
+
 } // namespace
 
 std::string reasonText(int errorNumber)
@@ -239,32 +275,38 @@ Result copyFile(std::string_view from, std::string_view to)
         return same;
     }
     Writer w(target);
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    const int openError = errno;
-    struct stat st = {};
+    int why = 0;
+    const int in = openSource(source, why);
     if (in < 0) {
-        w.fail(openError, readMessage(source, openError));
-    } else if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // a folder or a FIFO where the file should be: refused without waiting on it
-        const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         w.fail(why, readMessage(source, why));
     } else {
-        char buf[1 << 16];
-        while (!w.failed()) {
-            const ssize_t n = ::read(in, buf, sizeof buf);
-            const int readError = errno;
-            if (n < 0 && readError == EINTR)
-                continue;
-            if (n < 0)
-                w.fail(readError, readMessage(source, readError));
-            if (n <= 0)
-                break;
-            w.write(buf, std::size_t(n));
-        }
-    }
-    if (in >= 0)
+        if (!readPieces(in, why, [&w](std::string_view piece) { return w.write(piece); }))
+            w.fail(why, readMessage(source, why));
         ::close(in);
+    }
     return w.commit();
+}
+
+Result readFile(std::string_view path, std::string &bytes)
+{
+    const std::string source(path);
+    bytes.clear();
+    Result r;
+    int why = 0;
+    const int in = openSource(source, why);
+    if (in >= 0) {
+        r.ok = readPieces(in, why, [&bytes](std::string_view piece) {
+            bytes.append(piece);
+            return true;
+        });
+        ::close(in);
+    }
+    if (!r.ok) {
+        bytes.clear();
+        r.errorNumber = why;
+        r.message = readMessage(source, why);
+    }
+    return r;
 }
 
 } // namespace platform::safesave

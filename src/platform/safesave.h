@@ -34,6 +34,11 @@ Result saveFile(std::string_view path, std::string_view bytes);
 // nothing and succeeds.
 Result copyFile(std::string_view from, std::string_view to);
 
+// The whole content of a file, for the readers of files written here: a folder or a FIFO where
+// the file should be is refused at once (never waited on); *bytes is empty on failure and the
+// message names the file and the reason ("... を読み込めませんでした。(...)").
+Result readFile(std::string_view path, std::string &bytes);
+
 // The same steps for content written piece by piece:
 //     safesave::Writer w(path);
 //     w.write(part1); w.write(part2);

@@ -1,7 +1,9 @@
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "common/Masters.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace common;
 
@@ -15,6 +17,8 @@ private slots:
     void readErrorKeepsEarlierLines();
     void unreadableMasterIsKeptAside();
     void writeFormAndLimit();
+    void failedWriteKeepsMaster();
+    void folderOrFifoMasterIsLeftAlone();
     void missingEventMasterIsCreated();
     void missingClassMasterIsCreated();
     void plainReadCreatesNothing();
@@ -128,8 +132,11 @@ void TestMasters::unreadableMasterIsKeptAside()
     };
     const QList<Case> cases = {
         {"OZR.FIL", "1,#TRUE#,\"A\r\n2,#TRUE#,\"B\"\r\n", false}, // quote not closed
-        {"OZR.FIL", "\xEF\xBB\xBF" "1,#TRUE#,\"A\"\r\n", false},  // a leading byte-order mark
-        {"OzrClass.F03", "one,#TRUE#,\"A\"\r\n", true},             // no code
+        {"OZR.FIL",
+         "\xEF\xBB\xBF"
+         "1,#TRUE#,\"A\"\r\n",
+         false},                                        // a leading byte-order mark
+        {"OzrClass.F03", "one,#TRUE#,\"A\"\r\n", true}, // no code
     };
     for (const Case &c : cases) {
         testsupport::TestEnv env;
@@ -185,6 +192,53 @@ void TestMasters::writeFormAndLimit()
     const QList<MasterEntry> back = readMaster(path);
     QCOMPARE(back.size(), 1);
     QCOMPARE(back[0].name, QStringLiteral("a”b?"));
+}
+
+void TestMasters::failedWriteKeepsMaster()
+{
+    // Writing stops after the first bytes (the file-size limit stands in for a full disk): the
+    // master keeps every old line and no temporary file is left.
+    testsupport::TestEnv env;
+    QList<MasterEntry> entries;
+    for (int i = 1; i <= 25; ++i)
+        entries.append({i, true, QStringLiteral("種目%1").arg(i)});
+    const QString path = env.file("OZR.FIL");
+    QVERIFY(writeMaster(path, entries));
+    const QByteArray old = env.readFile("OZR.FIL");
+    entries[0].name = QStringLiteral("変更");
+    QString error;
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(64);
+        written = writeMaster(path, entries, nullptr, &error);
+    }
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                                   "(ファイルの大きさが許される上限を超えました)")
+                        .arg(path));
+    QCOMPARE(env.readFile("OZR.FIL"), old);
+    QCOMPARE(testsupport::entriesIn(env.home()), QStringList{"OZR.FIL"});
+}
+
+void TestMasters::folderOrFifoMasterIsLeftAlone()
+{
+    // A folder or a FIFO where a master should be is read as damaged, at once, and never replaced
+    // by the placeholder.
+    testsupport::TestEnv env;
+    QVERIFY(QDir(env.home()).mkdir("OZR.FIL"));
+    QCOMPARE(::mkfifo(QFile::encodeName(env.file("OzrClass.F02")).constData(), 0600), 0);
+    MasterRead status = MasterRead::Ok;
+    QVERIFY(readEventMaster(env.home(), &status).isEmpty());
+    QCOMPARE(status, MasterRead::Error);
+    QVERIFY(readClassMaster(env.home(), 2, &status).isEmpty());
+    QCOMPARE(status, MasterRead::Error);
+    QString keptAs;
+    QCOMPARE(loadEventMaster(env.home(), &keptAs).size(), 1);
+    QCOMPARE(loadClassMaster(env.home(), 2, &keptAs).size(), 1);
+    QVERIFY(keptAs.isEmpty());
+    QVERIFY(QFileInfo(env.file("OZR.FIL")).isDir());
+    QVERIFY(!QFileInfo(env.file("OzrClass.F02")).isFile());
+    QCOMPARE(testsupport::entriesIn(env.home()), (QStringList{"OZR.FIL", "OzrClass.F02"}));
 }
 
 void TestMasters::missingEventMasterIsCreated()

@@ -2,6 +2,7 @@
 // characters CP932 cannot hold, refused on a line edit and on the entry card.
 #include "FileFixture.h"
 #include "TestSupport.h"
+#include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/store/mdlVek98.h"
 #include "entry/window/ByteLimitFilter.h"
@@ -228,7 +229,7 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
     QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QLineEdit *name = w.txtRiderDt[4];
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     name->setFocus();
     testsupport::typeText(name, QStringLiteral("鈴\U0001F600木∑"));
     QApplication::clipboard()->setText(QStringLiteral("\U0001F600一郎"));
@@ -236,7 +237,7 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
     QCOMPARE(name->text(), QStringLiteral("鈴木一郎"));
     QCOMPARE(rec.beeps(), 3);
     QTest::keyClick(name, Qt::Key_F1);
-    QCOMPARE(w.st.RcodEnd, std::int16_t(3));
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
     common::RiderRecord r;
     QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 3, r));
     QCOMPARE(r.RiderName, QStringLiteral("鈴木一郎"));

@@ -1,6 +1,7 @@
 // The entry window's file commands: default names of new files, save as with its forced ".vek",
 // saving and reopening, the save question with its cancel paths, a failed save, the free-space
 // check, the file history and the exit, and the working copy a killed run leaves behind.
+#include "FileFailures.h"
 #include "FileFixture.h"
 
 #include "VekManParts.h"
@@ -81,12 +82,16 @@ private slots:
     void openAnsweredNoThenCancelledKeepsWorkCopy();
     void failedSaveIsReported();
     void tooLittleRoomStopsSave();
+    void writeFailureKeepsOldFileAndWork_data();
+    void writeFailureKeepsOldFileAndWork();
+    void readFailureKeepsWorkCopy();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
     void fullFileFromHistoryRefusesNewCard();
     void historyEditorRemovesTicked();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
+    void recoveredCopyWithDamagedCount();
     void damagedFileOpensSafely_data();
     void damagedFileOpensSafely();
 };
@@ -443,6 +448,106 @@ void TestEntryFiles::tooLittleRoomStopsSave()
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("VEKDATA/new.vek"))));
 }
 
+void TestEntryFiles::writeFailureKeepsOldFileAndWork_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("save as over another file") << true;
+    QTest::newRow("save") << false;
+}
+
+// A save whose writes fail part way (the file-size limit of the process stands in for a full
+// disk: the first 4096 bytes go, then the writes fail) keeps the old file byte for byte, leaves no
+// temporary file, keeps the unsaved flags, the name, the caption, the history and the working
+// copy, and tells the operator which file and why. Leaving the program then asks about the work.
+void TestEntryFiles::writeFailureKeepsOldFileAndWork()
+{
+    QFETCH(bool, saveAs);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QStringList names;
+    for (int i = 0; i < 22; ++i)
+        names << QStringLiteral("選手%1").arg(i);
+    const QString source = startEdited(env, w, names);
+    QVERIFY(!source.isEmpty());
+    const QString big = env.file(QStringLiteral("VEKDATA/big.vek"));
+    filefixture::writeRiders(big, names.mid(0, 23));
+    const QString target = saveAs ? big : source;
+    const QByteArray old = filefixture::readAll(target);
+    QCOMPARE(old.size(), 12288);
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    QVERIFY(work.size() > 4096 * 2);
+    const QString caption = w.windowTitle();
+    const QStringList history = w.files->history();
+    const QStringList folder = testsupport::entriesIn(env.file(QStringLiteral("VEKDATA")));
+    rec.clear();
+
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        if (saveAs) {
+            rec.answer(MsgResult::Yes); // replace big.vek
+            answerFileDialog(big);
+            saved = w.files->NewName_Click();
+        } else {
+            saved = w.files->ChengFile_Click();
+        }
+    }
+    QVERIFY(!saved);
+    QCOMPARE(rec.count(), saveAs ? 2 : 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(rec.last().text, QStringLiteral("ファイル 「%1」 に保存できませんでした。\r"
+                                             "ファイル 「%1」 に書き込めませんでした。"
+                                             "(ファイルの大きさが許される上限を超えました)")
+                                  .arg(target));
+    QCOMPARE(filefixture::readAll(target), old);
+    QCOMPARE(testsupport::entriesIn(env.file(QStringLiteral("VEKDATA"))), folder);
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
+    QCOMPARE(w.files->openPath(), source);
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.files->history(), history);
+
+    // Leaving asks about the unsaved work; No keeps the event file as it was.
+    rec.answer(MsgResult::No);
+    w.files->VekEnd->trigger();
+    QCOMPARE(rec.last().text, entry::filetext::kSaveQuestion);
+    QCOMPARE(filefixture::readAll(target), old);
+}
+
+// Taking a file in whose copy cannot be written keeps the working copy, its lists and its name.
+void TestEntryFiles::readFailureKeepsWorkCopy()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QStringList names;
+    for (int i = 0; i < 23; ++i)
+        names << QStringLiteral("選手%1").arg(i);
+    const QString other =
+        filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")), names);
+    const QString source = filefixture::startOn(env, w, {QStringLiteral("山田")});
+    QVERIFY(!source.isEmpty());
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    const QString workFolder = env.file(QStringLiteral("BASE/VEKBASE"));
+    const QStringList workFiles = testsupport::entriesIn(workFolder);
+    rec.clear();
+    {
+        testsupport::FileSizeLimit limit(4096);
+        openFile(w, other);
+    }
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QVERIFY2(rec.last().text.contains(QStringLiteral("「%1」 に書き込めませんでした。"
+                                                     "(ファイルの大きさが許される上限を超えました)")
+                                          .arg(riderFile(env))),
+             qPrintable(rec.last().text));
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(w.files->openPath(), source);
+    QCOMPARE(w.lists->dataListModel->count(), 1);
+    QCOMPARE(testsupport::entriesIn(workFolder), workFiles);
+}
+
 void TestEntryFiles::historyKeepsNineNewestFirst()
 {
     testsupport::TestEnv env;
@@ -647,29 +752,95 @@ void TestEntryFiles::killedRunIsRecovered()
     }
 }
 
+// A working copy left behind whose header holds a damaged count is taken over with the riders it
+// holds; the operator is told, and the next rider goes after them.
+void TestEntryFiles::recoveredCopyWithDamagedCount()
+{
+    testsupport::TestEnv env;
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("BASE/VEKBASE"))));
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("VEKDATA"))));
+    const QString name = env.file(QStringLiteral("VEKDATA/meet.vek"));
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(2).filePath(name);
+    for (int i = 0; i < 3; ++i)
+        b.rider(QStringLiteral("選手%1").arg(i)).entry(201, 10 + i);
+    QByteArray bytes = b.bytes();
+    qToLittleEndian(std::int32_t(-5), bytes.data());
+    {
+        QFile f(riderFile(env));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    testsupport::MsgBoxRecorder rec;
+    rec.answer(MsgResult::Yes);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(rec.last().text,
+             QStringLiteral("ファイル 「%1」 のヘッダーが壊れています。"
+                            "最終レコード番号 (-5) がファイルの大きさと合いません。\r"
+                            "ファイルにある 3 人の選手を読み込みます。")
+                 .arg(name));
+    QCOMPARE(w.lists->dataListModel->count(), 3);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(4));
+    QCOMPARE(common::lastRecordNo(riderFile(env)), 4);
+
+    filefixture::addRider(w, QStringLiteral("新人"));
+    common::RiderRecord r;
+    for (int k = 2; k <= 4; ++k) {
+        QVERIFY(common::readRider(riderFile(env), k, r));
+        QCOMPARE(r.RiderName, QStringLiteral("選手%1").arg(k - 2));
+    }
+    QVERIFY(common::readRider(riderFile(env), 5, r));
+    QCOMPARE(r.RiderName, QStringLiteral("新人"));
+}
+
 void TestEntryFiles::damagedFileOpensSafely_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("riders");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("told"); // the count stated as the header's
     auto header = [](std::int32_t last, int size) {
         QByteArray b(size, '\0');
         qToLittleEndian(last, b.data());
         return b;
     };
-    QTest::newRow("empty") << QByteArray() << 0 << false;
-    QTest::newRow("shorter than a header") << header(3, 100) << 2 << false;
-    QTest::newRow("negative count") << header(-7, 512) << 0 << false;
-    QTest::newRow("count beyond record numbers") << header(40000, 512) << 0 << true;
+    auto withRiders = [](std::int32_t last, int riders) {
+        testsupport::EventFileBuilder b;
+        b.notSetUp().event(2);
+        for (int i = 0; i < riders; ++i)
+            b.rider(QStringLiteral("選手%1").arg(i)).entry(201, 10 + i);
+        QByteArray bytes = b.bytes();
+        qToLittleEndian(last, bytes.data());
+        return bytes;
+    };
+    // A count below 1 or beyond the records the file holds is a damaged header: the operator is
+    // told, and the riders are the records the file holds.
+    QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("0");
+    QTest::newRow("shorter than a header") << header(3, 100) << 0 << QStringLiteral("3");
+    QTest::newRow("negative count") << header(-7, 512) << 0 << QStringLiteral("-7");
+    QTest::newRow("negative count, three riders present")
+        << withRiders(-5, 3) << 3 << QStringLiteral("-5");
+    QTest::newRow("zero count, two riders present") << withRiders(0, 2) << 2 << QStringLiteral("0");
+    QTest::newRow("count beyond the riders present")
+        << withRiders(9, 2) << 2 << QStringLiteral("9");
+    QTest::newRow("count beyond record numbers")
+        << header(40000, 512) << 0 << QStringLiteral("40000");
+    QTest::newRow("cut in the last rider") << withRiders(4, 3).chopped(100) << 3 << QString();
+    // A slot left behind by a deletion is no damage: the header's count holds.
+    QTest::newRow("slot left by a deletion") << withRiders(3, 3) << 2 << QString();
 }
 
-// An event file that is empty, cut short or holds a count no record number can reach opens
-// without a crash; the operator goes on typing riders into a usable working copy.
+// An event file that is empty, cut short or holds a damaged count opens without a crash and
+// without a rider written over: the operator is told and goes on typing riders into a usable
+// working copy, after the riders the file holds.
 void TestEntryFiles::damagedFileOpensSafely()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, riders);
-    QFETCH(bool, refused);
+    QFETCH(QString, told);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
@@ -682,11 +853,21 @@ void TestEntryFiles::damagedFileOpensSafely()
     }
     rec.clear();
     openFile(w, damaged);
-    QCOMPARE(rec.count(), refused ? 1 : 0);
-    if (refused)
-        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    if (told.isEmpty()) {
+        QCOMPARE(rec.count(), 0);
+    } else {
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(rec.last().text,
+                 QStringLiteral("ファイル 「%1」 のヘッダーが壊れています。"
+                                "最終レコード番号 (%2) がファイルの大きさと合いません。\r"
+                                "ファイルにある %3 人の選手を読み込みます。")
+                     .arg(damaged, told)
+                     .arg(riders));
+    }
     QCOMPARE(w.lists->dataListModel->count(), riders);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(riders + 1));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/%1").arg(riders));
     QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
     // The damaged file itself is only read.
     QCOMPARE(filefixture::readAll(damaged), bytes);
@@ -697,6 +878,11 @@ void TestEntryFiles::damagedFileOpensSafely()
     QVERIFY(common::readRider(riderFile(env), riders + 2, r));
     QCOMPARE(r.RiderName, QStringLiteral("新人"));
     QCOMPARE(w.lists->dataListModel->count(), riders + 1);
+    // Every rider the file held is still there.
+    for (int k = 2; k <= riders + 1; ++k) {
+        QVERIFY(common::readRider(riderFile(env), k, r));
+        QCOMPARE(r.RiderName, QStringLiteral("選手%1").arg(k - 2));
+    }
 }
 
 QTEST_MAIN(TestEntryFiles)

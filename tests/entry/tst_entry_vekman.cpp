@@ -360,6 +360,7 @@ void TestVekMan::damagedLeftWorkCopySetAside()
         QFile f(rider);
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.write(QByteArray("\x40\x9C\x00\x00", 4)); // LastRecordNo 40000
+        QVERIFY(f.resize(qint64(40000) * 512));     // holding that many slots (a sparse file)
     }
     QFile original(rider);
     QVERIFY(original.open(QIODevice::ReadOnly));

@@ -86,6 +86,8 @@ private slots:
     void noRidersLeavesEverythingEmpty();
     void recordNumbersAbove32767AreRefused();
     void damagedLastRecordNoBelowOne();
+    void damagedCountIsTakenFromTheRecordsHeld_data();
+    void damagedCountIsTakenFromTheRecordsHeld();
     void headerViewKeepsTheScoringSetup();
     void copyBackAndTemplates();
     void recordReaderMatchesSingleReads();
@@ -277,6 +279,7 @@ void TestEntryWorkCopy::recordNumbersAbove32767AreRefused()
     QFile f(event);
     QVERIFY(f.open(QIODevice::ReadWrite));
     f.write(QByteArray("\x00\x80\x00\x00", 4)); // LastRecordNo 32768: would wrap to -32768
+    QVERIFY(f.resize(qint64(32768) * 512));     // and the file holds that many slots
     f.close();
     QVERIFY(store.emptyIndexes());
     QVERIFY(store.copyIn(event));
@@ -294,6 +297,7 @@ void TestEntryWorkCopy::recordNumbersAbove32767AreRefused()
     // 32767 itself is a valid record number.
     QVERIFY(f.open(QIODevice::ReadWrite));
     f.write(QByteArray("\xff\x7f\x00\x00", 4));
+    QVERIFY(f.resize(qint64(32767) * 512));
     f.close();
     QVERIFY(store.copyIn(event));
     const auto ok = store.LoadWorkFile(event, list);
@@ -301,7 +305,8 @@ void TestEntryWorkCopy::recordNumbersAbove32767AreRefused()
     QCOMPARE(ok.RcodEnd, std::int16_t(32767));
     QCOMPARE(list.count(), 32766);
     QCOMPARE(list.itemData(32765), std::int16_t(32767));
-    QCOMPARE(list.text(32765), QString()); // beyond the end: an all-zero record
+    QCOMPARE(list.text(32765), QString()); // an all-zero record
+    QVERIFY(ok.damagedHeader.isEmpty());
 }
 
 void TestEntryWorkCopy::damagedLastRecordNoBelowOne()
@@ -324,6 +329,67 @@ void TestEntryWorkCopy::damagedLastRecordNoBelowOne()
     QVERIFY(!toRecordNo(70000, rec, &error));
     QCOMPARE(rec, std::int16_t(32767)); // left as it was
     QVERIFY(error.contains("70000"));
+}
+
+void TestEntryWorkCopy::damagedCountIsTakenFromTheRecordsHeld_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("cut"); // bytes cut off the end of a file of three riders
+    QTest::addColumn<int>("rcodEnd");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound") << 4 << 0 << 4 << false;
+    QTest::newRow("negative") << -5 << 0 << 4 << true;
+    QTest::newRow("zero") << 0 << 0 << 4 << true;
+    QTest::newRow("beyond the file") << 7 << 0 << 4 << true;
+    QTest::newRow("last rider cut short") << 4 << 100 << 4 << false;
+    QTest::newRow("last rider gone") << 4 << 512 << 3 << true;
+    QTest::newRow("slot left by a deletion") << 3 << 0 << 3 << false;
+}
+
+// The working copy and a reference copy take a damaged count from the records they hold; the
+// working copy's header gets that count, so the next rider goes after the last one present.
+void TestEntryWorkCopy::damagedCountIsTakenFromTheRecordsHeld()
+{
+    QFETCH(int, stored);
+    QFETCH(int, cut);
+    QFETCH(int, rcodEnd);
+    QFETCH(bool, damaged);
+    testsupport::TestEnv env;
+    WorkStore store;
+    QVERIFY(store.ensureWorkFolder());
+    const QString event = makeEventFile(
+        env.file("d.vek"),
+        {{"A", "000001", {{101, 1}}}, {"B", "000002", {{101, 2}}}, {"C", "000003", {{101, 3}}}});
+    QFile f(event);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.write(QByteArray::fromRawData(reinterpret_cast<const char *>(&stored), 4)) == 4);
+    QVERIFY(f.resize(f.size() - cut));
+    f.close();
+
+    QVERIFY(store.emptyIndexes());
+    QVERIFY(store.copyIn(event));
+    RecordList list;
+    const auto res = store.LoadWorkFile(event, list);
+    QVERIFY(res.ok);
+    QCOMPARE(res.RcodEnd, std::int16_t(rcodEnd));
+    QCOMPARE(list.count(), rcodEnd - 1);
+    QCOMPARE(!res.damagedHeader.isEmpty(), damaged);
+    if (damaged)
+        QVERIFY(res.damagedHeader.contains(QStringLiteral("(%1)").arg(stored)));
+    common::EventHeader h;
+    QVERIFY(store.readHeaderView(h));
+    QCOMPARE(h.LastRecordNo, damaged ? rcodEnd : stored);
+
+    // The same count for a reference copy, whose header is only read.
+    const QString reference = env.file("BASE/VEKBASE/Rider0.ve_");
+    QVERIFY(QFile::copy(event, reference));
+    const auto ref = WorkStore::rebuildIndexes(reference, store.referenceLicenceIndexFile(),
+                                               store.referenceClassIndexFile());
+    QVERIFY(ref.ok);
+    QCOMPARE(ref.RcodEnd, std::int16_t(rcodEnd));
+    QCOMPARE(ref.riders, rcodEnd - 1);
+    QCOMPARE(!ref.damagedHeader.isEmpty(), damaged);
+    QCOMPARE(fileBytes(reference), fileBytes(event));
 }
 
 void TestEntryWorkCopy::headerViewKeepsTheScoringSetup()

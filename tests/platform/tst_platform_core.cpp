@@ -1,3 +1,4 @@
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "platform/ProcessLock.h"
 #include "platform/paths.h"
@@ -6,6 +7,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include <thread>
 #include <vector>
@@ -25,6 +27,8 @@ private slots:
     void fixedWidthFields();
     void profileMissingFileGivesDefaultAndCreatesNothing();
     void profileWriteCreatesAndUpdatesInPlace();
+    void profileWriteFailureKeepsFile();
+    void profileNeverWritesOverUnreadable();
     void profileCaseInsensitive();
     void profileValueLimits();
     void profileJapaneseKeys();
@@ -65,7 +69,9 @@ void TestPlatformCore::sjisRoundTrip()
 void TestPlatformCore::sjisUnmappableBecomesQuestionMark()
 {
     bool lossy = false;
-    std::string enc = sjis::encode("a\xF0\x9F\x98\x80" "b", &lossy); // an emoji
+    std::string enc = sjis::encode("a\xF0\x9F\x98\x80"
+                                   "b",
+                                   &lossy); // an emoji
     QVERIFY(lossy);
     QCOMPARE(QByteArray::fromStdString(enc), QByteArray("a?b"));
 }
@@ -154,9 +160,9 @@ void TestPlatformCore::profileMissingFileGivesDefaultAndCreatesNothing()
     QString f = env.file("Pk98setUp.ini");
     QCOMPARE(QString::fromStdString(profile::getString(f.toStdString(), "OtherSet", "TrSize")),
              QString());
-    QCOMPARE(QString::fromStdString(
-                 profile::getString(f.toStdString(), "OtherSet", "TrSize", "dflt")),
-             QStringLiteral("dflt"));
+    QCOMPARE(
+        QString::fromStdString(profile::getString(f.toStdString(), "OtherSet", "TrSize", "dflt")),
+        QStringLiteral("dflt"));
     QCOMPARE(profile::getInt(f.toStdString(), "OtherSet", "TrSize", 7), 7);
     QVERIFY(!QFile::exists(f));
 }
@@ -179,6 +185,56 @@ void TestPlatformCore::profileWriteCreatesAndUpdatesInPlace()
     QVERIFY(profile::removeKey(f, "ONE", "a"));
     QCOMPARE(QString::fromStdString(profile::getString(f, "One", "A", "gone")),
              QStringLiteral("gone"));
+}
+
+void TestPlatformCore::profileWriteFailureKeepsFile()
+{
+    // A rewrite that fails after its first bytes (the process's file-size limit stands in for a
+    // full disk) leaves every key of the file as it was, and the caller is told why.
+    testsupport::TestEnv env;
+    QByteArray old = "[OtherSet]\r\nVekSize= 3\r\n";
+    for (int i = 0; i < 40; ++i)
+        old += "Key" + QByteArray::number(i) + "=" + QByteArray(30, 'v') + "\r\n";
+    const std::string f = env.writeFile("Pk98setUp.ini", old).toStdString();
+    std::string error;
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(100);
+        written = profile::putString(f, "OtherSet", "VekSize", " 4", &error);
+    }
+    QVERIFY(!written);
+    QCOMPARE(QString::fromStdString(error),
+             QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                            "(ファイルの大きさが許される上限を超えました)")
+                 .arg(QString::fromStdString(f)));
+    QCOMPARE(env.readFile("Pk98setUp.ini"), old);
+    QCOMPARE(testsupport::entriesIn(env.home()), QStringList{"Pk98setUp.ini"});
+    QVERIFY(profile::putString(f, "OtherSet", "VekSize", " 4"));
+    QCOMPARE(profile::getInt(f, "OtherSet", "VekSize"), 4);
+}
+
+void TestPlatformCore::profileNeverWritesOverUnreadable()
+{
+    // A folder or a FIFO where the settings file should be reads as missing at once and is never
+    // replaced by a file holding only the key written.
+    testsupport::TestEnv env;
+    QVERIFY(QDir(env.home()).mkdir("folder.ini"));
+    const QString fifo = env.file("fifo.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {env.file("folder.ini"), fifo}) {
+        const std::string f = path.toStdString();
+        QCOMPARE(QString::fromStdString(profile::getString(f, "OtherSet", "VekSize", "dflt")),
+                 QStringLiteral("dflt"));
+        std::string error;
+        QVERIFY(!profile::putString(f, "OtherSet", "VekSize", " 1", &error));
+        QVERIFY2(QString::fromStdString(error).startsWith(
+                     QStringLiteral("ファイル 「%1」 を読み込めませんでした。").arg(path)),
+                 error.c_str());
+        QVERIFY(!profile::removeKey(f, "OtherSet", "VekSize"));
+    }
+    QVERIFY(QFileInfo(env.file("folder.ini")).isDir());
+    QCOMPARE(QFileInfo(fifo).isFile(), false);
+    QCOMPARE(testsupport::entriesIn(env.home()), (QStringList{"fifo.ini", "folder.ini"}));
 }
 
 void TestPlatformCore::profileCaseInsensitive()
@@ -243,11 +299,21 @@ void TestPlatformCore::pathParts_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("windows") << "C:\\Data\\Users1.vek" << "C:\\Data" << "Users1.vek";
-    QTest::newRow("drive root") << "C:\\Users1.vek" << "C:" << "Users1.vek";
-    QTest::newRow("posix") << "/home/a/b.vek" << "/home/a" << "b.vek";
-    QTest::newRow("no folder") << "b.vek" << "" << "b.vek";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("windows") << "C:\\Data\\Users1.vek"
+                             << "C:\\Data"
+                             << "Users1.vek";
+    QTest::newRow("drive root") << "C:\\Users1.vek"
+                                << "C:"
+                                << "Users1.vek";
+    QTest::newRow("posix") << "/home/a/b.vek"
+                           << "/home/a"
+                           << "b.vek";
+    QTest::newRow("no folder") << "b.vek"
+                               << ""
+                               << "b.vek";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TestPlatformCore::pathParts()

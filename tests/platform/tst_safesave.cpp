@@ -199,7 +199,7 @@ void TestSafeSave::targetsThatAreNoFile()
 void TestSafeSave::copyFromWhatIsNoFile()
 {
     // A folder or a FIFO where the source file should be is refused at once (never waited on),
-    // and a missing source leaves the target as it was.
+    // and a missing source leaves the target as it was; readFile refuses them the same way.
     QTemporaryDir dir;
     const QString target = dir.filePath("Rider.ve_");
     writeRaw(target, "old work");
@@ -223,7 +223,15 @@ void TestSafeSave::copyFromWhatIsNoFile()
             QString::fromStdString(r.message),
             QStringLiteral("ファイル 「%1」 を読み込めませんでした。(%2)").arg(c.path, c.reason));
         QCOMPARE(readAll(target), QByteArray("old work"));
+        std::string bytes = "x";
+        const safesave::Result read = safesave::readFile(local(c.path), bytes);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.message, r.message);
+        QVERIFY(bytes.empty());
     }
+    std::string bytes;
+    QVERIFY(safesave::readFile(local(target), bytes).ok);
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("old work"));
     QCOMPARE(entriesIn(dir.path()), (QStringList{"Rider.ve_", "fifo.vek", "folder.vek"}));
 }
 

@@ -1,5 +1,6 @@
 // Card records: class, bib and lap decoding, the card steps' checks and texts, and the card
 // settings in Pk98setUp.ini and SeidSet.ini.
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "common/BibRules.h"
 #include "common/mdlTryal.h"
@@ -344,6 +345,17 @@ void TestCard::firstStartWritesSettings()
     QVERIFY(CardSetLoad(again));
     QCOMPARE(again.PunchThreshold, 4);
     QCOMPARE(again.ReadAllBibs, true);
+
+    // A save whose writes fail (the file-size limit stands in for a full disk) keeps both files.
+    const QByteArray settings = env.readFile(QStringLiteral("Pk98setUp.ini"));
+    mdl.PunchThreshold = 9;
+    {
+        testsupport::FileSizeLimit limit(3);
+        QVERIFY(!mdlTryal::CardSetSave(mdl));
+    }
+    QCOMPARE(env.readFile(QStringLiteral("SeidSet.ini")), QByteArray("4,#TRUE#\r\n"));
+    QCOMPARE(env.readFile(QStringLiteral("Pk98setUp.ini")), settings);
+    QCOMPARE(testsupport::entriesIn(env.home()).filter(QStringLiteral(".~")), QStringList());
 }
 
 void TestCard::storedSettings_data()

@@ -2,6 +2,7 @@
 // settings switches, the dialog bracket (also against a serial line), the backup, the
 // result-command checks and the small windows.
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "MainWindowUi.h"
 #include "TestSupport.h"
 #include "common/mdlKeireki.h"
@@ -155,6 +156,15 @@ void TestScoringMenus::historyOfTenFiles()
     QCOMPARE(env.readFile("MenuFeTR.ini"),
              testsupport::cp932(QStringLiteral("\"/data/大会10.vek\"\r\n")));
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), QStringLiteral("/data/大会10.vek"));
+
+    // A list whose writes fail (the file-size limit stands in for a full disk) stays as it was.
+    mdlKeireki::addToHistory(history, QStringLiteral("/data/新しい大会.vek"));
+    {
+        testsupport::FileSizeLimit limit(40);
+        QVERIFY(!mdlKeireki::saveHistory(history));
+    }
+    QCOMPARE(env.readFile("MenuTR.txt"), bytes);
+    QCOMPARE(testsupport::entriesIn(env.home()).filter(QStringLiteral(".~")), QStringList());
 }
 
 void TestScoringMenus::historyMovesExistingEntryAndKeepsCase()
@@ -820,6 +830,20 @@ void TestScoringMenus::backupFailureKeepsOldBackup()
     QVERIFY(rec.last().text.startsWith(QStringLiteral("バックアップの保存に失敗しました。")));
     QCOMPARE(env.readFile("bk/backup.vek"), QByteArray("old"));
     QCOMPARE(QDir(env.file("bk")).entryList(QDir::Files | QDir::Hidden), QStringList{"backup.vek"});
+
+    // Writes that fail part way (the file-size limit stands in for a full disk) keep it too, and
+    // the operator is told why.
+    const QString big = env.writeFile("Big.vek", QByteArray(12288, 'r'));
+    backupPath = big;
+    rec.answer(MsgResult::Yes);
+    {
+        testsupport::FileSizeLimit limit(4096);
+        QCOMPARE(NewName_Click(backupPath, big, hooks), BackupResult::Failed);
+    }
+    QVERIFY(
+        rec.last().text.endsWith(QStringLiteral("(ファイルの大きさが許される上限を超えました)")));
+    QCOMPARE(env.readFile("bk/backup.vek"), QByteArray("old"));
+    QCOMPARE(testsupport::entriesIn(env.file("bk")), QStringList{"backup.vek"});
 }
 
 void TestScoringMenus::backupSpaceCheck()

@@ -4,11 +4,10 @@
 #include "PunchCells.h"
 #include "ScanParams.h"
 #include "Trace.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,27 +20,7 @@ bool writeResultFile(const std::string &path, const std::vector<std::string> &li
     std::string bytes;
     for (const std::string &l : lines)
         bytes += platform::sjis::encode(l) + "\r\n";
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return false;
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            f.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return platform::safesave::saveFile(path, bytes).ok;
 }
 
 void keepFreedMemory()
@@ -88,18 +67,15 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
 
     // The result file starts empty, so a run that ends early never leaves the previous result;
     // the complete result replaces it at the end.
-    {
-        std::ofstream result(resultPath, std::ios::binary | std::ios::trunc);
-        if (!result) {
-            out << "Couldn't create " << resultPath << '\n';
-            out.flush();
-            return -1;
-        }
+    if (const platform::safesave::Result emptied = platform::safesave::saveFile(resultPath, "");
+        !emptied.ok) {
+        out << "Couldn't create " << resultPath << " (" << emptied.message << ")\n";
+        out.flush();
+        return -1;
     }
-    std::ofstream logFile(logPath, std::ios::binary | std::ios::trunc);
-    if (!logFile)
-        out << "Couldn't create " << logPath << '\n';
-    Trace trace(logFile ? &logFile : nullptr, &out);
+    // The log is gathered here and written whole when the analysis ends.
+    std::ostringstream logText;
+    Trace trace(&logText, &out);
 
     const ScanParams params = LoadExeFolderParams(programFolder);
     const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
@@ -121,7 +97,9 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         AnalyseCard(ctx, FindSquares(turned), turned, resultLines, 2);
     }
 
-    logFile.close();
+    if (const platform::safesave::Result log = platform::safesave::saveFile(logPath, logText.str());
+        !log.ok)
+        out << "Couldn't create " << logPath << " (" << log.message << ")\n";
     bool written = writeResultFile(resultPath, resultLines);
     if (!written)
         out << "\nCouldn't write " << resultPath << '\n';

@@ -42,8 +42,8 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
 // Called by the program at start, before any work.
 void keepFreedMemory();
 
-// Writes the lines (UTF-8) as CP932 text with CR LF line ends: first to a temporary file beside
-// path, which then replaces path, so a reader never sees half a result.
+// Writes the lines (UTF-8) as CP932 text with CR LF line ends, whole through the safe save
+// (platform/safesave.h), so a reader never sees half a result.
 bool writeResultFile(const std::string &path, const std::vector<std::string> &lines);
 
 } // namespace punkta

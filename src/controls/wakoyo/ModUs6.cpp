@@ -1,12 +1,15 @@
 #include "ModUs6.h"
 
 #include "EraDate.h"
+#include "platform/QtSafeSave.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 
 namespace wakoyo {
 
@@ -168,14 +171,13 @@ private:
 
 EraFileData readEraFileData(const QString &path)
 {
-    QFile f(path);
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
-        raiseFileError(QFileInfo(path).isDir() ? kErrFileAccess : kErrFileNotFound);
-    if (!f.open(QIODevice::ReadOnly))
-        raiseFileError(kErrFileAccess);
-    QByteArray bytes = f.readAll();
-    f.close();
-    ItemReader reader(QString::fromStdString(platform::sjis::decode(bytes.toStdString())));
+    // A folder or a FIFO of the file's name is refused at once, never waited on.
+    std::string bytes;
+    const platform::safesave::Result read =
+        platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes);
+    if (!read.ok)
+        raiseFileError(read.errorNumber == ENOENT ? kErrFileNotFound : kErrFileAccess);
+    ItemReader reader(QString::fromStdString(platform::sjis::decode(bytes)));
     EraFileData data;
     QString first = reader.next();
     bool ok = false;
@@ -206,13 +208,8 @@ void writeEraFileData(const QString &path, const EraFileData &data)
     QFileInfo info(path);
     if (!QFileInfo(info.absolutePath()).isDir())
         raiseFileError(kErrPathNotFound);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        raiseFileError(kErrFileAccess);
-    QByteArray bytes = eraFileBytes(data);
-    if (f.write(bytes) != bytes.size())
-        raiseFileError(kErrFileAccess);
-    if (!f.flush())
+    // Written whole: a failed write leaves the old table as it was.
+    if (!platform::saveWholeFile(path, eraFileBytes(data)))
         raiseFileError(kErrFileAccess);
 }
 

@@ -214,6 +214,8 @@ bool FileCommands::loadEventFile(const QString &path)
     st.UntitledFile = 0;
     st.CardEdited = 0;
     hooks.showNewCardText();
+    if (!r.damagedHeader.isEmpty())
+        tell(r.damagedHeader, platform::MsgIcon::Exclamation, window);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "WorkStore.h"
 
 #include "entry/store/RecordList.h"
+#include "platform/QtSafeSave.h"
 #include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace entry {
@@ -20,6 +23,8 @@ QString q(const std::string &str)
 {
     return QString::fromStdString(str);
 }
+
+constexpr qint64 kSlot = 512;
 
 void setError(QString *error, const QString &text)
 {
@@ -45,6 +50,32 @@ bool toRecordNo(std::int32_t lastRecordNo, std::int16_t &recordNo, QString *erro
     }
     recordNo = std::int16_t(lastRecordNo < 1 ? 1 : lastRecordNo);
     return true;
+}
+
+LastRecord checkedLastRecord(const QString &path, std::int32_t lastRecordNo,
+                             const QString &shownPath)
+{
+    LastRecord r;
+    const qint64 size = QFileInfo(path).size();
+    const qint64 held = size <= kSlot ? 1 : (size + kSlot - 1) / kSlot;
+    qint64 n = lastRecordNo;
+    if (lastRecordNo < 1 || lastRecordNo > held) {
+        n = held;
+        r.damaged = QStringLiteral("ファイル 「%1」 のヘッダーが壊れています。"
+                                   "最終レコード番号 (%2) がファイルの大きさと合いません。\r"
+                                   "ファイルにある %3 人の選手を読み込みます。")
+                        .arg(QDir::toNativeSeparators(shownPath))
+                        .arg(lastRecordNo)
+                        .arg(held - 1);
+    }
+    if (n > kMaxRecordNo) {
+        r.error = tooManyRecordsMessage(std::int32_t(std::min<qint64>(n, INT32_MAX)));
+        r.damaged.clear();
+        return r;
+    }
+    r.ok = true;
+    r.RcodEnd = std::int16_t(n);
+    return r;
 }
 
 WorkStore::WorkStore(const QString &programFolder)
@@ -137,12 +168,7 @@ bool WorkStore::emptyIndex(const QString &index, const QString &templ, QString *
 {
     if (QFile::exists(templ))
         return copyFile(templ, index, error);
-    QFile f(index);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
-    setError(error, QStringLiteral("%1 を初期化できません。(%2)")
-                        .arg(QDir::toNativeSeparators(index), f.errorString()));
-    return false;
+    return platform::saveWholeFile(index, QByteArray(), error);
 }
 
 bool WorkStore::emptyIndexes(QString *error) const
@@ -157,53 +183,13 @@ bool WorkStore::createNewWorkCopy(const QString &eventPath, QString *error) cons
     header.LastRecordNo = 1;
     header.FilePath = eventPath;
     header.UntitledFlag = 1;
-    const QString path = riderFile();
-    // A new working copy holds only the header view: drop whatever the old one held.
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        setError(error,
-                 QStringLiteral("%1 を削除できません。").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return common::createEventFile(path, header, nullptr, error);
+    // A new working copy holds only the header view; the old one stays when it cannot be written.
+    return common::createEventFile(riderFile(), header, nullptr, error);
 }
 
 bool WorkStore::copyFile(const QString &from, const QString &to, QString *error)
 {
-    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() &&
-        QFile::exists(to))
-        return true;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("%1 を開けません。(%2)")
-                            .arg(QDir::toNativeSeparators(from), in.errorString()));
-        return false;
-    }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("%1 に書き込めません。(%2)")
-                            .arg(QDir::toNativeSeparators(to), out.errorString()));
-        return false;
-    }
-    std::vector<char> buf(1 << 16);
-    for (;;) {
-        const qint64 n = in.read(buf.data(), qint64(buf.size()));
-        if (n < 0) {
-            out.cancelWriting();
-            setError(error, QStringLiteral("%1 を読み込めません。(%2)")
-                                .arg(QDir::toNativeSeparators(from), in.errorString()));
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf.data(), n) != n)
-            break;
-    }
-    if (!out.commit()) {
-        setError(error, QStringLiteral("%1 に書き込めません。(%2)")
-                            .arg(QDir::toNativeSeparators(to), out.errorString()));
-        return false;
-    }
-    return true;
+    return platform::copyWholeFile(from, to, error);
 }
 
 bool WorkStore::readHeaderView(common::EventHeader &header, QString *error) const
@@ -225,24 +211,23 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     common::EventHeader header;
     if (!common::readHeader(work, header, &result.error))
         return result;
-    const std::int32_t n = header.LastRecordNo;
-    if (!toRecordNo(n, result.RcodEnd, &result.error))
+    const LastRecord last = checkedLastRecord(work, header.LastRecordNo, OpenEventPath);
+    if (!last.ok) {
+        result.error = last.error;
         return result;
-    if (header.FilePath != OpenEventPath) {
+    }
+    result.RcodEnd = last.RcodEnd;
+    if (header.FilePath != OpenEventPath || !last.damaged.isEmpty()) {
         header.FilePath = OpenEventPath;
+        header.LastRecordNo = last.RcodEnd;
         if (!common::writeHeaderView(work, header, &result.replacedText, &result.error))
             return result;
     }
-    if (n <= 1) {
-        result.ok = true;
-        return result;
-    }
-    const LoadResult built =
-        buildIndexes(work, n, licenceIndexFile(), classIndexFile(), &dataList, progress);
-    result.ok = built.ok;
-    result.error = built.error;
-    result.riders = built.riders;
-    return result;
+    LoadResult built =
+        buildIndexes(work, last.RcodEnd, licenceIndexFile(), classIndexFile(), &dataList, progress);
+    built.replacedText = result.replacedText;
+    built.damagedHeader = last.damaged;
+    return built;
 }
 
 WorkStore::LoadResult WorkStore::rebuildIndexes(const QString &riderPath,
@@ -254,16 +239,22 @@ WorkStore::LoadResult WorkStore::rebuildIndexes(const QString &riderPath,
     common::EventHeader header;
     if (!common::readHeader(riderPath, header, &result.error))
         return result;
-    return buildIndexes(riderPath, header.LastRecordNo, licencePath, classPath, dataList, progress);
+    const LastRecord last = checkedLastRecord(riderPath, header.LastRecordNo, riderPath);
+    if (!last.ok) {
+        result.error = last.error;
+        return result;
+    }
+    result = buildIndexes(riderPath, last.RcodEnd, licencePath, classPath, dataList, progress);
+    result.damagedHeader = last.damaged;
+    return result;
 }
 
-WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int32_t last,
+WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int16_t last,
                                               const QString &licencePath, const QString &classPath,
                                               RecordList *dataList, const Progress &progress)
 {
     LoadResult result;
-    if (!toRecordNo(last, result.RcodEnd, &result.error))
-        return result;
+    result.RcodEnd = last;
     result.ok = true;
     if (last <= 1)
         return result;

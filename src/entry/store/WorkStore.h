@@ -25,6 +25,22 @@ QString tooManyRecordsMessage(std::int32_t lastRecordNo);
 // next record written is never the header.
 bool toRecordNo(std::int32_t lastRecordNo, std::int16_t &recordNo, QString *error = nullptr);
 
+// N of a copy (the last used record) checked against the copy's size. A header whose
+// LastRecordNo is below 1, or beyond the 512-byte slots the file holds (a cut last slot counts as
+// held), is damaged: N is then the number of slots the file holds, so that no rider present is
+// ever written over, and `damaged` tells the operator. A file holding more slots than N is sound
+// (deleting a rider leaves the last slot behind).
+struct LastRecord
+{
+    bool ok = false;          // false: more records than record numbers can hold; see error
+    std::int16_t RcodEnd = 1; // N
+    QString damaged;          // not empty: the header was damaged (the operator's message)
+    QString error;
+};
+// path: the copy; shownPath: the file named in the message (the event file it came from).
+LastRecord checkedLastRecord(const QString &path, std::int32_t lastRecordNo,
+                             const QString &shownPath);
+
 class WorkStore
 {
 public:
@@ -62,8 +78,9 @@ public:
     // Makes Rider.ve_ hold only a new 230-byte header: LastRecordNo 1, FilePath eventPath,
     // UntitledFlag 1, everything else zero.
     bool createNewWorkCopy(const QString &eventPath, QString *error = nullptr) const;
-    // Copies a file over another through a temporary file, so the target is either the old file or
-    // the whole new one. Used to take an event file in and to save the working copy back.
+    // Copies a file over another through the safe whole-file save: the target is either the old
+    // file, byte for byte, or the whole new one; *error names the file and the reason. Used to take
+    // an event file in, to save the working copy back and to empty an index from its template.
     static bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
     bool copyIn(const QString &eventPath, QString *error = nullptr) const
     {
@@ -91,6 +108,8 @@ public:
     {
         bool ok = false;          // false: refused or failed; nothing was indexed
         QString error;            // what to tell the operator when !ok
+        QString damagedHeader;    // when ok: the header's count was damaged and N was taken
+                                  // from the records the file holds; tell the operator
         std::int16_t RcodEnd = 1; // N, the last used record (1 = no riders)
         int riders = 0;           // N - 1
         QStringList replacedText; // header fields that got '?' when the path was written
@@ -101,21 +120,21 @@ public:
     // into the header when it differs. Every rider goes into dataList (its name, item data its
     // record number); a rider whose licence value is above 0 into the licence index; every entry up
     // to the first zero code that has a bib into the class index. The later of two riders with the
-    // same licence or bib wins. A working copy whose LastRecordNo is above 32767 is refused
-    // untouched.
+    // same licence or bib wins. A damaged count (checkedLastRecord) is replaced by the records the
+    // copy holds, also in the working copy's header. More records than 32767 are refused.
     LoadResult LoadWorkFile(const QString &OpenEventPath, RecordList &dataList,
                             const Progress &progress = {}) const;
 
     // The same rebuild for any copy and its two indexes (the reference copy Rider0.ve_ with
     // dblicen0.dbs and dbclass0.dbs, a merge target's copy): reads LastRecordNo from the copy's
-    // header and indexes records 2..N; the indexes should have been emptied first. dataList may be
-    // null. The header is not written.
+    // header, checked as by checkedLastRecord, and indexes records 2..N; the indexes should have
+    // been emptied first. dataList may be null. The header is not written.
     static LoadResult rebuildIndexes(const QString &riderPath, const QString &licencePath,
                                      const QString &classPath, RecordList *dataList = nullptr,
                                      const Progress &progress = {});
 
 private:
-    static LoadResult buildIndexes(const QString &riderPath, std::int32_t last,
+    static LoadResult buildIndexes(const QString &riderPath, std::int16_t last,
                                    const QString &licencePath, const QString &classPath,
                                    RecordList *dataList, const Progress &progress);
     QString inWork(const char *name) const;

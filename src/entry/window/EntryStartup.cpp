@@ -282,13 +282,17 @@ void EntryStartup::StartupRecovery()
     }
     common::EventHeader header;
     QString error;
-    std::int16_t last = 1;
-    if (!store.readHeaderView(header, &error) || !toRecordNo(header.LastRecordNo, last, &error)) {
+    LastRecord last;
+    if (store.readHeaderView(header, &error)) {
+        last = checkedLastRecord(rider, header.LastRecordNo, rules::cutAfterVek(header.FilePath));
+        error = last.error;
+    }
+    if (!last.ok) {
         if (setAsideWorkCopy(rider, error))
             StartNewFile();
         return;
     }
-    st.RcodEnd = st.RcodPos = last;
+    st.RcodEnd = st.RcodPos = last.RcodEnd;
     st.OpenEventPath = rules::cutAfterVek(header.FilePath);
     st.UntitledFile = header.UntitledFlag;
     const QString text = QStringLiteral("何かの原因で確保されていない次のﾌｧｲﾙがあります。  "
@@ -298,11 +302,27 @@ void EntryStartup::StartupRecovery()
                          QStringLiteral("「いいえ」選択すると編集中のﾌｧｲﾙは破棄されます。");
     if (platform::msgBox(text, platform::MsgButtons::YesNo, platform::MsgIcon::Information,
                          QString(), 1, p.window) == platform::MsgResult::Yes) {
-        recoverWorkCopy(rider, last);
+        if (!last.damaged.isEmpty())
+            repairRecordCount(store, header, last);
+        recoverWorkCopy(rider, last.RcodEnd);
         showCaption();
     } else {
         dropWorkCopy(rider);
     }
+}
+
+void EntryStartup::repairRecordCount(const WorkStore &store, common::EventHeader &header,
+                                     const LastRecord &last)
+{
+    // The operator is told, and the header gets the count of the riders present, so none of them
+    // is written over.
+    platform::msgBox(last.damaged, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                     QString(), 1, p.window);
+    header.LastRecordNo = last.RcodEnd;
+    QString error;
+    if (!store.writeHeaderView(header, nullptr, &error))
+        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(),
+                         1, p.window);
 }
 
 bool EntryStartup::setAsideWorkCopy(const QString &rider, const QString &error)

@@ -4,6 +4,7 @@
 // (a new untitled file, or the copy an interrupted run left behind, offered for recovery). Also
 // the start of a new file, which the New command shares.
 #include "entry/store/VekState.h"
+#include "entry/store/WorkStore.h"
 
 #include <QObject>
 #include <QString>
@@ -73,6 +74,8 @@ private:
     void loadCardChoices();
     void rememberReferenceFile();
     bool setAsideWorkCopy(const QString &rider, const QString &error);
+    void repairRecordCount(const WorkStore &store, common::EventHeader &header,
+                           const LastRecord &last);
     void recoverWorkCopy(const QString &rider, std::int16_t last);
     void dropWorkCopy(const QString &rider);
 

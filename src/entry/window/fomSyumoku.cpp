@@ -264,8 +264,10 @@ int fomSyumoku::ensureEventHighlighted()
 bool fomSyumoku::writeList(int index, const QString &path)
 {
     bool replaced = false;
-    if (!common::writeMaster(path, entries(index), &replaced)) {
-        platform::msgBox(kWriteFailed.arg(path), platform::MsgButtons::Ok,
+    QString why;
+    if (!common::writeMaster(path, entries(index), &replaced, &why)) {
+        platform::msgBox(kWriteFailed.arg(path) + QStringLiteral("\r") + why,
+                         platform::MsgButtons::Ok,
                          platform::MsgIcon::Exclamation, kCaption, 1, this);
         return false;
     }

@@ -4,8 +4,8 @@
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
-#include <QFile>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,13 +43,9 @@ bool CardSetSave(const CompetitionState &mdl)
     common::mdlTryal::PutIniString(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
     common::mdlTryal::PutIniString(
         kSection, kReadAllKey, mdl.ReadAllBibs ? QStringLiteral("True") : QStringLiteral("False"));
-    QFile f(QString::fromStdString(seidSetPath(mdl)));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const std::string line = seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs);
-    const bool ok = f.write(line.data(), qint64(line.size())) == qint64(line.size());
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    return platform::safesave::saveFile(seidSetPath(mdl),
+                                        seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs))
+        .ok;
 }
 
 bool CardSetLoad(CompetitionState &mdl)

@@ -3,12 +3,10 @@
 #include "common/FilePaths.h"
 #include "common/widgets/DiskSpace.h"
 #include "platform/MsgBox.h"
+#include "platform/QtSafeSave.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace scoring {
 
@@ -62,31 +60,6 @@ bool CheckBackupSpace(const QString &targetPath, const QString &eventPath, QWidg
     return false;
 }
 
-// Copies source to a temporary file beside target and only then puts it in target's place in
-// one step, so that an old backup survives any failure of the copy.
-static bool copyReplacing(const QString &source, const QString &target)
-{
-    const QFileInfo ti(target);
-    QString temp;
-    for (int n = 0;; ++n) {
-        temp = ti.absolutePath() + QStringLiteral("/.%1.bak%2.tmp").arg(ti.fileName()).arg(n);
-        if (!QFile::exists(temp))
-            break;
-    }
-    if (!QFile::copy(source, temp)) {
-        QFile::remove(temp);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temp.toStdString()),
-                            std::filesystem::path(target.toStdString()), error);
-    if (error) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
-}
-
 static BackupResult saveBackup(QString &backupPath, const QString &eventPath,
                                const BackupHooks &hooks, QWidget *parent)
 {
@@ -135,8 +108,11 @@ static BackupResult saveBackup(QString &backupPath, const QString &eventPath,
 
     if (!isNetworkPath(backupPath) && !CheckBackupSpace(backupPath, eventPath, parent))
         return BackupResult::NoSpace;
-    if (!copyReplacing(eventPath, backupPath)) {
-        platform::msgBox(QStringLiteral("バックアップの保存に失敗しました。\r\n") + backupPath,
+    // Copied whole through the safe save: an old backup survives any failure of the copy.
+    QString why;
+    if (!platform::copyWholeFile(eventPath, backupPath, &why)) {
+        platform::msgBox(QStringLiteral("バックアップの保存に失敗しました。\r\n") + backupPath +
+                             QStringLiteral("\r\n") + why,
                          MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("PK98 エラー"), 1,
                          parent);
         return BackupResult::Failed;

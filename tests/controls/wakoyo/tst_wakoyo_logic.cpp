@@ -1,9 +1,11 @@
 // Era table, era file and era date arithmetic, without widgets.
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "controls/wakoyo/EraDate.h"
 #include "controls/wakoyo/ModUs6.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace wakoyo;
 
@@ -50,6 +52,7 @@ private slots:
     void eraFileFourthEraAndLowerCaseKey();
     void eraFileRefusedOrMissing();
     void eraFileErrors();
+    void eraFileKeptWhenWritingFails();
     void dialogWriteCreatesOneFolderLevel();
 };
 
@@ -511,6 +514,43 @@ void TestWakoyoLogic::dialogWriteCreatesOneFolderLevel()
     } catch (const WakoyoError &e) {
         QCOMPARE(e.number(), kErrNoFileName);
     }
+}
+
+void TestWakoyoLogic::eraFileKeptWhenWritingFails()
+{
+    // Writing stops after a few bytes (the file-size limit stands in for a full disk): the old
+    // table stays whole and the caller gets the file error.
+    testsupport::TestEnv env;
+    EraTable t;
+    StartDates s;
+    loadBuiltInTable(t, s);
+    const QString path = env.file("RaceNenFile.Ymd");
+    boxWriteEraFile(path, t, s);
+    const QByteArray old = env.readFile("RaceNenFile.Ymd");
+    t.rekiDefault = 1;
+    qint32 error = 0;
+    {
+        testsupport::FileSizeLimit limit(20);
+        try {
+            boxWriteEraFile(path, t, s);
+        } catch (const WakoyoError &e) {
+            error = e.number();
+        }
+    }
+    QCOMPARE(error, kErrFileAccess);
+    QCOMPARE(env.readFile("RaceNenFile.Ymd"), old);
+    QCOMPARE(testsupport::entriesIn(env.home()), QStringList{"RaceNenFile.Ymd"});
+
+    // A FIFO of the era file's name is refused at once, not waited on.
+    const QString fifo = env.file("fifo.Ymd");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    error = 0;
+    try {
+        readEraFileData(fifo);
+    } catch (const WakoyoError &e) {
+        error = e.number();
+    }
+    QCOMPARE(error, kErrFileAccess);
 }
 
 QTEST_GUILESS_MAIN(TestWakoyoLogic)
