@@ -41,6 +41,28 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// What stands where a file is expected: a folder, a FIFO (both made in dir) and a name in a
+// missing folder, with the errno and the reason the operator reads.
+struct NoFile
+{
+    QString path;
+    int error;
+    QString reason;
+};
+
+QList<NoFile> noFiles(const QTemporaryDir &dir, const QString &extension)
+{
+    QDir(dir.path()).mkdir("folder." + extension);
+    const QString fifo = dir.filePath("fifo." + extension);
+    ::mkfifo(local(fifo).c_str(), 0600);
+    return {
+        {dir.filePath("folder." + extension), EISDIR, QStringLiteral("同じ名前のフォルダがあります")},
+        {fifo, EINVAL, QStringLiteral("通常のファイルではありません")},
+        {dir.filePath("missing/a." + extension), ENOENT,
+         QStringLiteral("フォルダまたはファイルがありません")},
+    };
+}
+
 } // namespace
 
 class TestSafeSave : public QObject
@@ -169,22 +191,7 @@ void TestSafeSave::killedWhileWritingLeavesOldFile()
 void TestSafeSave::targetsThatAreNoFile()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
-    const QString fifo = dir.filePath("fifo.ini");
-    QCOMPARE(::mkfifo(local(fifo).c_str(), 0600), 0);
-    struct Case
-    {
-        QString path;
-        int error;
-        QString reason;
-    };
-    const QList<Case> cases = {
-        {dir.filePath("folder.ini"), EISDIR, QStringLiteral("同じ名前のフォルダがあります")},
-        {fifo, EINVAL, QStringLiteral("通常のファイルではありません")},
-        {dir.filePath("missing/a.ini"), ENOENT,
-         QStringLiteral("フォルダまたはファイルがありません")},
-    };
-    for (const Case &c : cases) {
+    for (const NoFile &c : noFiles(dir, "ini")) {
         const safesave::Result r = safesave::saveFile(local(c.path), "x");
         QVERIFY2(!r.ok, qPrintable(c.path));
         QCOMPARE(r.errorNumber, c.error);
@@ -203,22 +210,10 @@ void TestSafeSave::copyFromWhatIsNoFile()
     QTemporaryDir dir;
     const QString target = dir.filePath("Rider.ve_");
     writeRaw(target, "old work");
-    QVERIFY(QDir(dir.path()).mkdir("folder.vek"));
-    const QString fifo = dir.filePath("fifo.vek");
-    QCOMPARE(::mkfifo(local(fifo).c_str(), 0600), 0);
-    struct Case
-    {
-        QString path;
-        QString reason;
-    };
-    const QList<Case> cases = {
-        {dir.filePath("folder.vek"), QStringLiteral("同じ名前のフォルダがあります")},
-        {fifo, QStringLiteral("通常のファイルではありません")},
-        {dir.filePath("gone.vek"), QStringLiteral("フォルダまたはファイルがありません")},
-    };
-    for (const Case &c : cases) {
+    for (const NoFile &c : noFiles(dir, "vek")) {
         const safesave::Result r = safesave::copyFile(local(c.path), local(target));
         QVERIFY(!r.ok);
+        QCOMPARE(r.errorNumber, c.error);
         QCOMPARE(
             QString::fromStdString(r.message),
             QStringLiteral("ファイル 「%1」 を読み込めませんでした。(%2)").arg(c.path, c.reason));
