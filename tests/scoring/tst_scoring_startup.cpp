@@ -203,9 +203,9 @@ void TstScoringStartup::probeWithoutPorts()
     QCOMPARE(r.lastError, 8002);
     QVERIFY(!port.isOpen());
 
-    // A port that exists but cannot be opened ends the probe at once.
-    touch(env.file("nodev2"));
-    QFile::setPermissions(env.file("nodev2"), QFileDevice::ReadOwner);
+    // A port that exists but cannot be opened (a folder of its name, for root as for any user)
+    // ends the probe at once.
+    QVERIFY(QDir().mkpath(env.file("nodev2")));
     r = serial::probeComPorts(port, ini);
     QCOMPARE(r.portNo, 0);
     QVERIFY(r.lastError != 8002);
