@@ -351,7 +351,7 @@ void TestCard::firstStartWritesSettings()
     mdl.PunchThreshold = 9;
     {
         testsupport::FileSizeLimit limit(3);
-        QVERIFY(!mdlTryal::CardSetSave(mdl));
+        QVERIFY(!CardSetSave(mdl));
     }
     QCOMPARE(env.readFile(QStringLiteral("SeidSet.ini")), QByteArray("4,#TRUE#\r\n"));
     QCOMPARE(env.readFile(QStringLiteral("Pk98setUp.ini")), settings);
