@@ -504,8 +504,8 @@ bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
     // A folder or a FIFO where the file should be is refused at once, never waited on.
     const QFileInfo info(f.fileName());
     if (info.exists() && !info.isFile()) {
-        setError(error, QString::fromStdString(platform::safesave::reasonText(
-                            info.isDir() ? EISDIR : EINVAL)));
+        setError(error, QString::fromStdString(
+                            platform::safesave::reasonText(info.isDir() ? EISDIR : EINVAL)));
         return false;
     }
     if (!f.open(mode)) {

@@ -38,6 +38,18 @@ namespace platform::messaging {
 
 namespace {
 
+std::optional<uid_t> &folderOwnerOverride()
+{
+    static std::optional<uid_t> uid;
+    return uid;
+}
+
+// The owner the runtime folder must have: this process's effective uid.
+uid_t folderOwner()
+{
+    return folderOwnerOverride() ? *folderOwnerOverride() : ::geteuid();
+}
+
 // The table and the sockets live only in a folder of our own that nobody else can enter: in a
 // folder another user made (say a planted /tmp/trial-<uid>), entries and sockets could be
 // forged or listened to.
@@ -46,7 +58,7 @@ bool folderIsOurs(const std::string &dir)
     struct stat st
     {
     };
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != receiverUid())
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != folderOwner())
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
         return false;
@@ -472,6 +484,11 @@ uid_t receiverUid()
 void setReceiverUidForTesting(std::optional<uid_t> uid)
 {
     uidOverride() = uid;
+}
+
+void setRuntimeOwnerForTesting(std::optional<uid_t> uid)
+{
+    folderOwnerOverride() = uid;
 }
 
 WindowRegistration::WindowRegistration(std::string className, std::string caption,

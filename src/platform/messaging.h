@@ -104,11 +104,13 @@ std::optional<std::int64_t> sendRawFrame(Handle target, const QByteArray &frame,
 std::optional<uid_t> peerUid(int socketDescriptor);
 // Whether a receiver owned by selfUid accepts a connection from peerUid: only the same user.
 bool peerAllowed(uid_t peerUid, uid_t selfUid);
-// The uid receivers of this process take as their own (the effective uid), also the owner its
-// runtime folder must have. Tests can set another to check the refusal of foreign users and of a
-// folder of another user.
+// The uid receivers of this process take as their own (the effective uid). Tests can set
+// another to check the refusal of foreign users.
 uid_t receiverUid();
 void setReceiverUidForTesting(std::optional<uid_t> uid);
+// The owner the runtime folder must have (the effective uid). Tests can set another, so that the
+// folder counts as another user's, as root or not.
+void setRuntimeOwnerForTesting(std::optional<uid_t> uid);
 
 // A registered window: its table entry, its socket and its window procedure.
 class WindowRegistration : public QObject

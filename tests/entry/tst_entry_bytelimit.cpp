@@ -166,8 +166,9 @@ void TestEntryByteLimit::charactersCp932CannotHoldAreRefused_data()
     QTest::newRow("overwrite mode") << false;
 }
 
-// An emoji or "∑" would reach the file as "?": it is refused with a beep however it arrives,
-// with room to spare, and the characters around it are kept.
+// An emoji or "€" would reach the file as "?": it is refused with a beep however it arrives,
+// with room to spare, and the characters around it are kept. "∑" is a CP932 character (0x8794)
+// and is taken.
 void TestEntryByteLimit::charactersCp932CannotHoldAreRefused()
 {
     QFETCH(bool, insertMode);
@@ -177,16 +178,19 @@ void TestEntryByteLimit::charactersCp932CannotHoldAreRefused()
     edit.show();
     testsupport::typeText(&edit, QStringLiteral("山田"));
     testsupport::typeText(&edit, QStringLiteral("\U0001F600"));
-    testsupport::typeText(&edit, QStringLiteral("∑"));
+    testsupport::typeText(&edit, QStringLiteral("€"));
     QCOMPARE(edit.text(), QStringLiteral("山田"));
+    QCOMPARE(rec.beeps(), 2);
+    testsupport::typeText(&edit, QStringLiteral("∑"));
+    QCOMPARE(edit.text(), QStringLiteral("山田∑"));
     QCOMPARE(rec.beeps(), 2);
 
     testsupport::commitText(&edit, QStringLiteral("太\U0001F600郎"));
-    QCOMPARE(edit.text(), QStringLiteral("山田太郎"));
+    QCOMPARE(edit.text(), QStringLiteral("山田∑太郎"));
     QCOMPARE(rec.beeps(), 3);
 
     edit.clear();
-    QApplication::clipboard()->setText(QStringLiteral("A∑B\U0001F600C"));
+    QApplication::clipboard()->setText(QStringLiteral("A€B\U0001F600C"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.text(), QStringLiteral("ABC"));
     QCOMPARE(rec.beeps(), 5);
@@ -202,21 +206,19 @@ void TestEntryByteLimit::contextMenuPasteIsLimited()
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     edit.setCursorPosition(2);
-    QApplication::clipboard()->setText(QStringLiteral("∑山田"));
+    QApplication::clipboard()->setText(QStringLiteral("€山田"));
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &click);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QAction *paste = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->objectName() == QLatin1String("edit-paste"))
-            paste = a;
+    QAction *paste = ByteLimitFilter::pasteAction(menu);
     QVERIFY(paste);
+    QVERIFY(paste->text().startsWith(QStringLiteral("&Paste")));
     QVERIFY(paste->isEnabled());
     paste->trigger();
     menu->close();
     QCOMPARE(edit.text(), QStringLiteral("AB山"));
-    QCOMPARE(rec.beeps(), 2); // "∑" and the "田" that no longer fits
+    QCOMPARE(rec.beeps(), 2); // "€" and the "田" that no longer fits
 }
 
 // On the entry card: what the operator types or pastes into the name field reaches the record
@@ -231,16 +233,17 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     name->setFocus();
-    testsupport::typeText(name, QStringLiteral("鈴\U0001F600木∑"));
+    testsupport::typeText(name, QStringLiteral("鈴\U0001F600木€"));
     QApplication::clipboard()->setText(QStringLiteral("\U0001F600一郎"));
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(name->text(), QStringLiteral("鈴木一郎"));
-    QCOMPARE(rec.beeps(), 3);
+    testsupport::commitText(name, QStringLiteral("♥∑"));
+    QCOMPARE(name->text(), QStringLiteral("鈴木一郎∑"));
+    QCOMPARE(rec.beeps(), 4);
     QTest::keyClick(name, Qt::Key_F1);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
     common::RiderRecord r;
     QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 3, r));
-    QCOMPARE(r.RiderName, QStringLiteral("鈴木一郎"));
+    QCOMPARE(r.RiderName, QStringLiteral("鈴木一郎∑"));
     QCOMPARE(rec.count(), 0);
 }
 

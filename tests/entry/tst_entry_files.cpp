@@ -471,7 +471,7 @@ void TestEntryFiles::writeFailureKeepsOldFileAndWork()
     const QString source = startEdited(env, w, names);
     QVERIFY(!source.isEmpty());
     const QString big = env.file(QStringLiteral("VEKDATA/big.vek"));
-    filefixture::writeRiders(big, names.mid(0, 23));
+    filefixture::writeRiders(big, names + QStringList{QStringLiteral("選手22")});
     const QString target = saveAs ? big : source;
     const QByteArray old = filefixture::readAll(target);
     QCOMPARE(old.size(), 12288);

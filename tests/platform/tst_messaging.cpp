@@ -211,13 +211,13 @@ void TestMessaging::runtimeFolderMustBePrivate()
                      (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
                  QFileDevice::Permissions());
     }
-    // A folder of another user is not used at all. The process takes another uid as its own, so
-    // the folder (ours in truth) belongs to someone else, as root or not.
-    setReceiverUidForTesting(::geteuid() + 1);
+    // A folder of another user is not used at all. The folder must belong to another uid, so
+    // (ours in truth) it counts as someone else's, as root or not.
+    setRuntimeOwnerForTesting(::geteuid() + 1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a private folder"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not registered"));
     WindowRegistration w("Any", "");
-    setReceiverUidForTesting(std::nullopt);
+    setRuntimeOwnerForTesting(std::nullopt);
     QVERIFY(!w.isValid());
 }
 

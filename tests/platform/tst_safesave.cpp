@@ -56,7 +56,8 @@ QList<NoFile> noFiles(const QTemporaryDir &dir, const QString &extension)
     const QString fifo = dir.filePath("fifo." + extension);
     ::mkfifo(local(fifo).c_str(), 0600);
     return {
-        {dir.filePath("folder." + extension), EISDIR, QStringLiteral("同じ名前のフォルダがあります")},
+        {dir.filePath("folder." + extension), EISDIR,
+         QStringLiteral("同じ名前のフォルダがあります")},
         {fifo, EINVAL, QStringLiteral("通常のファイルではありません")},
         {dir.filePath("missing/a." + extension), ENOENT,
          QStringLiteral("フォルダまたはファイルがありません")},

@@ -686,9 +686,11 @@ void TstScoringMain::largeAndDamagedFiles()
     // nothing is loaded.
     const QString locked = env().home() + "/Locked.vek";
     QVERIFY(QDir().mkpath(locked));
-    rec().clear();
-    QVERIFY(start(locked));
+    QVERIFY(start("x"));
     fomTrComMain &w = window();
+    rec().clear();
+    w.mdl.CurrentEventPath = locked.toStdString();
+    QVERIFY(w.OldFileLoad().isEmpty());
     QCOMPARE(rec().count(), 1);
     QCOMPARE(rec().last().title, QString("PK98 エラー"));
     QVERIFY(ui(w).mdl.NoEventLoaded);

@@ -23,12 +23,30 @@ ByteLimitFilter::ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool inser
     edit_->installEventFilter(this);
 }
 
+bool ByteLimitFilter::refusesUnstorable(const QString &ch)
+{
+    if (mdlVek98::holdsInCp932(ch))
+        return false;
+    platform::beep();
+    return true;
+}
+
+QAction *ByteLimitFilter::pasteAction(const QMenu *menu)
+{
+    // Found by the caption QLineEdit gives it (translated the same way), before its shortcut.
+    const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste") || a->text() == caption ||
+            a->text().startsWith(caption + QLatin1Char('\t')))
+            return a;
+    }
+    return nullptr;
+}
+
 bool ByteLimitFilter::filterCharacter(const QString &ch)
 {
-    if (!mdlVek98::holdsInCp932(ch)) {
-        platform::beep();
+    if (refusesUnstorable(ch))
         return false;
-    }
     std::int16_t code = common::mdlTryal::keyAsciiFor(ch);
     return filterKey(code);
 }
@@ -117,11 +135,9 @@ bool ByteLimitFilter::showContextMenu(QContextMenuEvent *ce)
     // The box's own menu, whose paste goes through the limit like the paste key.
     QMenu *menu = edit_->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction *a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, &ByteLimitFilter::pasteLimited);
-        }
+    if (QAction *paste = pasteAction(menu)) {
+        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &ByteLimitFilter::pasteLimited);
     }
     menu->popup(ce->globalPos());
     return true;

@@ -14,6 +14,8 @@ class QLineEdit;
 class QKeyEvent;
 class QInputMethodEvent;
 class QContextMenuEvent;
+class QAction;
+class QMenu;
 
 namespace entry {
 
@@ -32,6 +34,11 @@ public:
     // Runs the filter of the current mode on one typed character; false (after a beep) when it
     // is dropped.
     bool filterCharacter(const QString &ch);
+    // True, after a beep, when CP932 cannot hold the character (it would be stored as "?"):
+    // every box refuses it, whatever room is left. For key handlers that work on key codes.
+    static bool refusesUnstorable(const QString &ch);
+    // The paste entry of a line edit's standard context menu, or nullptr.
+    static QAction *pasteAction(const QMenu *menu);
     // Runs the filter of the current mode on one key code; false when the key is dropped.
     bool filterKey(std::int16_t &keyAscii);
     // Inserts text at the caret one character at a time through the filter; returns the number

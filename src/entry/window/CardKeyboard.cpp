@@ -276,6 +276,8 @@ bool CardKeyboard::cardFieldKey(int index, QKeyEvent *ke)
         keyAscii = kEnterChar;
     else if (ke->key() == Qt::Key_Backspace)
         keyAscii = kBackspaceChar;
+    else if (ByteLimitFilter::refusesUnstorable(text))
+        return true; // a character the file could only store as "?"
     else if (text.at(0).isPrint() || text.at(0).isSurrogate())
         keyAscii = common::mdlTryal::keyAsciiFor(text);
     else
@@ -309,6 +311,8 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
             const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
             const QString ch = commit.mid(i, n);
             i += n - 1;
+            if (ByteLimitFilter::refusesUnstorable(ch))
+                continue;
             std::int16_t keyAscii = common::mdlTryal::keyAsciiFor(ch);
             txtRiderDt_KeyPress(index, keyAscii);
             if (keyAscii != 0)

@@ -321,8 +321,8 @@ void EntryStartup::repairRecordCount(const WorkStore &store, common::EventHeader
     header.LastRecordNo = last.RcodEnd;
     QString error;
     if (!store.writeHeaderView(header, nullptr, &error))
-        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(),
-                         1, p.window);
+        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
+                         p.window);
 }
 
 bool EntryStartup::setAsideWorkCopy(const QString &rider, const QString &error)

@@ -267,8 +267,8 @@ bool fomSyumoku::writeList(int index, const QString &path)
     QString why;
     if (!common::writeMaster(path, entries(index), &replaced, &why)) {
         platform::msgBox(kWriteFailed.arg(path) + QStringLiteral("\r") + why,
-                         platform::MsgButtons::Ok,
-                         platform::MsgIcon::Exclamation, kCaption, 1, this);
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kCaption, 1,
+                         this);
         return false;
     }
     if (replaced) {
