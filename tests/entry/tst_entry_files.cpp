@@ -474,7 +474,7 @@ void TestEntryFiles::writeFailureKeepsOldFileAndWork()
     filefixture::writeRiders(big, names + QStringList{QStringLiteral("選手22")});
     const QString target = saveAs ? big : source;
     const QByteArray old = filefixture::readAll(target);
-    QCOMPARE(old.size(), 12288);
+    QCOMPARE(old.size(), saveAs ? 12288 : 11776);
     const QByteArray work = filefixture::readAll(riderFile(env));
     QVERIFY(work.size() > 4096 * 2);
     const QString caption = w.windowTitle();
