@@ -689,8 +689,8 @@ void TstScoringMain::largeAndDamagedFiles()
     QVERIFY(start("x"));
     fomTrComMain &w = window();
     rec().clear();
-    w.mdl.CurrentEventPath = locked.toStdString();
-    QVERIFY(w.OldFileLoad().isEmpty());
+    ui(w).mdl.CurrentEventPath = locked.toStdString();
+    QVERIFY(ui(w).OldFileLoad().isEmpty());
     QCOMPARE(rec().count(), 1);
     QCOMPARE(rec().last().title, QString("PK98 エラー"));
     QVERIFY(ui(w).mdl.NoEventLoaded);
