@@ -158,10 +158,10 @@ void TestScoringMenus::historyOfTenFiles()
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), QStringLiteral("/data/大会10.vek"));
 
     // A list whose writes fail (the file-size limit stands in for a full disk) stays as it was.
-    mdlKeireki::addToHistory(history, QStringLiteral("/data/新しい大会.vek"));
+    common::mdlKeireki::addToHistory(history, QStringLiteral("/data/新しい大会.vek"));
     {
         testsupport::FileSizeLimit limit(40);
-        QVERIFY(!mdlKeireki::saveHistory(history));
+        QVERIFY(!common::mdlKeireki::saveHistory(history));
     }
     QCOMPARE(env.readFile("MenuTR.txt"), bytes);
     QCOMPARE(testsupport::entriesIn(env.home()).filter(QStringLiteral(".~")), QStringList());

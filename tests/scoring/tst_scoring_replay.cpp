@@ -7,6 +7,9 @@
 #include "common/EventFile.h"
 #include "scoring/ranking/LapReplay.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -139,6 +142,7 @@ private slots:
     void sameBibTwiceInOneClass();
     void orderedReplayEqualsOneByOne();
     void liveAccessWritesHandOrder();
+    void handOrderThatCannotBeReadIsToldOnce();
     void finishLoadOnTheWorkingGrids();
 };
 
@@ -440,6 +444,29 @@ void TestReplay::orderedReplayEqualsOneByOne()
         QCOMPARE(ordered.c.state.LapProgress, oneByOne.c.state.LapProgress);
         QCOMPARE(ordered.c.state.NonStartersPerClass, oneByOne.c.state.NonStartersPerClass);
     }
+}
+
+// A hand order whose record cannot be read is told to the operator once, not once a rider, and
+// nothing is written.
+void TestReplay::handOrderThatCannotBeReadIsToldOnce()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 1, 3);
+    b.rider("A").inClass(1, 1);
+    b.rider("B").inClass(1, 2);
+    const QString path = b.write(env.file("gone.vek"));
+    Loaded l;
+    load(l, path);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path)); // a folder where the event file was: every read fails
+    testsupport::MsgBoxRecorder boxes;
+    EventFileRiderAccess file(l.c.state);
+    file.putLapFixedOrder(2, 1, 1, 0);
+    file.putLapFixedOrder(3, 1, 2, 0);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QVERIFY2(boxes.last().text.contains(path), qPrintable(boxes.last().text));
+    QVERIFY(QFileInfo(path).isDir());
 }
 
 // Live registrations write a tied rider's hand order into the open event file.

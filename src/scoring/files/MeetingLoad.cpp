@@ -72,10 +72,12 @@ QString MeetingLoader::OldFileLoad()
         platform::msgBox(truncatedFileText(path, check.claimedRiders, check.presentRiders),
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          kTruncatedFileTitle, 1, c_.window);
-    // The path stored in the file follows the file.
+    // The path stored in the file follows the file. A file that cannot take it is told now, as
+    // no lap could be registered into it either; the meeting is still shown.
     if (header.FilePath != path) {
         header.FilePath = path;
-        common::writeHeader(path, header, common::HeaderWrite::AsRead);
+        if (!common::writeHeader(path, header, common::HeaderWrite::AsRead, nullptr, &error))
+            showEventFileError(c_.window, EventFileAccess::Write, path, error);
     }
     takeClassTables(header);
     const QString summary = summaryOf(header);

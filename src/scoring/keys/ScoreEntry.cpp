@@ -377,14 +377,10 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
 {
     const int slot = mdl_.CurrentClassSlot;
     common::RiderRecord rec;
-    // The record is read before the rider leaves the ranking, so that a file that cannot be read
-    // leaves the rankings as they were.
+    // The record is read and written before the rider leaves the ranking, so that a file that
+    // cannot be read or written leaves the rankings as they were.
     if (!readRider(recordNo, rec))
         return;
-    EventFileRiderAccess access(mdl_);
-    LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
-    ranking.RemoveLapFromRanking(lapsDone);
-
     const int lap = std::clamp(lapsDone, 1, kMaxLaps);
     score_.PenaltyOne = qint16(boxNumber(0));
     score_.PenaltyTwo = qint16(boxNumber(1));
@@ -400,8 +396,12 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     const bool disqualified = c_.chk9100->isChecked();
     rec.Disqualified = disqualified ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
-    writeRider(recordNo, rec);
+    if (!writeRider(recordNo, rec))
+        return;
 
+    EventFileRiderAccess access(mdl_, c_.window);
+    LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
+    ranking.RemoveLapFromRanking(lapsDone);
     score_.Disqualified = disqualified ? 1 : 0;
     const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % 10000;
     // The stored marks of the lap; a lap never written (a retired rider's later lap) takes what

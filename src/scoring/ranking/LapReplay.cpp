@@ -5,6 +5,7 @@
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
+#include "scoring/EventFileError.h"
 #include "scoring/ranking/RankingSearch.h"
 
 #include <algorithm>
@@ -84,7 +85,10 @@ QString LoadedRiderAccess::lapMarks(int recordNo, int lap)
 
 void LoadedRiderAccess::putLapFixedOrder(int, int, int, std::int32_t) {}
 
-EventFileRiderAccess::EventFileRiderAccess(const CompetitionState &state) : state_(state) {}
+EventFileRiderAccess::EventFileRiderAccess(const CompetitionState &state, QWidget *window)
+    : state_(state), window_(window)
+{
+}
 
 EventFileRiderAccess::~EventFileRiderAccess() = default;
 
@@ -116,11 +120,26 @@ void EventFileRiderAccess::putLapFixedOrder(int recordNo, int lap, int value, st
 {
     const QString path = QString::fromStdString(state_.CurrentEventPath);
     common::RiderRecord r;
-    if (recordNo < 2 || lap < 1 || lap > common::kLaps || !common::readRider(path, recordNo, r))
+    if (recordNo < 2 || lap < 1 || lap > common::kLaps)
         return;
+    QString error;
+    if (!common::readRider(path, recordNo, r, &error)) {
+        report(false, path, error);
+        return;
+    }
     r.LapFixedOrder[std::size_t(lap - 1)] = static_cast<std::int16_t>(value);
     r.RegulationStamp = stamp;
-    common::writeRider(path, recordNo, r, common::TextPad::Blank);
+    if (!common::writeRider(path, recordNo, r, common::TextPad::Blank, nullptr, &error))
+        report(true, path, error);
+}
+
+void EventFileRiderAccess::report(bool write, const QString &path, const QString &error)
+{
+    if (reported_)
+        return;
+    reported_ = true;
+    showEventFileError(window_, write ? EventFileAccess::Write : EventFileAccess::Read, path,
+                       error);
 }
 
 void ListClassRiders(CompetitionState &state, const RankingGrids &grids,

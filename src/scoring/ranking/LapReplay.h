@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace common {
 struct RiderRecord;
 class RecordReader;
@@ -41,11 +43,12 @@ private:
 };
 
 // The riders of the open event file: each call opens the file, does its one read or write and
-// closes it again.
+// closes it again. A hand order that cannot be read or written is told to the operator in a box
+// over window, once for this access; the rankings on screen stay as they are.
 class EventFileRiderAccess : public RiderRecordAccess
 {
 public:
-    explicit EventFileRiderAccess(const CompetitionState &state);
+    explicit EventFileRiderAccess(const CompetitionState &state, QWidget *window = nullptr);
     ~EventFileRiderAccess() override;
     QString lapMarks(int recordNo, int lap) override;
     void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
@@ -53,7 +56,11 @@ public:
     void endPass() override;
 
 private:
+    void report(bool write, const QString &path, const QString &error);
+
     const CompetitionState &state_;
+    QWidget *window_;
+    bool reported_ = false;
     std::unique_ptr<common::RecordReader> pass_;
 };
 

@@ -349,7 +349,7 @@ void fomJUNSET::writeOrder(tiebreak::TieDecision how)
     std::vector<int> sources;
     for (int i = 0; i < lstJun->count(); ++i)
         sources.push_back(lstJun->item(i)->data(Qt::UserRole).toInt());
-    EventFileRiderAccess riders(state_);
+    EventFileRiderAccess riders(state_, this);
     tiebreak::writeTieOrder(grids_.rankingList(slot, lap), grids_.flxTryShow[std::size_t(slot)],
                             lap, tiebreak::TieGroup{TieFirstRow, TieLastRow}, std::move(sources),
                             how, riders,
