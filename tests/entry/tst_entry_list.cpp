@@ -407,6 +407,57 @@ private slots:
             picture.save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/entry_list_page.png");
     }
 
+    // Club names: one that fits stays on its line at 8 points; a long one is split after 20 bytes
+    // into two lines 140 twips (7 points) apart. A meeting name too wide for its box is shrunk
+    // until it fits the box's 4542 twips (227 points) and stays centred in it.
+    void fittedClubsAndMeetingName()
+    {
+        TestEnv env;
+        entrylist::writeMasters(env);
+        QList<Rider> list = entrylist::riders(2, 1, 1, "辛");
+        list[0].club = QStringLiteral("短いクラブ");
+        list[1].club = QStringLiteral("ながいながいクラブ名前北海道支部");
+        entrylist::makeWorkCopy(env, list);
+        Meeting m(env);
+        m.count(env, {1});
+        EntryListPage page = m.page();
+        page.meetingName = QStringLiteral("第ＸＸ回全日本トライアル選手権シリーズ第３戦中部大会");
+        const QString pdf = env.file("clubs.pdf");
+        auto target = PdfTarget::open(pdf);
+        PrintJob job(*target);
+        QCOMPARE(
+            job.print(QString(), [&](DrawSurface &s) { page.Prevew(s, 1.0f, 0, 0, 1.0f, 0, 1); }),
+            JobOutcome::Printed);
+        const auto words = testsupport::pdfWords(pdf);
+        const auto shortClub = testsupport::pdfWordsNamed(words, QStringLiteral("短いクラブ"));
+        const auto name1 = testsupport::pdfWordsNamed(words, QStringLiteral("辛1"));
+        QCOMPARE(shortClub.size(), 1);
+        QVERIFY(qAbs(shortClub.first().box.top() - name1.first().box.top()) < 2.0);
+        const auto first =
+            testsupport::pdfWordsNamed(words, QStringLiteral("ながいながいクラブ名"));
+        const auto rest = testsupport::pdfWordsNamed(words, QStringLiteral("前北海道支部"));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(rest.size(), 1);
+        QVERIFY(qAbs(rest.first().box.top() - first.first().box.top() - 7.0) < 1.0);
+        QVERIFY(qAbs(first.first().box.left() - rest.first().box.left()) < 1.0);
+        QVERIFY(!testsupport::pdfText(pdf).contains(QStringLiteral("ながいながいクラブ名前北")));
+
+        QString meeting;
+        QRectF box;
+        for (const testsupport::PdfWord &w : words) {
+            if (w.box.top() > 45 && w.box.bottom() < 85 && w.box.left() > 125 &&
+                w.box.right() < 360) {
+                meeting += w.text;
+                box = box.isNull() ? w.box : box.united(w.box);
+            }
+        }
+        QCOMPARE(meeting, page.meetingName);
+        QVERIFY2(box.width() <= 4542 / 20.0, qPrintable(QString::number(box.width())));
+        QVERIFY(box.width() > 4000 / 20.0);
+        const double centre = (2582 + 4542 / 2.0) / 20.0;
+        QVERIFY(qAbs(box.center().x() - centre) < 3.0);
+    }
+
     // A class position outside the chosen classes and a working copy that went away fail the page.
     void pageFailures()
     {
