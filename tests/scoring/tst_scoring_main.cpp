@@ -908,8 +908,6 @@ void TstScoringMain::switchesAndSizora()
     QCOMPARE(t_->ini("OtherSet", "ComErrMsg"), std::string("True"));
     ui(w).DosWinBak->trigger();
     QCOMPARE(t_->ini("Pk98Hwnd", "DosWinBak"), std::string("True"));
-    // Commands whose windows are not part of the program stay disabled.
-    QVERIFY(!ui(w).HonbRezult->isEnabled());
     QVERIFY(ui(w).FileOpen->isEnabled());
     // The calibration program is looked for beside the executable; without it the operator is
     // told and the program goes on.

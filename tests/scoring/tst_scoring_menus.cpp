@@ -518,12 +518,12 @@ void TestScoringMenus::menuTreeAndToolbar()
         QCOMPARE(s.action->shortcut(), s.key);
     QVERIFY(!ui(w).HonbRezult->isVisible());
     // Outputs whose windows are not part of the program stay disabled; the ranking print
-    // dialog is there.
-    QVERIFY(!ui(w).HonbRezult->isEnabled());
-    for (const char *key : {"HonbR", "Sinkou"})
-        QVERIFY(!ui(w).toolbarButton(key)->isEnabled());
-    QVERIFY(ui(w).JunPrint->isEnabled());
-    QVERIFY(ui(w).toolbarButton("LPrint")->isEnabled());
+    // dialog and the headquarters form are there.
+    QVERIFY(!ui(w).toolbarButton("Sinkou")->isEnabled());
+    for (QAction *a : {ui(w).JunPrint, ui(w).HonbRezult})
+        QVERIFY(a->isEnabled());
+    for (const char *key : {"LPrint", "HonbR"})
+        QVERIFY(ui(w).toolbarButton(key)->isEnabled());
     // The result outputs are there; the result-file entry waits for a shown rider.
     for (QAction *a : {ui(w).EntCsv, ui(w).ResultCsv, ui(w).SendExl})
         QVERIFY(a->isEnabled());

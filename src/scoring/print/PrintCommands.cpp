@@ -1,6 +1,7 @@
 #include "scoring/print/PrintCommands.h"
 
 #include "scoring/MainCommands.h"
+#include "scoring/print/fomHonb.h"
 #include "scoring/print/fomPrint.h"
 
 #include <QPushButton>
@@ -15,6 +16,10 @@ PrintCommands::PrintCommands(CompetitionState &mdl, WorkingGrids &grids, Control
 {
     for (const Command c : {Command::JunPrint, Command::LPrintButton}) {
         commands.connect(c, this, [this] { JunPrint_Click(); });
+        commands.setEnabled(c, true);
+    }
+    for (const Command c : {Command::HonbRezult, Command::HonbRButton}) {
+        commands.connect(c, this, [this] { HonbRezult_Click(); });
         commands.setEnabled(c, true);
     }
 }
@@ -34,6 +39,18 @@ void PrintCommands::JunPrint_Click()
         fomPrint dialog(mdl_, grids_, captions(), c_.window);
         if (printDialogShown)
             QTimer::singleShot(0, &dialog, [this, &dialog] { printDialogShown(dialog); });
+        dialog.exec();
+    });
+}
+
+void PrintCommands::HonbRezult_Click()
+{
+    const DialogBracket bracket = bracket_ ? bracket_() : DialogBracket{};
+    bracket.run([this] {
+        fomHonb dialog(mdl_, grids_, captions(), c_.window ? c_.window->windowTitle() : QString(),
+                       c_.window);
+        if (honbDialogShown)
+            QTimer::singleShot(0, &dialog, [this, &dialog] { honbDialogShown(dialog); });
         dialog.exec();
     });
 }

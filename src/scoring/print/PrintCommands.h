@@ -1,6 +1,7 @@
 #pragma once
 // The print commands of the main window: "順位成績を印刷" (menu and the toolbar's "LPrint") opens
-// the ranking print dialog inside the dialog bracket (class buttons locked, card reader closed).
+// the ranking print dialog and "本部報告成績表" (toolbar "HonbR") the headquarters result form
+// setup, each inside the dialog bracket (class buttons locked, card reader closed).
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/menus/DialogBracket.h"
@@ -15,6 +16,7 @@ class QWidget;
 namespace scoring {
 
 class MainCommands;
+class fomHonb;
 class fomPrint;
 
 class PrintCommands : public QObject
@@ -32,9 +34,12 @@ public:
                   QObject *parent = nullptr);
 
     void JunPrint_Click();
+    // "本部報告成績表" (the hidden menu entry and the toolbar's "HonbR").
+    void HonbRezult_Click();
 
     // Called with the print dialog before it is shown (tests drive it from here).
     std::function<void(fomPrint &)> printDialogShown;
+    std::function<void(fomHonb &)> honbDialogShown;
 
 private:
     std::array<QString, kClassSlots> captions() const;

@@ -1,0 +1,326 @@
+#include "scoring/print/fomHprev.h"
+
+#include "platform/MsgBox.h"
+#include "platform/print/PaperTables.h"
+#include "platform/print/PreviewRules.h"
+#include "platform/print/PrintJob.h"
+#include "scoring/print/PlacedControls.h"
+#include "scoring/print/PrinterChoice.h"
+#include "scoring/print/fomHonb.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace scoring {
+
+namespace pp = platform::print;
+using namespace placed;
+
+namespace {
+
+const QString kTitle = QStringLiteral("PK98");
+
+int paperPercentOf(int row)
+{
+    return pp::headquartersPaperPercent()[std::size_t(std::clamp(row, 0, pp::kPaperRows - 1))];
+}
+
+} // namespace
+
+fomHprev::fomHprev(fomHonb &owner)
+    : QDialog(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("fomHprev"));
+    setWindowTitle(QStringLiteral("印刷プレビュー"));
+    setWindowState(Qt::WindowMaximized);
+    buildControls();
+}
+
+void fomHprev::buildControls()
+{
+    Toolbar1 = make<QToolBar>(this, QStringLiteral("Toolbar1"), {75, 0, 2565, 390});
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"));
+    const struct
+    {
+        int index;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+    } list[] = {
+        {2, "縮小表示", QStyle::SP_ArrowDown},
+        {3, "拡大表示", QStyle::SP_ArrowUp},
+        {5, "前ページ", QStyle::SP_ArrowLeft},
+        {6, "次ページ", QStyle::SP_ArrowRight},
+        {8, "表示ページを印刷", QStyle::SP_DialogSaveButton},
+        {9, "プレビュー終了", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto &b : list) {
+        if (b.index == 2 || b.index == 5 || b.index == 8)
+            Toolbar1->addSeparator();
+        QAction *a = Toolbar1->addAction(style()->standardIcon(b.icon), QString());
+        a->setObjectName(QStringLiteral("Button%1").arg(b.index));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        buttons[std::size_t(b.index)] = a;
+        connect(a, &QAction::triggered, this, [this, i = b.index] { Toolbar1_ButtonClick(i); });
+    }
+    caption(this, QStringLiteral("左"), {2700, 75, 180, 285});
+    txtSetUp[1] = box(this, QStringLiteral("txtSetUp1"), {2895, 45, 540, 315}, 4, true);
+    caption(this, QStringLiteral("上"), {3495, 75, 180, 285});
+    txtSetUp[0] = box(this, QStringLiteral("txtSetUp0"), {3690, 45, 540, 315}, 4, true);
+    caption(this, QStringLiteral("倍率"), {4275, 75, 420, 285});
+    txtZoom = box(this, QStringLiteral("txtZoom"), {4710, 45, 660, 315}, 4, true);
+    cmbPapaer = make<QComboBox>(this, QStringLiteral("cmbPapaer"), {10020, 30, 2300, 345});
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *e = txtSetUp[std::size_t(i)];
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) {
+            if (suppress_)
+                return;
+            owner_.txtSetUp[std::size_t(i)]->setText(t);
+            changed_ = true;
+        });
+    }
+    txtZoom->installEventFilter(this);
+    connect(txtZoom, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (suppress_)
+            return;
+        owner_.txtZoom->setText(t);
+        changed_ = true;
+    });
+    connect(cmbPapaer, &QComboBox::activated, this, [this] { paperClick(); });
+    pane = new PreviewPane(this, pp::kHeadquartersPreviewFrame, 20.25, 4305);
+}
+
+void fomHprev::Form_Load()
+{
+    if (suppress_)
+        return;
+    suppress_ = true;
+    cmbPapaer->clear();
+    for (int i = 0; i < owner_.cmbPapaer->count(); ++i)
+        cmbPapaer->addItem(owner_.cmbPapaer->itemText(i), owner_.cmbPapaer->itemData(i));
+    txtSetUp[0]->setText(owner_.txtSetUp[0]->text());
+    txtSetUp[1]->setText(owner_.txtSetUp[1]->text());
+    txtZoom->setText(owner_.txtZoom->text());
+    cmbPapaer->setCurrentIndex(owner_.cmbPapaer->currentIndex());
+    lastPaperRow_ = std::max(owner_.cmbPapaer->currentIndex(), 0);
+    changed_ = false;
+    pane->hidePageMessage();
+    suppress_ = false;
+}
+
+void fomHprev::copydata(int PicSizBPos, const std::vector<int> &Code, int PageX, int PageP, int ix)
+{
+    Form_Load();
+    zoomIndex_ = std::clamp(PicSizBPos, 0, int(pp::headquartersZoomSteps().size()) - 1);
+    code_ = Code;
+    pageCount_ = std::max(PageX, 1);
+    currentPage_ = std::clamp(PageP, 0, pageCount_ - 1);
+    lastPaperRow_ = std::clamp(ix, 0, pp::kPaperRows - 1);
+    sizePicture();
+    HprevSetupCheck();
+    ButtonStates();
+}
+
+void fomHprev::sizePicture()
+{
+    const QSizeF size = pp::previewPictureSize(
+        paperPercentOf(std::max(cmbPapaer->currentIndex(), 0)),
+        double(pp::headquartersZoomSteps()[std::size_t(zoomIndex_)]), pp::kHeadquartersBasePage);
+    picture_ = pp::newPreviewPicture(size.width(), size.height());
+    pane->setPageSize(size);
+}
+
+int fomHprev::ShowStrt(pp::DrawSurface &OBJ)
+{
+    const int top = pp::boxNumber(txtSetUp[0]->text());
+    const int left = pp::boxNumber(txtSetUp[1]->text());
+    const int row = std::max(cmbPapaer->currentIndex(), 0);
+    const float siz = pp::sheetScale(paperPercentOf(row), pp::boxNumber(txtZoom->text()));
+    HonbPage page = owner_.formPage(currentPage_);
+    page.classList = code_;
+    page.zoomFactor = pp::headquartersZoomSteps()[std::size_t(zoomIndex_)];
+    HonbSheet sheet(owner_.state(), owner_.grids(), owner_.classCaptions());
+    return sheet.PrintStart(OBJ, siz, left, top, page);
+}
+
+int fomHprev::ShowStrtOnPicture()
+{
+    pane->showPageMessage(currentPage_);
+    sizePicture();
+    int result = 0;
+    {
+        pp::DrawSurface surface(picture_);
+        result = ShowStrt(surface);
+    }
+    pane->setPicture(picture_);
+    pane->hidePageMessage();
+    return result;
+}
+
+QString fomHprev::HprevSetupCheck()
+{
+    const QString result = runHonbSetupCheck(txtSetUp[0], txtSetUp[1], txtZoom, this);
+    if (cmbPapaer->currentIndex() < 0)
+        cmbPapaer->setCurrentIndex(lastPaperRow_);
+    return result;
+}
+
+void fomHprev::redraw()
+{
+    pane->setBaseVisible(false);
+    ShowStrtOnPicture();
+    pane->setBaseVisible(true);
+}
+
+void fomHprev::Toolbar1_ButtonClick(int index)
+{
+    const QString check = HprevSetupCheck();
+    switch (index) {
+    case 1:
+        redraw();
+        break;
+    case 2:
+        if (zoomIndex_ <= 3) {
+            ++zoomIndex_;
+            redraw();
+        }
+        break;
+    case 3:
+        if (zoomIndex_ >= 1) {
+            --zoomIndex_;
+            redraw();
+        }
+        break;
+    case 5:
+        if (currentPage_ >= 1) {
+            --currentPage_;
+            redraw();
+        }
+        break;
+    case 6:
+        if (currentPage_ < pageCount_ - 1) {
+            ++currentPage_;
+            redraw();
+        }
+        break;
+    case 8:
+        printPageOnShow();
+        break;
+    case 9:
+        if (check.isEmpty()) {
+            owner_.copydata(zoomIndex_);
+            QDialog::done(QDialog::Accepted);
+            return;
+        }
+        redraw();
+        break;
+    default:
+        break;
+    }
+    ButtonStates();
+}
+
+void fomHprev::ButtonStates()
+{
+    buttons[5]->setEnabled(currentPage_ > 0);
+    if (pageCount_ == currentPage_ + 1)
+        buttons[6]->setEnabled(false);
+    else if (currentPage_ < pageCount_ - 1)
+        buttons[6]->setEnabled(true);
+    buttons[3]->setEnabled(zoomIndex_ != 0);
+    buttons[2]->setEnabled(zoomIndex_ < 4);
+}
+
+void fomHprev::printPageOnShow()
+{
+    bool cancelled = false;
+    auto target =
+        openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
+    if (!target)
+        return;
+    pp::PrintJob job(*target);
+    if (!job.applyPaper(cmbPapaer->currentData().toInt(), kTitle))
+        return;
+    BusyPointer busy;
+    ShowStrtOnPicture();
+    job.setOrientation(pp::Orientation::Landscape);
+    job.print(kTitle, [this](pp::DrawSurface &surface) {
+        if (ShowStrt(surface) == 0)
+            surface.newPage();
+    });
+}
+
+void fomHprev::paperClick()
+{
+    if (suppress_)
+        return;
+    if (cmbPapaer->currentIndex() < 0)
+        cmbPapaer->setCurrentIndex(lastPaperRow_);
+    lastPaperRow_ = cmbPapaer->currentIndex();
+    owner_.cmbPapaer->setCurrentIndex(lastPaperRow_);
+    sizePicture();
+    Toolbar1_ButtonClick(1);
+}
+
+bool fomHprev::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (!e)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Toolbar1_ButtonClick(1);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const QString after =
+            e == txtZoom ? pp::zoomBoxAfterKey(e->text()) : pp::marginBoxAfterKey(e->text());
+        if (after != e->text())
+            e->setText(after);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        e->setSelection(0, pp::kBoxMaxLength);
+        return true;
+    case QEvent::FocusOut:
+        if (changed_) {
+            Toolbar1_ButtonClick(1);
+            changed_ = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void fomHprev::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    pane->windowResized();
+}
+
+void fomHprev::closeEvent(QCloseEvent *event)
+{
+    if (!HprevSetupCheck().isEmpty()) {
+        event->ignore();
+        Toolbar1_ButtonClick(1);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace scoring
