@@ -520,8 +520,8 @@ void TestScoringMenus::menuTreeAndToolbar()
     // Outputs whose windows are not part of the program stay disabled; the ranking print
     // dialog and the headquarters form are there.
     QVERIFY(!ui(w).toolbarButton("Sinkou")->isEnabled());
-    for (QAction *a : {ui(w).JunPrint, ui(w).HonbRezult})
-        QVERIFY(a->isEnabled());
+    // (The hidden 本部報告成績表 entry is reached through its toolbar button.)
+    QVERIFY(ui(w).JunPrint->isEnabled());
     for (const char *key : {"LPrint", "HonbR"})
         QVERIFY(ui(w).toolbarButton(key)->isEnabled());
     // The result outputs are there; the result-file entry waits for a shown rider.
