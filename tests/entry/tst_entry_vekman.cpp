@@ -188,6 +188,10 @@ void TestVekMan::startupRepairsBadSettings_data()
                                             << "False"
                                             << " 5"
                                             << "False" << false;
+    QTest::newRow("first size past the table") << " 6"
+                                               << "True"
+                                               << " 5"
+                                               << "True" << true;
     QTest::newRow("negative size") << "-3"
                                    << "True"
                                    << " 5"
