@@ -6,6 +6,7 @@
 #include "ScreenSize.h"
 #include "StartupLogic.h"
 #include "fomSplash.h"
+#include "scoring/bridge/BridgeRequests.h"
 #include "scoring/cardintake/CardErrPanel.h"
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/cardintake/CardReaderPort.h"
@@ -91,6 +92,7 @@ struct fomTrComMain::Private
     // Made at start-up, when the window takes card messages.
     CardIntake *intake = nullptr;
     ScoreEntry *entry = nullptr;
+    BridgeRequests *bridge = nullptr;
 
     qint64 hwnd = 0;
     qint64 receptHwnd = 0;
@@ -140,6 +142,8 @@ void fomTrComMain::deleteParts()
 {
     if (d->intake)
         delete d->intake->errPanel();
+    delete d->bridge;
+    d->bridge = nullptr;
     const QList<QObject *> parts = {d->entry,    d->intake, d->tieBreak,  d->deletions,
                                     d->settings, d->setup,  d->history,   d->files,
                                     d->loader,   d->screen, d->scoreCard, d->port};
@@ -210,6 +214,21 @@ void fomTrComMain::buildParts()
         m.mdl, m.form, m.grids, {this, ui.cmdClass}, d->commands, d->resultHooks(), this);
     d->printing = new PrintCommands(
         m.mdl, m.grids, {this, ui.cmdClass}, d->commands, [this] { return d->dialogBracket(); },
+        this);
+    d->bridge = new BridgeRequests(
+        {ui.cmdClass,
+         {ui.txtRider[0], ui.txtRider[1], ui.txtRider[2]},
+         ui.updRider,
+         ui.MSFlexGrid1,
+         ui.lapButtons},
+        d->commands,
+        [this] {
+            const QList<QAction *> &entries = d->history->MenuFiles();
+            if (entries.isEmpty() || !entries.first()->isVisible())
+                return false;
+            entries.first()->trigger();
+            return true;
+        },
         this);
 }
 
@@ -516,6 +535,13 @@ void fomTrComMain::registerWindows()
     d->ui.txtRecept->lower();
     auto *window = msg::WindowRegistration::attach(this, "fomTrComMain");
     d->hwnd = window ? window->handle() : 0;
+    if (window) {
+        // The card bridge's requests; the card hook goes in front of this procedure.
+        window->setHandler([bridge = QPointer<BridgeRequests>(d->bridge)](const msg::Message &m) {
+            return bridge ? bridge->handle(m).value_or(0) : 0;
+        });
+        d->bridge->publish(msg::Handle(d->hwnd));
+    }
     auto *recept =
         msg::WindowRegistration::attach(d->ui.txtRecept, "TextBox", msg::Handle(d->hwnd));
     d->receptHwnd = recept ? recept->handle() : 0;

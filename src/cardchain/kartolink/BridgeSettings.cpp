@@ -1,0 +1,113 @@
+#include "BridgeSettings.h"
+
+#include "platform/profile.h"
+#include "platform/sjis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kartolink {
+
+bool parseCommandLine(const QString &line, CBridgeSettings &s)
+{
+    QString text = line;
+    while (text.endsWith(u' '))
+        text.chop(1);
+    QStringList parts{QString()};
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u' ' && !quoted)
+            parts << QString();
+        else
+            parts.last() += c;
+    }
+    if (parts.size() > kArgumentSlots)
+        return false;
+    for (const QString &part : parts)
+        if (platform::sjis::byteLength(part.toStdString()) >= std::size_t(kArgumentBytes))
+            return false;
+    s.arguments = parts;
+    s.argumentCount = int(parts.size()) - 1;
+    if (s.argumentCount >= 1) {
+        QString image = parts.at(1);
+        image.replace(u'\\', u'/');
+        const QFileInfo info(image);
+        s.imageBaseName = info.completeBaseName();
+        s.imageFileName = info.fileName();
+    }
+    return true;
+}
+
+bool readAllBibsFlag(const QByteArray &firstLine)
+{
+    const qsizetype n = firstLine.size();
+    if (n == 6 || n < 7)
+        return false;
+    const qsizetype at = firstLine.indexOf("#TRUE#");
+    return at >= 0 && at <= n - 7;
+}
+
+QByteArray historyEventPath(const QByteArray &firstLine)
+{
+    QByteArray path = firstLine;
+    if (path.size() >= 2 && path.at(path.size() - 2) == '"')
+        path.truncate(path.size() - 2);
+    if (path.startsWith('"'))
+        path.remove(0, 1);
+    return path;
+}
+
+QString runFolderPath(const QString &dataFolder, const QDateTime &at)
+{
+    return dataFolder + u'/' + at.toString(QStringLiteral("yyyy-MM-dd--hh-mm-ss"));
+}
+
+bool readFirstLine(const QString &path, int maxBytes, QByteArray &line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    line = f.readLine(maxBytes + 1);
+    // Read as text: a CR LF line end is one line-feed character.
+    if (line.endsWith("\r\n"))
+        line.replace(line.size() - 2, 2, "\n");
+    return !line.isEmpty();
+}
+
+namespace {
+
+QString iniText(const std::string &ini, const char *section, const char *key, const char *def = "")
+{
+    const std::string value = platform::profile::getString(ini, section, key, def);
+    return QString::fromStdString(platform::sjis::cutUtf8ToBytes(value, 198));
+}
+
+} // namespace
+
+void loadIniKeys(const QString &programPath, CBridgeSettings &s)
+{
+    const QFileInfo program(programPath);
+    s.programFolder = program.absolutePath() + u'/';
+    s.settingsPath = s.programFolder + program.completeBaseName() + QStringLiteral(".ini");
+    const std::string ini = s.settingsPath.toStdString();
+
+    s.installFolder = iniText(ini, "bike", "install_folder");
+    s.scoringProgramPath = s.installFolder + iniText(ini, "bike", "appication_name");
+    s.historyPath = s.installFolder + iniText(ini, "bike", "ini_filename");
+    s.accuracyPath = s.installFolder + iniText(ini, "bike", "seido_ini_filename", "SeidSet.ini");
+
+    s.dataFolder = s.programFolder + QStringLiteral("Data");
+    QDir().mkpath(s.dataFolder);
+
+    s.watchCount = platform::profile::getInt(ini, "app", "bike_watch_count", 5);
+    s.watchSleep = platform::profile::getInt(ini, "app", "bike_watch_sleep", 1000);
+    const QString analyser = iniText(ini, "analyzer", "application_name");
+    s.testMode = analyser.isEmpty();
+    if (!s.testMode)
+        s.analyserPath = s.programFolder + analyser;
+}
+
+} // namespace kartolink

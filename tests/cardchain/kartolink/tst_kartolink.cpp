@@ -1,0 +1,357 @@
+// The card bridge against a running scoring window: the requests it sends are carried out on the
+// window's own controls (class, rider, hand entry, lap, marks), the overwrite question, the bib
+// search's end, the dialog and its GO in test mode, and the program started as a process on a
+// card image: its run folder, result.txt, debug.log and the card shown unsaved.
+#include "BridgeTestFiles.h"
+#include "CardMessage.h"
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "TestSupport.h"
+#include "cardchain/kartolink/Kartolink.h"
+#include "common/EventFile.h"
+#include "common/mdlKeireki.h"
+#include "platform/ProcessLock.h"
+#include "platform/paths.h"
+#include "platform/sjis.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+using namespace kartolink;
+using scoringtest::ui;
+
+namespace {
+
+using bridgetest::fixedClock;
+using bridgetest::linesOf;
+
+// Output of the analyser for a card of class 1, lap `lap`, bib 12 (rows 5 and 17) and marks.
+QByteArray analyserOutput(int lap, const QByteArray &marks)
+{
+    QList<QByteArray> rows(23, QByteArray("000000"));
+    rows[0][2] = '1';
+    rows[1][lap + 1] = '1';
+    rows[13][0] = '1';
+    rows[21][0] = '1';
+    for (int i = 0; i < marks.size(); ++i)
+        rows[i + 3][QByteArray("01235").indexOf(marks.at(i)) + 1] = '1';
+    QByteArray text = "1\r\nOK\r\n";
+    for (const QByteArray &r : rows)
+        text += r + "\r\n";
+    return text;
+}
+
+// The scoring window started without a file, the meeting in its file history: class 1 "IA"
+// (3 laps, 10 sections) with bibs 5, 7 (lap 1 stored) and 12; class 2 "IB" with bib 21.
+struct Scoring
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    QString path;
+    std::unique_ptr<scoring::fomTrComMain> w;
+    BridgeLog log;
+    QStringList errors;
+    QStringList messages;
+    QStringList questions;
+    bool answerYes = true;
+
+    Scoring()
+    {
+        scoring::mainWindowHooks() = scoring::MainWindowHooks{};
+        cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
+        mainwindowfixture::writeMasters(env);
+        testsupport::EventFileBuilder b;
+        b.event(5).slot(0, 1, 3, 10).slot(1, 2, 4, 10);
+        b.rider(QStringLiteral("山田 一郎")).inClass(1, 5);
+        b.rider(QStringLiteral("鈴木 二郎")).inClass(1, 7).lap(1, "0012300000");
+        b.rider(QStringLiteral("佐藤 三郎")).inClass(1, 12);
+        b.rider(QStringLiteral("田中 四郎")).inClass(2, 21);
+        path = b.write(env.file("VekData/meet.vek"));
+        common::mdlKeireki::saveHistory({path});
+        w = std::make_unique<scoring::fomTrComMain>();
+        w->show();
+        if (!w->Form_Load(QString()))
+            qFatal("start-up failed");
+        log.setClock(fixedClock);
+        log.setRunFolder(env.home());
+        boxes.clear();
+    }
+    ~Scoring() { w.reset(); }
+
+    ScoringDriver driver()
+    {
+        return ScoringDriver(
+            log, {[this](const QString &t) { errors << t; },
+                  [this](const QString &t, const QString &title) { messages << title + u'|' + t; },
+                  [this](const QString &q) {
+                      questions << q;
+                      return answerYes;
+                  }});
+    }
+    platform::Grid &card() { return ui(*w).grids.MSFlexGrid1; }
+    QString rowText(int row)
+    {
+        QString s;
+        for (int c = 2; c <= 11; ++c)
+            s += card().textMatrix(row, c).isEmpty() ? QStringLiteral("_")
+                                                     : card().textMatrix(row, c);
+        return s;
+    }
+    bool handEntryOn()
+    {
+        const QAction *unlock =
+            ui(*w).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+        return unlock && unlock->isChecked();
+    }
+    QByteArray fileBytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Kartolink.ini, SeidSet.ini, the current-event file and the analyser's test output.
+    void bridgeFiles(const QByteArray &output, int watchCount = 5)
+    {
+        env.writeFile("Kartolink.ini",
+                      "[bike]\r\ninstall_folder=" + env.home().toUtf8() +
+                          "/\r\nini_filename=MenuFeTR.ini\r\nappication_name=Pk98Project\r\n"
+                          "[app]\r\nbike_watch_count=" +
+                          QByteArray::number(watchCount) + "\r\nbike_watch_sleep=0\r\n");
+        env.writeFile("SeidSet.ini", "6,#FALSE#\r\n");
+        env.writeFile("MenuFeTR.ini", "\"" + path.toUtf8() + "\"\r\n");
+        env.writeFile("Data/test.txt", output);
+    }
+};
+
+// Runs the bridge program on arguments while this process serves the scoring window; gives the
+// boxes it showed ("title|text").
+QStringList runBridge(const QStringList &arguments)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    e.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+    p.setProcessEnvironment(e);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Kartolink"),
+            arguments);
+    if (!p.waitForStarted())
+        return {QStringLiteral("not started")};
+    while (!p.waitForFinished(10))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QStringList boxes;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("MSGBOX ")))
+            continue;
+        const qsizetype t = line.indexOf(QStringLiteral("title=")) + 6;
+        const qsizetype b = line.indexOf(QStringLiteral(" buttons="));
+        const qsizetype x = line.indexOf(QStringLiteral(" text=")) + 6;
+        boxes << line.mid(t, b - t) + u'|' + line.mid(x);
+    }
+    return boxes;
+}
+
+QStringList runFolders(const QString &data)
+{
+    return QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TstKartolink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void entersACardThroughTheWindowsControls();
+    void overwriteQuestionAndNo();
+    void overwriteQuestionAndYes();
+    void unknownBibEndsTheSearch();
+    void classButtonRefusals();
+    void dialogAndGoInTestMode();
+    void programOnACardImage();
+    void secondCopyAndMissingScoringWindow();
+};
+
+void TstKartolink::entersACardThroughTheWindowsControls()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram());
+    QCOMPARE(qint64(d.target()), t.w->windowHandle());
+    QVERIFY(d.SearchControls());
+    QVERIFY(d.TriggerMenuCommand());
+    const QByteArray before = t.fileBytes();
+    QCOMPARE(QString::fromStdString(ui(*t.w).mdl.CurrentEventPath), t.path);
+
+    QVERIFY(d.EnterCard(1, 2, QStringLiteral("12"), QStringLiteral("0123501235"), t.path));
+    QVERIFY(t.errors.isEmpty());
+    QCOMPARE(ui(*t.w).txtRider[0]->text(), QStringLiteral("IA"));
+    QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 12"));
+    QCOMPARE(ui(*t.w).txtRider[2]->text(), QStringLiteral("佐藤 三郎"));
+    QVERIFY(t.handEntryOn());
+    QCOMPARE(t.rowText(2), QStringLiteral("0123501235"));
+    QCOMPARE(t.messages,
+             QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QVERIFY(t.questions.isEmpty());
+    // Nothing is saved: the event file is as it was.
+    QCOMPARE(t.fileBytes(), before);
+    const QStringList debug = linesOf(t.env.file("debug.log"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - jumpNumber)ゼッケン:[12]検索"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - 先頭が 空白 ,0 以外"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] -  [ 12]") ||
+            debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] - [ 12]"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - 一致!"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - 同じゼッケンをもっている"));
+}
+
+void TstKartolink::overwriteQuestionAndNo()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    t.answerYes = false;
+    QVERIFY(!d.EnterCard(1, 1, QStringLiteral("7"), QStringLiteral("5555555555"), t.path));
+    QCOMPARE(t.questions,
+             QStringList({"クラス=(1)\nラップ=(1)\nゼッケン=(7)\nスコア=(5555555555)\n\n"
+                          "上書きしますか？"}));
+    QCOMPARE(t.rowText(1), QStringLiteral("0012300000"));
+    QVERIFY(t.messages.isEmpty());
+    QVERIFY(t.errors.isEmpty());
+}
+
+void TstKartolink::overwriteQuestionAndYes()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    QVERIFY(d.EnterCard(1, 1, QStringLiteral("7"), QStringLiteral("5555555555"), t.path));
+    QCOMPARE(t.questions.size(), 1);
+    QCOMPARE(t.rowText(1), QStringLiteral("5555555555"));
+    // A lap without stored marks asks nothing.
+    t.questions.clear();
+    QVERIFY(d.EnterCard(1, 2, QStringLiteral("7"), QStringLiteral("0000000000"), t.path));
+    QVERIFY(t.questions.isEmpty());
+}
+
+void TstKartolink::unknownBibEndsTheSearch()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    QVERIFY(!d.EnterCard(1, 1, QStringLiteral("99"), QStringLiteral("0000000000"), t.path));
+    QCOMPARE(t.errors, QStringList({"ゼッケンが見つかりませんでした。"}));
+    // The search stepped to the end of the list, where the last rider stays shown.
+    QCOMPARE(ui(*t.w).updRider->value(), 0);
+    QVERIFY(!t.handEntryOn());
+    const QStringList debug = linesOf(t.env.file("debug.log"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - jumpNumber)ゼッケン比較用[ 99]"));
+}
+
+void TstKartolink::classButtonRefusals()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    ui(*t.w).cmdClass[1]->setEnabled(false);
+    QVERIFY(!d.SelectClass(1));
+    QCOMPARE(t.errors, QStringList({"クラスが選択できません"}));
+    t.errors.clear();
+    QVERIFY(!d.SelectClass(7));
+    QCOMPARE(t.errors, QStringList({"ウインドウが選択できません"}));
+    t.errors.clear();
+    QVERIFY(d.SelectClass(2));
+    QCOMPARE(ui(*t.w).txtRider[0]->text(), QStringLiteral("IB"));
+    QVERIFY(t.errors.isEmpty());
+}
+
+// Without an image the dialog is shown; GO takes test.txt from the data folder as the analyser's
+// output and enters the card.
+void TstKartolink::dialogAndGoInTestMode()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(3, "3333333333"));
+    BridgeLog log;
+    Kartolink *w = Kartolink::start(t.env.file("Kartolink"), QStringLiteral("Kartolink"), log);
+    QVERIFY(w);
+    std::unique_ptr<Kartolink> owner(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->timer->isActive());
+    QVERIFY(w->settings().testMode);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kartolink"));
+    QCOMPARE(w->lblText->text(), QStringLiteral("ダイアログベースアプリの例"));
+    QCOMPARE(w->cmdOk->text(), QStringLiteral("OK"));
+    QCOMPARE(w->cmdGo->text(), QStringLiteral("GO"));
+    w->grab().save(QDir::tempPath() + QStringLiteral("/Kartolink.png"));
+    testsupport::FitOptions fit;
+    TRIAL_VERIFY_FITS(w, fit);
+
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QCOMPARE(t.rowText(3), QStringLiteral("3333333333"));
+    QCOMPARE(t.boxes.last().text,
+             QStringLiteral("記入データを確認した後、保存ボタンを押して下さい。"));
+    QCOMPARE(t.boxes.last().title, QStringLiteral("メッセージ"));
+    QVERIFY(w->isVisible());
+    const QString run = w->settings().runFolder;
+    QCOMPARE(linesOf(run + "/result.txt"),
+             QStringList({"クラス　[1]", "ラップ　[3]", "ゼッケン　[12]", "スコア　[3333333333]"}));
+    QVERIFY(QFile::exists(run + "/output.txt"));
+}
+
+void TstKartolink::programOnACardImage()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"));
+    const QString image = t.env.writeFile("scan/card 01.jpg", "jpeg bytes");
+    const QStringList boxes = runBridge({image});
+    QCOMPARE(boxes, QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QCOMPARE(t.rowText(2), QStringLiteral("0101010101"));
+    QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 12"));
+    // Only typed: the rider's record holds no lap 2.
+    common::RiderRecord rider;
+    QVERIFY(common::readRider(t.path, 4, rider));
+    QCOMPARE(rider.RiderName, QStringLiteral("佐藤 三郎"));
+    QCOMPARE(QByteArray(rider.LapMarks[1]).replace('\0', ' ').trimmed(), QByteArray());
+
+    const QStringList runs = runFolders(t.env.file("Data"));
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d--\\d\\d-\\d\\d-\\d\\d$"))
+                .match(runs.first())
+                .hasMatch());
+    const QString run = t.env.file("Data/" + runs.first());
+    QCOMPARE(QDir(run).entryList(QDir::Files),
+             QStringList({"card 01.jpg", "debug.log", "output.txt", "result.txt"}));
+    QCOMPARE(linesOf(run + "/result.txt"),
+             QStringList({"クラス　[1]", "ラップ　[2]", "ゼッケン　[12]", "スコア　[0101010101]"}));
+    const QStringList debug = linesOf(run + "/debug.log");
+    const QRegularExpression stamp(
+        QStringLiteral("^\\[\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\] - "));
+    QStringList texts;
+    for (const QString &line : debug) {
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+        texts << line.mid(24);
+    }
+    for (const char *wanted : {"m_hTargetWnd OK", "NumberBox OK!", "クラス　[1]", "ゼッケン　[12]",
+                               "スコア　[0101010101]", "一致!", "書き込みチェック用にバイナリ読込"})
+        QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+}
+
+void TstKartolink::secondCopyAndMissingScoringWindow()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(1, "0000000000"), 0);
+    {
+        platform::ProcessLock running(platform::paths::runtimeFolder() + "/Pk2009.lock");
+        QVERIFY(running.tryLock());
+        QCOMPARE(runBridge({t.env.file("x.jpg")}), QStringList({"ERROR|既に起動されています"}));
+        QVERIFY(runFolders(t.env.file("Data")).isEmpty());
+    }
+    // Watch count 0 and no scoring window: the bridge ends without starting it.
+    t.w.reset();
+    QCOMPARE(
+        runBridge({t.env.file("x.jpg")}),
+        QStringList({"Not Found |Ozrアプリケーション[Vek98トライアル]が見つかりませんでした"}));
+}
+
+QTEST_MAIN(TstKartolink)
+#include "tst_kartolink.moc"
