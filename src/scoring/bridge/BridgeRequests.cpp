@@ -24,17 +24,17 @@ BridgeRequests::BridgeRequests(Controls controls, MainCommands &commands, Reopen
 
 void BridgeRequests::publish(msg::Handle window)
 {
-    if (window == 0)
-        return;
-    for (std::size_t i = 0; i < c_.boxes.size(); ++i)
-        if (c_.boxes[i] && !boxRegs_[i])
-            boxRegs_[i] =
-                new msg::WindowRegistration("TextBox", std::string(), window, c_.boxes[i]);
-    for (std::size_t k = 1; k < c_.cmdClass.size(); ++k)
-        if (c_.cmdClass[k] && !buttonRegs_[k])
-            buttonRegs_[k] =
-                new msg::WindowRegistration("CommandButton", std::string(), window, c_.cmdClass[k]);
-    refreshCaptions();
+    window_ = window;
+}
+
+// A control becomes a window of its own the first time the bridge asks for it, so a scoring
+// window that no bridge drives registers no more than its own windows.
+msg::WindowRegistration *BridgeRequests::registration(QPointer<msg::WindowRegistration> &reg,
+                                                      QWidget *control, const char *className)
+{
+    if (!reg && control && window_ != 0)
+        reg = new msg::WindowRegistration(className, std::string(), window_, control);
+    return reg;
 }
 
 void BridgeRequests::refreshCaptions()
@@ -75,14 +75,16 @@ std::optional<std::int64_t> BridgeRequests::handle(const msg::Message &message)
         answer = typeMark(message.wParam);
         break;
     case br::kBoxHandle:
-        answer = message.wParam >= 0 && message.wParam < std::int64_t(boxRegs_.size())
-                     ? handleOf(boxRegs_[std::size_t(message.wParam)])
-                     : 0;
+        if (message.wParam >= 0 && message.wParam < std::int64_t(boxRegs_.size())) {
+            const auto i = std::size_t(message.wParam);
+            answer = handleOf(registration(boxRegs_[i], c_.boxes[i], "TextBox"));
+        }
         break;
     case br::kClassButtonHandle:
-        answer = message.wParam >= 1 && message.wParam < std::int64_t(buttonRegs_.size())
-                     ? handleOf(buttonRegs_[std::size_t(message.wParam)])
-                     : 0;
+        if (message.wParam >= 1 && message.wParam < std::int64_t(buttonRegs_.size())) {
+            const auto k = std::size_t(message.wParam);
+            answer = handleOf(registration(buttonRegs_[k], c_.cmdClass[k], "CommandButton"));
+        }
         break;
     default:
         return std::nullopt;

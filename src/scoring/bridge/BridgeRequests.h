@@ -44,7 +44,8 @@ public:
     BridgeRequests(Controls controls, MainCommands &commands, Reopen reopen,
                    QObject *parent = nullptr);
 
-    // Publishes the boxes and buttons as children of the window `window`.
+    // The window the boxes and buttons are published under (as its children) when the bridge
+    // asks for them.
     void publish(platform::messaging::Handle window);
     // Carries out one request; nullopt for a message that is not one.
     std::optional<std::int64_t> handle(const platform::messaging::Message &message);
@@ -57,10 +58,14 @@ private:
     std::int64_t typeMark(std::int64_t code);
     std::int64_t handleOf(platform::messaging::WindowRegistration *reg) const;
     void refreshCaptions();
+    platform::messaging::WindowRegistration *
+    registration(QPointer<platform::messaging::WindowRegistration> &reg, QWidget *control,
+                 const char *className);
 
     Controls c_;
     MainCommands &commands_;
     Reopen reopen_;
+    platform::messaging::Handle window_ = 0;
     std::array<QPointer<platform::messaging::WindowRegistration>, 3> boxRegs_{};
     std::array<QPointer<platform::messaging::WindowRegistration>, 7> buttonRegs_{};
 };
