@@ -228,8 +228,8 @@ void CardKeyboard::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
 
 void CardKeyboard::CaptureImeReading()
 {
-    const QString reading = pendingReading_;
-    pendingReading_.clear();
+    const QString reading = nameReading_.resultReading();
+    nameReading_.takeResult();
     if (reading == QStringLiteral(" "))
         return;
     card.txtDummy->setText(reading);
@@ -292,16 +292,11 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         return false;
     const QString preedit = ie->preeditString();
     const QString commit = ie->commitString();
-    if (index == field::RiderName && !preedit.isEmpty() && rules::isReadingText(preedit))
-        lastReading_ = preedit;
+    if (index == field::RiderName)
+        nameReading_.observe(ie);
     if (commit.isEmpty())
         return false;
     QLineEdit *edit = card.field(index);
-    if (index == field::RiderName) {
-        pendingReading_ =
-            lastReading_.isEmpty() && rules::isReadingText(commit) ? commit : lastReading_;
-        lastReading_.clear();
-    }
     // Close the composition, then type the committed characters one by one.
     imeBusy_ = true;
     QInputMethodEvent end;

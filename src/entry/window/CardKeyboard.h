@@ -4,6 +4,7 @@
 // field's byte limit in insert or overwrite mode, the reading of a composed name captured into
 // the reading field, the focus colours, and the edits a key or a right click announces.
 #include "entry/store/VekState.h"
+#include "platform/ReadingCapture.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -74,8 +75,7 @@ private:
     QLabel *typingPanel_;
     QMetaObject::Connection focusWatch_;
     bool imeBusy_ = false;
-    QString lastReading_;    // all-kana preedit of the composition in progress
-    QString pendingReading_; // reading of the last commit, for CaptureImeReading
+    platform::ReadingCapture nameReading_; // the name field's compositions
 };
 
 } // namespace entry

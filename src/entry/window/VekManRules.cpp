@@ -247,20 +247,4 @@ QString cutAfterVek(const QString &path)
     return at < 0 ? path : path.left(at + 4);
 }
 
-bool isReadingText(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        const bool kana = (c >= 0x3041 && c <= 0x3096) || // hiragana
-                          (c >= 0x309B && c <= 0x309E) || // voicing marks, iteration
-                          (c >= 0x30A1 && c <= 0x30FE) || // katakana, middle dot, long vowel
-                          (c >= 0xFF66 && c <= 0xFF9F);   // half-width katakana
-        if (!kana)
-            return false;
-    }
-    return true;
-}
-
 } // namespace entry::rules

@@ -5,6 +5,7 @@
 // names of new event files and the kana test of the reading capture.
 // Lengths in twips unless stated; byte lengths are CP932 lengths.
 #include "common/ScreenScale.h"
+#include "platform/ReadingCapture.h"
 #include "platform/TextForms.h"
 
 #include <QString>
@@ -123,8 +124,7 @@ QString cutAfterVek(const QString &path);
 
 // --- reading capture ---
 
-// True for a non-empty text of kana only (hiragana, katakana, half-width katakana, the long vowel
-// and voicing marks, the middle dot): a reading the input method is composing.
-bool isReadingText(const QString &text);
+// True for a non-empty text of kana only: a reading the input method is composing.
+using platform::isReadingText;
 
 } // namespace entry::rules
