@@ -72,7 +72,6 @@ void CardKeyboard::watchControls()
         if (c->lineEdit())
             c->lineEdit()->installEventFilter(this);
     }
-    card.mskEdUbin0->installEventFilter(this);
     card.List1->installEventFilter(this);
     if (typingPanel_)
         typingPanel_->installEventFilter(this);
@@ -145,6 +144,12 @@ void CardKeyboard::txtRiderDt_KeyDown(int Index, int &Key)
     // Delete on a held card: the change that follows is an edit.
     if (Key == Qt::Key_Delete && card.heldCard()) {
         card.ChangeArmed = -1;
+        return;
+    }
+    // End in the address lines, and Enter, Down or F12 in the first one, may look the address up.
+    if ((Index == field::Address1 || Index == field::Address2) && addressKey &&
+        addressKey(Index, Key)) {
+        Key = 0;
         return;
     }
     // Enter, Down and F12 move forward through the card.
@@ -337,8 +342,6 @@ bool CardKeyboard::eventFilter(QObject *watched, QEvent *event)
         ToggleInsertMode(); // StatusBar1_PanelClick on the typing-mode panel
         return true;
     }
-    if (watched == card.mskEdUbin0 && event->type() == QEvent::KeyPress)
-        return postalKey(static_cast<QKeyEvent *>(event));
     for (int i = 0; i < 2; ++i) {
         QComboBox *box = card.cmbRiderDt[std::size_t(i)];
         if (watched == box || watched == box->lineEdit()) {
@@ -400,24 +403,6 @@ void CardKeyboard::classListEvent(QEvent *event)
     } else if (event->type() == QEvent::FocusOut) {
         classes.List1_LostFocus();
     }
-}
-
-bool CardKeyboard::postalKey(QKeyEvent *ke)
-{
-    const int key = cardKey(ke);
-    if (key == Qt::Key_Insert) {
-        ToggleInsertMode();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Down) {
-        moveFocusTo(card.field(field::Address1));
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        card.txtNenGetu[1]->setFocus();
-        return true;
-    }
-    return false;
 }
 
 void CardKeyboard::machineEvent(int i, QObject *watched, QEvent *event)

@@ -33,6 +33,8 @@ public:
 
     // True while the card toolbar is in search mode: Enter in the licence field then searches.
     std::function<bool()> searchModeOn;
+    // A key in an address line that the postal lookups take (true: taken).
+    std::function<bool(int index, int key)> addressKey;
 
     std::uint8_t InsertMode = 0; // 0 overwrite, 1 insert
     void ToggleInsertMode();
@@ -61,7 +63,6 @@ private:
     bool cardFieldInputMethod(int index, QInputMethodEvent *ie);
     static bool isClassListKey(const QKeyEvent *ke);
     void classListEvent(QEvent *event);
-    bool postalKey(QKeyEvent *ke);
     void machineEvent(int box, QObject *watched, QEvent *event);
     void licenceClassEvent(QEvent *event);
     bool eventBoxEvent(QEvent *event);

@@ -7,11 +7,13 @@
 #include "entry/window/CardToolbar.h"
 #include "entry/window/CardToolbarDock.h"
 #include "entry/window/ClassEntries.h"
+#include "entry/window/ClubLookup.h"
 #include "entry/window/EntryCard.h"
 #include "entry/window/EntryStartup.h"
 #include "entry/window/ListPane.h"
 #include "entry/window/MainCommands.h"
 #include "entry/window/MainMenus.h"
+#include "entry/window/PostalLookup.h"
 #include "entry/window/WindowLayout.h"
 
 #include "controls/wakoyo/Us6NenGow.h"
@@ -33,6 +35,7 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     wireFileCommands();
     wireCardCommands();
     wireSettings();
+    buildLookups();
 }
 
 fomVekMan::~fomVekMan()
@@ -139,6 +142,20 @@ void fomVekMan::wireSettings()
         card->txtNenGetu[0]->ReSet();
         card->txtNenGetu[1]->ReSet();
     });
+}
+
+void fomVekMan::buildLookups()
+{
+    clubs = new ClubLookup(this, *card, st);
+    connect(toolbar->Toolbar2, &QToolBar::actionTriggered, clubs, &ClubLookup::hideMessage);
+    PostalLookup::Hooks hooks;
+    hooks.prefectureCopy = [this] { return menus->prefectureCopy->isChecked(); };
+    hooks.insertMode = [this] { return int(keyboard->InsertMode); };
+    hooks.toggleInsertMode = [this] { keyboard->ToggleInsertMode(); };
+    postal = new PostalLookup(this, *card, st, hooks);
+    keyboard->addressKey = [this](int index, int key) {
+        return postal->addressLineKey(index, key);
+    };
 }
 
 bool fomVekMan::Form_Load()

@@ -4,8 +4,8 @@
 // class list and entry lines (ClassEntries) and keyboard (CardKeyboard), the registration of
 // cards (CardRegister) and the card toolbar (CardToolbar), the file commands (FileCommands), the
 // start-up (EntryStartup), the docking of the card toolbar (CardToolbarDock), the layout
-// (WindowLayout), the window's own commands (MainCommands) and the entry list's commands
-// (EntryListCommands).
+// (WindowLayout), the window's own commands (MainCommands), the entry list's commands
+// (EntryListCommands) and the card's club and postal lookups (ClubLookup, PostalLookup).
 #include "entry/store/VekState.h"
 
 #include <QMainWindow>
@@ -19,12 +19,14 @@ class CardRegister;
 class CardToolbar;
 class CardToolbarDock;
 class ClassEntries;
+class ClubLookup;
 class EntryCard;
 class EntryStartup;
 class FileCommands;
 class ListPane;
 class MainCommands;
 class MainMenus;
+class PostalLookup;
 class WindowLayout;
 namespace print {
 class EntryListCommands;
@@ -54,6 +56,8 @@ public:
     WindowLayout *layout = nullptr;
     MainCommands *commands = nullptr;
     print::EntryListCommands *entryList = nullptr;
+    ClubLookup *clubs = nullptr;
+    PostalLookup *postal = nullptr;
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
 
@@ -69,6 +73,7 @@ private:
     void wireFileCommands();
     void wireCardCommands();
     void wireSettings();
+    void buildLookups();
 };
 
 } // namespace entry

@@ -1,0 +1,189 @@
+#include "ClubMaster.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace common {
+
+namespace {
+
+const QString kTable = QStringLiteral("ｸﾗﾌﾞﾏｽﾀｰ");
+
+// The table name as an SQL identifier.
+QString quotedTable()
+{
+    return QLatin1Char('"') + QString(kTable).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// A LIKE pattern that matches text literally.
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ClubMaster::tableName()
+{
+    return kTable;
+}
+
+QString ClubMaster::pathIn(const QString &programFolder)
+{
+    // Found case-insensitively, as the entry program and the master program name it differently.
+    const std::string folder = programFolder.toStdString();
+    const std::string mst = platform::paths::findNoCase(folder, "MST");
+    return QString::fromStdString(platform::paths::findNoCase(mst, "Clbmst.mdb"));
+}
+
+ClubMaster::ClubMaster(QString path) : path_(std::move(path)) {}
+
+ClubMaster::~ClubMaster()
+{
+    if (connection_.isEmpty())
+        return;
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool ClubMaster::fail(const QString &what)
+{
+    error_ = what;
+    return false;
+}
+
+bool ClubMaster::open(bool createMissing)
+{
+    if (isOpen())
+        return true;
+    const bool exists = QFileInfo(path_).isFile();
+    if (!exists && !createMissing)
+        return fail(QStringLiteral("ファイルがありません。"));
+    if (!exists && !QDir().mkpath(QFileInfo(path_).absolutePath()))
+        return fail(QStringLiteral("フォルダーを作成できません。"));
+    const QString name = QStringLiteral("clubs-") + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path_);
+        QSqlQuery q(db);
+        const bool ok =
+            db.open() &&
+            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY "
+                                  "AUTOINCREMENT, ClabName TEXT)")
+                       .arg(quotedTable())) &&
+            q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 LIMIT 1").arg(quotedTable()));
+        if (!ok) {
+            error_ = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+            db.close();
+        }
+        if (ok)
+            connection_ = name;
+    }
+    if (connection_.isEmpty()) {
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> ClubMaster::names(Match match, const QString &text)
+{
+    if (!open(false))
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    QString sql = QStringLiteral("SELECT ClabName FROM %1").arg(quotedTable());
+    if (match != Match::All)
+        sql += QStringLiteral(" WHERE ClabName LIKE ? ESCAPE '\\'");
+    q.prepare(sql + QStringLiteral(" ORDER BY ClabName"));
+    if (match == Match::Prefix)
+        q.addBindValue(likeLiteral(text) + QLatin1Char('%'));
+    else if (match == Match::Exact)
+        q.addBindValue(likeLiteral(text));
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return std::nullopt;
+    }
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool ClubMaster::add(const QString &name)
+{
+    return insert(name).has_value();
+}
+
+std::optional<QList<ClubMaster::Row>> ClubMaster::rows(bool byName)
+{
+    if (!open(false))
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    if (!q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 ORDER BY %2")
+                    .arg(quotedTable(),
+                         byName ? QStringLiteral("ClabName, ID") : QStringLiteral("ID")))) {
+        error_ = q.lastError().text();
+        return std::nullopt;
+    }
+    QList<Row> out;
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+std::optional<qint64> ClubMaster::insert(const QString &name)
+{
+    if (!open(false))
+        return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("INSERT INTO %1 (ClabName) VALUES (?)").arg(quotedTable()));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return std::nullopt;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+bool ClubMaster::rename(qint64 id, const QString &name)
+{
+    if (!open(false))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("UPDATE %1 SET ClabName = ? WHERE ID = ?").arg(quotedTable()));
+    q.addBindValue(name);
+    q.addBindValue(id);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return fail(q.lastError().text().isEmpty() ? QStringLiteral("行がありません。")
+                                                   : q.lastError().text());
+    return true;
+}
+
+bool ClubMaster::remove(qint64 id)
+{
+    if (!open(false))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(quotedTable()));
+    q.addBindValue(id);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return fail(q.lastError().text().isEmpty() ? QStringLiteral("行がありません。")
+                                                   : q.lastError().text());
+    return true;
+}
+
+} // namespace common

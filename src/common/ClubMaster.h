@@ -1,0 +1,61 @@
+#pragma once
+// The club master: the table "ｸﾗﾌﾞﾏｽﾀｰ" (ID given by the database, ClabName) in the SQLite file
+// MST/Clbmst.mdb of the program folder, shared by the entry card and the club master program.
+// Names reach SQL only as bound parameters; "*", "?", "%", "_" and quotes in a name are plain
+// characters.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace common {
+
+class ClubMaster
+{
+public:
+    // The table and the file below the program folder.
+    static QString tableName();
+    static QString pathIn(const QString &programFolder);
+
+    // How a name is matched: every club, the clubs whose name begins with the text, or the club of
+    // exactly that name (letter case aside, as the database compares).
+    enum class Match { All, Prefix, Exact };
+
+    struct Row
+    {
+        qint64 id = 0;
+        QString name;
+    };
+
+    explicit ClubMaster(QString path);
+    ~ClubMaster();
+    ClubMaster(const ClubMaster &) = delete;
+    ClubMaster &operator=(const ClubMaster &) = delete;
+
+    // Opens the file. With createMissing a missing file (and its folder and table) is made empty;
+    // without it a missing file is an error. False when it cannot be opened; error() says why.
+    bool open(bool createMissing);
+    bool isOpen() const { return !connection_.isEmpty(); }
+    const QString &path() const { return path_; }
+    const QString &error() const { return error_; }
+
+    // Club names matching text, sorted by name; nothing when the query fails.
+    std::optional<QStringList> names(Match match, const QString &text = QString());
+    // Adds a club by its name; the database gives its ID. False when the insert fails.
+    bool add(const QString &name);
+
+    // Rows for the master program: in stored order or sorted by name.
+    std::optional<QList<Row>> rows(bool byName);
+    // The database's ID of a new club named name; nothing when the insert fails.
+    std::optional<qint64> insert(const QString &name);
+    bool rename(qint64 id, const QString &name);
+    bool remove(qint64 id);
+
+private:
+    bool fail(const QString &what);
+    QString path_;
+    QString connection_;
+    QString error_;
+};
+
+} // namespace common

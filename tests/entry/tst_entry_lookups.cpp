@@ -1,0 +1,680 @@
+// The entry card's lookups in the real window: the club list and "ﾏｽﾀｰに登録" on the club master
+// file, the postal box's keys and the lookup from a postal code or an address, the postal-code
+// dialog with its list, and the prefecture button. A small postal dictionary is written into
+// the program folder for each test.
+#include "DicFixture.h"
+#include "EntryFixture.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
+#include "VekManParts.h"
+
+#include "common/ClubMaster.h"
+#include "common/widgets/mdlResibu.h"
+#include "controls/adrola/PostDic.h"
+#include "controls/adrola/PostModule.h"
+#include "controls/adrola/Us6PostZip.h"
+#include "controls/wakoyo/Us6NenGow.h"
+#include "entry/window/ClubLookup.h"
+#include "entry/window/PostalLookup.h"
+#include "entry/window/PostalRules.h"
+#include "entry/window/fomXpost.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using entry::fomVekMan;
+namespace field = entry::field;
+
+namespace {
+
+void resetPostalModule()
+{
+    adrola::PostDic::DicFolder().clear();
+    adrola::PostDic::HostDicFolder().clear();
+    adrola::DicSetting::removeSection();
+    adrola::PostModule::PendingComposition().clear();
+    adrola::PostModule::UnhookAddressBox();
+}
+
+// The entry window on the fixture's masters, with the small postal dictionary in its folder.
+struct Window
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    std::unique_ptr<fomVekMan> w;
+    Window()
+    {
+        entryfixture::writeMasters(env);
+        adrolatest::writeDictionary(env.file(QStringLiteral("PostZip1.Dic")),
+                                    adrolatest::smallDictionary());
+        w = std::make_unique<fomVekMan>();
+        if (!w->Form_Load())
+            qWarning("start-up failed");
+        w->show();
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(w.get());
+    }
+    QLineEdit *field(int f) const { return w->card->field(f); }
+    QLineEdit *post() const { return w->card->mskEdUbin0; }
+    // Types the digits into the empty postal box.
+    void typePostal(const QString &digits)
+    {
+        post()->setFocus();
+        post()->setCursorPosition(0);
+        QTest::keyClicks(post(), digits);
+    }
+    QString setting(const char *key) const
+    {
+        return QString::fromStdString(common::mdlResibu::GetIniString(
+            "OtherSet", key, env.file(QStringLiteral("Pk98setUp.ini")).toStdString()));
+    }
+    // Registers the card with F1 and loads it back from the data list: a held card.
+    void holdRegisteredCard()
+    {
+        QTest::keyClick(field(field::RiderName), Qt::Key_F1);
+        const QRect first = w->lists->DataList->visualRect(w->lists->dataListModel->index(0));
+        QTest::mouseClick(w->lists->DataList->viewport(), Qt::LeftButton, {}, first.center());
+    }
+};
+
+QColor textColour(const QWidget *w)
+{
+    return w->palette().color(QPalette::Text);
+}
+
+// Runs fn on the postal-code dialog once it is open and its list is filled.
+void whenDialogListed(std::function<void(entry::fomXpost *)> fn)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, fn] {
+        auto *dlg = qobject_cast<entry::fomXpost *>(QApplication::activeModalWidget());
+        // Open, and the search its timer starts has run.
+        if (!dlg || !dlg->isVisible() || dlg->Timer1.isActive())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        fn(dlg);
+    });
+    poll->start(5);
+}
+
+// Clicks a row of the dialog's list.
+void chooseRow(entry::fomXpost *dlg, int row)
+{
+    QTableView *view = dlg->Us6PostZip1->grdView;
+    const QRect cell = view->visualRect(dlg->Us6PostZip1->grid()->index(row, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QString picturesDir()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/entry-lookups");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestEntryLookups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { adrolatest::isolateUserSettings(); }
+    void init() { resetPostalModule(); }
+    void cleanup() { resetPostalModule(); }
+    void clubMasterTable();
+    void registeringClubs();
+    void clubListAndF5();
+    void clubNamesAreLiteral();
+    void digitCaret_data();
+    void digitCaret();
+    void postalEnterFillsTheCard();
+    void prefectureInFrontOfTheAddress();
+    void postalCodeWithoutHit();
+    void postalBoxTyping();
+    void severalHitsOpenTheDialog();
+    void dialogCancelAndPlace();
+    void postalButtonByAddress();
+    void lookupMarksAHeldCard();
+    void prefectureButton();
+    void addressLineKeys();
+    void pictures();
+};
+
+void TestEntryLookups::clubMasterTable()
+{
+    testsupport::TestEnv env;
+    const QString path = common::ClubMaster::pathIn(env.home());
+    QCOMPARE(path, env.home() + QStringLiteral("/MST/Clbmst.mdb"));
+    {
+        common::ClubMaster m(path);
+        QVERIFY(!m.open(false)); // the master program does not create it
+        QVERIFY(m.open(true));
+        QVERIFY(m.add(QStringLiteral("Ｂクラブ")));
+        QVERIFY(m.add(QStringLiteral("Ａクラブ")));
+        const auto stored = m.rows(false);
+        QVERIFY(stored);
+        QCOMPARE(stored->size(), 2);
+        QCOMPARE(stored->at(0).name, QStringLiteral("Ｂクラブ"));
+        QVERIFY(stored->at(1).id > stored->at(0).id);
+        QCOMPARE(m.names(common::ClubMaster::Match::All).value(),
+                 (QStringList{"Ａクラブ", "Ｂクラブ"}));
+        QVERIFY(m.rename(stored->at(0).id, QStringLiteral("Ｃクラブ")));
+        QVERIFY(m.remove(stored->at(1).id));
+        QVERIFY(!m.remove(stored->at(1).id));
+    }
+    // The file is an SQLite database with the table and both columns.
+    common::ClubMaster again(path);
+    QVERIFY(again.open(false));
+    QCOMPARE(again.names(common::ClubMaster::Match::All).value(), QStringList{"Ｃクラブ"});
+}
+
+void TestEntryLookups::registeringClubs()
+{
+    Window t;
+    entry::ClubLookup *clubs = t.w->clubs;
+    QLineEdit *club = t.field(field::Club);
+    club->setFocus();
+    // An empty name adds nothing and leaves the focus in the field.
+    clubs->cmdclab[2]->click();
+    QVERIFY(!clubs->lblClabMsg->isVisible());
+    QVERIFY(club->hasFocus());
+
+    testsupport::typeText(club, QStringLiteral("トライアル倶楽部"));
+    clubs->cmdclab[2]->click();
+    QVERIFY(clubs->lblClabMsg->isVisible());
+    QCOMPARE(clubs->lblClabMsg->text(), QStringLiteral(" マスターに追加しました "));
+    QCOMPARE(clubs->lblClabMsg->palette().color(QPalette::Window), QColor(0, 0, 0xFF));
+    QCOMPARE(clubs->lblClabMsg->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(clubs->lblClabMsg->pos(), QPoint(club->x(), club->y() + club->height()));
+    QVERIFY(club->hasFocus());
+    QVERIFY(QFileInfo(t.env.file(QStringLiteral("MST/Clbmst.mdb"))).isFile());
+
+    clubs->cmdclab[2]->click();
+    QCOMPARE(clubs->lblClabMsg->text(), QStringLiteral(" すでに登録済みです！"));
+    QCOMPARE(clubs->lblClabMsg->palette().color(QPalette::Window), QColor(0xFF, 0, 0));
+    QVERIFY(clubs->lblClabMsg->width() >=
+            clubs->lblClabMsg->fontMetrics().horizontalAdvance(clubs->lblClabMsg->text()));
+    common::ClubMaster m(common::ClubMaster::pathIn(t.env.home()));
+    QCOMPARE(m.names(common::ClubMaster::Match::All).value(), QStringList{"トライアル倶楽部"});
+
+    // Leaving the club field hides the message; so does a click on the card toolbar.
+    t.field(field::Remarks)->setFocus();
+    QVERIFY(!clubs->lblClabMsg->isVisible());
+    club->setFocus();
+    clubs->cmdclab[2]->click();
+    QVERIFY(clubs->lblClabMsg->isVisible());
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    QVERIFY(!clubs->lblClabMsg->isVisible());
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::clubListAndF5()
+{
+    Window t;
+    {
+        common::ClubMaster m(common::ClubMaster::pathIn(t.env.home()));
+        QVERIFY(m.open(true));
+        for (const char16_t *name : {u"モト北海道", u"アルファ", u"モト札幌", u"ベータ"})
+            QVERIFY(m.add(QString::fromUtf16(name)));
+    }
+    entry::ClubLookup *clubs = t.w->clubs;
+    QLineEdit *club = t.field(field::Club);
+    QVERIFY(!clubs->DBsList->isVisible());
+    club->setFocus();
+    testsupport::typeText(club, QStringLiteral("モト"));
+    QTest::keyClick(club, Qt::Key_F5);
+    QVERIFY(clubs->DBsList->isVisible());
+    QVERIFY(clubs->DBsList->hasFocus());
+    QCOMPARE(clubs->DBsList->count(), 2);
+    QCOMPARE(clubs->DBsList->item(0)->text(), QStringLiteral("モト北海道"));
+    QCOMPARE(clubs->DBsList->item(1)->text(), QStringLiteral("モト札幌"));
+    QCOMPARE(clubs->DBsList->currentRow(), 0);
+    QCOMPARE(clubs->DBsList->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
+    // F5 with the list open closes it.
+    QTest::keyClick(clubs->DBsList, Qt::Key_F5);
+    QVERIFY(!clubs->DBsList->isVisible());
+    QVERIFY(club->hasFocus());
+    // "全表示" lists every club by name; Down and Enter take one into the field.
+    clubs->cmdclab[0]->click();
+    QCOMPARE(clubs->DBsList->count(), 4);
+    QCOMPARE(clubs->DBsList->item(0)->text(), QStringLiteral("アルファ"));
+    QTest::keyClick(clubs->DBsList, Qt::Key_Down);
+    QTest::keyClick(clubs->DBsList, Qt::Key_Return);
+    QVERIFY(!clubs->DBsList->isVisible());
+    QCOMPARE(club->text(), QStringLiteral("ベータ"));
+    QVERIFY(club->hasFocus());
+    QCOMPARE(textColour(club), QColor(Qt::black)); // a new card stays black
+    // Esc closes the list without a pick.
+    clubs->cmdclab[0]->click();
+    QTest::keyClick(clubs->DBsList, Qt::Key_Escape);
+    QVERIFY(!clubs->DBsList->isVisible());
+    QCOMPARE(club->text(), QStringLiteral("ベータ"));
+    // A search that finds nothing opens an empty list, without a message.
+    club->setText(QStringLiteral("ない"));
+    clubs->cmdclab[1]->click();
+    QVERIFY(clubs->DBsList->isVisible());
+    QCOMPARE(clubs->DBsList->count(), 0);
+    QTest::keyClick(clubs->DBsList, Qt::Key_Return);
+    QVERIFY(!clubs->DBsList->isVisible());
+
+    // On a held card the picked club shows red and the card counts as edited.
+    club->setText(QStringLiteral("ベータ"));
+    t.field(field::RiderName)->setText(QStringLiteral("甲"));
+    t.holdRegisteredCard();
+    QCOMPARE(t.w->registration->heldRecord(), std::int16_t(2));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(0));
+    club->setFocus();
+    clubs->cmdclab[0]->click();
+    const QRect second = clubs->DBsList->visualItemRect(clubs->DBsList->item(1));
+    QTest::mouseClick(clubs->DBsList->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(club->text(), QStringLiteral("ベータ"));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(0)); // the same club: no edit
+    clubs->cmdclab[0]->click();
+    const QRect first = clubs->DBsList->visualItemRect(clubs->DBsList->item(0));
+    QTest::mouseClick(clubs->DBsList->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(club->text(), QStringLiteral("アルファ"));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(-1));
+    QCOMPARE(textColour(club), QColor(0xFF, 0, 0));
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::clubNamesAreLiteral()
+{
+    Window t;
+    entry::ClubLookup *clubs = t.w->clubs;
+    QLineEdit *club = t.field(field::Club);
+    club->setFocus();
+    const QStringList names{"A*B", "AxB", "O'Neil", "100%", "1000", "Q?", "QR", "a_b", "aYb"};
+    for (const QString &name : names) {
+        club->setText(name);
+        clubs->cmdclab[2]->click();
+        QCOMPARE(clubs->lblClabMsg->text(), QStringLiteral(" マスターに追加しました "));
+    }
+    // Each is found as written, not as a pattern.
+    const struct
+    {
+        const char *typed;
+        QStringList listed;
+    } searches[] = {{"A*", {"A*B"}}, {"O'", {"O'Neil"}}, {"100%", {"100%"}}, {"Q?", {"Q?"}},
+                    {"a_", {"a_b"}}, {"*", {}},          {"'", {}}};
+    for (const auto &s : searches) {
+        club->setText(QString::fromUtf8(s.typed));
+        clubs->cmdclab[1]->click();
+        QStringList listed;
+        for (int i = 0; i < clubs->DBsList->count(); ++i)
+            listed << clubs->DBsList->item(i)->text();
+        QCOMPARE(listed, s.listed);
+        QTest::keyClick(clubs->DBsList, Qt::Key_Escape);
+    }
+    // Registering one of them again is refused as a repeat, the pattern-like ones included.
+    for (const QString &name :
+         {QStringLiteral("A*B"), QStringLiteral("100%"), QStringLiteral("Q?")}) {
+        club->setText(name);
+        clubs->cmdclab[2]->click();
+        QCOMPARE(clubs->lblClabMsg->text(), QStringLiteral(" すでに登録済みです！"));
+    }
+    club->setText(QStringLiteral("A%B"));
+    clubs->cmdclab[2]->click();
+    QCOMPARE(clubs->lblClabMsg->text(), QStringLiteral(" マスターに追加しました "));
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::digitCaret_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("lands");
+    QTest::newRow("empty box") << 0 << 0 << 0;
+    QTest::newRow("caret beyond two digits") << 2 << 6 << 2;
+    QTest::newRow("three digits, caret at the hyphen") << 3 << 3 << 4;
+    QTest::newRow("three digits, caret past the hyphen") << 3 << 4 << 4;
+    QTest::newRow("four digits, caret in the blanks") << 4 << 7 << 5;
+    QTest::newRow("full box, caret in the middle") << 7 << 1 << 1;
+    QTest::newRow("full box, caret at the end") << 7 << 8 << 8;
+}
+
+void TestEntryLookups::digitCaret()
+{
+    QFETCH(int, digits);
+    QFETCH(int, caret);
+    QFETCH(int, lands);
+    QCOMPARE(entry::postal::digitCaret(digits, caret), lands);
+}
+
+void TestEntryLookups::postalEnterFillsTheCard()
+{
+    Window t;
+    QVERIFY(t.w->menus->prefectureCopy->isChecked());
+    t.typePostal(QStringLiteral("1000001"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0001"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区千代田"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0001"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都"));
+    QVERIFY(t.field(field::Address1)->hasFocus());
+    QCOMPARE(t.boxes.count(), 0);
+
+    // With address line 1 filled, Enter only moves on.
+    t.post()->setFocus();
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QVERIFY(t.field(field::Address1)->hasFocus());
+
+    // Without the automatic copy the prefecture field stays empty; six digits do not look up.
+    t.w->menus->prefectureCopy->trigger();
+    QCOMPARE(t.setting("TofuKen"), QStringLiteral("False"));
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    t.typePostal(QStringLiteral("100000"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QVERIFY(t.field(field::Address1)->text().isEmpty());
+    QVERIFY(t.field(field::Address1)->hasFocus());
+    t.post()->setFocus();
+    t.post()->setCursorPosition(7);
+    QTest::keyClicks(t.post(), QStringLiteral("1"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区千代田"));
+    QVERIFY(t.field(field::Prefecture)->text().isEmpty());
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(-1)); // typed digits edit the card
+}
+
+void TestEntryLookups::prefectureInFrontOfTheAddress()
+{
+    Window t;
+    t.env.writeFile(QStringLiteral("Pk98setUp.ini"),
+                    "[OtherSet]\r\nTofuKen=True\r\nPostKenADD=1\r\n");
+    t.typePostal(QStringLiteral("1000005"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("東京都千代田区丸の内"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都"));
+}
+
+void TestEntryLookups::postalCodeWithoutHit()
+{
+    Window t;
+    t.typePostal(QStringLiteral("9999999"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text,
+             QStringLiteral("(999-9999____) に該当する郵便番号はありません。"));
+    QCOMPARE(t.boxes.last().title, QStringLiteral("郵便番号検索"));
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Information);
+    QVERIFY(t.field(field::Address1)->text().isEmpty());
+    QVERIFY(t.field(field::Prefecture)->text().isEmpty());
+    QCOMPARE(t.post()->displayText(), QStringLiteral("999-9999"));
+}
+
+void TestEntryLookups::postalBoxTyping()
+{
+    Window t;
+    QLineEdit *post = t.post();
+    post->setFocus();
+    QCOMPARE(post->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
+    post->setCursorPosition(0);
+    QTest::keyClicks(post, QStringLiteral("1234567"));
+    QCOMPARE(post->displayText(), QStringLiteral("123-4567"));
+    // With the caret in the middle of the unfilled places the digit lands after the last one.
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    post->setFocus();
+    post->setCursorPosition(0);
+    QTest::keyClicks(post, QStringLiteral("12"));
+    post->setCursorPosition(6);
+    QTest::keyClicks(post, QStringLiteral("3"));
+    QCOMPARE(post->displayText(), QStringLiteral("123-    "));
+    post->setCursorPosition(7);
+    QTest::keyClicks(post, QStringLiteral("4"));
+    QCOMPARE(post->displayText(), QStringLiteral("123-4   "));
+    // Up goes to the birth date, Down to address line 1; the box turns white when left.
+    QTest::keyClick(post, Qt::Key_Up);
+    QVERIFY(t.w->card->txtNenGetu[1]->isAncestorOf(QApplication::focusWidget()) ||
+            t.w->card->txtNenGetu[1]->hasFocus());
+    QCOMPARE(post->palette().color(QPalette::Base), QColor(Qt::white));
+    post->setFocus();
+    QTest::keyClick(post, Qt::Key_Down);
+    QVERIFY(t.field(field::Address1)->hasFocus());
+    // Insert in the box switches the typing mode.
+    post->setFocus();
+    QTest::keyClick(post, Qt::Key_Insert);
+    QCOMPARE(t.w->keyboard->InsertMode, std::uint8_t(1));
+
+    // On a held card typing and Backspace turn the box red.
+    t.w->keyboard->ToggleInsertMode();
+    t.field(field::RiderName)->setFocus();
+    testsupport::typeText(t.field(field::RiderName), QStringLiteral("乙"));
+    t.holdRegisteredCard();
+    QCOMPARE(t.w->registration->heldRecord(), std::int16_t(2));
+    QCOMPARE(textColour(post), QColor(Qt::black));
+    post->setFocus();
+    post->setCursorPosition(8);
+    QTest::keyClick(post, Qt::Key_Backspace);
+    QCOMPARE(textColour(post), QColor(0xFF, 0, 0));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(-1));
+}
+
+void TestEntryLookups::severalHitsOpenTheDialog()
+{
+    Window t;
+    t.typePostal(QStringLiteral("1000"));
+    int hits = 0;
+    QString title, district;
+    float fontSize = 0;
+    int border = -1;
+    QStringList fit;
+    whenDialogListed([&](entry::fomXpost *dlg) {
+        hits = dlg->Us6PostZip1->HitCount();
+        title = dlg->windowTitle();
+        fontSize = dlg->Us6PostZip1->FontSize();
+        border = dlg->Us6PostZip1->BorderStyle();
+        district = dlg->Us6PostZip1->grid()->textMatrix(2, 3);
+        dlg->grab().save(picturesDir() + QStringLiteral("/fomXpost.png"));
+        fit = testsupport::fitFailures(dlg);
+        chooseRow(dlg, 3);
+        dlg->cmdOk->click();
+    });
+    QTest::keyClick(t.post(), Qt::Key_F12);
+    QCOMPARE(hits, 3);
+    QCOMPARE(title, QStringLiteral(" 郵便番号検索"));
+    QCOMPARE(fontSize, 10.5f);
+    QCOMPARE(border, 0);
+    QCOMPARE(district, QStringLiteral("大手町 (次のビルを除く)"));
+    QVERIFY2(fit.isEmpty(), qPrintable(fit.join(QLatin1Char('\n'))));
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区丸の内"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0005"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都")); // after OK, from F12
+
+    // Enter in the list takes the row as OK does; the district "以下に掲載がない場合" is selected.
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    t.typePostal(QStringLiteral("001"));
+    hits = 0;
+    whenDialogListed([&](entry::fomXpost *dlg) {
+        hits = dlg->Us6PostZip1->HitCount();
+        dlg->Us6PostZip1->grdView->setFocus();
+        QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_Return);
+    });
+    t.w->postal->cmdYbin->click();
+    QCOMPARE(hits, 1);
+    QLineEdit *address = t.field(field::Address1);
+    QCOMPARE(address->text(), QStringLiteral("札幌市北区以下に掲載がない場合"));
+    QCOMPARE(address->selectedText(), QStringLiteral("以下に掲載がない場合"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("001-0000"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道")); // the button's copy
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::dialogCancelAndPlace()
+{
+    entry::fomXpost::LastRect() = QRect();
+    Window t;
+    t.typePostal(QStringLiteral("1000"));
+    QRect placed;
+    int narrowWidth = 0, okTop = 0;
+    whenDialogListed([&](entry::fomXpost *dlg) {
+        // "県名を付加" is written at once.
+        dlg->chkKenAdd->click();
+        // The dialog keeps a width of at least 1000 twips and lays out its foot.
+        dlg->resize(40, 300);
+        narrowWidth = dlg->width();
+        dlg->resize(500, 400);
+        okTop = dlg->cmdOk->y();
+        dlg->move(30, 40);
+        placed = dlg->geometry();
+        QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_Escape);
+    });
+    QTest::keyClick(t.post(), Qt::Key_F12);
+    QVERIFY(placed.isValid());
+    QCOMPARE(narrowWidth, platform::twipsToPixels(1000 - entry::postal::kXpostFrameWidth));
+    QCOMPARE(okTop, platform::twipsToPixels(platform::pixelsToTwips(400) +
+                                            entry::postal::kXpostFrameHeight - 950));
+    QCOMPARE(t.setting("PostKenADD"), QStringLiteral("1"));
+    QVERIFY(t.field(field::Address1)->text().isEmpty());
+    QVERIFY(t.field(field::Prefecture)->text().isEmpty()); // cancelled: no copy
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0   "));
+
+    // The next lookup opens where and as large as the dialog was closed; F12 cancels too.
+    QRect again;
+    bool ticked = false;
+    whenDialogListed([&](entry::fomXpost *dlg) {
+        again = dlg->geometry();
+        ticked = dlg->chkKenAdd->isChecked();
+        QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_F12);
+    });
+    t.w->postal->cmdYbin->click();
+    QVERIFY(ticked);
+    QCOMPARE(again.size(), placed.size());
+    QCOMPARE(again.topLeft(), placed.topLeft());
+    QVERIFY(t.field(field::Address1)->text().isEmpty());
+    QCOMPARE(t.w->focusWidget(), t.field(field::Address1));
+}
+
+void TestEntryLookups::postalButtonByAddress()
+{
+    Window t;
+    QLineEdit *address = t.field(field::Address1);
+    address->setText(QStringLiteral("札幌市中央区"));
+    int hits = 0;
+    whenDialogListed([&](entry::fomXpost *dlg) {
+        hits = dlg->Us6PostZip1->HitCount();
+        QTableView *view = dlg->Us6PostZip1->grdView;
+        const QPoint at = view->visualRect(dlg->Us6PostZip1->grid()->index(2, 1)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    });
+    t.w->postal->cmdYbin->click();
+    QCOMPARE(hits, 3);
+    QCOMPARE(address->text(), QStringLiteral("札幌市中央区南三条西"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("064-0803"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道"));
+    // A new card stays black and unedited.
+    QCOMPARE(textColour(address), QColor(Qt::black));
+    QCOMPARE(textColour(t.post()), QColor(Qt::black));
+}
+
+void TestEntryLookups::lookupMarksAHeldCard()
+{
+    Window t;
+    t.field(field::RiderName)->setFocus();
+    testsupport::typeText(t.field(field::RiderName), QStringLiteral("丙"));
+    t.holdRegisteredCard();
+    QCOMPARE(t.w->registration->heldRecord(), std::int16_t(2));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(0));
+    // The lookup itself (Enter in the postal box) fills a held card: edited, changed fields red.
+    t.post()->setFocus();
+    t.post()->setText(QStringLiteral("100-0001"));
+    t.w->card->SetCardForeColor(0);
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区千代田"));
+    QCOMPARE(t.w->registration->cardEdited(), std::int16_t(-1));
+    QCOMPARE(textColour(t.field(field::Address1)), QColor(0xFF, 0, 0));
+    QCOMPARE(textColour(t.field(field::Prefecture)), QColor(0xFF, 0, 0));
+    QCOMPARE(textColour(t.post()), QColor(Qt::black)); // unchanged
+    // Registering keeps what the lookup wrote.
+    QTest::keyClick(t.field(field::Address1), Qt::Key_F1);
+    t.holdRegisteredCard();
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区千代田"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0001"));
+}
+
+void TestEntryLookups::prefectureButton()
+{
+    Window t;
+    // A complete postal code fills only the prefecture.
+    t.typePostal(QStringLiteral("0700031"));
+    t.field(field::Address1)->setText(QStringLiteral("どこか"));
+    t.w->postal->cmdKenmei->click();
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道"));
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("どこか"));
+    QVERIFY(t.field(field::Address1)->hasFocus());
+    // An empty postal box and an address of one entry fill address, postal code and prefecture.
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    t.field(field::Address1)->setText(QStringLiteral("東京都千代田区丸の内1-2-3"));
+    t.w->postal->cmdKenmei->click();
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区丸の内1-2-3"));
+    QCOMPARE(t.field(field::Address1)->selectedText(), QStringLiteral("1-2-3"));
+    QCOMPARE(t.post()->displayText(), QStringLiteral("100-0005"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都"));
+    // No hit: only the lookup's own message.
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    t.field(field::Address1)->setText(QStringLiteral("沖縄県那覇市"));
+    t.w->postal->cmdKenmei->click();
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral("(沖縄県那覇市) に該当する住所はありません。"));
+    QCOMPARE(t.boxes.last().title, QStringLiteral("住所検索"));
+    QVERIFY(t.field(field::Prefecture)->text().isEmpty());
+}
+
+void TestEntryLookups::addressLineKeys()
+{
+    Window t;
+    QLineEdit *address = t.field(field::Address1);
+    // Enter with an empty postal box looks the address up and stays in the line.
+    address->setFocus();
+    testsupport::typeText(address, QStringLiteral("旭川市一条通"));
+    QTest::keyClick(address, Qt::Key_Return);
+    QCOMPARE(t.post()->displayText(), QStringLiteral("070-0031"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道"));
+    QVERIFY(address->hasFocus());
+    // With a postal code Enter moves on; End runs the prefecture button.
+    QTest::keyClick(address, Qt::Key_Return);
+    QVERIFY(t.field(field::Address2)->hasFocus());
+    t.field(field::Prefecture)->clear();
+    QTest::keyClick(t.field(field::Address2), Qt::Key_End);
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道"));
+    QVERIFY(address->hasFocus());
+    // Down with an empty postal box only moves on.
+    t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    address->setFocus();
+    address->setText(QStringLiteral("旭川市一条通"));
+    QTest::keyClick(address, Qt::Key_Down);
+    QVERIFY(t.field(field::Address2)->hasFocus());
+    QCOMPARE(t.post()->displayText(), QStringLiteral("   -    "));
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::pictures()
+{
+    Window t;
+    t.w->resize(1100, 700);
+    t.field(field::Club)->setFocus();
+    t.field(field::Club)->setText(QStringLiteral("トライアル倶楽部"));
+    t.w->clubs->cmdclab[2]->click();
+    QVERIFY(t.w->grab().save(picturesDir() + QStringLiteral("/card.png")));
+    // The lookups' own controls fit and overlap nothing on the card.
+    const QStringList failures = testsupport::fitFailures(t.w->card->Frame1);
+    const QStringList mine{"cmdclab", "DBsList", "lblClabMsg", "cmdYbin", "cmdKenmei"};
+    for (const QString &f : failures)
+        for (const QString &name : mine)
+            QVERIFY2(!f.contains(name), qPrintable(f));
+    t.w->clubs->cmdclab[0]->click();
+    QVERIFY(t.w->grab().save(picturesDir() + QStringLiteral("/card-clubs.png")));
+}
+
+QTEST_MAIN(TestEntryLookups)
+#include "tst_entry_lookups.moc"
