@@ -8,10 +8,11 @@
 #include "controls/adrola/Us6PostZip.h"
 #include "platform/Grid.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace entry {
 
@@ -60,6 +61,7 @@ fomXpost::fomXpost(QWidget *mainWindow, const QWidget *kenmei, VekState &state)
 
 fomXpost::~fomXpost()
 {
+    qApp->removeEventFilter(this);
     rememberPlace();
 }
 
@@ -87,12 +89,8 @@ void fomXpost::build()
         if (*KeyCode == 13)
             cmdOk_Click();
     });
-    // Esc and F12 cancel wherever the focus is.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)}) {
-        auto *s = new QShortcut(key, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, &fomXpost::cmdNO_Click);
-    }
+    // The dialog sees the keys before its controls: Esc and F12 cancel wherever the focus is.
+    qApp->installEventFilter(this);
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, &fomXpost::Timer1_Timer);
 }
@@ -126,6 +124,19 @@ void fomXpost::resizeEvent(QResizeEvent *e)
     chkKenAdd->setGeometry(pixelRect(p.check));
     cmdOk->setGeometry(pixelRect(p.ok));
     cmdNO->setGeometry(pixelRect(p.cancel));
+}
+
+bool fomXpost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_F12) {
+            cmdNO_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void fomXpost::SetControl(QLineEdit *PostBox, QLineEdit *AddressBox)

@@ -54,6 +54,7 @@ public:
     void chkKenAdd_Click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *e) override;
     void done(int r) override;
 
