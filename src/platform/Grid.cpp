@@ -534,10 +534,21 @@ int Grid::effectiveColWidth(int c) const
     return w < 0 ? kDefaultColWidth : w;
 }
 
+void Grid::setRowHeightMin(int twips)
+{
+    twips = std::max(0, twips);
+    if (twips == rowHeightMin_)
+        return;
+    rowHeightMin_ = twips;
+    emit layoutReset();
+}
+
 int Grid::effectiveRowHeight(int r) const
 {
     const int h = rowHeight(r);
-    return h < 0 ? kDefaultRowHeight : h;
+    if (h == 0)
+        return 0;
+    return std::max(h < 0 ? kDefaultRowHeight : h, rowHeightMin_);
 }
 
 int Grid::widthOfCols(int first, int last) const

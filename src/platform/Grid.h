@@ -158,7 +158,10 @@ public:
     void setColWidth(int c, int twips);
     int rowHeight(int r) const;
     void setRowHeight(int r, int twips);
-    // Sizes with the defaults applied.
+    // The lowest height a shown row takes (RowHeightMin), 0 = none.
+    int rowHeightMin() const { return rowHeightMin_; }
+    void setRowHeightMin(int twips);
+    // Sizes with the defaults and the row minimum applied.
     int effectiveColWidth(int c) const;
     int effectiveRowHeight(int r) const;
     // Sum of the effective widths of columns first..last.
@@ -252,6 +255,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Col> colInfo_;
     int cols_ = 0;
+    int rowHeightMin_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;

@@ -1,6 +1,7 @@
 #include "ScreenLayout.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace scoring::layout {
 
@@ -29,6 +30,30 @@ int scaled(double twips, float factor)
 int riderSpinnerLeft(float factor)
 {
     return int(std::nearbyint(1980.0 * double(factor) + 150.0 * (double(factor) - 1.0)));
+}
+
+int designedWidth(const char *name, float factor)
+{
+    const std::string_view n(name);
+    // The class caption: a class name and its lap at the label's font (scaled with the factor,
+    // as that font is).
+    if (n == "lblClassName")
+        return scaled(5400, factor);
+    // The spinner stays narrower than the gap between its left edge and the score card.
+    if (n == "updRider")
+        return 195;
+    return -1;
+}
+
+bool keepsFactorOne(int mainButtonWidthPixels)
+{
+    return mainButtonWidthPixels == kFixedScaleButtonTwips / 15;
+}
+
+ImageSize toolbarImageSize(bool fixedScale, float factor)
+{
+    const double side = (fixedScale ? 23.0 : 17.0) * double(factor);
+    return {int(std::lround(side + 1.0)), int(std::lround(side))};
 }
 
 const std::vector<ControlPlace> &controlPlaces()

@@ -49,6 +49,25 @@ const std::vector<ControlPlace> &controlPlaces();
 // Left edge of updRider, which has its own formula.
 int riderSpinnerLeft(float factor);
 
+// The width (twips) a control keeps where the table leaves its width blank; -1 when another
+// routine gives it its width (the lists by their columns, the lap bar by its buttons, the error
+// panel's message by the panel). The spinner keeps 195 twips at every size; the class caption's
+// 5400 twips grow with the factor, as its font does, so a class name with its lap never gets cut.
+int designedWidth(const char *name, float factor);
+
+// Main toolbar buttons 288 twips wide keep every layout at factor 1. Measured in whole pixels
+// of 15 twips, that is a button 19 pixels wide.
+inline constexpr int kFixedScaleButtonTwips = 288;
+bool keepsFactorOne(int mainButtonWidthPixels);
+// The scoring toolbar's images: base 23 px at the fixed scale, else 17; height base × factor and
+// width base × factor + 1, each to the nearest pixel.
+struct ImageSize
+{
+    int width;
+    int height;
+};
+ImageSize toolbarImageSize(bool fixedScale, float factor);
+
 // Window width and height (twips) for a factor.
 inline constexpr double kWindowWidth = 11990;
 inline constexpr double kWindowHeight = 8990;

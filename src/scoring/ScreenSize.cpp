@@ -6,19 +6,23 @@
 #include "common/mdlTryal.h"
 #include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "platform/UpDown.h"
 #include "platform/paths.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMap>
 #include <QScreen>
 #include <QToolBar>
 #include <cmath>
+#include <string_view>
 
 namespace scoring {
 
@@ -28,10 +32,11 @@ using platform::twipsToPixels;
 
 namespace {
 
+// Edges converted to pixels, so controls that meet in twips meet on screen.
 void placeTwips(QWidget *w, double left, double top, double width, double height)
 {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                   twipsToPixels(height));
+    const int x = twipsToPixels(left), y = twipsToPixels(top);
+    w->setGeometry(x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y);
 }
 
 int twips(int pixels)
@@ -39,12 +44,13 @@ int twips(int pixels)
     return platform::pixelsToTwips(pixels);
 }
 
-// A list's view takes the list font of the scale and the width of its columns.
-void fitListView(GridView *v, int widthTwips, float scale)
+// A list's view takes the list font of the scale, rows that hold it, and the width of its columns.
+void fitListView(GridView *v, Grid &g, int widthTwips, float scale)
 {
     QFont f = v->font();
     f.setPointSizeF(listFontSize(scale));
     v->setFont(f);
+    g.setRowHeightMin(platform::pixelsToTwips(QFontMetrics(f).height() + 2));
     v->resize(twipsToPixels(widthTwips), v->height());
 }
 
@@ -68,14 +74,14 @@ ScreenSize::ScreenSize(CompetitionState &mdl, WorkingGrids &grids, Controls cont
 
 void ScreenSize::SetupRiderShowGrid(int index, float scale)
 {
-    fitListView(c_.flxRiderShow[std::size_t(index)],
-                setupRiderShowGrid(grids_.flxRiderShow[std::size_t(index)], scale), scale);
+    Grid &g = grids_.flxRiderShow[std::size_t(index)];
+    fitListView(c_.flxRiderShow[std::size_t(index)], g, setupRiderShowGrid(g, scale), scale);
 }
 
 void ScreenSize::SetupTryShowGrid(int index, float scale)
 {
-    fitListView(c_.flxTryShow[std::size_t(index)],
-                setupTryShowGrid(grids_.flxTryShow[std::size_t(index)], scale), scale);
+    Grid &g = grids_.flxTryShow[std::size_t(index)];
+    fitListView(c_.flxTryShow[std::size_t(index)], g, setupTryShowGrid(g, scale), scale);
 }
 
 void ScreenSize::SetupLapColumns()
@@ -133,57 +139,85 @@ bool ScreenSize::ChooseScreenScale(int size)
     return true;
 }
 
+bool ScreenSize::mainButtonsFixTheScale() const
+{
+    if (!c_.Toolbar1 || c_.Toolbar1->actions().isEmpty())
+        return false;
+    const QWidget *button = c_.Toolbar1->widgetForAction(c_.Toolbar1->actions().constFirst());
+    return button && layout::keepsFactorOne(button->width());
+}
+
+// One row of the layout table: scaled place and size, a blank width keeping the control's
+// designed width, and the scaled font.
+void ScreenSize::placeControl(QWidget *w, const layout::ControlPlace &p, float f)
+{
+    const int top = p.top >= 0 ? layout::scaled(p.top, f) : twips(w->y());
+    int left = p.left >= 0 ? layout::scaled(p.left, f) : twips(w->x());
+    if (std::string_view(p.name) == "updRider")
+        left = layout::riderSpinnerLeft(f);
+    int width = p.width >= 0 ? layout::scaled(p.width, f) : layout::designedWidth(p.name, f);
+    if (width < 0)
+        width = twips(w->width());
+    const int height = p.height >= 0 ? layout::scaled(p.height, f) : twips(w->height());
+    if (p.font > 0) {
+        QFont font = w->font();
+        font.setPointSize(std::max(1, layout::scaledFontSize(p.font, f)));
+        w->setFont(font);
+    }
+    placeTwips(w, left, top, width, height);
+    // A label shows its whole line: the Japanese face here is taller than the table allows for.
+    if (auto *label = qobject_cast<QLabel *>(w))
+        platform::growLabelToItsText(label);
+}
+
 void ScreenSize::ScaleMainControls(float &factor)
 {
+    const bool fixedScale = mainButtonsFixTheScale();
+    if (fixedScale) {
+        factor = 1.0f;
+        mdl_.ScreenScale = 1.0f;
+        for (int k = 0; k < 4; ++k)
+            c_.ScreenSet[std::size_t(k)]->setEnabled(false);
+    }
     const float f = factor;
-    auto apply = [&](QWidget *w, const layout::ControlPlace &p) {
-        const int top = p.top >= 0 ? layout::scaled(p.top, f) : twips(w->y());
-        int left = p.left >= 0 ? layout::scaled(p.left, f) : twips(w->x());
-        if (QString::fromLatin1(p.name) == QLatin1String("updRider"))
-            left = layout::riderSpinnerLeft(f);
-        const int width = p.width >= 0 ? layout::scaled(p.width, f)
-                                       : std::max(twips(w->width()), twips(w->sizeHint().width()));
-        const int height = p.height >= 0 ? layout::scaled(p.height, f) : twips(w->height());
-        placeTwips(w, left, top, width, height);
-        if (p.font > 0) {
-            QFont font = w->font();
-            font.setPointSize(std::max(1, layout::scaledFontSize(p.font, f)));
-            w->setFont(font);
-        }
-    };
     for (const layout::ControlPlace &p : layout::controlPlaces()) {
-        const QString name = QString::fromLatin1(p.name);
-        if (name == QLatin1String("flxRiderShow")) {
+        const std::string_view name(p.name);
+        if (name == "flxRiderShow") {
             for (int i = 0; i < kLapLists; ++i) {
-                apply(c_.flxRiderShow[std::size_t(i)], p);
+                placeControl(c_.flxRiderShow[std::size_t(i)], p, f);
                 SetupRiderShowGrid(i, f);
             }
             continue;
         }
-        if (name == QLatin1String("flxTryShow")) {
+        if (name == "flxTryShow") {
             for (int i = 0; i < kClassSlots; ++i) {
-                apply(c_.flxTryShow[std::size_t(i)], p);
+                placeControl(c_.flxTryShow[std::size_t(i)], p, f);
                 SetupTryShowGrid(i, f);
             }
             continue;
         }
-        const QString key = p.index >= 0 ? name + QString::number(p.index) : name;
-        if (QWidget *w = c_.central->findChild<QWidget *>(key))
-            apply(w, p);
+        const QString key =
+            QString::fromLatin1(p.name) + (p.index >= 0 ? QString::number(p.index) : QString());
+        if (QWidget *w = c_.central->findChild<QWidget *>(key)) {
+            placeControl(w, p, f);
+            if (auto *bar = qobject_cast<QToolBar *>(w); bar && p.width < 0)
+                bar->resize(bar->sizeHint().width(), bar->height());
+        }
     }
     c_.txtRecept->move(c_.Frame2->x() + twipsToPixels(16), c_.Frame2->y() + twipsToPixels(16));
     c_.txtRecept->lower();
-    placeScoringToolbar(f);
+    placeScoringToolbar(f, fixedScale);
     placeTwips(c_.flxTotal, twips(c_.MSFlexGrid1->x()),
                twips(c_.MSFlexGrid1->y() + c_.MSFlexGrid1->height()), 1216 * f, 420 * f);
 }
 
 // The scoring toolbar's pictures, sized for the factor; without its bitmaps in the program folder
-// a button shows a drawn mark, so the bar keeps its narrow place beside the card.
-void ScreenSize::placeScoringToolbar(float f)
+// a button shows a drawn mark. The bar is as wide as its four buttons, so none of them goes into
+// an overflow menu, and as high as a button.
+void ScreenSize::placeScoringToolbar(float f, bool fixedScale)
 {
-    const int imageBase = 17;
-    const QSize imageSize(int(std::lround(imageBase * f)) + 1, int(std::lround(imageBase * f)));
+    const layout::ImageSize image = layout::toolbarImageSize(fixedScale, f);
+    const QSize imageSize(image.width, image.height);
     const std::string pictures =
         platform::paths::findNoCase(platform::paths::programFolder(), "PICBMP");
     const struct
@@ -207,9 +241,23 @@ void ScreenSize::placeScoringToolbar(float f)
     QToolBar *bar = c_.tolBarScor;
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(imageSize);
-    placeTwips(bar, layout::scaled(576, f), layout::scaled(5148, f),
-               4 * twips(std::max(bar->sizeHint().width() / 4, 1)),
-               twips(bar->sizeHint().height()));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    if (bar->layout()) {
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
+        bar->layout()->setSpacing(0);
+    }
+    int buttonWidth = 0, buttonHeight = 0;
+    for (QAction *a : bar->actions()) {
+        if (const QWidget *button = bar->widgetForAction(a)) {
+            buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+            buttonHeight = std::max(buttonHeight, button->sizeHint().height());
+        }
+    }
+    const int width = std::max(4 * buttonWidth, bar->sizeHint().width());
+    bar->setGeometry(twipsToPixels(layout::scaled(576, f)), twipsToPixels(layout::scaled(5148, f)),
+                     width, std::max(buttonHeight, bar->sizeHint().height()));
 }
 
 void ScreenSize::ScreenSet_Click(int index)
@@ -263,7 +311,10 @@ void ScreenSize::MeWidthRset()
     else
         height = c_.flxTotal->geometry().bottom() + 1 + twipsToPixels(570 + 530 * f);
     height += c_.central ? c_.central->y() : 0;
-    w->resize(width, height);
+    // The window, its frame included, never grows beyond the work area.
+    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    height = std::min(height, work.height() - frame.height());
+    w->resize(std::min(width, work.width() - frame.width()), height);
     const int top = work.height() > height ? (work.height() - height) / 2 : 0;
     const int left = work.width() > width ? (work.width() - width) / 2 : 0;
     w->move(work.x() + left, work.y() + top);

@@ -3,6 +3,7 @@
 // file, the controls scaled and placed by the layout table, the lists' columns for the scale, the
 // window fitted to the screen and to its lists.
 #include "CompetitionState.h"
+#include "ScreenLayout.h"
 #include "WorkingGrids.h"
 #include "mdlTryalFlx.h"
 
@@ -46,6 +47,7 @@ public:
         std::array<QLabel *, kMaxLaps> lblTryCunt{};
         std::array<platform::GridView *, kLapLists> flxRiderShow{};
         std::array<platform::GridView *, kClassSlots> flxTryShow{};
+        QToolBar *Toolbar1 = nullptr; // the main toolbar, whose button width can fix the scale
     };
     struct Hooks
     {
@@ -71,7 +73,9 @@ public:
     void PlaceLapCountLabels();
 
 private:
-    void placeScoringToolbar(float f);
+    bool mainButtonsFixTheScale() const;
+    void placeControl(QWidget *w, const layout::ControlPlace &p, float f);
+    void placeScoringToolbar(float f, bool fixedScale);
 
     CompetitionState &mdl_;
     WorkingGrids &grids_;

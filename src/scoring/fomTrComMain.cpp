@@ -183,11 +183,12 @@ void fomTrComMain::buildParts()
          ui.MSFlexGrid1, ui.lblClassName, ui.lblSecLap, ui.lblRiderMax, ui.lblTime, ui.lblTryAll,
          ui.lblTryCunt, ui.lapButtons, ui.flxRiderShow, ui.flxTryShow},
         d->commands, this);
-    d->screen = new ScreenSize(m.mdl, m.grids,
-                               {this, ui.central, d->menus.ScreenSet, ui.Frame2, ui.txtRecept,
-                                ui.MSFlexGrid1, ui.flxTotal, ui.updRider, ui.tolBarScor,
-                                ui.lblTryAll, ui.lblTryCunt, ui.flxRiderShow, ui.flxTryShow},
-                               d->commands, d->screenHooks(), this);
+    d->screen =
+        new ScreenSize(m.mdl, m.grids,
+                       {this, ui.central, d->menus.ScreenSet, ui.Frame2, ui.txtRecept,
+                        ui.MSFlexGrid1, ui.flxTotal, ui.updRider, ui.tolBarScor, ui.lblTryAll,
+                        ui.lblTryCunt, ui.flxRiderShow, ui.flxTryShow, d->menus.Toolbar1},
+                       d->commands, d->screenHooks(), this);
     d->loader = new MeetingLoader(m.mdl, m.form, m.grids,
                                   {this, ui.cmdClass, ui.txtRider, ui.txtPG, ui.chk9100,
                                    ui.lblRiderMax, ui.lblTryAll, ui.lblClassName, ui.lblTryCunt,

@@ -10,6 +10,7 @@
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/UpDown.h"
@@ -142,10 +143,13 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     f.setPointSizeF(9 * s);
     c_.lblErrMsg->setFont(f);
     lblCardMsg->setFont(f);
+    // A CR LF pair is one line break, as is a lone CR or LF.
     QString shown = errMsg;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     c_.lblErrMsg->setText(shown);
     c_.lblErrMsg->adjustSize();
+    platform::growLabelToItsText(c_.lblErrMsg);
     form_.CardImagePending = true;
 
     QFrame *panel = c_.picCardErrMsg;
@@ -163,6 +167,7 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     const int titleTop = scaled(46), titleLeft = scaled(16);
     const int titleWidth = W - 3 * scaled(16), titleHeight = scaled(225);
     lblCardMsg->setGeometry(titleLeft, titleTop, titleWidth, titleHeight);
+    platform::growLabelToItsText(lblCardMsg);
     // Drawn on the panel: the title's green from (16, 16) and a red line under the title, both
     // reaching to x = the title's width.
     titleBand->setGeometry(titleLeft, scaled(16), std::max(1, titleWidth - titleLeft),

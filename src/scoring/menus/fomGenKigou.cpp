@@ -2,6 +2,7 @@
 
 #include "common/widgets/mdlMove.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "scoring/CompetitionState.h"
 
 #include <QCloseEvent>
@@ -70,6 +71,7 @@ fomGenKigou::fomGenKigou(CompetitionState &state, QWidget *parent)
         lblImi << meaning;
         top += kRowStep;
     }
+    platform::growLabelsToTheirText(this);
     cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->adjustSize();

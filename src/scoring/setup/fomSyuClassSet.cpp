@@ -5,6 +5,7 @@
 #include "common/mdlTryal.h"
 #include "common/widgets/ByteLimitKeyFilter.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
 #include "scoring/CompetitionState.h"
@@ -60,8 +61,15 @@ fomSyuClassSet::fomSyuClassSet(CompetitionState &state, Hooks hooks, QWidget *ow
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(px(5805), px(7335));
+    // The dialog's proportional Japanese face: its longest line holds within the frame.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    face.setPointSize(9);
+    setFont(face);
     buildControls();
     Form_Load();
+    platform::growLabelsToTheirText(this);
     if (owner) {
         const QRect o = owner->frameGeometry();
         move(o.center() - rect().center());
@@ -83,6 +91,7 @@ void fomSyuClassSet::buildControls()
     place(cmbSyumoku, 1350, 360, 2220, 300);
 
     auto *classFrame = new QFrame(this);
+    classFrame->setObjectName(QStringLiteral("classFrame"));
     classFrame->setFrameShape(QFrame::Box);
     place(classFrame, 345, 900, 5130, 2700);
     lblMSG[4] = label(QStringLiteral("　クラス名、セクション、ラップ　"), 570, 840);
@@ -103,6 +112,7 @@ void fomSyuClassSet::buildControls()
         txtLap[i] = new QLineEdit(this);
         place(txtLap[i], 4710, 1380 + dy, 480, 270);
         Line1[i] = new QFrame(this);
+        Line1[i]->setObjectName(QStringLiteral("Line1_%1").arg(i));
         Line1[i]->setFrameShape(QFrame::HLine);
         place(Line1[i], 480, 1680 + dy, 5160 - 480, 15);
         for (QLineEdit *box : {txtSec[i], txtLap[i]}) {
@@ -118,6 +128,7 @@ void fomSyuClassSet::buildControls()
     });
 
     auto *regFrame = new QFrame(this);
+    regFrame->setObjectName(QStringLiteral("regFrame"));
     regFrame->setFrameShape(QFrame::Box);
     place(regFrame, 90, 3840, 5565, 2055);
     lblMSG[5] = label(QStringLiteral("　レギュレーション　"), 585, 3765);
@@ -131,6 +142,11 @@ void fomSyuClassSet::buildControls()
     Label2 = regText(
         QStringLiteral("減点数（タイムペナルティおよび追加ペナルティを含む）が少ない者を上位"),
         4080, 240);
+    // One line, a little narrower than the face: wrapping would run it into the next label.
+    Label2->setWordWrap(false);
+    QFont narrow = Label2->font();
+    narrow.setStretch(94);
+    Label2->setFont(narrow);
     Label3 = regText(QStringLiteral("同点が生じた場合、０点が最も多い者を上位"), 4320, 240);
     Label4 = regText(QStringLiteral("依然として同点だった場合「１点が最も多い者、２点が最も多い者、"
                                     "３点が最も多い者」という順序で判断する。"),

@@ -2,6 +2,7 @@
 
 #include "common/BibRules.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "platform/TwipsPlace.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
@@ -94,6 +95,7 @@ fomJUNSET::fomJUNSET(CompetitionState &state, WorkingGrids &grids, QWidget *pare
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(twipsToPixels(kWindowWidth), twipsToPixels(kWindowHeight));
     buildControls();
+    platform::growLabelsToTheirText(this);
 }
 
 void fomJUNSET::buildControls()

@@ -1,0 +1,221 @@
+// Every window and dialog of the scoring program shown offscreen with a loaded meeting: each text
+// fits its control, grid rows hold their font and headings their text, and no two controls
+// overlap where the layout does not put them so. The main window is checked at each of its five
+// sizes. With TRIAL_GRAB_DIR set, each window is also saved there as a PNG.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "OffscreenScreen.h"
+#include "TestSupport.h"
+
+#include "common/widgets/fomFileKeireki.h"
+#include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/menus/fomGenKigou.h"
+#include "scoring/menus/fomVerjon.h"
+#include "scoring/setup/fomSyuClassSet.h"
+#include "scoring/tiebreak/fomJUNSET.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace scoring;
+using scoringtest::MainUi;
+using scoringtest::ui;
+using testsupport::EventFileBuilder;
+
+namespace {
+
+void writeSixClassMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
+                                                "5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"
+                                                     "3,#TRUE#,\"IB\"\r\n"
+                                                     "4,#TRUE#,\"NA\"\r\n"
+                                                     "5,#TRUE#,\"NB\"\r\n"
+                                                     "6,#TRUE#,\"レディース\"\r\n"));
+}
+
+// Six classes; class 1 has riders with two laps, two of them tied in lap 1.
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(5);
+    for (int s = 0; s < 6; ++s)
+        b.slot(s, s + 1, s == 1 ? 3 : 4, s == 1 ? 10 : 15);
+    b.rider("山田 一郎").inClass(1, 12).lap(1, "000110000000000").lap(2, "000000000000000");
+    b.rider("鈴木 二郎").inClass(1, 3).lap(1, "001010000000000").lap(2, "000001000000000");
+    b.rider("佐藤 三郎").inClass(1, 105).lap(1, "023500000000000");
+    b.rider("高橋 五郎").inClass(1, 7);
+    b.rider("伊藤 六郎").inClass(2, 21).lap(1, "0000000000");
+    b.rider("渡辺 七郎").inClass(3, 30);
+    b.rider("中村 八郎").inClass(4, 31);
+    b.rider("小林 九郎").inClass(5, 32);
+    b.rider("加藤 十郎").inClass(6, 33);
+    return b.write(env.file("VekData/Fit.vek"));
+}
+
+void saveGrab(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TRIAL_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The layout puts these over each other: the 24 lap rankings and the six class lists each in
+// one place (one of each in front), the receive box behind Frame2, the penalty boxes' frame over
+// the last rider box and the card's top edge, the totals line over the card's bottom edge, and
+// the card-error panel, the progress bar and the banner over whatever lies beneath them.
+testsupport::FitOptions mainWindowFit()
+{
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Frame2", "txtRecept"},    {"picCardErrMsg", "*"},
+                        {"frmAutoLood", "*"},       {"ProgressBar1", "*"},
+                        {"Frame1", "txtRider4"},    {"Frame1", "MSFlexGrid1"},
+                        {"MSFlexGrid1", "flxTotal"}};
+    for (int i = 0; i < kLapLists; ++i)
+        for (int j = i + 1; j < kLapLists; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxRiderShow%1").arg(i), QStringLiteral("flxRiderShow%1").arg(j)});
+    for (int i = 0; i < kClassSlots; ++i) {
+        // The count label's bottom edge lies 15 twips into the class lists' top edge.
+        fit.allowOverlap.append(
+            {QStringLiteral("lblRiderMax"), QStringLiteral("flxTryShow%1").arg(i)});
+        for (int j = i + 1; j < kClassSlots; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxTryShow%1").arg(i), QStringLiteral("flxTryShow%1").arg(j)});
+    }
+    return fit;
+}
+
+} // namespace
+
+class TstScoringFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
+    void cleanup() { t_.reset(); }
+    void mainWindowAtEachSize_data();
+    void mainWindowAtEachSize();
+    void cardErrorPanel();
+    void setupDialog();
+    void smallWindows();
+    void tieBreakDialog();
+
+private:
+    fomTrComMain &startWithMeeting()
+    {
+        writeSixClassMasters(t_->env);
+        const QString path = writeMeeting(t_->env);
+        if (!t_->start(path))
+            qFatal("the main window did not start");
+        fomTrComMain &w = t_->window();
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qFatal("the main window is not shown");
+        return w;
+    }
+
+    std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
+};
+
+void TstScoringFit::mainWindowAtEachSize_data()
+{
+    QTest::addColumn<int>("size");
+    for (int k = 1; k <= 5; ++k)
+        QTest::addRow("size %d", k) << k;
+}
+
+void TstScoringFit::mainWindowAtEachSize()
+{
+    QFETCH(int, size);
+    fomTrComMain &w = startWithMeeting();
+    MainUi &u = ui(w);
+    u.ScreenSet[std::size_t(size - 1)]->trigger();
+    QVERIFY(u.ScreenSet[std::size_t(size - 1)]->isChecked());
+    u.frmAutoLood->hide();
+    QTest::qWait(0);
+    saveGrab(&w, QStringLiteral("main-size%1").arg(size));
+    TRIAL_VERIFY_FITS(&w, mainWindowFit());
+}
+
+void TstScoringFit::cardErrorPanel()
+{
+    fomTrComMain &w = startWithMeeting();
+    MainUi &u = ui(w);
+    u.frmAutoLood->hide();
+    u.cardIntake()->errPanel()->CardErrMsgShow(
+        QStringLiteral("(山田 一郎) 選手の２ラップ目は登録済み。\r\n\r\nカードを確認して下さい。"));
+    QVERIFY(u.picCardErrMsg->isVisible());
+    saveGrab(&w, QStringLiteral("error-panel"));
+    // The frame lies round everything on the panel and the title sits on its band and line.
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Shape1", "*"}, {"titleBand", "lblCardMsg"}, {"lblCardMsg", "titleLine"}};
+    TRIAL_VERIFY_FITS(u.picCardErrMsg, fit);
+}
+
+void TstScoringFit::setupDialog()
+{
+    fomTrComMain &w = startWithMeeting();
+    fomSyuClassSet dialog(ui(w).mdl, {}, &w);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    saveGrab(&dialog, QStringLiteral("setup"));
+    // The two frames and the rows' rules lie round and under the controls they group.
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"*", "classFrame"}, {"*", "regFrame"}};
+    for (int i = 0; i < 6; ++i)
+        fit.allowOverlap.append({QStringLiteral("*"), QStringLiteral("Line1_%1").arg(i)});
+    TRIAL_VERIFY_FITS(&dialog, fit);
+}
+
+void TstScoringFit::smallWindows()
+{
+    fomTrComMain &w = startWithMeeting();
+    fomVerjon version(&w);
+    version.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&version));
+    saveGrab(&version, QStringLiteral("version"));
+    TRIAL_VERIFY_FITS(&version);
+
+    auto *legend = new fomGenKigou(ui(w).mdl, &w);
+    legend->show();
+    QVERIFY(QTest::qWaitForWindowExposed(legend));
+    saveGrab(legend, QStringLiteral("legend"));
+    TRIAL_VERIFY_FITS(legend);
+
+    common::fomFileKeireki history(QStringLiteral("MenuTR.txt"), &w);
+    history.setEntries({t_->env.file("VekData/Fit.vek"), t_->env.file("VekData/Other.vek")});
+    history.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&history));
+    saveGrab(&history, QStringLiteral("history"));
+    TRIAL_VERIFY_FITS(&history);
+}
+
+void TstScoringFit::tieBreakDialog()
+{
+    fomTrComMain &w = startWithMeeting();
+    fomJUNSET dialog(ui(w).mdl, ui(w).grids, &w);
+    dialog.LapCyary(1);
+    dialog.setWidthTwips(dialog.listWindowWidthTwips());
+    dialog.alignButtonsWithList();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    saveGrab(&dialog, QStringLiteral("tiebreak"));
+    // The window opens only as wide as the list: the caller's message, "不定のまま" and the
+    // picture lie beyond its right edge; the rank numbers' frame runs under the list's edge.
+    testsupport::FitOptions fit;
+    fit.allowOutside = {"lblMsg", "Command1_2", "Image1"};
+    fit.allowOverlap = {{"Shape1", "lstJun"}};
+    TRIAL_VERIFY_FITS(&dialog, fit);
+}
+
+// A screen on which even the largest size fits whole.
+TRIAL_TEST_MAIN_ON_SCREEN(TstScoringFit, 2560, 1600)
+#include "tst_scoring_fit.moc"

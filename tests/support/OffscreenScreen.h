@@ -1,0 +1,49 @@
+#pragma once
+// A test whose windows need a screen of a given size: the offscreen platform is given a screen
+// of that many pixels (96 dpi, no task bar, so the work area is the whole screen) before the
+// application starts.
+//
+//     TRIAL_TEST_MAIN_ON_SCREEN(TstScoringScreen, 1024, 768)
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace testsupport {
+
+// Points QT_QPA_PLATFORM at an offscreen screen of width × height pixels; call before the
+// application object is made. Another platform than offscreen is left alone.
+inline void useOffscreenScreen(int width, int height)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("offscreen"))
+        return;
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("trial-screen-%1x%2.json").arg(width).arg(height));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    const QByteArray json = QStringLiteral("{\"screens\": [{\"name\": \"Screen%1x%2\", \"x\": 0, "
+                                           "\"y\": 0, \"width\": %1, \"height\": %2, "
+                                           "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+                                           "\"dpr\": 1}]}")
+                                .arg(width)
+                                .arg(height)
+                                .toUtf8();
+    if (f.write(json) != json.size() || !f.flush())
+        qFatal("cannot write %s", qPrintable(path));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
+}
+
+} // namespace testsupport
+
+#define TRIAL_TEST_MAIN_ON_SCREEN(TestObject, width, height)                                       \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        testsupport::useOffscreenScreen(width, height);                                            \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
