@@ -278,6 +278,19 @@ void ScreenSize::ScreenSet_Click(int index)
     MeWidthRset();
 }
 
+namespace {
+
+// Centres the window vertically in the work area at the left edge given, measured by the size the
+// window really took (its minimum size may have overruled the size asked for), and keeps its top
+// inside the work area.
+void placeInside(QMainWindow *w, const QRect &work, int left)
+{
+    const int top = std::max(0, (work.height() - w->frameGeometry().height()) / 2);
+    w->move(left, work.y() + top);
+}
+
+} // namespace
+
 void ScreenSize::FitMainWindow()
 {
     QMainWindow *w = c_.window;
@@ -290,7 +303,7 @@ void ScreenSize::FitMainWindow()
     const int wanted = twipsToPixels(layout::kWindowHeight * f);
     const int height = std::min(wanted, work.height());
     w->resize(width, height);
-    w->move(geo.x() + (geo.width() - width) / 2, work.y() + (work.height() - height) / 2);
+    placeInside(w, work, geo.x() + (geo.width() - w->frameGeometry().width()) / 2);
     if (twips(geo.width()) - 1000 < twips(width))
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
@@ -315,9 +328,8 @@ void ScreenSize::MeWidthRset()
     const QSize frame = w->frameGeometry().size() - w->geometry().size();
     height = std::min(height, work.height() - frame.height());
     w->resize(std::min(width, work.width() - frame.width()), height);
-    const int top = work.height() > height ? (work.height() - height) / 2 : 0;
-    const int left = work.width() > width ? (work.width() - width) / 2 : 0;
-    w->move(work.x() + left, work.y() + top);
+    const int left = std::max(0, (work.width() - w->frameGeometry().width()) / 2);
+    placeInside(w, work, work.x() + left);
 }
 
 } // namespace scoring
