@@ -104,6 +104,7 @@ private slots:
     void launchers();
     void labelProgramStarts();
     void editInterrupt();
+    void editInterruptWhileSearching();
     void screenSizeQuestion();
     void screenSizeRestart();
     void cardToolbarDocksAndFloats();
@@ -276,6 +277,38 @@ void TestEntryCommands::labelProgramStarts()
     QVERIFY2(said.contains(QStringLiteral("MSGBOX title=Stikka")) &&
                  said.contains(QStringLiteral("text=種目データが存在しません。")),
              qPrintable(said));
+}
+
+void TestEntryCommands::editInterruptWhileSearching()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QAction *interrupt = w.menus->tool(entry::MainTool::EditInterrupt);
+    QAction *searchButton = w.menus->tool(entry::MainTool::SearchMode);
+    QAction *searchEnd = w.toolbar->button(entry::CardButton::SearchEnd);
+    // Suspended, then the card toolbar in search mode (its "検索終了" shown): the command only
+    // shows the suspension on both buttons and the menu; the mode and the card stay as they are.
+    interrupt->trigger();
+    searchEnd->setVisible(true);
+    for (QAction *command : {interrupt, w.menus->editInterrupt}) {
+        interrupt->setChecked(false);
+        command->trigger();
+        QCOMPARE(w.commands->editSuspended(), std::uint8_t(1));
+        QVERIFY(interrupt->isChecked());
+        QVERIFY(searchButton->isChecked());
+        QVERIFY(w.menus->editInterrupt->isChecked());
+        QVERIFY(w.commands->PicStop->isVisible());
+        QVERIFY(!w.menus->newCard->isEnabled());
+    }
+    // Out of search mode the command switches again.
+    searchEnd->setVisible(false);
+    interrupt->trigger();
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(0));
+    QVERIFY(!interrupt->isChecked());
+    QVERIFY(!w.commands->PicStop->isVisible());
 }
 
 void TestEntryCommands::editInterrupt()

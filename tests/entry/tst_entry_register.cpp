@@ -531,7 +531,7 @@ void TestRegister::deleteMiddleOfThree()
     QCOMPARE(w.registration->heldRecord(), std::int16_t(3));
     QCOMPARE(w.registration->cardPosition(), std::int16_t(3));
     QCOMPARE(w.card->txtRiderDt[entry::field::RiderName]->text(), QStringLiteral("二"));
-    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("2/3"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral(" 2/ 3"));
     QVERIFY(w.toolbar->toolbar2Buttons[10]->isEnabled());
 
     // Cancel (the default) keeps him.
@@ -1090,7 +1090,7 @@ void TestRegister::unreadableRecordStopsCommands()
     QCOMPARE(win.rec.count(), 2);
     QVERIFY(win.rec.last().text.startsWith(cannotRead));
     QCOMPARE(name->text(), QStringLiteral("一郎"));
-    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("1/2"));
+    QCOMPARE(w.toolbar->Text1->text(), QStringLiteral(" 1/ 2"));
     QCOMPARE(w.registration->heldRecord(), std::int16_t(2));
 
     // Deleting him stops before anything is written: both riders stay listed and indexed.

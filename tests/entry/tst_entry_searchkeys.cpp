@@ -1,6 +1,9 @@
 // Search keys: the stored bib a typed bib stands for, the licence and class index lookups the
-// search dialog makes, and the two name matches.
+// search dialog makes, the two name matches, the counters of the result lists and the scans of
+// the working copy by class, event and name.
+#include "EventFileBuilder.h"
 #include "TestSupport.h"
+#include "entry/store/RiderScan.h"
 #include "entry/store/SearchKeys.h"
 
 #include <QTemporaryDir>
@@ -19,6 +22,9 @@ private slots:
     void licenceLookupTakesTheLeadingNumber();
     void nameMatchModes_data();
     void nameMatchModes();
+    void counters();
+    void scansOfTheWorkingCopy();
+    void scanOfAnUnreadableCopy();
 };
 
 void TestEntrySearchKeys::storedBibs_data()
@@ -108,6 +114,73 @@ void TestEntrySearchKeys::nameMatchModes()
     QFETCH(bool, anywhere);
     QCOMPARE(nameMatches(name, term, NameMode::FromStart), fromStart);
     QCOMPARE(nameMatches(name, term, NameMode::Anywhere), anywhere);
+}
+
+void TestEntrySearchKeys::counters()
+{
+    QCOMPARE(blankNumber(7), QStringLiteral(" 7"));
+    QCOMPARE(blankNumber(0), QStringLiteral(" 0"));
+    QCOMPARE(blankNumber(-3), QStringLiteral("-3"));
+    QCOMPARE(dataListCounter(3, 120), QStringLiteral(" 3/ 120"));
+    QCOMPARE(dataListCounter(0, 5), QStringLiteral(" 0/ 5"));
+    QCOMPARE(searchListCounter(3, 12), QStringLiteral("3/ 12"));
+    QCOMPARE(searchCardNumber(4, 121), QStringLiteral(" 3/ 120"));
+}
+
+namespace {
+
+QList<int> recordsOf(const ScanResult &r)
+{
+    QList<int> out;
+    for (const Hit &h : r.hits)
+        out << h.recordNo;
+    return out;
+}
+
+} // namespace
+
+void TestEntrySearchKeys::scansOfTheWorkingCopy()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder b;
+    b.notSetUp();
+    b.rider(QStringLiteral("山田")).entry(203, 5).entry(101, 7);                // 2
+    b.rider(QStringLiteral("佐藤")).entry(101, 1).record().EntryCodes[2] = 203; // 3: after a gap
+    b.rider(QStringLiteral("田中")).entry(204, 9).entry(201, 3); // 4: twice in event 2
+    b.rider(QStringLiteral("中山")).entry(50, 1).entry(203, 4);  // 5: event 0 first
+    b.rider(QStringLiteral("ウ ")).entry(203, 8);                // 6: a blank kept
+    b.rider(QStringLiteral("山本")).entry(203, 6);               // 7: beyond RcodEnd
+    const QString file = b.write(env.file(QStringLiteral("Rider.ve_")));
+    const std::int16_t end = 6;
+
+    // The entries of a record are read up to the first code that ends the list.
+    QCOMPARE(recordsOf(scanByClass(file, end, 2, 3)), (QList<int>{2, 5, 6}));
+    QCOMPARE(recordsOf(scanByClass(file, end, 1, 1)), (QList<int>{2, 3}));
+    QCOMPARE(recordsOf(scanByEvent(file, end, 2)), (QList<int>{2, 4, 4, 6}));
+    QCOMPARE(recordsOf(scanByEvent(file, end, 3)), QList<int>{});
+    const ScanResult named = scanByName(file, end, QStringLiteral("山"), NameMode::Anywhere);
+    QCOMPARE(recordsOf(named), (QList<int>{2, 5}));
+    QCOMPARE(named.hits.front().name, QStringLiteral("山田"));
+    QCOMPARE(recordsOf(scanByName(file, end, QStringLiteral("山"), NameMode::FromStart)),
+             QList<int>{2});
+    QCOMPARE(recordsOf(scanByName(file, end, QStringLiteral("ウ "), NameMode::FromStart)),
+             QList<int>{6});
+    // Progress is told every record read.
+    QList<int> told;
+    scanByName(file, end, QStringLiteral("x"), NameMode::Anywhere, [&](int j) { told << j; });
+    QCOMPARE(told, (QList<int>{2, 3, 4, 5, 6}));
+    // No riders: nothing read, nothing found.
+    QVERIFY(scanByEvent(file, 1, 2).ok);
+    QCOMPARE(recordsOf(scanByEvent(file, 1, 2)), QList<int>{});
+}
+
+void TestEntrySearchKeys::scanOfAnUnreadableCopy()
+{
+    testsupport::TestEnv env;
+    const ScanResult r = scanByClass(env.file(QStringLiteral("missing.ve_")), 3, 2, 3);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(r.hits.empty());
 }
 
 QTEST_GUILESS_MAIN(TestEntrySearchKeys)

@@ -45,4 +45,24 @@ bool nameMatches(const QString &storedName, const QString &term, NameMode mode)
     return storedName.contains(term, Qt::CaseSensitive);
 }
 
+QString blankNumber(long long n)
+{
+    return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+}
+
+QString dataListCounter(int line, int riders)
+{
+    return blankNumber(line) + QLatin1Char('/') + blankNumber(riders);
+}
+
+QString searchListCounter(int line, int lines)
+{
+    return QString::number(line) + QLatin1Char('/') + blankNumber(lines);
+}
+
+QString searchCardNumber(std::int16_t RcodPos, std::int16_t RcodEnd)
+{
+    return blankNumber(RcodPos - 1) + QLatin1Char('/') + blankNumber(RcodEnd - 1);
+}
+
 } // namespace entry::search

@@ -29,4 +29,17 @@ enum class NameMode { FromStart, Anywhere };
 // or kana folding. An empty term matches nothing.
 bool nameMatches(const QString &storedName, const QString &term, NameMode mode);
 
+// --- counters of the result lists ---
+
+// A number with one leading blank when it is not negative (" 3", "-3").
+QString blankNumber(long long n);
+// The data list's counter after a click: selected line (from 1, 0 for none) and riders, both with
+// the leading blank (" 3/ 120").
+QString dataListCounter(int line, int riders);
+// The search list's counter: the selected line without the blank, then the lines (" 3/ 12" reads
+// "3/ 12").
+QString searchListCounter(int line, int lines);
+// The card number after a search-list click: (RcodPos - 1) "/" (RcodEnd - 1), with blanks.
+QString searchCardNumber(std::int16_t RcodPos, std::int16_t RcodEnd);
+
 } // namespace entry::search

@@ -1,6 +1,7 @@
 #include "entry/window/CardToolbar.h"
 
 #include "entry/store/RecordList.h"
+#include "entry/store/SearchKeys.h"
 #include "entry/window/CardColors.h"
 #include "entry/window/CardRegister.h"
 #include "entry/window/ClassEntries.h"
@@ -351,7 +352,7 @@ void CardToolbar::loadDataRow(int row)
     lists.SerchList->selectionModel()->clear();
     dataListGuard_ = false;
     card.Frame1->setEnabled(true);
-    lists.showDataCounter(row + 1, st.RcodEnd - 1);
+    lists.lblDSLmsg[0]->setText(search::dataListCounter(row + 1, st.RcodEnd - 1));
     SetNewCardState(false);
     Text1->setText(lists.lblDSLmsg[0]->text());
 }

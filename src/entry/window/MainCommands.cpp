@@ -151,10 +151,14 @@ void MainCommands::saveKeepingCard()
 
 void MainCommands::EditInterrupt_Click()
 {
+    if (p.toolbar->button(CardButton::SearchEnd)->isVisible()) {
+        // Search mode owns the suspension: the buttons and the tick only show its state.
+        showSuspended();
+        return;
+    }
     st.EditSuspended = st.EditSuspended == 0 ? 1 : 0;
     const bool on = st.EditSuspended == 1;
-    p.menus->editInterrupt->setChecked(on);
-    p.menus->tool(MainTool::EditInterrupt)->setChecked(on);
+    showSuspended();
     PicStop->setVisible(on);
     if (on)
         PicStop->raise();
@@ -167,6 +171,15 @@ void MainCommands::EditInterrupt_Click()
     t.button(CardButton::Reload)->setEnabled(!on);
     t.button(CardButton::Cancel)->setEnabled(!on);
     t.button(CardButton::Delete)->setEnabled(!on && st.RcodHold != 0); // a held card only
+}
+
+void MainCommands::showSuspended()
+{
+    const bool on = st.EditSuspended == 1;
+    p.menus->editInterrupt->setChecked(on);
+    p.menus->tool(MainTool::EditInterrupt)->setChecked(on);
+    if (p.toolbar->button(CardButton::SearchEnd)->isVisible())
+        p.menus->tool(MainTool::SearchMode)->setChecked(on);
 }
 
 // ---------------------------------------------------------------------------------------------

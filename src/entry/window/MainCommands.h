@@ -66,7 +66,9 @@ public:
     void Kaisai_Click();      // the meeting date and venue dialog
 
     // --- edit interrupt ---
-    // Menu "編集中断(&I)" and button 9: while on, the card is not saved or started anew.
+    // Menu "編集中断(&I)" and button 9: while on, the card is not saved or started anew. In search
+    // mode (the card toolbar shows "検索終了") it changes nothing but the pressed look of buttons 9
+    // and 18 and the menu tick, which then show the search mode's suspension.
     void EditInterrupt_Click();
 
     // --- settings ---
@@ -83,6 +85,7 @@ private:
     void wireToolbar();
     void buildEditStop();
     void saveKeepingCard();
+    void showSuspended();
     void launch(const QString &name, const QString &what);
     QString programPath(const QString &name) const;
     void restartWithSize(int Index);

@@ -14,6 +14,7 @@
 #include "entry/window/MainCommands.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/PostalLookup.h"
+#include "entry/window/SearchLists.h"
 #include "entry/window/WindowLayout.h"
 
 #include "controls/wakoyo/Us6NenGow.h"
@@ -36,6 +37,7 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     wireCardCommands();
     wireSettings();
     buildLookups();
+    buildSearch();
 }
 
 fomVekMan::~fomVekMan()
@@ -156,6 +158,13 @@ void fomVekMan::buildLookups()
     keyboard->addressKey = [this](int index, int key) {
         return postal->addressLineKey(index, key);
     };
+}
+
+void fomVekMan::buildSearch()
+{
+    search = new SearchLists({this, card, lists, registration, toolbar, menus->searchMode,
+                              menus->tool(MainTool::SearchMode)},
+                             st);
 }
 
 bool fomVekMan::Form_Load()

@@ -5,7 +5,8 @@
 // cards (CardRegister) and the card toolbar (CardToolbar), the file commands (FileCommands), the
 // start-up (EntryStartup), the docking of the card toolbar (CardToolbarDock), the layout
 // (WindowLayout), the window's own commands (MainCommands), the entry list's commands
-// (EntryListCommands) and the card's club and postal lookups (ClubLookup, PostalLookup).
+// (EntryListCommands), the card's club and postal lookups (ClubLookup, PostalLookup) and the
+// search command with the search list (SearchLists).
 #include "entry/store/VekState.h"
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class ListPane;
 class MainCommands;
 class MainMenus;
 class PostalLookup;
+class SearchLists;
 class WindowLayout;
 namespace print {
 class EntryListCommands;
@@ -58,6 +60,7 @@ public:
     print::EntryListCommands *entryList = nullptr;
     ClubLookup *clubs = nullptr;
     PostalLookup *postal = nullptr;
+    SearchLists *search = nullptr;
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
 
@@ -74,6 +77,7 @@ private:
     void wireCardCommands();
     void wireSettings();
     void buildLookups();
+    void buildSearch();
 };
 
 } // namespace entry
