@@ -6,6 +6,7 @@
 #include "VekManParts.h"
 #include "entry/window/CardRegister.h"
 
+#include "CardTyping.h"
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
@@ -91,35 +92,9 @@ void clickTool(fomVekMan &w, int position)
 
 enum Tool { LeftT = 2, Left = 3, Right = 5, RightE = 6, New = 8, Undo = 9, Cancel = 10, Del = 11 };
 
-// Types a text into a card field (the field's old text selected first, so it is replaced).
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    if (!e->text().isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    testsupport::typeText(e, text);
-}
-
-void chooseEvent(fomVekMan &w, int row)
-{
-    w.card->cmbSyumoku->setFocus();
-    while (w.card->cmbSyumoku->currentIndex() < row)
-        QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Down);
-    while (w.card->cmbSyumoku->currentIndex() > row)
-        QTest::keyClick(w.card->cmbSyumoku, Qt::Key_Up);
-}
-
-// Class by its number in the class field and Enter in the pop-up, then the bib.
-void chooseClass(fomVekMan &w, char digit, const QString &bib)
-{
-    w.card->txtRiderDt[entry::field::ClassName]->setFocus();
-    QTest::keyClick(w.card->txtRiderDt[entry::field::ClassName], Qt::Key(digit));
-    QVERIFY(w.card->List1->isVisible());
-    QTest::keyClick(w.card->List1, Qt::Key_Return);
-    if (!bib.isEmpty())
-        typeInto(w.card->txtRiderDt[entry::field::Bib], bib);
-}
+using cardtyping::chooseClass;
+using cardtyping::chooseEvent;
+using cardtyping::typeInto;
 
 struct Entry
 {

@@ -7,6 +7,7 @@
 #include "common/widgets/HistoryMenu.h"
 #include "common/widgets/fomFileKeireki.h"
 #include "entry/store/WorkStore.h"
+#include "entry/window/BarProgress.h"
 #include "entry/window/ListPane.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/VekManRules.h"
@@ -187,16 +188,8 @@ bool FileCommands::loadEventFile(const QString &path)
     st.RcodHold = 0;
     lists.clear();
     st.OpenEventPath = path;
-    WorkStore::Progress progress;
-    if (QProgressBar *bar = progressBar) {
-        progress.show = [bar](int minimum, int maximum) {
-            bar->setRange(minimum, maximum);
-            bar->show();
-        };
-        progress.setValue = [bar](int value) { bar->setValue(value); };
-        progress.hide = [bar] { bar->hide(); };
-    }
-    const WorkStore::LoadResult r = store.LoadWorkFile(path, *lists.dataListModel, progress);
+    const WorkStore::LoadResult r =
+        store.LoadWorkFile(path, *lists.dataListModel, barProgress(progressBar));
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         tell(r.error, platform::MsgIcon::Critical, window);

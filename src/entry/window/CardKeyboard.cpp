@@ -152,6 +152,9 @@ void CardKeyboard::txtRiderDt_KeyDown(int Index, int &Key)
         Key = 0;
         return;
     }
+    // Enter in the key field matches against the reference file first.
+    if (Key == Qt::Key_Return && enterMatch)
+        enterMatch(Index);
     // Enter, Down and F12 move forward through the card.
     if (Key == Qt::Key_Return || Key == Qt::Key_Down || Key == Qt::Key_F12) {
         cardMoveForward(Index, Key);

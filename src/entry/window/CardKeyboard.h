@@ -33,6 +33,8 @@ public:
 
     // True while the card toolbar is in search mode: Enter in the licence field then searches.
     std::function<bool()> searchModeOn;
+    // Enter in a card field: the reference match of the key field (true: a match ran).
+    std::function<bool(int index)> enterMatch;
     // A key in an address line that the postal lookups take (true: taken).
     std::function<bool(int index, int key)> addressKey;
 

@@ -263,7 +263,7 @@ void EntryStartup::loadCardChoices()
 
 void EntryStartup::rememberReferenceFile()
 {
-    // Kept when it still exists; matching waits for its loader.
+    // Kept when it still exists; the main window then builds its copy for matching.
     st.VekSanSyoF = readSetting("SyoGoFile");
     if (st.VekSanSyoF.isEmpty() || !QFileInfo::exists(st.VekSanSyoF))
         st.VekSanSyoF.clear();

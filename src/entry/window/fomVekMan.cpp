@@ -15,7 +15,9 @@
 #include "entry/window/MainMenus.h"
 #include "entry/window/PostalLookup.h"
 #include "entry/window/SearchLists.h"
+#include "entry/window/ReferenceMatching.h"
 #include "entry/window/WindowLayout.h"
+#include "entry/window/fomLinkFile.h"
 
 #include "controls/wakoyo/Us6NenGow.h"
 
@@ -38,6 +40,7 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     wireSettings();
     buildLookups();
     buildSearch();
+    buildMatching();
 }
 
 fomVekMan::~fomVekMan()
@@ -86,6 +89,9 @@ void fomVekMan::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(statusPanel1, 1);
     statusBar()->addPermanentWidget(statusPanel2);
+    statusPanel4 = new QLabel(this);
+    statusPanel4->setObjectName(QStringLiteral("StatusBar1Panel4"));
+    statusBar()->addPermanentWidget(statusPanel4);
 }
 
 void fomVekMan::wireFileCommands()
@@ -167,9 +173,28 @@ void fomVekMan::buildSearch()
                              st);
 }
 
+void fomVekMan::buildMatching()
+{
+    matching = new ReferenceMatching({this, menus, card, classes, statusPanel4}, st);
+    matching->leaveField = [this](int index) { keyboard->txtRiderDt_LostFocus(index); };
+    keyboard->enterMatch = [this](int index) { return matching->enterInField(index); };
+    auto linkFile = [this] {
+        fomLinkFile::LinkFile_Click(this, st, [this] { matching->SanSyoFileLoad(); });
+    };
+    for (QAction *a : {menus->appendToFile, menus->tool(MainTool::Append)}) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, linkFile);
+    }
+}
+
 bool fomVekMan::Form_Load()
 {
-    return startup->Form_Load();
+    if (!startup->Form_Load())
+        return false;
+    // A reference file kept from the last run is matched against again.
+    if (!st.VekSanSyoF.isEmpty())
+        matching->SanSyoFileLoad();
+    return true;
 }
 
 void fomVekMan::mousePressEvent(QMouseEvent *event)

@@ -29,6 +29,7 @@ class MainCommands;
 class MainMenus;
 class PostalLookup;
 class SearchLists;
+class ReferenceMatching;
 class WindowLayout;
 namespace print {
 class EntryListCommands;
@@ -61,8 +62,10 @@ public:
     ClubLookup *clubs = nullptr;
     PostalLookup *postal = nullptr;
     SearchLists *search = nullptr;
+    ReferenceMatching *matching = nullptr;
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
+    QLabel *statusPanel4 = nullptr; // the reference file
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -78,6 +81,7 @@ private:
     void wireSettings();
     void buildLookups();
     void buildSearch();
+    void buildMatching();
 };
 
 } // namespace entry
