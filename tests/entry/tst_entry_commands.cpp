@@ -138,18 +138,19 @@ void TestEntryCommands::mainToolbarButtons()
     // Working commands are enabled; those whose windows or programs are not part of the
     // program folder are not.
     w.commands->setProgramsFolder(env.file(QStringLiteral("bin")));
-    for (int n : {2, 3, 4, 5, 7, 9, 10, 20, 23})
+    for (int n : {2, 3, 4, 5, 7, 9, 10, 14, 20, 21, 23})
         QVERIFY2(w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
-    for (int n : {15, 21, 22})
+    // Suspending matching waits for a reference file.
+    for (int n : {15, 22})
         QVERIFY2(!w.menus->toolbar1Buttons[std::size_t(n - 1)]->isEnabled(),
                  qPrintable(QString::number(n)));
-    for (const char *text :
-         {"他のファイルに追加(&T)...", "住所ラベル印刷(&L)...", "クラブマスターメンテ(&M)..."})
+    for (const char *text : {"住所ラベル印刷(&L)...", "クラブマスターメンテ(&M)..."})
         QVERIFY(!menuItem(w, QString::fromUtf8(text))->isEnabled());
     for (const char *text :
          {"開催日、場所の設定(&D)...", "DBSﾃﾞｰﾀﾌｧｲﾙ再作成(&N)...", "画面分割(&A)",
-          "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)..."})
+          "Web報告エントリーCSV出力(&E)...", "エントリー印刷(&P)...", "他のファイルに追加(&T)...",
+          "照合ファイルを開く(&W)..."})
         QVERIFY(menuItem(w, QString::fromUtf8(text))->isEnabled());
 
     // Save keeps a held card's number and clears the lists' selection of a new card.
