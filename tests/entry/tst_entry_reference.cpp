@@ -376,11 +376,16 @@ void TestReference::matchByBib()
     QCOMPARE(s.field(entry::field::RiderName)->text(), QStringLiteral("山田太郎"));
     QCOMPARE(s.field(entry::field::Bib)->text(), QStringLiteral("05"));
 
-    // Bib 5 of the same class: 佐藤.
+    // Bib 5 of the same class is 佐藤, also when the card's first entry line, of another event,
+    // holds a bib written with a leading zero.
     w.menus->cancelCard->trigger();
     s.rec.clear();
+    chooseEvent(w, 0);
+    chooseClass(w, '1', QStringLiteral("012"));
     chooseEvent(w, 1);
     chooseClass(w, '3', QStringLiteral("5"));
+    QCOMPARE(w.card->List2->count(), 2);
+    QVERIFY(w.card->List2->item(0)->text().endsWith(QStringLiteral("012")));
     s.enterIn(entry::field::Bib);
     QCOMPARE(s.field(entry::field::RiderName)->text(), QStringLiteral("佐藤"));
 
