@@ -3,6 +3,7 @@
 // indexed command buttons ("Command1(index)") those windows share.
 #include "platform/Grid.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -19,6 +20,15 @@ inline QRect pixels(const Place &p)
 {
     return QRect(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width),
                  twipsToPixels(p.height));
+}
+
+// A label at (left, top) twips, as large as its text.
+inline QLabel *placedLabel(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->adjustSize();
+    label->move(twipsToPixels(left), twipsToPixels(top));
+    return label;
 }
 
 // Button "Command1(index)" of a control array: named, placed, not auto-default, and reporting

@@ -18,6 +18,7 @@
 #include "scoring/mdlTryalFlx.h"
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/SettingCommands.h"
+#include "scoring/menus/SideWindowCommands.h"
 #include "scoring/print/PrintCommands.h"
 #include "scoring/results/ResultOutputCommands.h"
 #include "scoring/scorecard/RiderScoreCard.h"
@@ -89,6 +90,7 @@ struct fomTrComMain::Private
     TieBreakOpener *tieBreak = nullptr;
     results::ResultOutputCommands *resultOutputs = nullptr;
     PrintCommands *printing = nullptr;
+    SideWindowCommands *side = nullptr;
     // Made at start-up, when the window takes card messages.
     CardIntake *intake = nullptr;
     ScoreEntry *entry = nullptr;
@@ -107,6 +109,7 @@ struct fomTrComMain::Private
     DeletionCommands::Hooks deletionHooks();
     TieBreakOpener::Hooks tieBreakHooks();
     results::ResultOutputCommands::Hooks resultHooks();
+    SideWindowCommands::Hooks sideHooks();
 
     DialogBracket dialogBracket() const
     {
@@ -144,9 +147,9 @@ void fomTrComMain::deleteParts()
         delete d->intake->errPanel();
     delete d->bridge;
     d->bridge = nullptr;
-    const QList<QObject *> parts = {d->entry,    d->intake, d->tieBreak,  d->deletions,
-                                    d->settings, d->setup,  d->history,   d->files,
-                                    d->loader,   d->screen, d->scoreCard, d->port};
+    const QList<QObject *> parts = {
+        d->entry,   d->intake, d->side,   d->tieBreak, d->deletions, d->settings, d->setup,
+        d->history, d->files,  d->loader, d->screen,   d->scoreCard, d->port};
     for (QObject *part : parts)
         delete part;
     d->entry = nullptr;
@@ -173,10 +176,7 @@ void fomTrComMain::buildParts()
     ScoringModel &m = d->model;
     const MainControls &ui = d->ui;
     d->port = new CardReaderPort(m.form, ui.MSComm1, this);
-    d->port->closeSideWindows = [] {
-        if (const auto &close = mainWindowHooks().closeSideWindows)
-            close();
-    };
+    d->port->closeSideWindows = [this] { d->side->unloadProgressList(); };
     d->scoreCard = new RiderScoreCard(
         m.mdl, m.form, m.grids,
         {this, ui.cmdClass, ui.txtRider, ui.txtPG, ui.chk9100, ui.lbl9100, ui.updRider,
@@ -216,6 +216,9 @@ void fomTrComMain::buildParts()
     d->printing = new PrintCommands(
         m.mdl, m.grids, {this, ui.cmdClass}, d->commands, [this] { return d->dialogBracket(); },
         this);
+    d->side = new SideWindowCommands(m.mdl, m.grids, this, d->commands, d->sideHooks(), this);
+    d->commands.connect(Command::SinkouButton, this, [this] { d->deletions->lblTryCunt_Click(0); });
+    d->commands.setEnabled(Command::SinkouButton, true);
     d->bridge = new BridgeRequests(
         {ui.cmdClass,
          {ui.txtRider[0], ui.txtRider[1], ui.txtRider[2]},
@@ -313,9 +316,11 @@ DeletionCommands::Hooks fomTrComMain::Private::deletionHooks()
     h.showLapCounters = [this] { scoreCard->showLapCounters(); };
     h.dialogBracket = [this] { return dialogBracket(); };
     h.errorPanelVisible = [this] { return ui.picCardErrMsg->isVisible(); };
-    h.showProgressList = [] {
-        if (const auto &show = mainWindowHooks().showProgressList)
-            show();
+    h.showProgressList = [this] {
+        if (const auto &replacement = mainWindowHooks().showProgressList)
+            replacement();
+        else
+            side->showProgressList();
     };
     return h;
 }
@@ -345,11 +350,27 @@ results::ResultOutputCommands::Hooks fomTrComMain::Private::resultHooks()
     return h;
 }
 
+SideWindowCommands::Hooks fomTrComMain::Private::sideHooks()
+{
+    SideWindowCommands::Hooks h;
+    h.dialogBracket = [this] { return dialogBracket(); };
+    h.classCaption = [this](int slot) { return ui.cmdClass[std::size_t(slot + 1)]->text(); };
+    h.cardGrids = [this] { return loader->cardGrids(); };
+    h.meWidthRset = [this] { screen->MeWidthRset(); };
+    h.secLapLabelSet = [this] { scoreCard->SecLapLabelSet(); };
+    h.offerErrorPanelOk = [this] {
+        if (intake && intake->errPanel())
+            intake->errPanel()->offerOkAgain();
+    };
+    return h;
+}
+
 // The parts the score card calls.
 void fomTrComMain::wireScoreCard()
 {
     RiderScoreCard *card = d->scoreCard;
     card->placeLapCountLabels = [this] { d->screen->PlaceLapCountLabels(); };
+    card->refreshProgressList = [this] { d->side->refreshProgressList(); };
     card->bringErrorPanelToFront = [this] { d->ui.picCardErrMsg->raise(); };
     card->showCardRecord = [this](const QString &record) {
         if (d->intake && d->intake->txtTest())
@@ -370,7 +391,9 @@ void fomTrComMain::wireCardIntake()
     CardIntakeHooks &h = in->hooks;
     h.keyLockEnabled = [this] { return d->commands.isEnabled(Command::KeyLock); };
     h.errorPanelVisible = [this] { return d->ui.picCardErrMsg->isVisible(); };
-    // The progress list sets unloadProgressList when it is part of the program.
+    h.unloadProgressList = [this] { d->side->unloadProgressList(); };
+    h.CardSeidDat = [this] { d->side->CardSeidDat(); };
+    h.showCardSeid = [this] { d->side->showCardSeid(); };
     h.CloseCommPort = [this] { d->port->CloseCommPort(); };
     h.ReopenCommPort = [this] { d->port->ReopenCommPort(); };
 
@@ -677,6 +700,7 @@ void fomTrComMain::Form_Unload()
         common::mdlResibu::UnhookWindow();
     d->history->FileRekiSave();
     d->port->CloseCommPort();
+    d->side->unloadSideWindows();
     // History entries added at run time go, and the card images of the dispatcher.
     d->history->clearHistoryMenu();
     const std::string dovPath =

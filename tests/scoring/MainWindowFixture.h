@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -38,6 +39,16 @@ public:
         window_.reset();
         window_ = std::make_unique<scoring::fomTrComMain>();
         return window_->Form_Load(commandLine);
+    }
+    // start(commandLine), then the window shown; the test program stops when either fails.
+    scoring::fomTrComMain &startShown(const QString &commandLine)
+    {
+        if (!start(commandLine))
+            qFatal("the main window did not start");
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_.get()))
+            qFatal("the main window is not shown");
+        return *window_;
     }
     scoring::fomTrComMain &window() { return *window_; }
     void closeWindow() { window_.reset(); }

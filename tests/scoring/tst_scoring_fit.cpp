@@ -16,13 +16,13 @@
 #include "scoring/setup/fomSyuClassSet.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
-#include <QDir>
 #include <QTest>
 
 using namespace scoring;
 using scoringtest::MainUi;
 using scoringtest::ui;
 using testsupport::EventFileBuilder;
+using testsupport::saveGrab;
 
 namespace {
 
@@ -55,15 +55,6 @@ QString writeMeeting(const testsupport::TestEnv &env)
     b.rider("小林 九郎").inClass(5, 32);
     b.rider("加藤 十郎").inClass(6, 33);
     return b.write(env.file("VekData/Fit.vek"));
-}
-
-void saveGrab(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TRIAL_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // The layout puts these over each other: the 24 lap rankings and the six class lists each in
@@ -112,14 +103,7 @@ private:
     fomTrComMain &startWithMeeting()
     {
         writeSixClassMasters(t_->env);
-        const QString path = writeMeeting(t_->env);
-        if (!t_->start(path))
-            qFatal("the main window did not start");
-        fomTrComMain &w = t_->window();
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            qFatal("the main window is not shown");
-        return w;
+        return t_->startShown(writeMeeting(t_->env));
     }
 
     std::unique_ptr<mainwindowfixture::MainWindowTest> t_;

@@ -517,9 +517,11 @@ void TestScoringMenus::menuTreeAndToolbar()
     for (const auto &s : shortcuts)
         QCOMPARE(s.action->shortcut(), s.key);
     QVERIFY(!ui(w).HonbRezult->isVisible());
-    // Outputs whose windows are not part of the program stay disabled; the ranking print
-    // dialog and the headquarters form are there.
-    QVERIFY(!ui(w).toolbarButton("Sinkou")->isEnabled());
+    // The progress list, the reading-accuracy window, the ranking print dialog and the
+    // headquarters form are there.
+    QVERIFY(ui(w).toolbarButton("Sinkou")->isEnabled());
+    QVERIFY(ui(w).toolbarButton("Card")->isEnabled());
+    QVERIFY(ui(w).CardReadChek->isEnabled());
     // (The hidden 本部報告成績表 entry is reached through its toolbar button.)
     QVERIFY(ui(w).JunPrint->isEnabled());
     for (const char *key : {"LPrint", "HonbR"})

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -528,6 +529,15 @@ private:
 QStringList fitFailures(const QWidget *top, const FitOptions &options)
 {
     return FitChecker(top, options).run();
+}
+
+void saveGrab(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TRIAL_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace testsupport

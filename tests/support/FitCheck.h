@@ -38,6 +38,10 @@ struct FitOptions
 // Every fit failure under top (top included), one line each; empty when everything fits.
 QStringList fitFailures(const QWidget *top, const FitOptions &options = {});
 
+// With the environment variable TRIAL_GRAB_DIR set, saves the window as <name>.png in that folder
+// (made when missing), so it can be looked at; does nothing otherwise.
+void saveGrab(QWidget *window, const QString &name);
+
 } // namespace testsupport
 
 // Fails the running test function with every failure listed.

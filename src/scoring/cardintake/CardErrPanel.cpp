@@ -230,6 +230,19 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     }
 }
 
+void CardErrPanel::offerOkAgain()
+{
+    QPushButton *cancel = cmdErrMsg[0];
+    QPushButton *ok = cmdErrMsg[1];
+    const int W = c_.picCardErrMsg->width();
+    const int okLeft = (W - ok->width() - cancel->width() - scaled(300)) / 2;
+    ok->move(okLeft, cancel->y());
+    cancel->move(okLeft + ok->width() + scaled(300), cancel->y());
+    ok->setVisible(true);
+    ok->setEnabled(true);
+    ok->raise();
+}
+
 void CardErrPanel::relayout()
 {
     const bool okEnabled = cmdErrMsg[1]->isEnabled();

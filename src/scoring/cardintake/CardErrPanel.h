@@ -77,6 +77,9 @@ public:
     void CardErrMsgShow(const QString &errMsg);
     // Shows the visible panel again with its message, laid out for the current screen scale.
     void relayout();
+    // The two buttons side by side again with OK enabled (the reading settings were saved, so a
+    // bib the settings refused may be read now).
+    void offerOkAgain();
     void cmdErrMsg_Click(int index);
     void GentenErrCellMark(int sectionIndex, int lap);
     void LapRowClear(int lap);

@@ -3,6 +3,7 @@
 #include "common/widgets/mdlMove.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
+#include "platform/RememberedPlace.h"
 #include "scoring/CompetitionState.h"
 
 #include <QCloseEvent>
@@ -17,9 +18,7 @@ using platform::twipsToPixels;
 
 namespace {
 
-// Whole twips, as the window keeps them between openings.
-std::int16_t g_left = 0;
-std::int16_t g_top = 0;
+platform::RememberedPlace g_place;
 
 struct LegendRow
 {
@@ -36,12 +35,6 @@ const LegendRow kRows[] = {
     {"＊", "ＳＳ不出場"},
 };
 constexpr int kRowTop = 240, kRowStep = 315, kSymbolLeft = 240, kMeaningLeft = 1725;
-
-std::int16_t toTwips16(int pixels)
-{
-    const int t = platform::pixelsToTwips(pixels);
-    return std::int16_t(std::clamp(t, -32768, 32767));
-}
 
 } // namespace
 
@@ -82,8 +75,8 @@ fomGenKigou::fomGenKigou(CompetitionState &state, QWidget *parent)
     // Form_Load.
     common::mdlMove::FormTopMost(this, true);
     state_.OpenSideForms |= kSideMarkLegend;
-    if (g_left > 0)
-        move(twipsToPixels(g_left), twipsToPixels(g_top));
+    if (g_place.left() > 0)
+        g_place.restore(this);
     lblKigou.last()->setVisible(false);
     lblImi.last()->setVisible(false);
 }
@@ -92,20 +85,18 @@ fomGenKigou::~fomGenKigou()
 {
     // Destroyed with its owner without being closed: the owner's state may already be gone, so
     // only the place is remembered.
-    if (!unloaded_) {
-        g_left = toTwips16(x());
-        g_top = toTwips16(y());
-    }
+    if (!unloaded_)
+        g_place.remember(this);
 }
 
 int fomGenKigou::rememberedLeft()
 {
-    return g_left;
+    return g_place.left();
 }
 
 int fomGenKigou::rememberedTop()
 {
-    return g_top;
+    return g_place.top();
 }
 
 void fomGenKigou::closeEvent(QCloseEvent *event)
@@ -119,8 +110,7 @@ void fomGenKigou::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    g_left = toTwips16(x());
-    g_top = toTwips16(y());
+    g_place.remember(this);
     state_.OpenSideForms &= std::uint8_t(~kSideMarkLegend);
 }
 

@@ -1,0 +1,355 @@
+// The reading-accuracy window: its own reading of the class and bib marks, the card shown in
+// the card's layout with each digit judged against the threshold, cards arriving while it is
+// open (shown, never registered), the threshold and bib settings and their save, and the
+// card-error panel's OK offered again after a save.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "ModalWindow.h"
+#include "TestSupport.h"
+
+#include "common/EventFile.h"
+#include "platform/Grid.h"
+#include "platform/UpDown.h"
+#include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/cardintake/CardSeidCheck.h"
+#include "scoring/cardintake/CardSettings.h"
+#include "scoring/cardintake/fomCardSeid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace scoring;
+using modalwindow::whenShown;
+using scoringtest::ui;
+using testsupport::EventFileBuilder;
+using testsupport::saveGrab;
+
+namespace {
+
+// A record with marks of the given darkness: class marks 1..4, bib rows 0..22 (column 0).
+struct Marks
+{
+    QList<QPair<int, int>> classMarks; // (mark 1..4, darkness)
+    QList<QPair<int, int>> bibRows;    // (card row, darkness)
+};
+
+std::string record(const Marks &m)
+{
+    std::string r(std::size_t(card::kRecordLength), '0');
+    for (const auto &[mark, d] : m.classMarks)
+        r[std::size_t(card::kClassMarks + mark - 2)] = char('0' + d);
+    for (const auto &[row, d] : m.bibRows)
+        r[std::size_t(card::position(row, 0) - 1)] = char('0' + d);
+    return r;
+}
+
+// Class mark 2 (the second class slot), bib marks 100 (row 3), 20 (row 12) and 3 (row 20).
+std::string card123()
+{
+    return record({{{2, 9}}, {{3, 9}, {12, 9}, {20, 9}}});
+}
+
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    mainwindowfixture::writeMasters(env);
+    EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 10).slot(1, 2, 3, 10);
+    b.rider("山田 一郎").inClass(1, 12);
+    b.rider("鈴木 二郎").inClass(2, 123);
+    b.rider("佐藤 三郎").inClass(2, 7);
+    return b.write(env.file("VekData/Seid.vek"));
+}
+
+constexpr qint64 kDarkBlue = 0x800000;
+constexpr qint64 kRed = 0x0000FF;
+
+} // namespace
+
+class TstCardSeid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
+    void cleanup() { t_.reset(); }
+
+    void reading_data();
+    void reading();
+    void gridPlaces();
+    void cardShownNotRegistered();
+    void faintMarksAndClear();
+    void analyserFailure();
+    void thresholdAndBibSettings();
+    void savedThresholdZeroReadsAsSix();
+    void panelOkOfferedAfterSave();
+    void cardWithoutFileOpensWindow();
+
+private:
+    fomTrComMain &startWithMeeting() { return t_->startShown(writeMeeting(t_->env)); }
+    // Opens the window by its menu command and runs check in it.
+    void withWindow(fomTrComMain &w, const std::function<void(fomCardSeid *)> &check)
+    {
+        int seen = 0;
+        whenShown<fomCardSeid>(check, &seen);
+        ui(w).CardReadChek->trigger();
+        QCOMPARE(seen, 1);
+    }
+    common::RiderRecord rider(int recordNo) const
+    {
+        common::RiderRecord r;
+        common::readRider(t_->env.file("VekData/Seid.vek"), recordNo, r);
+        return r;
+    }
+
+    std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
+};
+
+void TstCardSeid::reading_data()
+{
+    QTest::addColumn<std::string>("card");
+    QTest::addColumn<int>("classSlot"); // -1: unreadable
+    QTest::addColumn<int>("bibResult");
+    QTest::addColumn<int>("bib");
+    const int read = seid::BibCheck::Read, marks = seid::BibCheck::Marks,
+              none = seid::BibCheck::NoBib;
+    QTest::newRow("class 2, bib 123") << card123() << 1 << read << 123;
+    QTest::newRow("class marks 1 and 4")
+        << record({{{1, 9}, {4, 9}}, {{3, 9}}}) << -1 << read << 100;
+    QTest::newRow("no class mark") << record({{}, {{3, 9}}}) << -1 << read << 100;
+    QTest::newRow("faint class mark") << record({{{3, 5}}, {}}) << -1 << none << 0;
+    QTest::newRow("class 4 alone") << record({{{4, 6}}, {}}) << 3 << none << 0;
+    QTest::newRow("bib 600 (400 and 200)")
+        << record({{{1, 9}}, {{0, 9}, {2, 9}}}) << 0 << marks << 400;
+    QTest::newRow("leading-zero 05") << record({{{1, 9}}, {{4, 9}, {18, 9}}}) << 0 << read << 1005;
+    QTest::newRow("leading-zero 045")
+        << record({{{1, 9}}, {{4, 9}, {10, 9}, {18, 9}}}) << 0 << read << 1045;
+    QTest::newRow("leading-zero mark alone") << record({{{1, 9}}, {{4, 9}}}) << 0 << none << 1000;
+    QTest::newRow("two tens") << record({{{1, 9}}, {{5, 9}, {6, 9}}}) << 0 << marks << 90;
+    QTest::newRow("faint units") << record({{{1, 9}}, {{3, 9}, {22, 3}}}) << 0 << marks << 100;
+    QTest::newRow("bib 3 at the threshold") << record({{{1, 9}}, {{20, 6}}}) << 0 << read << 3;
+}
+
+void TstCardSeid::reading()
+{
+    QFETCH(std::string, card);
+    QFETCH(int, classSlot);
+    QFETCH(int, bibResult);
+    QFETCH(int, bib);
+    const std::optional<int> slot = seid::CardClassCheck(card, 6);
+    QCOMPARE(slot.value_or(-1), classSlot);
+    const seid::BibCheck b = seid::CardZnoCheck(card, 6);
+    QCOMPARE(int(b.result), bibResult);
+    if (b.result != seid::BibCheck::Marks)
+        QCOMPARE(b.value, bib);
+}
+
+void TstCardSeid::gridPlaces()
+{
+    // Every card position shown once except the seven of card rows 0 to 2 that carry no mark.
+    QCOMPARE(int(seid::punchCells().size()), 23 + 8 + 20 * 5);
+    const struct
+    {
+        int row, col;
+        const char *text;
+    } fixed[] = {{0, 0, "400"}, {3, 0, "100"}, {4, 0, "0"},  {5, 0, "90"}, {13, 0, "10"},
+                 {14, 0, "9"},  {22, 0, "1"},  {2, 2, "＼"}, {2, 7, "5"},  {3, 2, "1"},
+                 {22, 2, "20"}, {1, 1, ""},    {0, 4, ""}};
+    for (const auto &f : fixed)
+        QCOMPARE(seid::fixedText(f.row, f.col), QString::fromUtf8(f.text));
+    // Section 1's "3 points" mark is the fifth position of card row 3.
+    bool found = false;
+    for (const seid::PunchCell &c : seid::punchCells())
+        if (c.row == 3 && c.col == 6)
+            found = (c.pos == 6 * 3 + 5);
+    QVERIFY(found);
+}
+
+void TstCardSeid::cardShownNotRegistered()
+{
+    fomTrComMain &w = startWithMeeting();
+    ui(w).mdl.LastCardData = card123();
+    const QByteArray before = t_->env.readFile("VekData/Seid.vek");
+    withWindow(w, [&](fomCardSeid *win) {
+        QVERIFY(ui(w).mdl.OpenSideForms & kSideReadingAccuracy);
+        QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB  123  鈴木 二郎"));
+        const platform::Grid &g = *win->grid;
+        QCOMPARE(g.textMatrix(3, 1), QStringLiteral("9"));
+        QVERIFY(g.cellFontBold(3, 1));
+        QCOMPARE(g.cellForeColor(3, 1), kDarkBlue);
+        QCOMPARE(g.textMatrix(0, 5), QStringLiteral("9")); // class mark 2
+        QCOMPARE(g.textMatrix(4, 1), QString());
+        QVERIFY(!win->lblDatMsg->isVisible());
+        saveGrab(win, QStringLiteral("card-seid-window"));
+        // The group frames lie round their controls; the rider box's bottom edge touches the
+        // grid's top as the window's layout places them; the picture covers two heading cells.
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"Shape1_0", "*"},
+                            {"Shape1_1", "*"},
+                            {"txtRider", "MSFlexGrid1"},
+                            {"picClassLap", "MSFlexGrid1"}};
+        TRIAL_VERIFY_FITS(win, fit);
+
+        // A short card by the card message road: shown with its count.
+        const QString sixty = QString(60, QLatin1Char('0')).replace(0, 1, QStringLiteral("7"));
+        QVERIFY(cardmessage::sendToPublishedWindow(t_->env.file("Pk98setUp.ini"), sixty));
+        QTRY_COMPARE(win->lblDatMsg->text(), QStringLiteral("受信 60"));
+        QVERIFY(win->lblDatMsg->isVisible());
+        QCOMPARE(win->grid->textMatrix(0, 1), QStringLiteral("7"));
+        QCOMPARE(win->txtRider->toPlainText(), QString());
+
+        // A whole card of rider 123's first lap by the serial road: shown, not registered.
+        std::string lap1 = card123();
+        lap1[std::size_t(card::kLapMarks - 1)] = '9';
+        ui(w).cardIntake()->MSComm1_OnComm(lap1);
+        QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB  123  鈴木 二郎"));
+        QCOMPARE(win->grid->textMatrix(1, 4), QStringLiteral("9"));
+        QVERIFY(!win->lblDatMsg->isVisible());
+        QTest::mouseClick(win->cmdEnd[0], Qt::LeftButton);
+    });
+    QVERIFY(!(ui(w).mdl.OpenSideForms & kSideReadingAccuracy));
+    QCOMPARE(t_->env.readFile("VekData/Seid.vek"), before);
+    QCOMPARE(ui(w).grids.flxTryShow[1].textMatrix(1, trycol::LapsDone).toInt(), 0);
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(t_->boxes.count(), 0);
+}
+
+void TstCardSeid::faintMarksAndClear()
+{
+    fomTrComMain &w = startWithMeeting();
+    t_->putIni("Pk98Hwnd", "ReadCard", " 6");
+    // Bib 123 with the units mark faint.
+    ui(w).mdl.LastCardData = record({{{2, 9}}, {{3, 9}, {12, 9}, {20, 3}}});
+    withWindow(w, [&](fomCardSeid *win) {
+        QCOMPARE(win->grid->textMatrix(20, 1), QStringLiteral("3"));
+        QCOMPARE(win->grid->cellForeColor(20, 1), kRed);
+        QVERIFY(win->grid->cellFontBold(20, 1));
+        QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB"));
+        // Stepping the threshold down does not judge the shown card again.
+        win->updSeid->setValue(3);
+        QCOMPARE(win->grid->cellForeColor(20, 1), kRed);
+        QTest::mouseClick(win->cmdEnd[2], Qt::LeftButton);
+        for (int r = 0; r < seid::kGridRows; ++r)
+            QCOMPARE(win->grid->textMatrix(r, 1), QString());
+        QCOMPARE(win->txtRider->toPlainText(), QString());
+        QCOMPARE(ui(w).mdl.LastCardData, std::string(138, '0'));
+        QVERIFY(win->isVisible());
+    });
+}
+
+void TstCardSeid::analyserFailure()
+{
+    fomTrComMain &w = startWithMeeting();
+    ui(w).mdl.LastCardData = card123();
+    withWindow(w, [&](fomCardSeid *win) {
+        ui(w).mdl.LastCardData = "-1枠が見つかりません";
+        win->CardSeidDat();
+        QCOMPARE(t_->boxes.count(), 1);
+        QCOMPARE(t_->boxes.last().title, QStringLiteral("ドヴ Punkta"));
+        QCOMPARE(t_->boxes.last().text, QStringLiteral("枠が見つかりません"));
+        // The card shown before stays.
+        QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB  123  鈴木 二郎"));
+    });
+}
+
+void TstCardSeid::thresholdAndBibSettings()
+{
+    fomTrComMain &w = startWithMeeting();
+    t_->putIni("Pk98Hwnd", "ReadCard", " 6");
+    t_->putIni("Pk98Hwnd", "Z499over", "False");
+    withWindow(w, [&](fomCardSeid *win) {
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("6"));
+        QVERIFY(win->optZnoRead[0]->isChecked());
+        // Letters and Backspace are dropped; a digit replaces the first character.
+        win->txtSeid->setFocus();
+        win->txtSeid->setCursorPosition(1);
+        QTest::keyClick(win->txtSeid, Qt::Key_A);
+        QTest::keyClick(win->txtSeid, Qt::Key_Backspace);
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("6"));
+        QTest::keyClick(win->txtSeid, Qt::Key_4);
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("4"));
+        // The up-down and the options act at once; cancel saves nothing.
+        QTest::keyClick(win->updSeid, Qt::Key_Up);
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("7"));
+        QCOMPARE(ui(w).mdl.PunchThreshold, 7);
+        QTest::mouseClick(win->optZnoRead[1], Qt::LeftButton);
+        QVERIFY(ui(w).mdl.ReadAllBibs);
+        QTest::mouseClick(win->cmdEnd[0], Qt::LeftButton);
+    });
+    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 6"));
+    QCOMPARE(ui(w).mdl.PunchThreshold, 7);
+    QVERIFY(ui(w).mdl.ReadAllBibs);
+
+    // Saved: both files hold the new values.
+    withWindow(w, [&](fomCardSeid *win) {
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("6"));
+        QTest::keyClick(win->updSeid, Qt::Key_Down);
+        QTest::mouseClick(win->optZnoRead[1], Qt::LeftButton);
+        QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+        QVERIFY(!win->isVisible());
+    });
+    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 5"));
+    QCOMPARE(t_->ini("Pk98Hwnd", "Z499over"), std::string("True"));
+    QCOMPARE(t_->env.readFile("SeidSet.ini"), QByteArray("5,#TRUE#\r\n"));
+}
+
+void TstCardSeid::savedThresholdZeroReadsAsSix()
+{
+    fomTrComMain &w = startWithMeeting();
+    withWindow(w, [&](fomCardSeid *win) {
+        win->txtSeid->setFocus();
+        QTest::keyClick(win->txtSeid, Qt::Key_0);
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("0"));
+        QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+    });
+    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 0"));
+    CompetitionState reread = ui(w).mdl;
+    QVERIFY(CardSetLoad(reread));
+    QCOMPARE(reread.PunchThreshold, 6);
+}
+
+void TstCardSeid::panelOkOfferedAfterSave()
+{
+    fomTrComMain &w = startWithMeeting();
+    CardErrPanel *panel = ui(w).cardIntake()->errPanel();
+    panel->CardErrMsgShow(QStringLiteral("現在の設定ではゼッケン番号は４９９迄が有効です。"));
+    // As the panel leaves OK for a bib the settings refuse: disabled (and placed under Cancel).
+    panel->cmdErrMsg[1]->setEnabled(false);
+    panel->cmdErrMsg[1]->move(panel->cmdErrMsg[0]->pos());
+    withWindow(w, [&](fomCardSeid *win) {
+        QTest::mouseClick(win->optZnoRead[1], Qt::LeftButton);
+        QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+    });
+    QPushButton *ok = panel->cmdErrMsg[1];
+    QPushButton *cancel = panel->cmdErrMsg[0];
+    QVERIFY(ok->isEnabled());
+    QVERIFY(ok->isVisible());
+    const int W = ui(w).picCardErrMsg->width();
+    const int gap = cancel->x() - ok->x() - ok->width();
+    QVERIFY(gap > 0);
+    QVERIFY(qAbs(ok->x() - (W - ok->width() - cancel->width() - gap) / 2) <= 1);
+    QCOMPARE(ok->y(), cancel->y());
+}
+
+void TstCardSeid::cardWithoutFileOpensWindow()
+{
+    fomTrComMain &w = t_->startShown(QString());
+    int seen = 0;
+    whenShown<fomCardSeid>(
+        [&](fomCardSeid *win) {
+            QVERIFY(ui(w).mdl.OpenSideForms & kSideReadingAccuracy);
+            QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("ClassName(2)  123"));
+        },
+        &seen);
+    ui(w).cardIntake()->MSComm1_OnComm(card123());
+    QCOMPARE(seen, 1);
+    QVERIFY(!(ui(w).mdl.OpenSideForms & kSideReadingAccuracy));
+}
+
+QTEST_MAIN(TstCardSeid)
+#include "tst_card_seid.moc"
