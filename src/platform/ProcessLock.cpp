@@ -1,18 +1,23 @@
 #include "ProcessLock.h"
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest sleep between two tries, should a close of the lock file go unseen.
+constexpr int kLongestSleepMs = 40;
 
 int openLockFile(const std::string &path)
 {
@@ -30,33 +35,46 @@ bool lockNow(int fd)
     return r == 0;
 }
 
-// A blocking wait for the lock on a thread of its own, so the caller can give up after its time
-// limit. A waiter given up on closes its file as soon as it gets the lock, releasing it at once.
-struct Waiter
+// Tells when some process closes the lock file: the holder gives its lock up by closing the
+// file, or by ending, which closes it too.
+class CloseWatch
 {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool abandoned = false;
-    bool locked = false;
-    int fd = -1;
-};
-
-void waitForLock(const std::shared_ptr<Waiter> &w)
-{
-    int r;
-    do
-        r = ::flock(w->fd, LOCK_EX);
-    while (r != 0 && errno == EINTR);
-    std::lock_guard<std::mutex> guard(w->mutex);
-    if (w->abandoned) {
-        ::close(w->fd);
-        return;
+public:
+    explicit CloseWatch(const std::string &path)
+    {
+        fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (fd_ >= 0 &&
+            ::inotify_add_watch(fd_, path.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
-    w->locked = r == 0;
-    w->finished = true;
-    w->done.notify_all();
-}
+    ~CloseWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CloseWatch(const CloseWatch &) = delete;
+    CloseWatch &operator=(const CloseWatch &) = delete;
+
+    // Sleeps until a close is seen or waitMs has passed, and forgets the closes seen.
+    void wait(int waitMs)
+    {
+        if (fd_ < 0) {
+            ::usleep(useconds_t(waitMs) * 1000);
+            return;
+        }
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) > 0) {
+            alignas(inotify_event) char buffer[4096];
+            while (::read(fd_, buffer, sizeof buffer) > 0) {
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -82,21 +100,23 @@ bool ProcessLock::lock(int timeoutMs)
         ::close(fd);
         return false;
     }
-    auto w = std::make_shared<Waiter>();
-    w->fd = fd;
-    std::thread(waitForLock, w).detach();
-    std::unique_lock<std::mutex> guard(w->mutex);
-    if (!w->done.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                          [&] { return w->finished; })) {
-        w->abandoned = true;
-        return false;
+    // The watch is set before the next try, so a release between the two is not missed. The
+    // waiter never holds the lock after it has given up waiting.
+    CloseWatch watch(path_);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (lockNow(fd)) {
+            fd_ = fd;
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || errno != EWOULDBLOCK) {
+            ::close(fd);
+            return false;
+        }
+        watch.wait(int(std::min<long long>(left, kLongestSleepMs)));
     }
-    if (!w->locked) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    return true;
 }
 
 void ProcessLock::unlock()

@@ -370,16 +370,19 @@ void TestPlatformCore::processLockWaiterTakesReleasedLock()
 
 void TestPlatformCore::processLockWaiterGivenUpLeavesLockFree()
 {
-    // A wait that ran out may still get the lock later, in the background: it must give it up
-    // at once, or every later copy would wait for a lock nobody uses.
+    // A wait that ran out is over: the lock released afterwards is free at once, never taken
+    // for a moment by the waiter that gave up.
     testsupport::TestEnv env;
     const std::string path = env.file("test.lock").toStdString();
     ProcessLock holder(path), late(path), next(path);
-    QVERIFY(holder.tryLock());
-    QVERIFY(!late.lock(20));
-    holder.unlock();
-    QVERIFY(next.lock(120000));
-    QVERIFY(!late.isLocked());
+    for (int round = 0; round < 30; ++round) {
+        QVERIFY(holder.tryLock());
+        QVERIFY(!late.lock(5));
+        holder.unlock();
+        QVERIFY2(next.tryLock(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(!late.isLocked());
+        next.unlock();
+    }
 }
 
 void TestPlatformCore::processLockOfEndedProcessIsFree()
