@@ -17,8 +17,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 using namespace scandock;
 using platform::messaging::Message;
 using platform::messaging::WindowRegistration;
@@ -29,20 +27,15 @@ const QString kTimeoutText = QStringLiteral("画像の解析が制限時間 (%1 
 const QString kNameTooLongText =
     QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
 
-// Whether process pid is blocked waiting for the lock on the file at path: the system lists each
-// waiter of a lock as a "->" line of /proc/locks naming its process and the file's inode.
+// Whether process pid has the lock file at path open: while the test holds the lock, that is a
+// copy waiting for it.
 bool waitsForLock(qint64 pid, const QString &path)
 {
-    struct stat st;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 6 && f[1] == "->" && f[5] == QByteArray::number(pid) && f[6].endsWith(inode))
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
             return true;
-    }
     return false;
 }
 
