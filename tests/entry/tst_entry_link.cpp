@@ -137,6 +137,7 @@ private slots:
     void nothingToMerge();
     void targetThatCannotBeWritten();
     void dialogFromTheMainWindow();
+    void dialogMessages();
 };
 
 void TestLink::resultTexts_data()
@@ -443,6 +444,45 @@ void TestLink::dialogFromTheMainWindow()
     QVERIFY(d.optYusen[1]->isChecked());
     QTest::mouseClick(d.Command1[0], Qt::LeftButton);
     QCOMPARE(d.resultText(), kHead + QStringLiteral("  2名が更新されました。"));
+}
+
+void TestLink::dialogMessages()
+{
+    // A full target: the limit message, then the result counting what was done.
+    Fixture f({{"000001", {}, "更"}, {"000003", {}, "新"}}, {{"000001", {}, "旧"}});
+    growTo(f.target, 32001);
+    testsupport::MsgBoxRecorder rec;
+    entry::VekState state;
+    state.ProgramFolder = f.env.home() + QLatin1Char('/');
+    state.VekSanSyoF = f.target;
+    entry::fomLinkFile d(state, QStringLiteral("meet\r\n"));
+    int reloads = 0;
+    d.reloadReference = [&reloads] { ++reloads; };
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.optYusen[1], Qt::LeftButton, {}, QPoint(8, d.optYusen[1]->height() / 2));
+    QTest::mouseClick(d.Command1[0], Qt::LeftButton);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, QStringLiteral("ﾃﾞｰﾀ数が32000を超します\r追加の続行は出来ません"));
+    QCOMPARE(rec.last().buttons, platform::MsgButtons::Ok);
+    QCOMPARE(d.resultText(), kHead + QStringLiteral("  1名が更新されました。"));
+    QCOMPARE(reloads, 1);
+    QVERIFY(!d.ProgressBar1->isVisible());
+
+    // A target that cannot be written: told, and no success shown.
+    rec.clear();
+    const QByteArray before = f.targetBytes();
+    {
+        testsupport::FileSizeLimit limit(before.size() - 1);
+        QTest::mouseClick(d.Command1[0], Qt::LeftButton);
+    }
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QVERIFY(rec.last().text.startsWith(
+        QStringLiteral("追加できませんでした。追加先ファイルは変更されていません。\r")));
+    QCOMPARE(d.resultText(), kHead + QStringLiteral("  追加先ファイルは変更されていません。"));
+    QCOMPARE(f.targetBytes(), before);
+    QCOMPARE(reloads, 1);
 }
 
 QTEST_MAIN(TestLink)

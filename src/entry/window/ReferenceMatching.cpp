@@ -11,6 +11,7 @@
 
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
+#include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 
@@ -32,6 +33,8 @@ namespace {
 const QString kPanelPrefix = QStringLiteral("照合ﾌｧｲﾙ→ ");
 const QString kSuspendCaption = QStringLiteral("照合の中断(&S)");
 const QString kResumeCaption = QStringLiteral("照合の再開(&S)");
+const QString kSuspendMark = QStringLiteral("中");
+const QString kResumeMark = QStringLiteral("再");
 constexpr int kMarkerDown = 30;   // twips below the key field's top
 constexpr int kMarkerRight = 100; // twips right of the key field
 constexpr int kRedColor = 255;
@@ -157,6 +160,7 @@ void ReferenceMatching::showMatchingOn()
     QAction *suspend = m.tool(MainTool::MatchSuspend);
     suspend->setEnabled(true);
     suspend->setChecked(false);
+    suspend->setIcon(platform::markPicture(kSuspendMark));
     for (MainTool t : {MainTool::MatchByLicence, MainTool::MatchByBib}) {
         m.tool(t)->setVisible(true);
         m.tool(t)->setEnabled(true);
@@ -195,8 +199,9 @@ void ReferenceMatching::showSuspendState()
     ImgSanSyo->setVisible(on);
     m.tool(MainTool::MatchByLicence)->setVisible(on);
     m.tool(MainTool::MatchByBib)->setVisible(on);
-    // The suspend button shows pressed while matching is suspended.
+    // The suspend button shows pressed, with the resume picture, while matching is suspended.
     m.tool(MainTool::MatchSuspend)->setChecked(!on);
+    m.tool(MainTool::MatchSuspend)->setIcon(platform::markPicture(on ? kSuspendMark : kResumeMark));
     m.matchSuspend->setText(on ? kSuspendCaption : kResumeCaption);
     m.matchByLicence->setEnabled(on);
     m.matchByBib->setEnabled(on);
