@@ -2,9 +2,11 @@
 // display-size question with its restart, docking and floating the card toolbar, the list pane
 // split and the resize layout.
 #include "FileFixture.h"
+#include "FitCheck.h"
 
 #include "VekManParts.h"
 #include "common/Masters.h"
+#include "common/widgets/fomVerjon.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/files/FileCommands.h"
 #include "entry/window/CardToolbarDock.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,8 +28,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -105,6 +111,8 @@ private slots:
     void labelProgramStarts();
     void editInterrupt();
     void editInterruptWhileSearching();
+    void toolbarsNumbered();
+    void versionAndEraWindows();
     void screenSizeQuestion();
     void screenSizeRestart();
     void cardToolbarDocksAndFloats();
@@ -278,6 +286,120 @@ void TestEntryCommands::labelProgramStarts()
     QVERIFY2(said.contains(QStringLiteral("MSGBOX title=Stikka")) &&
                  said.contains(QStringLiteral("text=種目データが存在しません。")),
              qPrintable(said));
+}
+
+void TestEntryCommands::toolbarsNumbered()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    // Main toolbar: the tool tip of every button by position ("" a separator or placeholder).
+    const char *const mainTips[25] = {"",
+                                      "新規ﾌｧｲﾙ",
+                                      "既存のﾌｧｲﾙを開く",
+                                      "上書き保存",
+                                      "印刷",
+                                      "",
+                                      "画面分割",
+                                      "検索開始",
+                                      "編集を中断、再開",
+                                      "種目のﾛｯｸ、解除",
+                                      "種目の設定",
+                                      "年号の設定",
+                                      "",
+                                      "照合ﾌｧｲﾙを開く",
+                                      "照合の中断、再開",
+                                      "ﾗｲｾﾝｽで照合",
+                                      "ｾﾞｯｹﾝで照合",
+                                      "検索ﾓｰﾄﾞ",
+                                      "",
+                                      "開催日 場所",
+                                      "他のﾌｧｲﾙに追加",
+                                      "住所ラベル",
+                                      "ｾﾞｯｹﾝ全削除",
+                                      "",
+                                      ""};
+    for (int n = 1; n <= 25; ++n) {
+        QAction *a = w.menus->toolbar1Buttons[std::size_t(n - 1)];
+        if (!a->isSeparator())
+            QCOMPARE(a->toolTip(), QString::fromUtf8(mainTips[n - 1]));
+    }
+    // Card toolbar: key, tool tip and state at start of each position.
+    struct CardTool
+    {
+        const char *key;
+        const char *tip;
+        bool shown;
+        bool enabled;
+    };
+    const CardTool cardTools[14] = {{"", "", true, true},
+                                    {"LeftT", "先頭に移動", true, true},
+                                    {"Left", "前", true, true},
+                                    {"", "", true, true},
+                                    {"Right", "次", true, true},
+                                    {"RightE", "最後に移動", true, true},
+                                    {"CrtClear", "画面をｸﾘｱ", false, true},
+                                    {"新規", "新しいｶｰﾄﾞに入力", true, true},
+                                    {"もとに戻す", "ｷｬﾝｾﾙして再表示", true, true},
+                                    {"ｷｬﾝｾﾙ", "ｷｬﾝｾﾙして新規入力", true, true},
+                                    {"削除", "表示ｶｰﾄﾞを抹消", true, false},
+                                    {"検索開始", "検索開始", false, false},
+                                    {"編集", "編集", false, false},
+                                    {"検索終了", "検索ﾓｰﾄﾞ終了", false, false}};
+    for (int n = 1; n <= 14; ++n) {
+        const CardTool &want = cardTools[n - 1];
+        QAction *a = w.toolbar->toolbar2Buttons[std::size_t(n - 1)];
+        const QString at = QStringLiteral("card tool %1").arg(n);
+        QVERIFY2(a->isVisible() == want.shown, qPrintable(at));
+        if (n == 1 || n == 4)
+            continue; // the dock button's place and the card-state box
+        QCOMPARE(a->objectName(), QString::fromUtf8(want.key));
+        QCOMPARE(a->toolTip(), QString::fromUtf8(want.tip));
+        if (want.shown)
+            QVERIFY2(a->isEnabled() == want.enabled, qPrintable(at));
+    }
+    // A new card: "削除" off, the card-state box pink.
+    QCOMPARE(shownColour(w.toolbar->Text1), QColor(0xFF, 0x80, 0xFF));
+}
+
+void TestEntryCommands::versionAndEraWindows()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(w.menus->version->isEnabled());
+    QString title;
+    QStringList lines;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<common::fomVerjon *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        const auto close = qScopeGuard([dlg] { QTest::mouseClick(dlg->cmdOK, Qt::LeftButton); });
+        title = dlg->windowTitle();
+        lines = dlg->lines();
+        QVERIFY(dlg->grab().save(QDir::temp().filePath(QStringLiteral("fomVerjonM.png"))));
+        TRIAL_VERIFY_FITS(dlg);
+    });
+    w.menus->version->trigger();
+    QCOMPARE(title, QStringLiteral("Vek98 ﾊﾞｰｼﾞｮﾝ情報"));
+    QCOMPARE(lines.value(0), QStringLiteral("Pk98 トライアル競技 Ver 4.03.0019 / for Windows"));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // "年号の設定(&Y)..." and the era button 12 open the era table of the card's date boxes.
+    for (QAction *command : {w.menus->eraSettings, w.menus->tool(entry::MainTool::EraSettings)}) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg);
+            opened = dlg->objectName();
+            dlg->close();
+        });
+        command->trigger();
+        QCOMPARE(opened, QStringLiteral("frmUs6NenList"));
+    }
 }
 
 void TestEntryCommands::editInterruptWhileSearching()

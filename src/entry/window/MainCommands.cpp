@@ -1,6 +1,7 @@
 #include "entry/window/MainCommands.h"
 
 #include "common/mdlTryal.h"
+#include "common/widgets/fomVerjon.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
 #include "entry/window/CardToolbar.h"
@@ -77,6 +78,7 @@ void MainCommands::wireMenus()
     connect(m.labelPrint, &QAction::triggered, this, [this] { AddPrint_Click(); });
     connect(m.clubMaster, &QAction::triggered, this, [this] { ClabMstMent_Click(); });
     wire(m.meeting, [this] { Kaisai_Click(); });
+    wire(m.version, [this] { Verjon_Click(); });
     wire(m.rebuildIndexes, [this] { newDbsFile_Click(); });
     wire(m.editInterrupt, [this] { EditInterrupt_Click(); });
     m.editInterrupt->setCheckable(true);
@@ -231,6 +233,15 @@ void MainCommands::Kaisai_Click()
 {
     fomMonth dialog(WorkStore(st.ProgramFolder.chopped(1)).riderFile(), st.HeaderEdited, p.window);
     dialog.exec();
+}
+
+const QString MainCommands::kVersionTitle = QStringLiteral("Vek98 ﾊﾞｰｼﾞｮﾝ情報");
+
+void MainCommands::Verjon_Click()
+{
+    common::fomVerjon fomVerjonM(p.window, kVersionTitle);
+    fomVerjonM.setObjectName(QStringLiteral("fomVerjonM"));
+    fomVerjonM.exec();
 }
 
 // ---------------------------------------------------------------------------------------------

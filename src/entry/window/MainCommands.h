@@ -1,7 +1,7 @@
 #pragma once
 // The main window's own commands: the dispatch of the main toolbar, the edit interrupt, the menu
-// items that open the meeting dialog or start the sibling programs, the prefecture-copy setting
-// and the display-size command with its restart.
+// items that open the meeting dialog and the version window or start the sibling programs, the
+// prefecture-copy setting and the display-size command with its restart.
 #include "entry/store/VekState.h"
 
 #include <QObject>
@@ -64,6 +64,10 @@ public:
     void ClabMstMent_Click(); // Memora
     void newDbsFile_Click();  // Indexa
     void Kaisai_Click();      // the meeting date and venue dialog
+    // Menu "バージョン情報(&A)...": the version window, modal.
+    void Verjon_Click();
+    // The version window's title in this program.
+    static const QString kVersionTitle;
 
     // --- edit interrupt ---
     // Menu "編集中断(&I)" and button 9: while on, the card is not saved or started anew. In search

@@ -1,37 +1,13 @@
 #pragma once
-// The version window "ﾊﾞｰｼﾞｮﾝ情報": the program's version line, three notice lines and a line
-// about the program's owner, with an "OK" button that closes it.
-#include <QDialog>
-#include <QString>
-
-class QPushButton;
+// The scoring program's version window: the shared one, under its own title "ﾊﾞｰｼﾞｮﾝ情報".
+#include "common/widgets/fomVerjon.h"
 
 namespace scoring {
 
-// The version of this release of the scoring program.
-inline constexpr int kVersionMajor = 4;
-inline constexpr int kVersionMinor = 3;
-inline constexpr int kVersionRevision = 19;
-
-// "Pk98 トライアル競技 Ver 4.03.0019 / for Windows" for version 4.3.19: the minor number as two
-// digits and the revision as four, with leading zeros.
-QString versionLine(int major, int minor, int revision);
-
-class fomVerjon : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit fomVerjon(QWidget *parent = nullptr);
-
-    QPushButton *cmdOK = nullptr;
-    // The lines the window prints, top to bottom.
-    QStringList lines() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void cmdOK_Click();
-};
+using common::fomVerjon;
+using common::kVersionMajor;
+using common::kVersionMinor;
+using common::kVersionRevision;
+using common::versionLine;
 
 } // namespace scoring

@@ -1,4 +1,4 @@
-#include "scoring/menus/fomVerjon.h"
+#include "common/widgets/fomVerjon.h"
 
 #include "platform/Grid.h"
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace scoring {
+namespace common {
 
 using platform::twipsToPixels;
 
@@ -36,12 +36,12 @@ QString versionLine(int major, int minor, int revision)
         .arg(revision, 4, 10, QLatin1Char('0'));
 }
 
-fomVerjon::fomVerjon(QWidget *parent)
+fomVerjon::fomVerjon(QWidget *parent, const QString &title)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("fomVerjon"));
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(title);
     setFixedSize(twipsToPixels(6120), twipsToPixels(2175));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -57,6 +57,23 @@ QStringList fomVerjon::lines() const
     for (const PrintedLine &l : kNotice)
         out << QString::fromUtf8(l.text);
     return out;
+}
+
+void fomVerjon::drawFitted(QPainter &p, int x, int baseline, const QString &line) const
+{
+    // A line wider than the room left of the window's right edge is drawn in a smaller font.
+    const int room = width() - x - twipsToPixels(120);
+    const int wide = p.fontMetrics().horizontalAdvance(line);
+    if (wide <= room) {
+        p.drawText(x, baseline, line);
+        return;
+    }
+    const QFont kept = p.font();
+    QFont smaller = kept;
+    smaller.setPointSizeF(kept.pointSizeF() * room / wide);
+    p.setFont(smaller);
+    p.drawText(x, baseline, line);
+    p.setFont(kept);
 }
 
 void fomVerjon::paintEvent(QPaintEvent *)
@@ -75,7 +92,7 @@ void fomVerjon::paintEvent(QPaintEvent *)
     p.setFont(font());
     const QStringList text = lines();
     const int ascent = p.fontMetrics().ascent();
-    p.drawText(twipsToPixels(2000), twipsToPixels(300) + ascent, text[0]);
+    drawFitted(p, twipsToPixels(2000), twipsToPixels(300) + ascent, text[0]);
     for (int i = 0; i < int(std::size(kNotice)); ++i)
         p.drawText(twipsToPixels(kNotice[i].left), twipsToPixels(kNotice[i].top) + ascent,
                    text[i + 1]);
@@ -87,4 +104,4 @@ void fomVerjon::cmdOK_Click()
     QCoreApplication::processEvents();
 }
 
-} // namespace scoring
+} // namespace common
