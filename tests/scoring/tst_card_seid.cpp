@@ -177,6 +177,7 @@ void TstCardSeid::cardShownNotRegistered()
     const QByteArray before = t_->env.readFile("VekData/Seid.vek");
     withWindow(w, [&](fomCardSeid *win) {
         QVERIFY(ui(w).mdl.OpenSideForms & kSideReadingAccuracy);
+        QTRY_VERIFY(win->cmdEnd[0]->hasFocus()); // ｷｬﾝｾﾙ, as the window becomes active
         QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB  123  鈴木 二郎"));
         const platform::Grid &g = *win->grid;
         QCOMPARE(g.textMatrix(3, 1), QStringLiteral("9"));

@@ -353,6 +353,17 @@ void TstFlxHyozi::fontAndColours()
         QCOMPARE(int(ui(w).grids.MSFlexGrid1.foreColor()), 0x0000FF);
         QCOMPARE(int(ui(w).grids.flxTotal.foreColor()), 0x0000FF);
         QCOMPARE(d->lblSelColor[0]->palette().color(QPalette::Window), QColor(Qt::red));
+        // A fractional size becomes the nearest whole fixed size.
+        whenShown<QFontDialog>([](QFontDialog *f) {
+            QFont chosen = f->currentFont();
+            chosen.setPointSizeF(11.5);
+            f->setCurrentFont(chosen);
+            whenShown<QColorDialog>([](QColorDialog *c) { c->reject(); });
+            f->accept();
+        });
+        QTest::mouseClick(d->CmdFont[0], Qt::LeftButton);
+        QCOMPARE(d->optFontSize[0]->text(), QStringLiteral("解除 ( 12ﾎﾟｲﾝﾄ)"));
+        QCOMPARE(int(ui(w).grids.MSFlexGrid1.foreColor()), 0x0000FF);
         // Linked, the card takes the size of the row scale 7: (7 \ 4 + 8) points.
         QTest::mouseClick(d->optFontSize[1], Qt::LeftButton);
         QVERIFY(qAbs(ui(w).MSFlexGrid1->font().pointSizeF() - 9 * 1.28) < 0.01);
@@ -375,7 +386,7 @@ void TstFlxHyozi::fontAndColours()
     QCOMPARE(int(h.GridForeColor), 0x0000FF);
     QCOMPARE(int(h.GridForeColorFixed), 0xFF0000);
     QCOMPARE(int(h.GridFontUnderline), -1);
-    QCOMPARE(int(h.FixedFontSize), 11);
+    QCOMPARE(int(h.FixedFontSize), 12);
     QCOMPARE(int(h.FontLinked), -1);
 }
 

@@ -134,7 +134,10 @@ fomTryList::fomTryList(CompetitionState &mdl, const WorkingGrids &grids,
     picBase->setFrameShape(QFrame::Box);
     picBase->setGeometry(twipsToPixels(kBaseLeft), twipsToPixels(kBaseTop),
                          twipsToPixels(kDesignWidth - 500), twipsToPixels(kBaseHeight));
-    picList = new ListSurface(*this, picBase);
+    // The list scrolls inside the frame's border.
+    listClip_ = new QWidget(picBase);
+    listClip_->setObjectName(QStringLiteral("picClip"));
+    picList = new ListSurface(*this, listClip_);
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     connect(VScroll1, &QScrollBar::valueChanged, this, &fomTryList::VScroll1_Change);
@@ -218,7 +221,8 @@ void fomTryList::drawList()
     setFixedWidth(twipsToPixels(g.windowWidthTwips));
     picBase->resize(twipsToPixels(g.baseWidthTwips), picBase->height());
     const QRect inside = picBase->contentsRect();
-    picList->setGeometry(inside.left(), inside.top(), inside.width(),
+    listClip_->setGeometry(inside);
+    picList->setGeometry(0, 0, inside.width(),
                          g.scrollBar ? twipsToPixels(g.listHeightTwips) : inside.height());
     VScroll1->move(picBase->geometry().right() + 1, picBase->y());
     VScroll1->setMaximum(g.scrollMax);
@@ -230,7 +234,7 @@ void fomTryList::drawList()
 
 void fomTryList::VScroll1_Change(int value)
 {
-    picList->move(picList->x(), picBase->contentsRect().top() - rowPixels() * value);
+    picList->move(0, -rowPixels() * value);
 }
 
 void fomTryList::paintEvent(QPaintEvent *)

@@ -64,6 +64,7 @@ private:
     std::function<QString(int)> classCaption_;
     int slot_ = 0;
     trylist::ClassProgress progress_;
+    QWidget *listClip_ = nullptr;
     QStringList listTexts_;
     QStringList headingTexts_;
     bool unloaded_ = false;
