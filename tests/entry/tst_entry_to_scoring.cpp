@@ -77,6 +77,25 @@ void typeRider(fomVekMan &w, const QString &event, char classKey, const QString 
     QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
 }
 
+// The entry program from its start: 山田 (IA-class key 1, bib 12), 鈴木 (key 2, bib 7) and 佐藤
+// (key 1, bib 3) registered for 地方選手権, then "上書き保存" on the untitled file saves it as
+// path.
+void registerThreeRidersAndSave(const QString &path)
+{
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"), QStringLiteral("山田"));
+    typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"), QStringLiteral("鈴木"));
+    typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"), QStringLiteral("佐藤"));
+    QCOMPARE(w.lists->dataListModel->count(), 3);
+    filefixture::answerFileDialog(path);
+    w.menus->toolbar1Buttons[3]->trigger();
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(w.close());
+}
+
 void whenSetupShows(std::function<void(fomSyuClassSet *)> drive, bool *seen)
 {
     QTimer::singleShot(0, [drive, seen] {
@@ -131,24 +150,10 @@ void TestEntryToScoring::savedRiderFileOpensInScoring()
     testsupport::MsgBoxRecorder rec;
     writeMeetingMasters(env);
     const QString path = env.file(QStringLiteral("VEKDATA/meet.vek"));
-    {
-        fomVekMan w;
-        QVERIFY(w.Form_Load());
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"),
-                  QStringLiteral("山田"));
-        typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"),
-                  QStringLiteral("鈴木"));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"),
-                  QStringLiteral("佐藤"));
-        QCOMPARE(w.lists->dataListModel->count(), 3);
-        QCOMPARE(rec.count(), 0);
-        filefixture::answerFileDialog(path);
-        w.menus->toolbar1Buttons[3]->trigger(); // "上書き保存": an untitled file goes to save as
-        QVERIFY(QFileInfo::exists(path));
-        QVERIFY(w.close());
-    }
+    registerThreeRidersAndSave(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(rec.count(), 0);
 
     scoring::mainWindowHooks() = scoring::MainWindowHooks{};
     fomTrComMain s;
@@ -227,23 +232,9 @@ void TestEntryToScoring::roadFromAnEmptyFolder()
 
     // Three riders registered on the entry card and saved under a name.
     const QString path = env.file(QStringLiteral("VEKDATA/road.vek"));
-    {
-        fomVekMan w;
-        QVERIFY(w.Form_Load());
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"),
-                  QStringLiteral("山田"));
-        typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"),
-                  QStringLiteral("鈴木"));
-        typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"),
-                  QStringLiteral("佐藤"));
-        QCOMPARE(w.lists->dataListModel->count(), 3);
-        filefixture::answerFileDialog(path);
-        w.menus->toolbar1Buttons[3]->trigger();
-        QVERIFY(QFileInfo::exists(path));
-        QVERIFY(w.close());
-    }
+    registerThreeRidersAndSave(path);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rec.count(), 0);
     common::EventHeader saved;
     QVERIFY(common::readHeader(path, saved));
