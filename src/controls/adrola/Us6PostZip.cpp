@@ -538,6 +538,13 @@ void Us6PostZip::reportNoDictionary()
         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("設定エラー"));
 }
 
+void Us6PostZip::askForDictionaryFolder()
+{
+    reportNoDictionary();
+    fomDicFolder dialog;
+    dialog.exec();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Searches
 
@@ -554,9 +561,7 @@ void Us6PostZip::Search(bool AddRess, bool Limit)
         try {
             openDictionary();
         } catch (const DicError &) {
-            reportNoDictionary();
-            fomDicFolder dialog;
-            dialog.exec();
+            askForDictionaryFolder();
             return;
         }
     }
@@ -579,9 +584,7 @@ void Us6PostZip::cmdSer_Click(int index)
         if (!database_)
             openDictionary();
     } catch (const DicError &) {
-        reportNoDictionary();
-        fomDicFolder dialog;
-        dialog.exec();
+        askForDictionaryFolder();
         return;
     }
     QString text = txtAdress->text();

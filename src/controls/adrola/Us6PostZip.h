@@ -244,6 +244,8 @@ private:
     void openDictionary();
     void showCompanySearch(bool show);
     void reportNoDictionary();
+    // The missing-dictionary message, then the folder dialog.
+    void askForDictionaryFolder();
 
     // Searches and the grid.
     void cmdSer_Click(int index);
