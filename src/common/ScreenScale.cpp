@@ -1,5 +1,7 @@
 #include "ScreenScale.h"
 
+#include <cmath>
+
 namespace common {
 
 float screenFactor(int size, int workAreaHeightTwips)
@@ -16,6 +18,16 @@ float screenFactor(int size, int workAreaHeightTwips)
     default:
         return float(workAreaHeightTwips) / 8600.0f;
     }
+}
+
+int scaledFontSize(double base, float factor)
+{
+    return int(std::floor(base * double(factor)));
+}
+
+bool keepsFactorOne(int mainButtonWidthPixels)
+{
+    return mainButtonWidthPixels == kFixedScaleButtonTwips / 15;
 }
 
 } // namespace common

@@ -17,11 +17,6 @@ int effectiveSize(int stored, int screenWidthTwips)
     return (screenWidthTwips > 15352 && screenWidthTwips < 15368) ? 2 : 5;
 }
 
-int scaledFontSize(double base, float factor)
-{
-    return int(std::floor(base * double(factor)));
-}
-
 int scaled(double twips, float factor)
 {
     return int(std::nearbyint(twips * double(factor)));
@@ -43,11 +38,6 @@ int designedWidth(const char *name, float factor)
     if (n == "updRider")
         return 195;
     return -1;
-}
-
-bool keepsFactorOne(int mainButtonWidthPixels)
-{
-    return mainButtonWidthPixels == kFixedScaleButtonTwips / 15;
 }
 
 ImageSize toolbarImageSize(bool fixedScale, float factor)

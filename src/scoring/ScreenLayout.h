@@ -25,7 +25,7 @@ inline float sizeFactor(int size, int workAreaHeightTwips)
 }
 
 // A font size for a base size and factor: the whole part of their product.
-int scaledFontSize(double base, float factor);
+using common::scaledFontSize;
 
 // A place scaled by the factor, rounded to whole twips.
 int scaled(double twips, float factor);
@@ -55,10 +55,9 @@ int riderSpinnerLeft(float factor);
 // 5400 twips grow with the factor, as its font does, so a class name with its lap never gets cut.
 int designedWidth(const char *name, float factor);
 
-// Main toolbar buttons 288 twips wide keep every layout at factor 1. Measured in whole pixels
-// of 15 twips, that is a button 19 pixels wide.
-inline constexpr int kFixedScaleButtonTwips = 288;
-bool keepsFactorOne(int mainButtonWidthPixels);
+// Main toolbar buttons 288 twips wide keep every layout at factor 1.
+using common::keepsFactorOne;
+using common::kFixedScaleButtonTwips;
 // The scoring toolbar's images: base 23 px at the fixed scale, else 17; height base × factor and
 // width base × factor + 1, each to the nearest pixel.
 struct ImageSize

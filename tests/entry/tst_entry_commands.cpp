@@ -594,7 +594,8 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
     QTest::qWait(0);
     QCOMPARE(placeIn(w.toolbar->Toolbar2, &w), docked);
 
-    // Floating again and dragged by its bar over the main toolbar: it snaps below it on release.
+    // Floating again and dragged by its bar over the main toolbar: on release it snaps into the
+    // main toolbar's band, its bar 10 twips above the toolbar's bottom, behind the toolbar.
     QTest::mouseClick(c.comToolbar2, Qt::LeftButton);
     const QPoint grab(5, 3);
     QTest::mousePress(c.lblMenuBar, Qt::LeftButton, {}, grab);
@@ -604,7 +605,10 @@ void TestEntryCommands::cardToolbarDocksAndFloats()
     QApplication::sendEvent(c.lblMenuBar, &move);
     QVERIFY(c.PicMenuBar->y() < w.menus->Toolbar1->geometry().bottom());
     QTest::mouseRelease(c.lblMenuBar, Qt::LeftButton, {}, grab);
-    QCOMPARE(c.PicMenuBar->y(), w.menus->Toolbar1->geometry().bottom() + 1);
+    QToolBar *main = w.menus->Toolbar1;
+    QCOMPARE(c.PicMenuBar->y() - main->y(),
+             platform::twipsToPixels(platform::pixelsToTwips(main->height()) - 120 - 10));
+    QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを分離"));
 
     // Moved over the main toolbar by other means, the next click puts it below and it stays
     // floating.

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace wakoyo {
@@ -1686,7 +1687,11 @@ void Us6NenGow::LayoutBoxes()
     int x = 2;
     auto placeLabel = [&](int i, bool shown) {
         const int w = labelWidth(i);
-        labels_[i]->resize(w, QFontMetrics(labels_[i]->font()).height());
+        // A Japanese glyph may reach a pixel beyond the font's line.
+        const QFontMetrics fm(labels_[i]->font());
+        const QRect line = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                           int(labels_[i]->alignment()), QStringLiteral("漢字"));
+        labels_[i]->resize(w, std::max(fm.height(), line.height()));
         labels_[i]->move(shown ? x : width() + 10, labels_[i]->y());
         if (shown)
             x += w;

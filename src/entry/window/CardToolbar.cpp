@@ -83,7 +83,7 @@ void CardToolbar::build()
          {CardButton::Clear, CardButton::SearchStart, CardButton::Edit, CardButton::SearchEnd})
         button(b)->setVisible(false);
     Toolbar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Toolbar2->setIconSize(QSize(22, 22));
+    Toolbar2->setIconSize(QSize(16, 16));
     colors::setBack(Text1, colors::kNewCardBack);
 }
 

@@ -1,12 +1,14 @@
 #include "entry/window/CardToolbarDock.h"
 
+#include "entry/window/MouseDrag.h"
+#include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMouseEvent>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -17,9 +19,17 @@ namespace {
 const QString kTipFloat = QStringLiteral("ﾂｰﾙﾊﾞｰを分離"); // docked: the next click floats it
 const QString kTipDock = QStringLiteral("ﾂｰﾙﾊﾞｰを格納");  // floating: the next click docks it
 
+// The floating panel's caption strip, by which it is dragged.
+constexpr double kCaptionStripTwips = 120;
+
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
+}
+
+double twips(int pixels)
+{
+    return platform::pixelsToTwips(pixels);
 }
 
 } // namespace
@@ -50,7 +60,7 @@ CardToolbarDock::CardToolbarDock(const Parts &parts) : QObject(parts.window), p(
     pal.setColor(QPalette::Window, QColor(0, 0, 0x80));
     lblMenuBar->setPalette(pal);
     lblMenuBar->setCursor(Qt::SizeAllCursor);
-    lblMenuBar->installEventFilter(this);
+    new MouseDrag(lblMenuBar, PicMenuBar, [this] { lblMenuBar_Dropped(); });
     PicMenuBar->hide();
     dock();
 }
@@ -90,7 +100,7 @@ void CardToolbarDock::dock()
 void CardToolbarDock::floatBar()
 {
     const QSize size = p.cardToolbar->sizeHint();
-    const int bar = px(180);
+    const int bar = px(kCaptionStripTwips);
     p.cardToolbar->setParent(PicMenuBar);
     lblMenuBar->setGeometry(1, 1, size.width(), bar);
     p.cardToolbar->setGeometry(1, lblMenuBar->geometry().bottom() + 1, size.width(), size.height());
@@ -125,44 +135,29 @@ void CardToolbarDock::SnapFloatingToolbar()
 {
     if (toolbarDocked())
         return;
-    if (PicMenuBar->y() < mainToolbarBottom())
-        PicMenuBar->move(floatingLeft(), mainToolbarBottom());
-    int x = PicMenuBar->x();
-    if (x + PicMenuBar->width() > p.window->width())
-        x = p.window->width() - PicMenuBar->width();
-    PicMenuBar->move(std::max(0, x), PicMenuBar->y());
+    // The window's inside begins at the main toolbar's top, under the menu bar.
+    const int inside = p.mainToolbar->y();
+    const panes::Box panel{twips(PicMenuBar->x()), twips(PicMenuBar->y() - inside),
+                           twips(PicMenuBar->width()), twips(PicMenuBar->height())};
+    panes::WindowFrame frame;
+    frame.toolbarHeight = twips(p.mainToolbar->height());
+    frame.captionHeight = twips(lblMenuBar->height());
+    frame.cardFrameLeft = twips(p.cardFrame->x());
+    frame.listPaneWidth = twips(p.listPane->width());
+    frame.width = twips(p.window->width());
+    frame.height = twips(p.window->height() - inside);
+    frame.statusBarHeight = twips(p.window->statusBar()->height());
+    const panes::Snapped placed = panes::snapFloatingToolbar(panel, frame);
+    PicMenuBar->move(px(placed.left), inside + px(placed.top));
+    if (placed.docked)
+        comToolbar2->setToolTip(kTipFloat);
 }
 
-bool CardToolbarDock::eventFilter(QObject *watched, QEvent *event)
+void CardToolbarDock::lblMenuBar_Dropped()
 {
-    if (watched == lblMenuBar && dragBarEvent(event))
-        return true;
-    return QObject::eventFilter(watched, event);
-}
-
-bool CardToolbarDock::dragBarEvent(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *me = static_cast<QMouseEvent *>(event);
-        dragging_ = me->button() == Qt::LeftButton;
-        dragOffset_ = me->globalPosition().toPoint() - PicMenuBar->pos();
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (dragging_)
-            PicMenuBar->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() -
-                             dragOffset_);
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (dragging_) {
-            dragging_ = false;
-            SnapFloatingToolbar();
-        }
-        return true;
-    default:
-        return false;
-    }
+    // The main toolbar lies over a caption strip snapped into its band.
+    p.mainToolbar->raise();
+    SnapFloatingToolbar();
 }
 
 } // namespace entry

@@ -1,10 +1,9 @@
 #pragma once
 // Where the card toolbar sits: docked in the main toolbar at the place of its button 25, or
 // floating in the frame `PicMenuBar` below a drag bar `lblMenuBar`. The button `comToolbar2` at
-// the main toolbar's left end switches between the two; a floating bar is kept below the main
-// toolbar and inside the window.
+// the main toolbar's left end switches between the two; a floating bar dropped over the main
+// toolbar snaps under it, and stays inside the window.
 #include <QObject>
-#include <QPoint>
 
 class QAction;
 class QFrame;
@@ -39,25 +38,23 @@ public:
     QWidget *dockSlot = nullptr;  // the place of main toolbar button 25
 
     void comToolbar2_Click();
-    // A floating bar goes below the main toolbar and inside the window.
+    // A floating bar dropped within the main toolbar's band snaps under it (its caption strip
+    // behind the main toolbar, at the card frame's left edge); every floating bar stays inside
+    // the window.
     void SnapFloatingToolbar();
+    // The end of a drag by the caption strip.
+    void lblMenuBar_Dropped();
     bool toolbarDocked() const;
     // True while the card toolbar floats on screen.
     bool floating() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int mainToolbarBottom() const;
     int floatingLeft() const;
     void dock();
     void floatBar();
-    bool dragBarEvent(QEvent *event);
 
     Parts p;
-    QPoint dragOffset_;
-    bool dragging_ = false;
 };
 
 } // namespace entry

@@ -1,20 +1,28 @@
 #include "entry/window/DesignLayout.h"
 
+#include "common/ScreenScale.h"
 #include "platform/Grid.h"
 
 #include <QFontDatabase>
 #include <QRectF>
 #include <QVariant>
 #include <QWidget>
-#include <cmath>
 
 namespace entry::layout {
+
+QRect pixelRect(double left, double top, double width, double height)
+{
+    // Each edge is rounded, so controls that meet in twips meet in pixels.
+    const int x = platform::twipsToPixels(left);
+    const int y = platform::twipsToPixels(top);
+    return {x, y, platform::twipsToPixels(left + width) - x,
+            platform::twipsToPixels(top + height) - y};
+}
 
 void place(QWidget *w, double left, double top, double width, double height)
 {
     w->setProperty("designRect", QRectF(left, top, width, height));
-    w->setGeometry(platform::twipsToPixels(left), platform::twipsToPixels(top),
-                   platform::twipsToPixels(width), platform::twipsToPixels(height));
+    w->setGeometry(pixelRect(left, top, width, height));
 }
 
 void setDesignFont(QWidget *w, double pointSize, bool exact)
@@ -42,24 +50,36 @@ QFont fixedFont(double pointSize)
     return f;
 }
 
-void scaleToDesign(QWidget *root, double s)
+void setHeightFollowsFont(QWidget *w)
+{
+    w->setProperty("heightFromFont", true);
+}
+
+void scaleToDesign(QWidget *root, float s)
 {
     const QList<QWidget *> all = root->findChildren<QWidget *>();
     for (QWidget *w : all) {
         const QVariant r = w->property("designRect");
         if (r.isValid()) {
             const QRectF d = r.toRectF();
-            w->setGeometry(
-                platform::twipsToPixels(d.left() * s), platform::twipsToPixels(d.top() * s),
-                platform::twipsToPixels(d.width() * s), platform::twipsToPixels(d.height() * s));
+            w->setGeometry(pixelRect(d.left() * s, d.top() * s, d.width() * s, d.height() * s));
         }
         const QVariant f = w->property("designFont");
         if (f.isValid()) {
-            QFont font = w->font();
-            const double size = f.toDouble() * s;
-            font.setPointSizeF(w->property("exactFont").toBool() ? size : std::floor(size));
-            w->setFont(font);
+            // A hosted control keeps its font in its own Font property.
+            const bool hosted = w->metaObject()->indexOfProperty("Font") >= 0;
+            QFont font = hosted ? w->property("Font").value<QFont>() : w->font();
+            const double design = f.toDouble();
+            font.setPointSizeF(w->property("exactFont").toBool()
+                                   ? design * double(s)
+                                   : double(common::scaledFontSize(design, s)));
+            if (hosted)
+                w->setProperty("Font", font);
+            else
+                w->setFont(font);
         }
+        if (w->property("heightFromFont").toBool())
+            w->resize(w->width(), w->sizeHint().height());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace entry {
 
@@ -99,6 +100,9 @@ QString postalText(const QLineEdit *box)
 
 const QString kPostalMask = QStringLiteral("000-0000; ");
 
+// The left edge of the fields of the card's left column.
+constexpr double kFieldsLeft = 1860;
+
 } // namespace
 
 EntryCard::EntryCard(QWidget *parent, VekState &state) : QObject(parent->window()), st(state)
@@ -149,6 +153,7 @@ QComboBox *EntryCard::comboBox(const QString &name, double left, double top, dou
     c->setFont(cardFont(9.75));
     layout::setDesignFont(c, 9.75);
     place(c, left, top, width, 300);
+    layout::setHeightFollowsFont(c);
     return c;
 }
 
@@ -165,7 +170,9 @@ QLabel *EntryCard::cardLabel(const QString &text, double left, double top, bool 
     l->setPalette(p);
     l->setFont(cardFont(pointSize));
     layout::setDesignFont(l, pointSize);
-    place(l, left, top, 915, height);
+    // A label ends where the fields of its column begin (915 from 950 would reach 5 twips into
+    // them).
+    place(l, left, top, left < kFieldsLeft ? std::min(915.0, kFieldsLeft - left) : 915.0, height);
     for (auto &slot : Label1)
         if (!slot) {
             slot = l;
@@ -178,6 +185,8 @@ wakoyo::Us6NenGow *EntryCard::dateBox(int i)
 {
     auto *box = new wakoyo::Us6NenGow(Frame1);
     box->setObjectName(QStringLiteral("txtNenGetu%1").arg(i));
+    box->setFont(cardFont(9.75));
+    layout::setDesignFont(box, 9.75);
     txtNenGetu[std::size_t(i)] = box;
     connect(box, &wakoyo::Us6NenGow::MouseDown, this,
             [this, box](short *, short *, float *, float *) {
@@ -195,6 +204,8 @@ QPushButton *EntryCard::calendarButton(int i, double left, double top)
 {
     auto *b = new QPushButton(QStringLiteral("暦"), Frame1);
     b->setObjectName(QStringLiteral("cmdTSH%1").arg(i));
+    b->setFont(cardFont(9));
+    layout::setDesignFont(b, 9);
     place(b, left, top, 300, 285);
     connect(b, &QPushButton::clicked, this,
             [this, i] { txtNenGetu[std::size_t(i)]->UsYearToggle(); });
@@ -257,11 +268,14 @@ void EntryCard::buildLeftColumn()
 void EntryCard::buildRightColumn()
 {
     auto *heading = new QLabel(QStringLiteral("  種 目  　    　  クラス  　　  ゼッケン"), Frame1);
+    heading->setObjectName(QStringLiteral("lblEntryHeading"));
     heading->setFont(fixedFont(9));
     layout::setDesignFont(heading, 9.0);
     place(heading, 7320, 660, 4035, 225);
     auto *got = new QLabel(QStringLiteral("取得リスト"), Frame1);
+    got->setObjectName(QStringLiteral("lblEntryCaption"));
     got->setFont(cardFont(9.75));
+    layout::setDesignFont(got, 9.75);
     place(got, 6405, 1155, 915, 285);
     List2 = new QListWidget(Frame1);
     List2->setObjectName(QStringLiteral("List2"));
@@ -275,6 +289,8 @@ void EntryCard::buildRightColumn()
     place(List2, 7320, 855, 4035, 960);
     cmdList2Del = new QPushButton(QStringLiteral("リストから削除"), Frame1);
     cmdList2Del->setObjectName(QStringLiteral("cmdList2Del"));
+    cmdList2Del->setFont(cardFont(9));
+    layout::setDesignFont(cmdList2Del, 9);
     place(cmdList2Del, 7320, 1830, 1365, 270);
 
     cardLabel(QStringLiteral("マシン１"), 6405, 3105, true);
@@ -299,12 +315,19 @@ void EntryCard::buildRightColumn()
 void EntryCard::buildFootnote()
 {
     auto *legend = new QLabel(QStringLiteral("（※注意）"), Frame1);
+    legend->setObjectName(QStringLiteral("lblNoteLegend"));
+    legend->setFont(cardFont(9));
+    layout::setDesignFont(legend, 9);
     place(legend, 960, 6960, 915, 285);
-    cardLabel(QStringLiteral("○○○"), 1860, 6920, true);
+    cardLabel(QStringLiteral("○○○"), 1860, 6920, true)
+        ->setObjectName(QStringLiteral("lblNoteSample"));
     auto *note =
         new QLabel(QStringLiteral("赤枠の項目はトライアル競技のリザルトおよび本部報告に必要な"
                                   "項目です。入力をお願いします。"),
                    Frame1);
+    note->setObjectName(QStringLiteral("lblNoteText"));
+    note->setFont(cardFont(9));
+    layout::setDesignFont(note, 9);
     place(note, 2880, 6975, 7455, 270);
 }
 
@@ -372,9 +395,8 @@ void EntryCard::applyFieldLimits()
 void EntryCard::fitEntryLinesHeight(double s)
 {
     const QRectF d = List2->property("designRect").toRectF();
-    List2->setGeometry(platform::twipsToPixels(d.left() * s), platform::twipsToPixels(d.top() * s),
-                       platform::twipsToPixels(d.width() * s),
-                       platform::twipsToPixels(108 * List2->font().pointSizeF()));
+    List2->setGeometry(layout::pixelRect(d.left() * s, d.top() * s, d.width() * s,
+                                         108 * List2->font().pointSizeF()));
 }
 
 // ---------------------------------------------------------------------------------------------

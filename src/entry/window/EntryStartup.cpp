@@ -14,10 +14,12 @@
 
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
+#include "common/ScreenScale.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "platform/Grid.h"
+#include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
 
@@ -33,6 +35,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QScreen>
+#include <QToolBar>
 
 namespace entry {
 
@@ -82,10 +85,27 @@ bool EntryStartup::ApplyScreenSize(std::uint8_t sizeIndex)
     return true;
 }
 
-void EntryStartup::ScaleControls(double s)
+bool EntryStartup::mainButtonsFixTheScale() const
 {
+    const QToolBar *bar = p.menus->Toolbar1;
+    const QWidget *button = bar->widgetForAction(p.menus->tool(MainTool::NewFile));
+    return button && common::keepsFactorOne(button->width());
+}
+
+void EntryStartup::ScaleControls(float &s)
+{
+    if (mainButtonsFixTheScale()) {
+        // The stored size stays; only the fit-the-screen item can still be chosen.
+        s = 1.0f;
+        st.EntryScreenScale = 1.0f;
+        for (int i = 0; i < rules::kScreenSizeCount - 1; ++i)
+            p.menus->ScreenSet[std::size_t(i)]->setEnabled(false);
+    }
     layout::scaleToDesign(p.window, s);
     p.card->fitEntryLinesHeight(s);
+    // The Japanese face needs a little more height than the labels were drawn for.
+    platform::growLabelsToTheirText(p.card->Frame1);
+    platform::growLabelsToTheirText(p.lists->FraDataList);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -96,8 +116,8 @@ bool EntryStartup::Form_Load()
     st.ProgramFolder = QString::fromStdString(platform::paths::programFolder()) + QLatin1Char('/');
     applyStoredScreenSize();
     readPrefectureCopy();
+    ScaleControls(st.EntryScreenScale);
     const double s = st.EntryScreenScale;
-    ScaleControls(s);
     placeWindow(s);
     resetCard();
     loadEventAndClasses();
@@ -191,6 +211,12 @@ void EntryStartup::placeFrames(double s)
                                       platform::twipsToPixels(7320 * s));
     p.card->Frame1->move(platform::twipsToPixels(1920 * s - 500), 0);
     p.toolbar->showNewCardText();
+    p.lists->placeDivider();
+    p.lists->StretchAndLayout();
+    // The card was laid out without the pane; the pane shows, and the card makes room for it.
+    p.lists->FraDataList->hide();
+    if (showListPane)
+        showListPane();
 }
 
 bool EntryStartup::prepareEventFolder()

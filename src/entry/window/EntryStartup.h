@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QMainWindow;
 
@@ -45,18 +46,24 @@ public:
     // changed, its menu item alone ticked and [OtherSet] VekSize written; false when that size
     // is already in effect.
     bool ApplyScreenSize(std::uint8_t sizeIndex);
-    // Every control takes its design place and font at scale s.
-    void ScaleControls(double s);
+    // Every control takes its design place and font at scale s. Main toolbar buttons 288 twips
+    // wide keep the window at 1.0: s and EntryScreenScale become 1.0 and only the last size item
+    // stays enabled.
+    void ScaleControls(float &s);
     // The working copy an interrupted run left behind is offered for recovery; otherwise a new
     // file starts.
     void StartupRecovery();
     // The start of a new file: empty indexes, a default name, a header-only working copy.
     void StartNewFile();
+    // Shows the list pane and lays the card out beside it (the card's design places are those
+    // of the card without the pane); set by the window.
+    std::function<void()> showListPane;
     // The display size in force (1..5) and its scale factor.
     int ScreenSizeIndex = 0;
     float screenScale() const { return st.EntryScreenScale; }
 
 private:
+    bool mainButtonsFixTheScale() const;
     QString readSetting(const char *key) const;
     void stopStartup(const QString &text);
     void showCaption();

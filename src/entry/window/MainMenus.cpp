@@ -193,7 +193,7 @@ void MainMenus::buildToolbar(QMainWindow *window)
     tool(MainTool::SearchStart)->setVisible(false);
     tool(MainTool::EraSettings)->setVisible(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Toolbar1->setIconSize(QSize(22, 22));
+    Toolbar1->setIconSize(QSize(16, 16));
 }
 
 } // namespace entry

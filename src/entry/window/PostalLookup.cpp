@@ -49,6 +49,8 @@ PostalLookup::PostalLookup(QWidget *window, EntryCard &card, VekState &state, Ho
     setObjectName(QStringLiteral("PostalLookup"));
     cmdYbin = new QPushButton(QStringLiteral("〒"), card.Frame1);
     cmdYbin->setObjectName(QStringLiteral("cmdYbin"));
+    cmdYbin->setFont(layout::cardFont(9));
+    layout::setDesignFont(cmdYbin, 9);
     layout::place(cmdYbin, 2910, 4890, 345, 300);
     cmdKenmei = new QPushButton(QStringLiteral("所属県"), card.Frame1);
     cmdKenmei->setObjectName(QStringLiteral("cmdKenmei"));

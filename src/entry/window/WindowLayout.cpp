@@ -4,6 +4,8 @@
 #include "entry/window/CardToolbarDock.h"
 #include "entry/window/EntryCard.h"
 #include "entry/window/ListPane.h"
+#include "entry/window/MouseDrag.h"
+#include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAction>
@@ -26,6 +28,11 @@ namespace {
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
+}
+
+double twips(int pixels)
+{
+    return platform::pixelsToTwips(pixels);
 }
 
 } // namespace
@@ -109,6 +116,7 @@ void WindowLayout::Form_Resize()
         frame->resize(frame->width(), h);
         const int paneHeight = h + px(40);
         pane->resize(pane->width(), paneHeight);
+        p.lists->placeDivider();
         QListView *data = p.lists->DataList;
         QListView *found = p.lists->SerchList;
         const bool searchClosed = p.showSearchList && p.showSearchList->isEnabled();
@@ -119,6 +127,23 @@ void WindowLayout::Form_Resize()
     }
     QProgressBar *bar = p.card->ProgressBar1;
     bar->move(bar->x(), frame->height() - bar->height() - px(70));
+}
+
+void WindowLayout::makeEditStopMovable(QWidget *PicStop)
+{
+    new MouseDrag(PicStop, PicStop, [this, PicStop] { PicStop_Dropped(PicStop); });
+}
+
+void WindowLayout::PicStop_Dropped(QWidget *PicStop)
+{
+    // The card frame's top counts from the window's inside, which begins at the main toolbar.
+    QFrame *frame = p.card->Frame1;
+    const int frameTop = frame->mapTo(p.window, QPoint(0, 0)).y() - p.mainToolbar->y();
+    const panes::Box card{0, twips(frameTop), twips(frame->width()), twips(frame->height())};
+    const panes::Box sign{twips(PicStop->x()), twips(PicStop->y()), twips(PicStop->width()),
+                          twips(PicStop->height())};
+    const panes::Box kept = panes::holdOnCard(sign, card);
+    PicStop->move(px(kept.left), px(kept.top));
 }
 
 bool WindowLayout::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,14 @@
 #pragma once
 // The entry window's layout: showing and hiding the list pane (the card and its entry list,
-// heading and club field follow), and the card's and the lists' heights when the window is
-// resized.
+// heading and club field follow), the card's and the lists' heights when the window is resized,
+// and the edit-stop sign that the operator moves on the card.
 #include <QObject>
 
 class QAction;
 class QLabel;
 class QMainWindow;
 class QToolBar;
+class QWidget;
 
 namespace entry {
 
@@ -35,6 +36,9 @@ public:
     void WindowSplit_Click();
     void ToggleListPane();
     void Form_Resize();
+    // The edit-stop sign can be dragged on the card; dropped, it is kept on the card frame.
+    void makeEditStopMovable(QWidget *PicStop);
+    void PicStop_Dropped(QWidget *PicStop);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -57,7 +57,7 @@ void fomVekMan::buildParts()
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralArea"));
     setCentralWidget(central);
-    lists = new ListPane(central);
+    lists = new ListPane(central, &st.EntryScreenScale);
     card = new EntryCard(central, st);
     buildStatusBar();
     classes = new ClassEntries(*card, st, this);
@@ -76,6 +76,8 @@ void fomVekMan::buildParts()
                           [this](std::uint8_t size) { return startup->ApplyScreenSize(size); },
                           [this] { return startup->ScreenSizeIndex; }},
                          st);
+    layout->makeEditStopMovable(commands->PicStop);
+    startup->showListPane = [this] { layout->ToggleListPane(); };
     entryList = new print::EntryListCommands(
         {this, card->cmbSyumoku, menus->entryPrint, menus->tool(MainTool::Print), menus->webCsv},
         st);

@@ -1,0 +1,149 @@
+// The entry window at each of its five display sizes on a screen of 2 560 × 1 600 pixels, with a
+// rider on the card: every text fits its control and nothing overlaps, every card field and the
+// card toolbar are in view and the entry lines show their bib column whole. With TRIAL_GRAB_DIR
+// set, the window is also saved there as a PNG at each size.
+#include "EntryFixture.h"
+#include "EventFileBuilder.h"
+#include "FileFixture.h"
+#include "FitCheck.h"
+#include "OffscreenScreen.h"
+#include "TestSupport.h"
+
+#include "VekManParts.h"
+#include "platform/Grid.h"
+#include "platform/profile.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using entry::fomVekMan;
+namespace field = entry::field;
+
+namespace {
+
+// A rider with three entries, the longest class name among them and a three-digit bib.
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(2);
+    b.rider(QStringLiteral("山田 一郎"))
+        .entry(203, 105)
+        .entry(201, 7)
+        .entry(101, 1012)
+        .licence(QStringLiteral("012345"))
+        .club(QStringLiteral("トライアルクラブ東京"))
+        .machine(QStringLiteral("ホンダ"));
+    b.rider(QStringLiteral("鈴木 二郎")).entry(201, 8).licence(QStringLiteral("000077"));
+    return b.write(env.file(QStringLiteral("VEKDATA/fit.vek")));
+}
+
+// Where the layout puts controls over each other on purpose: the card frame over the list pane's
+// right edge (it starts 400 twips × the scale inside the pane), the column heading over the top
+// of the entry lines (30 twips), the footnote's legend over its red sample (15 twips). The date
+// box lays its number boxes one pixel down at its own height, and clips them.
+testsupport::FitOptions entryWindowFit()
+{
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Frame1", "FraDataList"},
+                        {"lblEntryHeading", "List2"},
+                        {"lblNoteLegend", "lblNoteSample"}};
+    fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
+    // Data fields may hold more than they show; their height still counts.
+    fit.editTextWidth = false;
+    return fit;
+}
+
+// The rectangle of w in the window's coordinates.
+QRect inWindow(const QWidget *w, const QWidget *window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class TestEntryFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everySize_data();
+    void everySize();
+};
+
+void TestEntryFit::everySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (int k = 1; k <= 5; ++k)
+        QTest::addRow("size %d", k) << k;
+}
+
+void TestEntryFit::everySize()
+{
+    QFETCH(int, size);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entryfixture::writeMasters(env);
+    platform::profile::putString(env.file(QStringLiteral("Pk98setUp.ini")).toStdString(),
+                                 "OtherSet", "VekSize", std::to_string(size));
+    const QString meeting = writeMeeting(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    filefixture::openFile(w, meeting);
+    QVERIFY(w.registration->RiderGet(2));
+    QCOMPARE(w.card->List2->count(), 3);
+    QTest::qWait(0);
+    testsupport::saveGrab(&w, QStringLiteral("entry-size%1").arg(size));
+
+    testsupport::FitOptions fit = entryWindowFit();
+    if (size == 1) {
+        // At 1.0 the card frame gets the window's 8 990 twips less the menu bar, the main
+        // toolbar, the status bar and 750 (7 170 twips here), while the footnote reaches 7 245:
+        // its lowest 75 twips are cut off.
+        QVERIFY(w.card->Frame1->height() < platform::twipsToPixels(6975 + 270));
+        fit.allowOutside << QStringLiteral("lblNoteLegend") << QStringLiteral("lblNoteSample")
+                         << QStringLiteral("lblNoteText");
+    }
+    TRIAL_VERIFY_FITS(&w, fit);
+
+    // Every card field in view, inside the card frame and the window.
+    const QRect window = w.rect();
+    for (int i = 0; i < field::Count; ++i) {
+        QLineEdit *f = w.card->field(i);
+        if (i == field::Hidden9 || i == field::Hidden10)
+            continue;
+        QVERIFY2(f->isVisible(), qPrintable(f->objectName()));
+        QVERIFY2(window.contains(inWindow(f, &w)), qPrintable(f->objectName()));
+    }
+
+    // The entry lines show their last character, the bib column.
+    QListWidget *lines = w.card->List2;
+    const QFontMetrics fm(lines->font());
+    for (int r = 0; r < lines->count(); ++r) {
+        const QRect item = lines->visualItemRect(lines->item(r));
+        const int textRight = item.left() + fm.horizontalAdvance(lines->item(r)->text()) + 4;
+        QVERIFY2(textRight <= lines->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3")
+                                .arg(lines->item(r)->text())
+                                .arg(textRight)
+                                .arg(lines->viewport()->width())));
+        QVERIFY(item.bottom() < lines->viewport()->height());
+    }
+
+    // The card toolbar sits whole in the main toolbar, none of its buttons pushed into the
+    // toolbar's overflow.
+    QToolBar *main = w.menus->Toolbar1;
+    QVERIFY(w.toolbar->Toolbar2->isVisible());
+    QVERIFY(main->rect().contains(
+        QRect(w.dock->dockSlot->mapTo(main, QPoint(0, 0)), w.dock->dockSlot->size())));
+    if (auto *more = main->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        QVERIFY(!more->isVisible());
+    QVERIFY(window.contains(inWindow(main, &w)));
+}
+
+TRIAL_TEST_MAIN_ON_SCREEN(TestEntryFit, 2560, 1600)
+#include "tst_entry_fit.moc"
