@@ -867,6 +867,12 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (Grid *g = view_->grid(); g && g->cellFontBold(index.row(), index.column()))
             option->font.setBold(true);
+        if (view_->trimsTrailingBlanks()) {
+            qsizetype end = option->text.size();
+            while (end > 0 && option->text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            option->text.truncate(end);
+        }
     }
 
 private:
@@ -900,6 +906,14 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
             &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(),
             &QScrollBar::setValue);
+}
+
+void GridView::setTrimTrailingBlanks(bool on)
+{
+    trimTrailingBlanks_ = on;
+    viewport()->update();
+    for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_})
+        v->viewport()->update();
 }
 
 QTableView *GridView::makeFrozen()

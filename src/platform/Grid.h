@@ -281,6 +281,11 @@ public:
     void setGrid(Grid *grid);
     Grid *grid() const { return grid_; }
 
+    // Cells whose texts are padded to a field width with blanks: the blanks at the end are not
+    // drawn, so the text itself is aligned in the cell (off by default).
+    void setTrimTrailingBlanks(bool on);
+    bool trimsTrailingBlanks() const { return trimTrailingBlanks_; }
+
     // Cell (x = column, y = row) under a point of the viewport, fixed cells included, or
     // (-1, -1).
     QPoint cellAt(const QPoint &viewportPos) const;
@@ -329,6 +334,7 @@ private:
     int pressRow_ = -1, pressCol_ = -1;
     bool syncing_ = false;
     bool bulk_ = false;
+    bool trimTrailingBlanks_ = false;
 };
 
 } // namespace platform

@@ -28,6 +28,7 @@ private slots:
     void viewShowsGridAndReportsClicks();
     void viewKeepsFixedCellsInPlace();
     void viewOutlivesItsGrid();
+    void viewTrimsPaddedCells();
 };
 
 static Grid *makeGrid(int rows, int cols, QObject *parent = nullptr)
@@ -497,6 +498,33 @@ void TestGrid::viewOutlivesItsGrid()
     QCOMPARE(view.grid(), nullptr);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     view.resize(300, 150);
+}
+
+void TestGrid::viewTrimsPaddedCells()
+{
+    // Padded texts in a fixed centred column and a scrolling left-aligned one, beside the same
+    // texts unpadded: with trimming on both views draw alike; off, the padding shows (the text
+    // moves left and is cut short).
+    auto picture = [](const QString &pad, bool trim) {
+        Grid g(2, 2, 1, 1);
+        g.setColWidth(0, 600);
+        g.setColWidth(1, 600);
+        g.setFixedAlignment(0, AlignCenterCenter);
+        g.setTextMatrix(1, 0, QStringLiteral("AB") + pad);
+        g.setTextMatrix(1, 1, QStringLiteral("CD") + pad);
+        GridView view(&g);
+        view.setTrimTrailingBlanks(trim);
+        view.resize(120, 60);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return QImage();
+        return view.grab().toImage();
+    };
+    const QString pad(20, QLatin1Char(' '));
+    const QImage plain = picture(QString(), false);
+    QVERIFY(!plain.isNull());
+    QCOMPARE(picture(pad, true), plain);
+    QVERIFY(picture(pad, false) != plain);
 }
 
 QTEST_MAIN(TestGrid)

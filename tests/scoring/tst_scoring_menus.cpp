@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "common/mdlKeireki.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/fomAnima.h"
 #include "common/widgets/fomFileKeireki.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/profile.h"
@@ -17,7 +18,6 @@
 #include "scoring/menus/BackupSave.h"
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/ResultsReady.h"
-#include "scoring/menus/fomAnima.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
 
@@ -694,7 +694,7 @@ void TestScoringMenus::legendReopensWhereLeft()
 void TestScoringMenus::busyWindowSwitchesClip()
 {
     testsupport::TestEnv env;
-    fomAnima busy;
+    common::fomAnima busy;
     busy.xPray = QStringLiteral("Findcomp");
     busy.show();
     busy.setMessage(QStringLiteral(" エクセルを検索中です。（暫くお待ち下さい）"));

@@ -402,7 +402,11 @@ private:
                 for (int c = 0; c < g->cols(); ++c) {
                     if (!g->isFixedCell(r, c) || t->isColumnHidden(c) || t->columnWidth(c) <= 0)
                         continue;
-                    checkHeading(g->textMatrix(r, c), cellFont(r, c), cellRoom(r, c),
+                    QString text = g->textMatrix(r, c);
+                    if (gv->trimsTrailingBlanks()) // the view does not draw them
+                        while (text.endsWith(QLatin1Char(' ')))
+                            text.chop(1);
+                    checkHeading(text, cellFont(r, c), cellRoom(r, c),
                                  QStringLiteral("cell %1,%2").arg(r).arg(c));
                 }
             }

@@ -1,10 +1,10 @@
 #include "scoring/results/ResultWorkbook.h"
 
 #include "common/EventFile.h"
+#include "common/widgets/fomAnima.h"
 #include "platform/MsgBox.h"
 #include "platform/safesave.h"
 #include "scoring/EventFileError.h"
-#include "scoring/menus/fomAnima.h"
 #include "scoring/results/OutputErrors.h"
 #include "scoring/results/ResultTable.h"
 #include "scoring/results/RiderLaps.h"
@@ -78,7 +78,7 @@ public:
             return;
         }
         if (!window_) {
-            window_ = std::make_unique<fomAnima>(parent_);
+            window_ = std::make_unique<common::fomAnima>(parent_);
             window_->show();
         }
         window_->xPray = clip;
@@ -97,7 +97,7 @@ public:
 private:
     const WorkbookHooks &hooks_;
     QWidget *parent_;
-    std::unique_ptr<fomAnima> window_;
+    std::unique_ptr<common::fomAnima> window_;
     bool closed_ = false;
 };
 

@@ -5,7 +5,7 @@
 // desktop's spreadsheet program).
 #include "scoring/results/ResultSource.h"
 #include "scoring/results/SheetLayouts.h"
-#include "scoring/results/WorkbookFile.h"
+#include "common/workbook/WorkbookFile.h"
 
 #include <QString>
 #include <QVector>

@@ -3,11 +3,14 @@
 // heading, and the formatting of the two layouts. The per-section layout (a workbook saved as a
 // file) has one column per section under a three-row heading; the compact layout (the
 // transfer) has all marks of a lap in column F under a four-row heading, and frozen panes.
-#include "scoring/results/SheetModel.h"
+#include "common/workbook/SheetModel.h"
 
 #include <QString>
 
 namespace scoring::results {
+
+// The sheet model and the workbook writer shared with the converter.
+using namespace common::workbook;
 
 enum class SheetLayout { PerSection, Compact };
 

@@ -19,10 +19,11 @@ struct Run
 
 struct Sheet
 {
-    QMap<QString, QString> cells;   // "A1" -> text or number as written
-    QMap<QString, QList<Run>> runs; // cells holding rich text
-    QStringList merges;             // "A3:A4", in file order
-    QString frozenTopLeft;          // "A5" for frozen panes, "" when none
+    QMap<QString, QString> cells;    // "A1" -> text or number as written
+    QMap<QString, QString> formulas; // "A1" -> formula as written, without "="
+    QMap<QString, QList<Run>> runs;  // cells holding rich text
+    QStringList merges;              // "A3:A4", in file order
+    QString frozenTopLeft;           // "A5" for frozen panes, "" when none
 };
 
 struct Workbook
@@ -76,6 +77,8 @@ inline Sheet readSheet(const QByteArray &xml, const QList<QList<Run>> &strings)
         if (r.name() == u"c") {
             ref = r.attributes().value(QLatin1String("r")).toString();
             type = r.attributes().value(QLatin1String("t")).toString();
+        } else if (r.name() == u"f") {
+            s.formulas[ref] = r.readElementText();
         } else if (r.name() == u"v") {
             const QString v = r.readElementText();
             if (type == u"s") {

@@ -1,35 +1,45 @@
-#include "scoring/menus/fomAnima.h"
+#include "common/widgets/fomAnima.h"
 
 #include "common/widgets/mdlMove.h"
 #include "platform/Grid.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMovie>
+#include <QProgressBar>
+#include <QScreen>
 
-namespace scoring {
+namespace common {
 
-using platform::twipsToPixels;
+namespace {
 
-fomAnima::fomAnima(QWidget *parent)
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(platform::twipsToPixels(left), platform::twipsToPixels(top),
+                 platform::twipsToPixels(width), platform::twipsToPixels(height));
+}
+
+} // namespace
+
+fomAnima::fomAnima(QWidget *parent, Layout layout)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("fomAnima"));
     setWindowTitle(QStringLiteral("準備中"));
-    setFixedSize(twipsToPixels(4620), twipsToPixels(1140));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsToPixels(150), twipsToPixels(90), twipsToPixels(4400),
-                        twipsToPixels(225));
     Animation1 = new QLabel(this);
     Animation1->setObjectName(QStringLiteral("Animation1"));
-    Animation1->setGeometry(twipsToPixels(45), twipsToPixels(315), twipsToPixels(4545),
-                            twipsToPixels(540));
     Animation1->setAlignment(Qt::AlignCenter);
+    if (layout == Layout::WithProgress)
+        buildWithProgress();
+    else
+        buildMessageOnly();
     // Form_Load: above every other window, drawn at once.
-    common::mdlMove::FormTopMost(this, true);
+    mdlMove::FormTopMost(this, true);
     QCoreApplication::processEvents();
 }
 
@@ -38,9 +48,34 @@ fomAnima::~fomAnima()
     stopClip();
 }
 
+void fomAnima::buildMessageOnly()
+{
+    setFixedSize(platform::twipsToPixels(4620), platform::twipsToPixels(1140));
+    Label1->setGeometry(twips(150, 90, 4400, 225));
+    Animation1->setGeometry(twips(45, 315, 4545, 540));
+}
+
+void fomAnima::buildWithProgress()
+{
+    setFixedSize(platform::twipsToPixels(4905), platform::twipsToPixels(1425));
+    Label1->setGeometry(twips(150, 60, 4700, 270));
+    Animation1->setGeometry(twips(15, 390, 4890, 540));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(twips(345, 1065, 4200, 225));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
 void fomAnima::setMessage(const QString &text)
 {
     Label1->setText(text);
+    if (ProgressBar1 && xPray == QLatin1String("Filecopy"))
+        ProgressBar1->show();
+    else if (ProgressBar1 && xPray == QLatin1String("Findcomp"))
+        ProgressBar1->hide();
     openClip();
     // The caller goes on working: show the new message now.
     repaint();
@@ -81,4 +116,4 @@ void fomAnima::stopClip()
     movie_ = nullptr;
 }
 
-} // namespace scoring
+} // namespace common

@@ -1,5 +1,5 @@
 #pragma once
-// A worksheet as the result workbook builds it: values, and formatting applied to ranges one
+// A worksheet as the workbooks of the suite build it: values, and formatting applied to ranges one
 // operation after another, each later operation overriding the earlier ones on the cells it
 // covers, as a spreadsheet application applies them. Rows and columns count from 1. Borders are
 // kept as the lines between cells, so the right edge of a cell and the left edge of its
@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVector>
 
-namespace scoring::results {
+namespace common::workbook {
 
 struct CellRange
 {
@@ -36,6 +36,8 @@ inline constexpr int kFillWhite = 2;
 inline constexpr int kFillGrey = 15;
 inline constexpr int kFillPaleYellow = 19;
 inline constexpr int kFillPaleViolet = 24;
+inline constexpr int kFillPeriwinkle = 17;
+inline constexpr int kFillPaleGreen = 35;
 // RGB of a palette index (0 for an index this workbook does not use).
 unsigned paletteColour(int index);
 
@@ -48,16 +50,17 @@ struct CellStyle
     QString numberFormat;
     HAlign hAlign = HAlign::General;
     bool vCenter = false;
+    bool shrink = false; // shrink the text to fit the cell
 
     bool operator==(const CellStyle &o) const = default;
 };
 
 struct CellValue
 {
-    enum class Kind { Empty, Number, Text };
+    enum class Kind { Empty, Number, Text, Formula };
     Kind kind = Kind::Empty;
     double number = 0;
-    QString text;
+    QString text; // the text, or the formula of a formula cell
     // Characters [redFrom, redFrom + redLength) of the text are drawn red (redLength 0: none).
     int redFrom = 0;
     int redLength = 0;
@@ -78,6 +81,8 @@ public:
     // --- values
     void setNumber(int row, int col, double value);
     void setText(int row, int col, const QString &text);
+    // A formula ("=SUM(A1:A3)"), computed by the spreadsheet application.
+    void setFormula(int row, int col, const QString &formula);
     void clearValue(int row, int col);
     const CellValue &value(int row, int col) const;
     // Characters of a text cell drawn red.
@@ -91,6 +96,7 @@ public:
     void setNumberFormat(const CellRange &r, const QString &format);
     void setHAlign(const CellRange &r, HAlign align);
     void setVCenter(const CellRange &r);
+    void setShrinkToFit(const CellRange &r);
 
     enum class Edge { Left, Top, Bottom, Right };
     // The outer edge of the range on one side: a continuous thin line, or none.
@@ -135,4 +141,4 @@ private:
     QPair<int, int> selection_{0, 0};
 };
 
-} // namespace scoring::results
+} // namespace common::workbook

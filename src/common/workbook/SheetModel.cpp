@@ -1,9 +1,9 @@
-#include "scoring/results/SheetModel.h"
+#include "common/workbook/SheetModel.h"
 
 #include <QSet>
 #include <algorithm>
 
-namespace scoring::results {
+namespace common::workbook {
 
 unsigned paletteColour(int index)
 {
@@ -16,6 +16,10 @@ unsigned paletteColour(int index)
         return 0xFFFFCC;
     case kFillPaleViolet:
         return 0xCCCCFF;
+    case kFillPeriwinkle:
+        return 0x9999FF;
+    case kFillPaleGreen:
+        return 0xCCFFCC;
     default:
         return 0;
     }
@@ -42,6 +46,14 @@ void SheetModel::setText(int row, int col, const QString &text)
     CellValue v;
     v.kind = CellValue::Kind::Text;
     v.text = text;
+    values_[Key(row, col)] = v;
+}
+
+void SheetModel::setFormula(int row, int col, const QString &formula)
+{
+    CellValue v;
+    v.kind = CellValue::Kind::Formula;
+    v.text = formula;
     values_[Key(row, col)] = v;
 }
 
@@ -99,6 +111,11 @@ void SheetModel::setHAlign(const CellRange &r, HAlign align)
 void SheetModel::setVCenter(const CellRange &r)
 {
     forEach(r, [&](CellStyle &s) { s.vCenter = true; });
+}
+
+void SheetModel::setShrinkToFit(const CellRange &r)
+{
+    forEach(r, [&](CellStyle &s) { s.shrink = true; });
 }
 
 void SheetModel::setLine(QMap<Key, bool> &lines, int row, int col, bool line)
@@ -204,4 +221,4 @@ QVector<QPair<int, int>> SheetModel::usedCells() const
     return out;
 }
 
-} // namespace scoring::results
+} // namespace common::workbook

@@ -2,13 +2,13 @@
 // Writes sheets built as SheetModel into an .xlsx workbook (Office Open XML) with libxlsxwriter:
 // values, rich text runs, one cell format per distinct style, merged areas, column widths, row
 // heights, frozen panes and the active sheet.
-#include "scoring/results/SheetModel.h"
+#include "common/workbook/SheetModel.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-namespace scoring::results {
+namespace common::workbook {
 
 struct WorkbookSheet
 {
@@ -28,4 +28,4 @@ QStringList validSheetNames(const QStringList &wanted);
 bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, int activeSheet,
                    QString *error = nullptr);
 
-} // namespace scoring::results
+} // namespace common::workbook

@@ -1,4 +1,4 @@
-#include "scoring/results/WorkbookFile.h"
+#include "common/workbook/WorkbookFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,7 +8,7 @@
 
 #include <list>
 
-namespace scoring::results {
+namespace common::workbook {
 
 namespace {
 
@@ -57,6 +57,8 @@ public:
             format_set_align(f, LXW_ALIGN_CENTER);
         else if (s.hAlign == HAlign::Right)
             format_set_align(f, LXW_ALIGN_RIGHT);
+        if (s.shrink)
+            format_set_shrink(f);
         if (s.vCenter)
             format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (b.top)
@@ -92,7 +94,7 @@ public:
 private:
     static QString styleKey(const CellStyle &s, unsigned colour)
     {
-        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
             .arg(s.fontName)
             .arg(s.fontSize)
             .arg(int(s.bold))
@@ -100,7 +102,8 @@ private:
             .arg(s.numberFormat)
             .arg(int(s.hAlign))
             .arg(int(s.vCenter))
-            .arg(colour);
+            .arg(colour)
+            .arg(int(s.shrink));
     }
 
     lxw_format *fontFormat(const CellStyle &s, unsigned colour)
@@ -182,6 +185,9 @@ lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &format
             else
                 keep(worksheet_write_string(ws, r, c, formats.text(v.text), f));
             break;
+        case CellValue::Kind::Formula:
+            keep(worksheet_write_formula(ws, r, c, formats.text(v.text), f));
+            break;
         case CellValue::Kind::Empty:
             keep(worksheet_write_blank(ws, r, c, f));
             break;
@@ -261,4 +267,4 @@ bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, in
     return failure.isEmpty();
 }
 
-} // namespace scoring::results
+} // namespace common::workbook

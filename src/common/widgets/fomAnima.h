@@ -1,26 +1,35 @@
 #pragma once
 // The busy window "準備中": a small window above all others with a one-line message and an
-// animation clip, shown while a long output runs. The caller sets xPray to the clip's name,
-// shows the window without waiting and sets the message; every new message (re)opens the clip.
+// animation clip, shown while a long output runs; the converter's version adds a progress bar.
+// The caller sets xPray to the clip's name, shows the window without waiting and sets the
+// message; every new message (re)opens the clip.
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QMovie;
+class QProgressBar;
 
-namespace scoring {
+namespace common {
 
 class fomAnima : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fomAnima(QWidget *parent = nullptr);
+    enum class Layout {
+        MessageOnly,  // the message and the clip
+        WithProgress, // a larger window, centred on the screen, with a progress bar below
+    };
+    explicit fomAnima(QWidget *parent = nullptr, Layout layout = Layout::MessageOnly);
     ~fomAnima() override;
 
     // "Filecopy" or "Findcomp"; any other value plays nothing.
     QString xPray;
     QLabel *Label1 = nullptr;
     QLabel *Animation1 = nullptr;
+    // 0 to 100; only in the WithProgress layout (nullptr otherwise). A new message shows it for
+    // "Filecopy" and hides it for "Findcomp".
+    QProgressBar *ProgressBar1 = nullptr;
 
     // Sets the message and opens the clip that xPray names; the window is redrawn at once.
     void setMessage(const QString &text);
@@ -30,10 +39,12 @@ public:
     bool playing() const;
 
 private:
+    void buildMessageOnly();
+    void buildWithProgress();
     void openClip();
     void stopClip();
     QMovie *movie_ = nullptr;
     QString clip_;
 };
 
-} // namespace scoring
+} // namespace common

@@ -1,0 +1,105 @@
+#pragma once
+// The converter window "Vek98データー変換": choose an event and an event file, see the event's
+// riders in the grid (one row each, by class and bib), and write them out as a text file, a
+// workbook or a database file.
+#include "mdlCSVtoExl.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace common {
+class fomAnima;
+}
+namespace platform {
+class Grid;
+class GridView;
+} // namespace platform
+
+namespace tabulo {
+
+class fomCSVtoExl : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit fomCSVtoExl(QWidget *parent = nullptr);
+    ~fomCSVtoExl() override;
+
+    // --- controls
+    QComboBox *cmbSyumoku = nullptr;
+    QCheckBox *chkZ01 = nullptr;
+    QCheckBox *chkNewDate = nullptr;
+    QLabel *lblFName = nullptr;
+    QPushButton *cmdSansyo = nullptr;
+    std::array<QRadioButton *, 3> optExltoTxt{};
+    std::array<QCheckBox *, 2> chkSpaceAdd{};
+    QCheckBox *chkOpt = nullptr;
+    QLabel *lblRows = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *comEnd = nullptr;
+    platform::GridView *msFxG = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    platform::Grid *grid() const { return grid_; }
+    // The busy window while an export runs, else nullptr.
+    common::fomAnima *busyWindow() const { return anima_.get(); }
+
+    // --- ways out of the program, replaceable by tests
+    // Opens a file with the desktop's default application; false when that failed.
+    std::function<bool(const QString &path)> openWithDesktop;
+    // Folder of the workbook handed to the spreadsheet application (default: a new folder in
+    // the system's temporary folder).
+    std::function<QString()> workbookFolder;
+
+    // --- commands
+    void cmbSyumoku_Click();
+    void cmdSansyo_Click();
+    void chkZ01_Click();
+    void chkNewDate_Click();
+    void optExltoTxt_Click(int Index);
+    void Command2_Click();
+    void comEnd_Click();
+    // Loads the chosen event's riders from the file.
+    void LoadEntryFile(const QString &path);
+    const QString &entryFilePath() const { return entryFilePath_; }
+    const QString &lastSavePath() const { return lastSavePath_; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void build();
+    void buildFileFrame(QWidget *central);
+    void buildTargetFrame(QWidget *central);
+    void Form_Load();
+    bool ChooseEntryFile();
+    QString saveDialog(const QString &filter, const QString &suffix);
+    int spaceMode() const;
+    void exportText();
+    void exportDatabase();
+    void exportWorkbook();
+    void showBusy(const QString &picture, const QString &text);
+    void closeBusy();
+    void report(const QString &text, bool failure);
+    DayNumbers today() const;
+
+    platform::Grid *grid_ = nullptr;
+    QString programFolder_;
+    ClassNames classNames_{};
+    QString entryFilePath_;
+    DayNumbers meeting_;
+    bool meetingKnown_ = false;
+    QString lastOpenFolder_, lastOpenPath_;
+    QString lastSaveFolder_, lastSavePath_;
+    std::unique_ptr<common::fomAnima> anima_;
+};
+
+} // namespace tabulo

@@ -1,0 +1,192 @@
+// The club master editor on a club master file: the clubs listed, a name edited, a club added in
+// the new-record row, sorting, reloading, deleting with the current row moving on, the record
+// position, the size limit, and a second start that brings the first window to the front.
+#include "FitCheck.h"
+#include "TestSupport.h"
+
+#include "common/ClubMaster.h"
+#include "platform/messaging.h"
+#include "tools/memora/ClubTableModel.h"
+#include "tools/memora/fomClabMstr.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using memora::fomClabMstr;
+
+namespace {
+
+QStringList clubsIn(const testsupport::TestEnv &env)
+{
+    common::ClubMaster m(common::ClubMaster::pathIn(env.home()));
+    return m.names(common::ClubMaster::Match::All).value_or(QStringList());
+}
+
+void writeClubs(const testsupport::TestEnv &env, const QStringList &names)
+{
+    common::ClubMaster m(env.home() + QStringLiteral("/MST/Clbmst.mdb"));
+    if (!m.open(true))
+        qWarning("club master not made");
+    for (const QString &n : names)
+        m.add(n);
+}
+
+QStringList shownNames(const fomClabMstr &w)
+{
+    QStringList out;
+    for (int r = 0; r < w.model()->clubCount(); ++r)
+        out << w.model()->index(r, 0).data().toString();
+    return out;
+}
+
+// Types a name into the current cell of the grid and ends the edit with Enter.
+void typeIntoCell(QTableView *grid, const QString &text)
+{
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    testsupport::typeText(editor, text);
+    QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid stores the text and closes the editor once the key has been handled.
+    QTRY_VERIFY(open.isNull());
+}
+
+} // namespace
+
+class TestMemora : public QObject
+{
+    Q_OBJECT
+private slots:
+    void editsSortsAndDeletes();
+    void deletingWithoutCurrentClub();
+    void missingMasterIsReported();
+    void secondStartBringsTheFirstToTheFront();
+};
+
+void TestMemora::editsSortsAndDeletes()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeClubs(env, {"ベータ", "アルファ", "ガンマ"});
+    fomClabMstr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Form_Load();
+    QCOMPARE(w.windowTitle(), QStringLiteral("クラブマスターメンテ"));
+    QCOMPARE(w.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("クラブ名"));
+    QCOMPARE(w.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ", "ガンマ"}));
+    QCOMPARE(w.Data1->text(), QStringLiteral("ﾚｺｰﾄﾞ : 1"));
+    QVERIFY(w.grab().save(QDir::tempPath() + QStringLiteral("/memora.png")));
+    TRIAL_VERIFY_FITS(&w);
+
+    // Enter moves down; from the last club to the new-record row.
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    QCOMPARE(w.Data1->text(), QStringLiteral("ﾚｺｰﾄﾞ : 2"));
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    QCOMPARE(w.Data1->text(), QStringLiteral("　新規入力"));
+    // A name typed into the new-record row adds a club.
+    typeIntoCell(w.DBGrid1, QStringLiteral("デルタ"));
+    QCOMPARE(clubsIn(env), (QStringList{"アルファ", "ガンマ", "デルタ", "ベータ"}));
+    QCOMPARE(w.model()->clubCount(), 4);
+    // An edited name is stored.
+    w.DBGrid1->setCurrentIndex(w.model()->index(0, 0));
+    typeIntoCell(w.DBGrid1, QStringLiteral("ベータ改"));
+    QCOMPARE(clubsIn(env), (QStringList{"アルファ", "ガンマ", "デルタ", "ベータ改"}));
+
+    // "ソート" orders by name, "再表示" and Ctrl+R go back to the stored order.
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QCOMPARE(shownNames(w), (QStringList{"アルファ", "ガンマ", "デルタ", "ベータ改"}));
+    QTest::mouseClick(w.Command3, Qt::LeftButton);
+    QCOMPARE(shownNames(w), (QStringList{"ベータ改", "アルファ", "ガンマ", "デルタ"}));
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QTest::keyClick(w.DBGrid1, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(shownNames(w), (QStringList{"ベータ改", "アルファ", "ガンマ", "デルタ"}));
+
+    // "行削除" in the middle makes the next club current; on the last, the new last one.
+    w.DBGrid1->setCurrentIndex(w.model()->index(1, 0));
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QCOMPARE(shownNames(w), (QStringList{"ベータ改", "ガンマ", "デルタ"}));
+    QCOMPARE(w.DBGrid1->currentIndex().row(), 1);
+    QCOMPARE(w.Data1->text(), QStringLiteral("ﾚｺｰﾄﾞ : 2"));
+    w.DBGrid1->setCurrentIndex(w.model()->index(2, 0));
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QCOMPARE(shownNames(w), (QStringList{"ベータ改", "ガンマ"}));
+    QCOMPARE(w.DBGrid1->currentIndex().row(), 1);
+    QCOMPARE(clubsIn(env), (QStringList{"ガンマ", "ベータ改"}));
+    QCOMPARE(boxes.count(), 0);
+
+    // The window cannot grow beyond 6300 × 5300 twips.
+    w.resize(2000, 2000);
+    QCOMPARE(w.size(), QSize(420, 353));
+    QTest::mouseClick(w.Command4, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+}
+
+void TestMemora::deletingWithoutCurrentClub()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeClubs(env, {"一"});
+    fomClabMstr w;
+    w.show();
+    w.Form_Load();
+    w.DBGrid1->setCurrentIndex(w.model()->index(1, 0)); // the new-record row
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("カレント レコードがありません。"));
+    QCOMPARE(boxes.last().title, QStringLiteral("クラブマスターメンテ"));
+    QCOMPARE(clubsIn(env), QStringList{"一"});
+    QCOMPARE(w.Data1->text(), QStringLiteral("　新規入力"));
+}
+
+void TestMemora::missingMasterIsReported()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    fomClabMstr w;
+    w.show();
+    w.Form_Load();
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith(QStringLiteral("クラブマスターを開けません。")));
+    QCOMPARE(w.model()->clubCount(), 0);
+    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("MST/Clbmst.mdb")))); // not created
+}
+
+void TestMemora::secondStartBringsTheFirstToTheFront()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeClubs(env, {"一"});
+    // This process holds the single-copy lock and shows the window, as a first start does.
+    QLockFile lock(env.runtime() + QStringLiteral("/Memora.lock"));
+    QVERIFY(lock.tryLock(0));
+    fomClabMstr w;
+    w.show();
+    w.Form_Load();
+    int calls = 0;
+    connect(&w, &fomClabMstr::broughtToFront, this, [&calls] { ++calls; });
+    QProcess second;
+    second.setProgram(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/Memora"));
+    QSignalSpy finished(&second, &QProcess::finished);
+    second.start();
+    QVERIFY(finished.wait());
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(calls, 1);
+    QCOMPARE(platform::messaging::FindWindow("fomClabMstr", "クラブマスターメンテ") != 0, true);
+}
+
+QTEST_MAIN(TestMemora)
+#include "tst_memora.moc"
