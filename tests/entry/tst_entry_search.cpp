@@ -284,6 +284,8 @@ void TestEntrySearch::hitsLoadOntoTheCard()
     QVERIFY(win.open());
     fomVekMan &w = *win.w;
     QLineEdit *name = w.card->field(entry::field::RiderName);
+    QCOMPARE(w.toolbar->Text1->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0xFF));
+    QVERIFY(!w.toolbar->button(entry::CardButton::Delete)->isEnabled());
     win.search([&](fomKensaku &d) {
         chooseRow(d.cmbSyumoku, 1);
         chooseRow(d.LIST1, 4);
@@ -305,7 +307,9 @@ void TestEntrySearch::hitsLoadOntoTheCard()
         QCOMPARE(w.lists->lblDSLmsg[1]->text(), QStringLiteral("2/ 2"));
         QCOMPARE(w.lists->SerchList->currentIndex().row(), 1);
     });
+    // A held card: "削除" on, the card-state box white (it was pink on the new card).
     QVERIFY(w.toolbar->button(entry::CardButton::Delete)->isEnabled());
+    QCOMPARE(w.toolbar->Text1->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(w.lists->selectedDataRow(), 0);
 
     // A line of the data list: its counter is written with blanks and becomes the card number;

@@ -93,7 +93,8 @@ void CardToolbar::wire()
         if (pos == int(CardButton::Number))
             continue;
         QAction *a = toolbar2Buttons[std::size_t(pos - 1)];
-        a->setEnabled(true);
+        // "削除" waits for a held card (SetNewCardState).
+        a->setEnabled(pos != int(CardButton::Delete));
         connect(a, &QAction::triggered, this, [this, pos] { Toolbar2_ButtonClick(pos); });
     }
     connect(lists.DataList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
