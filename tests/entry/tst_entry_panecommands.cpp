@@ -1,9 +1,15 @@
 // Closing and reopening the lists of the entry window's list pane: which controls show, where the
-// remaining list goes, the closed-list bits, the menu commands, "画面分割" and the pane itself.
+// remaining list goes, the closed-list bits, the menu commands, "画面分割" and the pane itself; on
+// a pane of its own and in the entry window.
+#include "VekManParts.h"
 #include "entry/window/ListPaneCommands.h"
+
+#include "FitCheck.h"
+#include "TestSupport.h"
 #include "platform/Grid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
@@ -86,6 +92,7 @@ class TestPaneCommands : public QObject
 private slots:
     void closeSearchListFirst();
     void closeDataListFirst();
+    void inTheEntryWindow();
 };
 
 void TestPaneCommands::closeSearchListFirst()
@@ -169,6 +176,52 @@ void TestPaneCommands::closeDataListFirst()
     QCOMPARE(pn.shown(1), QStringLiteral("vvvv"));
     QCOMPARE(pn.lists[1].list->y(), dataTop);
     QVERIFY(pn.splitTool.isEnabled());
+}
+
+void TestPaneCommands::inTheEntryWindow()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entry::fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entry::ListPane &l = *w.lists;
+    QAction *split = w.menus->tool(entry::MainTool::Split);
+    QVERIFY(!w.menus->showDataList->isEnabled());
+    QVERIFY(!w.menus->showSearchList->isEnabled());
+
+    QTest::mouseClick(l.comDSList[1], Qt::LeftButton);
+    QVERIFY(l.SerchList->isHidden());
+    QVERIFY(l.UpDownBar->isHidden());
+    QCOMPARE(l.DataList->geometry().bottom() + 1, l.FraDataList->height() - px(100));
+    QVERIFY(w.menus->showSearchList->isEnabled());
+    QVERIFY(!l.FraDataList->isHidden());
+    QTest::mouseClick(l.comDSList[0], Qt::LeftButton);
+    QVERIFY(l.FraDataList->isHidden());
+    QVERIFY(!split->isEnabled());
+    QVERIFY(!w.menus->split->isChecked());
+
+    // The search list alone comes back in the data list's place.
+    w.menus->showSearchList->trigger();
+    QVERIFY(!l.FraDataList->isHidden());
+    QVERIFY(split->isEnabled());
+    QVERIFY(w.menus->split->isChecked());
+    QVERIFY(l.DataList->isHidden());
+    QVERIFY(!l.SerchList->isHidden());
+    QCOMPARE(l.SerchList->y(), l.DataList->y());
+    QCOMPARE(l.LblDSLcap[1]->y(), l.LblDSLcap[0]->y());
+    QVERIFY(l.FraDataList->grab().save(QDir::temp().filePath(QStringLiteral("panes.png"))));
+    TRIAL_VERIFY_FITS(l.FraDataList);
+
+    // Then the data list: both around the splitter again.
+    w.menus->showDataList->trigger();
+    QCOMPARE(w.panes->PaneClosed, std::uint8_t(0));
+    QVERIFY(!l.DataList->isHidden());
+    QVERIFY(!l.UpDownBar->isHidden());
+    QVERIFY(l.SerchList->y() > l.UpDownBar->y());
+    QCOMPARE(l.comDSList[1]->y(), l.LblDSLcap[1]->y());
+    TRIAL_VERIFY_FITS(l.FraDataList);
 }
 
 QTEST_MAIN(TestPaneCommands)

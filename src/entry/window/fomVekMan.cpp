@@ -11,11 +11,12 @@
 #include "entry/window/EntryCard.h"
 #include "entry/window/EntryStartup.h"
 #include "entry/window/ListPane.h"
+#include "entry/window/ListPaneCommands.h"
 #include "entry/window/MainCommands.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/PostalLookup.h"
-#include "entry/window/SearchLists.h"
 #include "entry/window/ReferenceMatching.h"
+#include "entry/window/SearchLists.h"
 #include "entry/window/WindowLayout.h"
 #include "entry/window/fomLinkFile.h"
 
@@ -25,7 +26,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -40,6 +43,7 @@ fomVekMan::fomVekMan(QWidget *parent) : QMainWindow(parent)
     wireSettings();
     buildLookups();
     buildSearch();
+    buildPaneCommands();
     buildMatching();
 }
 
@@ -187,6 +191,27 @@ void fomVekMan::buildMatching()
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, linkFile);
     }
+}
+
+void fomVekMan::buildPaneCommands()
+{
+    ListPaneCommands::Parts pane;
+    pane.pane = lists->FraDataList;
+    for (std::size_t i = 0; i < 2; ++i)
+        pane.lists[i] = {lists->LblDSLcap[i], lists->lblDSLmsg[i], lists->comDSList[i],
+                         i == 0 ? lists->DataList : lists->SerchList};
+    pane.splitter = lists->UpDownBar;
+    pane.showDataList = menus->showDataList;
+    pane.showSearchList = menus->showSearchList;
+    pane.splitTool = menus->tool(MainTool::Split);
+    pane.splitMenu = menus->split;
+    pane.LayoutListPanes = [this] { lists->LayoutListPanes(); };
+    pane.ToggleListPane = [this] { layout->WindowSplit_Click(); };
+    pane.SnapFloatingToolbar = [this] {
+        if (dock->floating())
+            dock->SnapFloatingToolbar();
+    };
+    panes = new ListPaneCommands(pane, this);
 }
 
 bool fomVekMan::Form_Load()

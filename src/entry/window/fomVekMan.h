@@ -6,7 +6,8 @@
 // start-up (EntryStartup), the docking of the card toolbar (CardToolbarDock), the layout
 // (WindowLayout), the window's own commands (MainCommands), the entry list's commands
 // (EntryListCommands), the card's club and postal lookups (ClubLookup, PostalLookup) and the
-// search command with the search list (SearchLists).
+// search command with the search list (SearchLists), and closing and reopening the lists
+// (ListPaneCommands).
 #include "entry/store/VekState.h"
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class EntryCard;
 class EntryStartup;
 class FileCommands;
 class ListPane;
+class ListPaneCommands;
 class MainCommands;
 class MainMenus;
 class PostalLookup;
@@ -62,6 +64,7 @@ public:
     ClubLookup *clubs = nullptr;
     PostalLookup *postal = nullptr;
     SearchLists *search = nullptr;
+    ListPaneCommands *panes = nullptr;
     ReferenceMatching *matching = nullptr;
     QLabel *statusPanel1 = nullptr;
     QLabel *statusPanel2 = nullptr; // the typing mode
@@ -81,6 +84,7 @@ private:
     void wireSettings();
     void buildLookups();
     void buildSearch();
+    void buildPaneCommands();
     void buildMatching();
 };
 
