@@ -5,6 +5,7 @@
 #include "platform/Grid.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
@@ -63,6 +64,7 @@ CardToolbarDock::CardToolbarDock(const Parts &parts) : QObject(parts.window), p(
     new MouseDrag(lblMenuBar, PicMenuBar, [this] { lblMenuBar_Dropped(); });
     PicMenuBar->hide();
     dock();
+    p.window->installEventFilter(this);
 }
 
 bool CardToolbarDock::toolbarDocked() const
@@ -151,6 +153,25 @@ void CardToolbarDock::SnapFloatingToolbar()
     PicMenuBar->move(px(placed.left), inside + px(placed.top));
     if (placed.docked)
         comToolbar2->setToolTip(kTipFloat);
+}
+
+void CardToolbarDock::floatAtDockingPlace()
+{
+    PicMenuBar->move(floatingLeft(), p.mainToolbar->y());
+    PicMenuBar->setProperty("placed", true);
+    floatBar();
+    // The main toolbar's place is known once the window shows.
+    snapWhenShown_ = !p.window->isVisible();
+    lblMenuBar_Dropped();
+}
+
+bool CardToolbarDock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p.window && event->type() == QEvent::Show && snapWhenShown_) {
+        snapWhenShown_ = false;
+        lblMenuBar_Dropped();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CardToolbarDock::lblMenuBar_Dropped()

@@ -44,9 +44,15 @@ public:
     void SnapFloatingToolbar();
     // The end of a drag by the caption strip.
     void lblMenuBar_Dropped();
+    // Start-up on a small screen: the card toolbar floats, snapped under the main toolbar.
+    void floatAtDockingPlace();
+
     bool toolbarDocked() const;
     // True while the card toolbar floats on screen.
     bool floating() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int mainToolbarBottom() const;
@@ -55,6 +61,7 @@ private:
     void floatBar();
 
     Parts p;
+    bool snapWhenShown_ = false;
 };
 
 } // namespace entry

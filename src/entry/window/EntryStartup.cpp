@@ -123,6 +123,8 @@ bool EntryStartup::Form_Load()
     loadEventAndClasses();
     waitForReferenceFile();
     placeFrames(s);
+    if (st.EntryScreenScale <= 0.8f && floatCardToolbar)
+        floatCardToolbar();
     if (!prepareEventFolder())
         return false;
     showDefaultClass();

@@ -58,6 +58,8 @@ public:
     // Shows the list pane and lays the card out beside it (the card's design places are those
     // of the card without the pane); set by the window.
     std::function<void()> showListPane;
+    // Floats the card toolbar at its docking place (a scale of 0.8 or less); set by the window.
+    std::function<void()> floatCardToolbar;
     // The display size in force (1..5) and its scale factor.
     int ScreenSizeIndex = 0;
     float screenScale() const { return st.EntryScreenScale; }

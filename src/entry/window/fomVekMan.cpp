@@ -82,6 +82,7 @@ void fomVekMan::buildParts()
                          st);
     layout->makeEditStopMovable(commands->PicStop);
     startup->showListPane = [this] { layout->ToggleListPane(); };
+    startup->floatCardToolbar = [this] { dock->floatAtDockingPlace(); };
     entryList = new print::EntryListCommands(
         {this, card->cmbSyumoku, menus->entryPrint, menus->tool(MainTool::Print), menus->webCsv},
         st);
