@@ -7,6 +7,7 @@
 #include "platform/safesave.h"
 #include "platform/sjis.h"
 
+#include <future>
 #include <sstream>
 
 #if defined(__GLIBC__)
@@ -66,9 +67,12 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     }
 
     // The result file starts empty, so a run that ends early never leaves the previous result;
-    // the complete result replaces it at the end.
-    if (const platform::safesave::Result emptied = platform::safesave::saveFile(resultPath, "");
-        !emptied.ok) {
+    // the complete result replaces it at the end. Emptying it waits on the disk, so the squares
+    // are searched meanwhile; nothing is told before it is done.
+    std::future<platform::safesave::Result> emptying = std::async(
+        std::launch::async, [&resultPath] { return platform::safesave::saveFile(resultPath, ""); });
+    std::vector<Square> squares = FindSquares(image);
+    if (const platform::safesave::Result emptied = emptying.get(); !emptied.ok) {
         out << "Couldn't create " << resultPath << " (" << emptied.message << ")\n";
         out.flush();
         return -1;
@@ -90,17 +94,22 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     PassContext ctx{params, sizes, frames, repaint, trace, view};
     std::vector<std::string> resultLines;
 
-    int outcome = AnalyseCard(ctx, FindSquares(image), image, resultLines, 1);
+    int outcome = AnalyseCard(ctx, squares, image, resultLines, 1);
     if (outcome == kReversed) {
         frames.reset();
         const cv::Mat turned = turnHalf(image);
         AnalyseCard(ctx, FindSquares(turned), turned, resultLines, 2);
     }
 
-    if (const platform::safesave::Result log = platform::safesave::saveFile(logPath, logText.str());
-        !log.ok)
-        out << "Couldn't create " << logPath << " (" << log.message << ")\n";
+    // Log and result are synced to disk side by side; their messages keep their order.
+    const std::string logBytes = logText.str();
+    std::future<platform::safesave::Result> logSaving =
+        std::async(std::launch::async, [&logPath, &logBytes] {
+            return platform::safesave::saveFile(logPath, logBytes);
+        });
     bool written = writeResultFile(resultPath, resultLines);
+    if (const platform::safesave::Result log = logSaving.get(); !log.ok)
+        out << "Couldn't create " << logPath << " (" << log.message << ")\n";
     if (!written)
         out << "\nCouldn't write " << resultPath << '\n';
     out.flush();
