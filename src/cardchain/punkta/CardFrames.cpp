@@ -308,14 +308,16 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
 
 cv::Mat turnHalf(const cv::Mat &image)
 {
-    const cv::Point2f centre(static_cast<float>(image.cols / 2),
-                             static_cast<float>(image.rows / 2));
-    cv::Mat m64 = cv::getRotationMatrix2D(centre, 180.0, 1.0);
-    cv::Mat m32;
-    m64.convertTo(m32, CV_32F);
-    cv::Mat turned;
-    cv::warpAffine(image, turned, m32, image.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
+    // Turning by 180 degrees about (cols div 2, rows div 2) sends (x, y) to
+    // (2 (cols div 2) - x, 2 (rows div 2) - y): whole pixels, so no blending. Along an even side
+    // the first column or row comes from outside the image and stays black; the rest is the
+    // image mirrored in both directions.
+    cv::Mat turned = cv::Mat::zeros(image.size(), image.type());
+    const int x0 = image.cols % 2 == 0 ? 1 : 0;
+    const int y0 = image.rows % 2 == 0 ? 1 : 0;
+    const cv::Rect kept(x0, y0, image.cols - x0, image.rows - y0);
+    if (!kept.empty())
+        cv::flip(image(kept), turned(kept), -1);
     return turned;
 }
 

@@ -93,6 +93,8 @@ private slots:
     void bands();
     void squareTest();
     void findSquaresOnCard();
+    void turnMatchesInterpolatedTurn_data();
+    void turnMatchesInterpolatedTurn();
 
     void classifyChoosesFrames();
     void classifyPrefersA();
@@ -310,6 +312,40 @@ void TestPunktaLogic::findSquaresOnCard()
     QVERIFY(c >= 8);
     QVERIFY(FindSquares(cv::Mat(400, 300, CV_8UC3, cv::Scalar::all(0))).empty());
     QVERIFY(FindSquares(cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(0))).empty());
+}
+
+void TestPunktaLogic::turnMatchesInterpolatedTurn_data()
+{
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("card, odd width") << 297 << 1200;
+    QTest::newRow("odd both") << 297 << 1201;
+    QTest::newRow("even both") << 298 << 1200;
+    QTest::newRow("even width, odd height") << 298 << 1201;
+    QTest::newRow("A4 at 300 dpi") << 2480 << 3508;
+    QTest::newRow("one pixel") << 1 << 1;
+    QTest::newRow("two by two") << 2 << 2;
+    QTest::newRow("one row") << 7 << 1;
+}
+
+void TestPunktaLogic::turnMatchesInterpolatedTurn()
+{
+    // The turned card is pixel for pixel what a bilinear affine turn by 180 degrees about
+    // (cols div 2, rows div 2) gives, black where it reaches outside the image.
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    cv::Mat image(rows, cols, CV_8UC3);
+    cv::RNG(static_cast<uint64>(cols * 7919 + rows)).fill(image, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat m64 = cv::getRotationMatrix2D(
+        cv::Point2f(static_cast<float>(cols / 2), static_cast<float>(rows / 2)), 180.0, 1.0);
+    cv::Mat m32, expected;
+    m64.convertTo(m32, CV_32F);
+    cv::warpAffine(image, expected, m32, image.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
+    const cv::Mat turned = turnHalf(image);
+    QCOMPARE(turned.type(), CV_8UC3);
+    QCOMPARE(turned.size(), image.size());
+    QCOMPARE(cv::norm(turned, expected, cv::NORM_INF), 0.0);
 }
 
 void TestPunktaLogic::classifyChoosesFrames()
