@@ -82,17 +82,43 @@ FrameSizes SetFrameScale(int w)
 namespace {
 
 constexpr int kLevels = 11;
+// Canny's derivatives are worked out in row stripes side by side.
+constexpr int kGradientStripes = 4;
+constexpr int kSobelAperture = 5;
 
-// The squares of one channel at one level: level 0 takes the edges, the others a threshold.
-std::vector<Square> squaresAtLevel(const cv::Mat &channel, int level)
+// One colour channel down to half size and back up: the noise removal before the search. The
+// filters work on each channel alone, so this equals the channel of the filtered colour image.
+cv::Mat smoothedPlane(const cv::Mat &colour, const cv::Size &size, int channel)
 {
-    cv::Mat gray;
-    if (level == 0) {
-        cv::Canny(channel, gray, 0, 50, 5);
-        cv::dilate(gray, gray, cv::Mat());
-    } else {
-        cv::threshold(channel, gray, (level + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
-    }
+    cv::Mat plane, small, smoothed;
+    cv::extractChannel(colour(cv::Rect(cv::Point(), size)), plane, channel);
+    cv::pyrDown(plane, small, cv::Size(size.width / 2, size.height / 2));
+    cv::pyrUp(small, smoothed, size);
+    return smoothed;
+}
+
+// The x and y derivatives Canny takes of a plane (5 x 5 Sobel, edges replicated).
+struct Gradient
+{
+    cv::Mat dx, dy;
+};
+
+// One row stripe of one derivative. The filter reads the rows around the stripe from the plane
+// itself, so the stripes together are the derivative of the whole plane.
+void gradientStripe(const cv::Mat &plane, Gradient &g, bool alongY, int stripe)
+{
+    const cv::Range rows(plane.rows * stripe / kGradientStripes,
+                         plane.rows * (stripe + 1) / kGradientStripes);
+    if (rows.empty())
+        return;
+    cv::Mat out = (alongY ? g.dy : g.dx).rowRange(rows);
+    cv::Sobel(plane.rowRange(rows), out, CV_16S, alongY ? 0 : 1, alongY ? 1 : 0, kSobelAperture, 1,
+              0, cv::BORDER_REPLICATE);
+}
+
+// The squares among the outlines of a two-level image.
+std::vector<Square> squaresOf(const cv::Mat &gray)
+{
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Square> squares;
@@ -105,6 +131,35 @@ std::vector<Square> squaresAtLevel(const cv::Mat &channel, int level)
     return squares;
 }
 
+// Level 0 of a channel: its edges (Canny, thresholds 0 and 50), thickened by one pixel.
+std::vector<Square> edgeSquares(const Gradient &g)
+{
+    cv::Mat edges;
+    cv::Canny(g.dx, g.dy, edges, 0, 50);
+    cv::dilate(edges, edges, cv::Mat());
+    return squaresOf(edges);
+}
+
+// Levels 1..10 of a channel: the plane cut at (level + 1) / 11 of full brightness.
+std::vector<Square> levelSquares(const cv::Mat &plane, int level)
+{
+    cv::Mat gray;
+    cv::threshold(plane, gray, (level + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
+    return squaresOf(gray);
+}
+
+// Runs work(0 .. count - 1) side by side on OpenCV's threads.
+template <typename Work> void sideBySide(int count, const Work &work)
+{
+    cv::parallel_for_(
+        cv::Range(0, count),
+        [&](const cv::Range &range) {
+            for (int i = range.start; i < range.end; ++i)
+                work(i);
+        },
+        count);
+}
+
 } // namespace
 
 std::vector<Square> FindSquares(const cv::Mat &colour)
@@ -113,31 +168,37 @@ std::vector<Square> FindSquares(const cv::Mat &colour)
     const cv::Size sz(colour.cols & -2, colour.rows & -2);
     if (sz.width < 2 || sz.height < 2)
         return squares;
+    const int channels = std::min(colour.channels(), 3);
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
 
-    // Noise removal: down to half size and back up, each channel on its own (the filters work
-    // on the channels one by one, so this is the same as on the colour image).
-    cv::Mat pyr, small;
-    cv::pyrDown(colour(cv::Rect(0, 0, sz.width, sz.height)), pyr,
-                cv::Size(sz.width / 2, sz.height / 2));
-    const int channels = std::min(pyr.channels(), 3);
-    std::vector<cv::Mat> planes(static_cast<std::size_t>(channels));
-    for (int c = 0; c < channels; ++c) {
-        cv::extractChannel(pyr, small, c);
-        cv::pyrUp(small, planes[static_cast<std::size_t>(c)], sz);
+    std::vector<cv::Mat> planes(at(channels));
+    sideBySide(channels, [&](int c) { planes[at(c)] = smoothedPlane(colour, sz, c); });
+
+    std::vector<Gradient> gradients(at(channels));
+    for (Gradient &g : gradients) {
+        g.dx.create(sz, CV_16S);
+        g.dy.create(sz, CV_16S);
     }
+    const int stripesPerPlane = 2 * kGradientStripes;
+    sideBySide(channels * stripesPerPlane, [&](int i) {
+        const int c = i / stripesPerPlane, s = i % stripesPerPlane;
+        gradientStripe(planes[at(c)], gradients[at(c)], s >= kGradientStripes,
+                       s % kGradientStripes);
+    });
 
-    // The passes are independent: run them side by side, then join their squares in the order
-    // of one pass after another (channel by channel, level by level), which the log shows.
-    const int passes = channels * kLevels;
-    std::vector<std::vector<Square>> found(static_cast<std::size_t>(passes));
-    cv::parallel_for_(
-        cv::Range(0, passes),
-        [&](const cv::Range &range) {
-            for (int i = range.start; i < range.end; ++i)
-                found[static_cast<std::size_t>(i)] =
-                    squaresAtLevel(planes[static_cast<std::size_t>(i / kLevels)], i % kLevels);
-        },
-        passes);
+    // The passes are independent: run them side by side, the slower edge passes first, then
+    // join their squares in the order of one pass after another (channel by channel, level by
+    // level), which the log shows.
+    std::vector<std::vector<Square>> found(at(channels * kLevels));
+    sideBySide(channels * kLevels, [&](int i) {
+        if (i < channels) {
+            found[at(i * kLevels)] = edgeSquares(gradients[at(i)]);
+        } else {
+            const int c = (i - channels) / (kLevels - 1),
+                      level = 1 + (i - channels) % (kLevels - 1);
+            found[at(c * kLevels + level)] = levelSquares(planes[at(c)], level);
+        }
+    });
     for (const std::vector<Square> &pass : found)
         squares.insert(squares.end(), pass.begin(), pass.end());
     return squares;

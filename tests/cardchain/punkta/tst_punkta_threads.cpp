@@ -14,6 +14,8 @@
 
 #include <sstream>
 
+Q_DECLARE_METATYPE(cv::Mat)
+
 namespace {
 
 QByteArray readBytes(const QString &path)
@@ -48,8 +50,8 @@ private:
         cv::setNumThreads(threads);
         std::ostringstream trace;
         RunFiles r;
-        r.exitCode = punkta::runPunkta({"Punkta", image.toStdString()},
-                                       dir_.path().toStdString(), trace);
+        r.exitCode =
+            punkta::runPunkta({"Punkta", image.toStdString()}, dir_.path().toStdString(), trace);
         r.result = readBytes(image + ".out.txt");
         r.log = readBytes(image + ".out.log");
         r.trace = QByteArray::fromStdString(trace.str());
@@ -64,6 +66,8 @@ private slots:
     void sameBytesOnOneThreadAndSeveral_data();
     void sameBytesOnOneThreadAndSeveral();
     void squaresInPassOrder();
+    void squaresAsOneStraightSearch_data();
+    void squaresAsOneStraightSearch();
 };
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
@@ -117,8 +121,7 @@ void TestPunktaThreads::squaresInPassOrder()
     for (int i = 0; i < 40; ++i) {
         const cv::Point at(rng.uniform(0, picture.cols - 60), rng.uniform(0, picture.rows - 60));
         cv::rectangle(picture, cv::Rect(at, cv::Size(rng.uniform(35, 60), rng.uniform(35, 60))),
-                      cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256)),
-                      2);
+                      cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256)), 2);
     }
     cv::setNumThreads(1);
     const std::vector<punkta::Square> one = punkta::FindSquares(picture);
@@ -126,6 +129,82 @@ void TestPunktaThreads::squaresInPassOrder()
     for (int threads : {3, 8}) {
         cv::setNumThreads(threads);
         QVERIFY(punkta::FindSquares(picture) == one);
+    }
+}
+
+namespace {
+
+// The square search written out plainly: the colour image down and up the pyramid, then per
+// channel the edges and ten brightness levels, one pass after another.
+std::vector<punkta::Square> straightSearch(const cv::Mat &colour)
+{
+    std::vector<punkta::Square> squares;
+    const cv::Size sz(colour.cols & -2, colour.rows & -2);
+    cv::Mat pyr, up;
+    cv::pyrDown(colour(cv::Rect(0, 0, sz.width, sz.height)), pyr,
+                cv::Size(sz.width / 2, sz.height / 2));
+    cv::pyrUp(pyr, up, sz);
+    for (int c = 0; c < std::min(colour.channels(), 3); ++c) {
+        cv::Mat plane;
+        cv::extractChannel(up, plane, c);
+        for (int level = 0; level < 11; ++level) {
+            cv::Mat gray;
+            if (level == 0) {
+                cv::Canny(plane, gray, 0, 50, 5);
+                cv::dilate(gray, gray, cv::Mat());
+            } else {
+                cv::threshold(plane, gray, (level + 1) * 255 / 11, 255, cv::THRESH_BINARY);
+            }
+            std::vector<std::vector<cv::Point>> contours;
+            cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+            std::vector<cv::Point> approx;
+            for (const auto &contour : contours) {
+                cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
+                if (punkta::isCardSquare(approx))
+                    squares.push_back({approx[0], approx[1], approx[2], approx[3]});
+            }
+        }
+    }
+    return squares;
+}
+
+} // namespace
+
+void TestPunktaThreads::squaresAsOneStraightSearch_data()
+{
+    QTest::addColumn<cv::Mat>("picture");
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(3, 4, "2 7 15", "3,1 6,3 10,5 18,2");
+    const cv::Mat card = cardimage::drawCard(drawing);
+    drawing.turned = true;
+    drawing.scale = 1.3;
+    const cv::Mat turned = cardimage::drawCard(drawing);
+    cv::Mat noisy = card.clone();
+    cv::Mat noise(card.size(), CV_8UC3);
+    cv::RNG(7).fill(noise, cv::RNG::UNIFORM, 0, 24);
+    noisy -= noise;
+    cv::Mat grey;
+    cv::cvtColor(card, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat speckle(203, 151, CV_8UC3);
+    cv::RNG(3).fill(speckle, cv::RNG::UNIFORM, 0, 256);
+    QTest::newRow("card") << card;
+    QTest::newRow("turned, larger") << turned;
+    QTest::newRow("noisy, odd size") << cv::Mat(noisy(cv::Rect(0, 0, noisy.cols, noisy.rows - 1)));
+    QTest::newRow("grey") << grey;
+    QTest::newRow("speckle") << speckle;
+    QTest::newRow("five rows") << cv::Mat(card(cv::Rect(0, 0, card.cols, 5)).clone());
+}
+
+void TestPunktaThreads::squaresAsOneStraightSearch()
+{
+    // Channels, derivatives and passes are worked side by side: the squares are those of the
+    // plain search, in its order, on one thread and on several.
+    QFETCH(cv::Mat, picture);
+    const ThreadCount restore;
+    const std::vector<punkta::Square> expected = straightSearch(picture);
+    for (int threads : {1, 8}) {
+        cv::setNumThreads(threads);
+        QVERIFY(punkta::FindSquares(picture) == expected);
     }
 }
 
