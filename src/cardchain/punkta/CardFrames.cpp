@@ -278,41 +278,62 @@ std::string frameLine(const char *kind, const OrderedFrame &f, int d1, int d2)
                          f.p1.y, f.p2.x, f.p2.y, f.p3.x, f.p3.y, d1, d2);
 }
 
-void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares)
+SquareChoice chooseFrame(ChosenFrames &chosen, const Square &sq, const FrameSizes &e,
+                         const ScanParams &p, int height)
 {
-    const ScanParams &p = ctx.params;
-    const FrameSizes &e = ctx.sizes;
-    ChosenFrames &chosen = ctx.frames;
-    for (const Square &sq : squares) {
-        const int d1 = firstSide(sq), d2 = secondSide(sq);
-        if (MatchesFrameSize(sq, e.a1, e.a2, p.TOLERANCE_A)) {
-            drawOutline(marked, sq);
-            ctx.trace.line(frameLine("A:", OrderCorners(sq), d1, d2));
-        } else if (MatchesFrameSize(sq, e.b1, e.b2, p.TOLERANCE_B)) {
-            const OrderedFrame f = OrderCorners(sq);
-            drawOutline(marked, sq);
-            const int s = sizeMeasure(f);
-            if (s < chosen.bMeasure) {
-                chosen.b = f;
-                chosen.bMeasure = s;
-                ctx.trace.line(frameLine("B:", f, d1, d2));
-            }
-        } else if (MatchesFrameSize(sq, e.c1, e.c2, p.TOLERANCE_C)) {
-            drawOutline(marked, sq);
-            const OrderedFrame f = OrderCorners(sq);
-            const int band = bandOf(f.p0.y, marked.rows);
-            const int s = sizeMeasure(f);
-            if (s > chosen.cMeasure[band]) {
-                chosen.c[band] = f;
-                chosen.cMeasure[band] = s;
-                ctx.trace.line(frameLine("C:", f, d1, d2));
-            }
-        } else {
-            drawOutline(marked, sq);
-            ctx.trace.line(frameLine("", OrderCorners(sq), d1, d2));
+    SquareChoice choice{"", OrderCorners(sq), true};
+    if (MatchesFrameSize(sq, e.a1, e.a2, p.TOLERANCE_A)) {
+        choice.kind = "A:";
+    } else if (MatchesFrameSize(sq, e.b1, e.b2, p.TOLERANCE_B)) {
+        choice.kind = "B:";
+        const int s = sizeMeasure(choice.frame);
+        choice.logged = s < chosen.bMeasure;
+        if (choice.logged) {
+            chosen.b = choice.frame;
+            chosen.bMeasure = s;
+        }
+    } else if (MatchesFrameSize(sq, e.c1, e.c2, p.TOLERANCE_C)) {
+        choice.kind = "C:";
+        const int band = bandOf(choice.frame.p0.y, height);
+        const int s = sizeMeasure(choice.frame);
+        choice.logged = s > chosen.cMeasure[band];
+        if (choice.logged) {
+            chosen.c[band] = choice.frame;
+            chosen.cMeasure[band] = s;
         }
     }
+    return choice;
+}
+
+void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares)
+{
+    for (const Square &sq : squares) {
+        const SquareChoice choice = chooseFrame(ctx.frames, sq, ctx.sizes, ctx.params, marked.rows);
+        drawOutline(marked, sq);
+        if (choice.logged)
+            ctx.trace.line(frameLine(choice.kind, choice.frame, firstSide(sq), secondSide(sq)));
+    }
     ctx.trace.out(Trace::format("total count:%d", static_cast<int>(squares.size())));
+}
+
+int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
+{
+    if (!chosen.hasB() || !chosen.hasAllC())
+        return kNotRead;
+    const int r = params.REVERSE_D;
+    const cv::Point &b = chosen.b.p0, &c = chosen.c[0].p0;
+    if (pass == 1 && b.x - r < c.x && c.x < b.x + r && b.y - r < c.y && c.y < b.y + r)
+        return kReversed;
+    return kRead;
+}
+
+int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
+                   const ScanParams &params, int height, int pass)
+{
+    ChosenFrames chosen;
+    for (const Square &sq : squares)
+        chooseFrame(chosen, sq, sizes, params, height);
+    return frameOutcome(chosen, params, pass);
 }
 
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
@@ -331,21 +352,8 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
     ClassifySquares(ctx, marked, squares);
 
     const ChosenFrames &chosen = ctx.frames;
-    int result;
-    if (!chosen.hasB()) {
-        resultLines = {"-1", kNoThickFrame};
-        result = kNotRead;
-    } else if (!chosen.hasAllC()) {
-        resultLines = {"-1", Trace::format(kNoPointFrame, chosen.cMeasure[0], chosen.cMeasure[1],
-                                           chosen.cMeasure[2], chosen.cMeasure[3])};
-        result = kNotRead;
-    } else if (pass == 1 && [&] {
-                   const int r = ctx.params.REVERSE_D;
-                   const cv::Point &b = chosen.b.p0, &c = chosen.c[0].p0;
-                   return b.x - r < c.x && c.x < b.x + r && b.y - r < c.y && c.y < b.y + r;
-               }()) {
-        result = kReversed;
-    } else {
+    const int result = frameOutcome(chosen, ctx.params, pass);
+    if (result == kRead) {
         CellTable table;
         table.fill(cv::Scalar::all(0));
         MeasureCells(ctx, table, marked, mask, chosen.c);
@@ -354,7 +362,11 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
         for (int row = 0; row < punchgrid::kRows; ++row)
             resultLines.push_back(
                 grid.substr(std::size_t(punchgrid::cellIndex(row, 0)), punchgrid::kCols));
-        result = kRead;
+    } else if (result == kNotRead) {
+        resultLines = {"-1", chosen.hasB() ? Trace::format(kNoPointFrame, chosen.cMeasure[0],
+                                                           chosen.cMeasure[1], chosen.cMeasure[2],
+                                                           chosen.cMeasure[3])
+                                           : std::string(kNoThickFrame)};
     }
 
     if (showing) {

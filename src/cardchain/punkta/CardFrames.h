@@ -105,9 +105,30 @@ int bandOf(int y, int height);
 // The frame line "<kind>(x,y),(x,y),(x,y),(x,y):d1,d2" of the log.
 std::string frameLine(const char *kind, const OrderedFrame &f, int d1, int d2);
 
+// What one square is taken for: its kind ("A:", "B:", "C:", or "" for no known size), its
+// ordered corners, and whether the log names it (every A square and square of no known size; a
+// B or C frame only when it is chosen now).
+struct SquareChoice
+{
+    const char *kind;
+    OrderedFrame frame;
+    bool logged;
+};
+// Sorts one square of an image of the height by its sides and updates the chosen frames.
+SquareChoice chooseFrame(ChosenFrames &chosen, const Square &sq, const FrameSizes &sizes,
+                         const ScanParams &params, int height);
+
 // Draws every square on the marked image, updates the chosen frames, and writes a line for
 // each A square, each newly chosen B or C frame and every square of no known size.
 void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares);
+
+// How a pass ends with the frames chosen: kNotRead without a B frame or a C frame in each band,
+// kReversed when in pass 1 the first C frame sits on the B frame's corner, kRead otherwise.
+int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass);
+// The outcome a pass over the squares of an image of the height comes to, worked out ahead
+// without drawing or telling anything.
+int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
+                   const ScanParams &params, int height, int pass);
 
 // One analysis pass (1 or 2) over the squares of the colour image. On kRead and kNotRead the
 // lines of the result file are put into resultLines; on kReversed (pass 1 only) nothing is.

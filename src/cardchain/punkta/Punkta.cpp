@@ -94,11 +94,20 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     PassContext ctx{params, sizes, frames, repaint, trace, view};
     std::vector<std::string> resultLines;
 
-    int outcome = AnalyseCard(ctx, squares, image, resultLines, 1);
-    if (outcome == kReversed) {
+    // A card that lies turned is known from its squares alone: the turned image is searched
+    // while the first pass draws and tells what it found.
+    cv::Mat turned;
+    std::future<std::vector<Square>> turnedSquares;
+    if (foreseeOutcome(squares, sizes, params, image.rows, 1) == kReversed) {
+        turned = turnHalf(image);
+        turnedSquares = std::async(std::launch::async, [&turned] { return FindSquares(turned); });
+    }
+    if (AnalyseCard(ctx, squares, image, resultLines, 1) == kReversed) {
         frames.reset();
-        const cv::Mat turned = turnHalf(image);
-        AnalyseCard(ctx, FindSquares(turned), turned, resultLines, 2);
+        if (turned.empty())
+            turned = turnHalf(image);
+        AnalyseCard(ctx, turnedSquares.valid() ? turnedSquares.get() : FindSquares(turned), turned,
+                    resultLines, 2);
     }
 
     // Log and result are synced to disk side by side; their messages keep their order.
