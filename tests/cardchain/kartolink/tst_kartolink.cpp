@@ -138,7 +138,8 @@ QStringList runBridge(const QStringList &arguments)
             arguments);
     if (!p.waitForStarted())
         return {QStringLiteral("not started")};
-    while (!p.waitForFinished(10))
+    // The end may be seen by either call: waitForFinished is false once the process has ended.
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(10))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList boxes;
     for (const QString &line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
