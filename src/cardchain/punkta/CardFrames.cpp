@@ -1,12 +1,15 @@
 #include "CardFrames.h"
 
+#include "EdgeGradient.h"
 #include "PunchCells.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace punkta {
@@ -82,39 +85,30 @@ FrameSizes SetFrameScale(int w)
 namespace {
 
 constexpr int kLevels = 11;
-// Canny's derivatives are worked out in row stripes side by side.
-constexpr int kGradientStripes = 4;
-constexpr int kSobelAperture = 5;
 
-// One colour channel down to half size and back up: the noise removal before the search. The
-// filters work on each channel alone, so this equals the channel of the filtered colour image.
-cv::Mat smoothedPlane(const cv::Mat &colour, const cv::Size &size, int channel)
+// One colour channel of the image, or of the image turned by 180 degrees, cut to the even size
+// and taken down to half size and back up: the noise removal before the search. The filters work
+// on each channel alone, so this equals the channel of the filtered colour image.
+cv::Mat smoothedPlane(const cv::Mat &colour, const cv::Size &size, int channel, bool turned)
 {
     cv::Mat plane, small, smoothed;
-    cv::extractChannel(colour(cv::Rect(cv::Point(), size)), plane, channel);
+    const cv::Rect evenPart(cv::Point(), size);
+    if (turned) {
+        cv::extractChannel(colour, plane, channel);
+        plane = turnHalf(plane)(evenPart);
+    } else {
+        cv::extractChannel(colour(evenPart), plane, channel);
+    }
     cv::pyrDown(plane, small, cv::Size(size.width / 2, size.height / 2));
     cv::pyrUp(small, smoothed, size);
     return smoothed;
 }
 
-// The x and y derivatives Canny takes of a plane (5 x 5 Sobel, edges replicated).
-struct Gradient
+// A channel made ready for the search: smoothed, and the derivatives of its edge pass.
+struct Channel
 {
-    cv::Mat dx, dy;
+    cv::Mat plane, dx, dy;
 };
-
-// One row stripe of one derivative. The filter reads the rows around the stripe from the plane
-// itself, so the stripes together are the derivative of the whole plane.
-void gradientStripe(const cv::Mat &plane, Gradient &g, bool alongY, int stripe)
-{
-    const cv::Range rows(plane.rows * stripe / kGradientStripes,
-                         plane.rows * (stripe + 1) / kGradientStripes);
-    if (rows.empty())
-        return;
-    cv::Mat out = (alongY ? g.dy : g.dx).rowRange(rows);
-    cv::Sobel(plane.rowRange(rows), out, CV_16S, alongY ? 0 : 1, alongY ? 1 : 0, kSobelAperture, 1,
-              0, cv::BORDER_REPLICATE);
-}
 
 // The squares among the outlines of a two-level image.
 std::vector<Square> squaresOf(const cv::Mat &gray)
@@ -132,10 +126,10 @@ std::vector<Square> squaresOf(const cv::Mat &gray)
 }
 
 // Level 0 of a channel: its edges (Canny, thresholds 0 and 50), thickened by one pixel.
-std::vector<Square> edgeSquares(const Gradient &g)
+std::vector<Square> edgeSquares(const Channel &c)
 {
     cv::Mat edges;
-    cv::Canny(g.dx, g.dy, edges, 0, 50);
+    cv::Canny(c.dx, c.dy, edges, 0, 50);
     cv::dilate(edges, edges, cv::Mat());
     return squaresOf(edges);
 }
@@ -148,60 +142,183 @@ std::vector<Square> levelSquares(const cv::Mat &plane, int level)
     return squaresOf(gray);
 }
 
-// Runs work(0 .. count - 1) side by side on OpenCV's threads.
-template <typename Work> void sideBySide(int count, const Work &work)
+} // namespace
+
+// The jobs of a search, in the order they are started: the side work, the channels of the image,
+// then those of the turned image (smoothed and derived), then the image's passes, then the
+// turned image's. Within each image the slower edge passes come first. A pass waits for its
+// channel, which was started before it.
+struct SquareSearch::State
 {
-    cv::parallel_for_(
-        cv::Range(0, count),
-        [&](const cv::Range &range) {
-            for (int i = range.start; i < range.end; ++i)
-                work(i);
-        },
-        count);
+    static constexpr int kSideWork = -2;
+    static constexpr int kMakeReady = -1;
+    struct Job
+    {
+        int index;  // the side work, or the channel: channel k belongs to image k / channels
+        int level;  // kSideWork, kMakeReady, 0 for the edge pass, 1..10 for a level pass
+    };
+
+    State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side)
+        : colour(image), size(image.cols & -2, image.rows & -2),
+          channels(std::min(image.channels(), 3)), ways(turnedToo ? 2 : 1),
+          sideWork(std::move(side))
+    {
+        for (std::size_t i = 0; i < sideWork.size(); ++i)
+            jobs.push_back({static_cast<int>(i), kSideWork});
+        if (size.width < 2 || size.height < 2) {
+            firstTurnedPass = static_cast<int>(jobs.size());
+            done[0] = done[1] = 1;
+            return;
+        }
+        const int planes = ways * channels;
+        prepared.resize(at(planes));
+        ready = std::make_unique<std::atomic<int>[]>(at(planes));
+        found.resize(at(planes * kLevels));
+        for (int k = 0; k < planes; ++k)
+            jobs.push_back({k, kMakeReady});
+        for (int way = 0; way < ways; ++way) {
+            if (way == 1)
+                firstTurnedPass = static_cast<int>(jobs.size());
+            for (int c = 0; c < channels; ++c)
+                jobs.push_back({way * channels + c, 0});
+            for (int c = 0; c < channels; ++c)
+                for (int level = 1; level < kLevels; ++level)
+                    jobs.push_back({way * channels + c, level});
+            left[at(way)] = channels * kLevels;
+        }
+        if (ways == 1)
+            firstTurnedPass = static_cast<int>(jobs.size());
+    }
+
+    static std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+    // Takes jobs in order until none is left.
+    void work()
+    {
+        for (int i = next++; i < static_cast<int>(jobs.size()); i = next++)
+            run(i);
+    }
+
+    // Takes jobs in order while the image's squares are being searched, leaving the turned
+    // image's passes to the background.
+    void helpWithUpright()
+    {
+        for (int i = next; i < firstTurnedPass && done[0] == 0; i = next)
+            if (next.compare_exchange_weak(i, i + 1))
+                run(i);
+    }
+
+    void run(int i)
+    {
+        const Job job = jobs[at(i)];
+        if (job.level == kSideWork) {
+            sideWork[at(job.index)]();
+            return;
+        }
+        const int way = job.index / channels;
+        if (job.level == kMakeReady) {
+            Channel &ch = prepared[at(job.index)];
+            ch.plane = smoothedPlane(colour, size, job.index % channels, way == 1);
+            sobelGradient(ch.plane, ch.dx, ch.dy);
+            ready[at(job.index)] = 1;
+            ready[at(job.index)].notify_all();
+            return;
+        }
+        // A channel is always made ready, since a pass started before the drop may wait on it.
+        if (way == 1 && dropped)
+            return;
+        ready[at(job.index)].wait(0);
+        const Channel &ch = prepared[at(job.index)];
+        found[at(job.index * kLevels + job.level)] =
+            job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
+        if (--left[at(way)] == 0)
+            finish(way);
+    }
+
+    // Joins the squares of one image pass after another (channel by channel, level by level),
+    // the order the log shows.
+    void finish(int way)
+    {
+        std::vector<Square> &joined = squares[at(way)];
+        for (int c = 0; c < channels; ++c)
+            for (int level = 0; level < kLevels; ++level) {
+                const std::vector<Square> &pass = found[at((way * channels + c) * kLevels + level)];
+                joined.insert(joined.end(), pass.begin(), pass.end());
+            }
+        done[at(way)] = 1;
+        done[at(way)].notify_all();
+    }
+
+    const std::vector<Square> &result(int way)
+    {
+        if (way == 0)
+            helpWithUpright();
+        done[at(way)].wait(0);
+        return squares[at(way)];
+    }
+
+    const cv::Mat colour;
+    const cv::Size size;
+    const int channels;
+    const int ways;
+    const std::vector<std::function<void()>> sideWork;
+    std::vector<Job> jobs;
+    int firstTurnedPass = 0;
+    std::vector<Channel> prepared;
+    std::unique_ptr<std::atomic<int>[]> ready;
+    std::vector<std::vector<Square>> found;
+    std::atomic<int> next{0};
+    std::array<std::atomic<int>, 2> left{};
+    std::array<std::atomic<int>, 2> done{};
+    std::atomic<bool> dropped{false};
+    std::array<std::vector<Square>, 2> squares;
+};
+
+SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
+                           std::vector<std::function<void()>> sideWork)
+    : state_(std::make_unique<State>(colour, turnedToo, std::move(sideWork)))
+{
+    // One thread fewer than OpenCV uses: the caller helps with the image's own passes, and
+    // goes on with its squares while the turned image's are searched.
+    const int workers = std::max(1, cv::getNumThreads() - 1);
+    if (!state_->jobs.empty())
+        runner_ = std::thread([this, workers] {
+            cv::parallel_for_(
+                cv::Range(0, workers),
+                [this](const cv::Range &range) {
+                    for (int i = range.start; i < range.end; ++i)
+                        state_->work();
+                },
+                workers);
+        });
 }
 
-} // namespace
+SquareSearch::~SquareSearch()
+{
+    if (runner_.joinable())
+        runner_.join();
+}
+
+const std::vector<Square> &SquareSearch::upright()
+{
+    return state_->result(0);
+}
+
+const std::vector<Square> &SquareSearch::turned()
+{
+    CV_Assert(state_->ways == 2 && !state_->dropped);
+    return state_->result(1);
+}
+
+void SquareSearch::dropTurned()
+{
+    state_->dropped = true;
+}
 
 std::vector<Square> FindSquares(const cv::Mat &colour)
 {
-    std::vector<Square> squares;
-    const cv::Size sz(colour.cols & -2, colour.rows & -2);
-    if (sz.width < 2 || sz.height < 2)
-        return squares;
-    const int channels = std::min(colour.channels(), 3);
-    const auto at = [](int i) { return static_cast<std::size_t>(i); };
-
-    std::vector<cv::Mat> planes(at(channels));
-    sideBySide(channels, [&](int c) { planes[at(c)] = smoothedPlane(colour, sz, c); });
-
-    std::vector<Gradient> gradients(at(channels));
-    for (Gradient &g : gradients) {
-        g.dx.create(sz, CV_16S);
-        g.dy.create(sz, CV_16S);
-    }
-    const int stripesPerPlane = 2 * kGradientStripes;
-    sideBySide(channels * stripesPerPlane, [&](int i) {
-        const int c = i / stripesPerPlane, s = i % stripesPerPlane;
-        gradientStripe(planes[at(c)], gradients[at(c)], s >= kGradientStripes,
-                       s % kGradientStripes);
-    });
-
-    // The passes are independent: run them side by side, the slower edge passes first, then
-    // join their squares in the order of one pass after another (channel by channel, level by
-    // level), which the log shows.
-    std::vector<std::vector<Square>> found(at(channels * kLevels));
-    sideBySide(channels * kLevels, [&](int i) {
-        if (i < channels) {
-            found[at(i * kLevels)] = edgeSquares(gradients[at(i)]);
-        } else {
-            const int c = (i - channels) / (kLevels - 1),
-                      level = 1 + (i - channels) % (kLevels - 1);
-            found[at(c * kLevels + level)] = levelSquares(planes[at(c)], level);
-        }
-    });
-    for (const std::vector<Square> &pass : found)
-        squares.insert(squares.end(), pass.begin(), pass.end());
-    return squares;
+    SquareSearch search(colour, false);
+    return search.upright();
 }
 
 bool isCardSquare(const std::vector<cv::Point> &polygon)
@@ -336,14 +453,28 @@ int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
     return frameOutcome(chosen, params, pass);
 }
 
+CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
+{
+    CardPicture picture;
+    cv::cvtColor(colour, picture.binarised, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(picture.binarised, picture.binarised, cv::Size(5, 5), 0);
+    cv::threshold(picture.binarised, picture.binarised, params.THRESHOLD_VALUE, 255,
+                  cv::THRESH_BINARY);
+    picture.colourMean = cv::mean(colour);
+    return picture;
+}
+
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
                 std::vector<std::string> &resultLines, int pass)
 {
+    return AnalyseCard(ctx, squares, prepareCard(colour, ctx.params), resultLines, pass);
+}
+
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
+                std::vector<std::string> &resultLines, int pass)
+{
     const bool showing = ctx.debug && ctx.params.debugMode();
-    cv::Mat binarised;
-    cv::cvtColor(colour, binarised, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(binarised, binarised, cv::Size(5, 5), 0);
-    cv::threshold(binarised, binarised, ctx.params.THRESHOLD_VALUE, 255, cv::THRESH_BINARY);
+    const cv::Mat &binarised = picture.binarised;
 
     // The debug window shows the binarised image as it was; otherwise it is marked in place.
     cv::Mat marked = showing ? binarised.clone() : binarised;
@@ -353,10 +484,13 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
 
     const ChosenFrames &chosen = ctx.frames;
     const int result = frameOutcome(chosen, ctx.params, pass);
+    // The mask is empty but for the last cell measured; nothing lies outside this part of it.
+    cv::Rect masked(0, 0, 1, 1);
     if (result == kRead) {
         CellTable table;
         table.fill(cv::Scalar::all(0));
-        MeasureCells(ctx, table, marked, mask, chosen.c);
+        if (const cv::Rect last = MeasureCells(ctx, table, marked, mask, chosen.c); !last.empty())
+            masked = last;
         const std::string grid = GradeCells(table, ctx.params);
         resultLines = {"1", ""};
         for (int row = 0; row < punchgrid::kRows; ++row)
@@ -373,9 +507,9 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
         ctx.debug->show("Window1", binarised);
         ctx.debug->show("Window2", marked);
     }
-    ctx.trace.out("\n" + meansLine(cv::mean(colour)));
+    ctx.trace.out("\n" + meansLine(picture.colourMean));
     ctx.trace.out("\n" + meansLine(cv::mean(marked)));
-    ctx.trace.out("\n" + meansLine(cv::mean(marked, mask)));
+    ctx.trace.out("\n" + meansLine(cv::mean(marked(masked), mask(masked))));
     return result;
 }
 

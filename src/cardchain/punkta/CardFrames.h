@@ -9,7 +9,10 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace punkta {
@@ -86,6 +89,37 @@ FrameSizes SetFrameScale(int w);
 // each colour channel at eleven levels; the same printed frame is usually found many times.
 std::vector<Square> FindSquares(const cv::Mat &colour);
 
+// The square search of an image and, when asked, of the image turned by turnHalf, running on
+// OpenCV's threads in the background from construction. The image's own passes are started
+// first, so its squares come about as soon as from a search of the image alone; the turned
+// image's passes take the threads left over, and those not yet started are skipped once the
+// turned squares are known not to be needed.
+class SquareSearch
+{
+public:
+    // The side work is started first, on the same threads; it must not throw. OpenCV calls in it
+    // run on its own thread while the search runs.
+    SquareSearch(const cv::Mat &colour, bool turnedToo,
+                 std::vector<std::function<void()>> sideWork = {});
+    // Waits for the passes under way.
+    ~SquareSearch();
+    SquareSearch(const SquareSearch &) = delete;
+    SquareSearch &operator=(const SquareSearch &) = delete;
+
+    // What FindSquares gives for the image; waits for it.
+    const std::vector<Square> &upright();
+    // What FindSquares gives for the turned image; waits for it. Only when the search was asked
+    // for the turned image too and it was not dropped.
+    const std::vector<Square> &turned();
+    // The turned squares will not be asked for.
+    void dropTurned();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::thread runner_;
+};
+
 // The test a polygon approximated from an outline must pass to count as a square: four
 // vertices, an area above 1000, convex, and right angles (|cos| < 0.04) at its second, third and
 // fourth vertices.
@@ -130,9 +164,21 @@ int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
 int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
                    const ScanParams &params, int height, int pass);
 
+// What a pass reads of the colour image besides its squares: the image made grey, smoothed
+// (5 x 5 Gaussian) and cut at THRESHOLD_VALUE, and the mean of each channel.
+struct CardPicture
+{
+    cv::Mat binarised;
+    cv::Scalar colourMean;
+};
+CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params);
+
 // One analysis pass (1 or 2) over the squares of the colour image. On kRead and kNotRead the
 // lines of the result file are put into resultLines; on kReversed (pass 1 only) nothing is.
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
+                std::vector<std::string> &resultLines, int pass);
+// The same with the picture made ahead; the pass marks its binarised image.
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
                 std::vector<std::string> &resultLines, int pass);
 
 // The image turned by 180 degrees about (width div 2, height div 2), pixels from outside black.

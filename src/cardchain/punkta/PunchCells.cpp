@@ -134,7 +134,7 @@ std::array<cv::Point2d, 4> pointCell(const OrderedFrame &c, int r, int column)
             cv::Point2d(x + cc * p.dx + r * p.tx, y + r * p.dy + cc * p.ty)};
 }
 
-void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
+cv::Rect MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
                   const std::array<OrderedFrame, kBands> &c)
 {
     const OrderedFrame &b = ctx.frames.b;
@@ -162,6 +162,7 @@ void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &
                            pointCell(c[static_cast<std::size_t>(f)], r, column), "point-ave",
                            kFirstPointRow + kPointFrameRows * f + r, column);
     }
+    return lastCell;
 }
 
 std::string GradeCells(const CellTable &table, const ScanParams &params)

@@ -54,8 +54,9 @@ std::array<cv::Point2d, 4> bibCell(const ClassSteps &s, const OrderedFrame &b, i
 std::array<cv::Point2d, 4> pointCell(const OrderedFrame &c, int r, int column);
 
 // Measures every position on the marked image under the cell mask, writes the measure lines
-// and paints each measured position with the repaint colour.
-void MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
+// and paints each measured position with the repaint colour. The mask is left holding the last
+// cell alone; returns the part of the image that holds it.
+cv::Rect MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
                   const std::array<OrderedFrame, kBands> &c);
 
 // The 138 characters "0"/"1", row by row.

@@ -66,13 +66,29 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         return -1;
     }
 
+    const ScanParams params = LoadExeFolderParams(programFolder);
     // The result file starts empty, so a run that ends early never leaves the previous result;
-    // the complete result replaces it at the end. Emptying it waits on the disk, so the squares
-    // are searched meanwhile; nothing is told before it is done.
-    std::future<platform::safesave::Result> emptying = std::async(
-        std::launch::async, [&resultPath] { return platform::safesave::saveFile(resultPath, ""); });
-    std::vector<Square> squares = FindSquares(image);
+    // the complete result replaces it at the end. Emptying it waits on the disk, so it is done
+    // while the squares are searched; nothing is told before it is done. Both images are
+    // binarised meanwhile.
+    std::packaged_task<platform::safesave::Result()> emptyResult(
+        [&resultPath] { return platform::safesave::saveFile(resultPath, ""); });
+    std::future<platform::safesave::Result> emptying = emptyResult.get_future();
+    cv::Mat turned;
+    CardPicture picture, turnedPicture;
+    std::packaged_task<void()> preparePictures([&] {
+        picture = prepareCard(image, params);
+        turned = turnHalf(image);
+        turnedPicture = prepareCard(turned, params);
+    });
+    std::future<void> preparing = preparePictures.get_future();
+    // Whether the card lies turned is known only from its squares: the turned image is searched
+    // on the threads the image's own search leaves over.
+    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePictures(); }});
+    const std::vector<Square> &squares = search.upright();
+    preparing.get();
     if (const platform::safesave::Result emptied = emptying.get(); !emptied.ok) {
+        search.dropTurned();
         out << "Couldn't create " << resultPath << " (" << emptied.message << ")\n";
         out.flush();
         return -1;
@@ -81,7 +97,6 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::ostringstream logText;
     Trace trace(&logText, &out);
 
-    const ScanParams params = LoadExeFolderParams(programFolder);
     const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
     DebugView *view = params.debugMode() && host ? host->debugView() : nullptr;
     if (view) {
@@ -94,20 +109,33 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     PassContext ctx{params, sizes, frames, repaint, trace, view};
     std::vector<std::string> resultLines;
 
-    // A card that lies turned is known from its squares alone: the turned image is searched
-    // while the first pass draws and tells what it found.
-    cv::Mat turned;
-    std::future<std::vector<Square>> turnedSquares;
-    if (foreseeOutcome(squares, sizes, params, image.rows, 1) == kReversed) {
-        turned = turnHalf(image);
-        turnedSquares = std::async(std::launch::async, [&turned] { return FindSquares(turned); });
-    }
-    if (AnalyseCard(ctx, squares, image, resultLines, 1) == kReversed) {
+    const bool reversed = foreseeOutcome(squares, sizes, params, image.rows, 1) == kReversed;
+    if (!reversed)
+        search.dropTurned();
+    if (reversed && !view) {
+        // Pass 2 runs beside pass 1 and tells into its own buffers, which follow what pass 1
+        // told. A pass that finds the card turned paints no cells, so pass 2 starts from the
+        // repaint colours pass 1 leaves.
+        std::ostringstream secondLog, secondOut;
+        Trace secondTrace(&secondLog, &secondOut);
+        ChosenFrames secondFrames;
+        RepaintColour secondRepaint = repaint;
+        PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
+        std::vector<std::string> secondLines;
+        std::future<int> secondPass = std::async(std::launch::async, [&] {
+            return AnalyseCard(second, search.turned(), std::move(turnedPicture), secondLines, 2);
+        });
+        const int first = AnalyseCard(ctx, squares, std::move(picture), resultLines, 1);
+        secondPass.get();
+        if (first == kReversed) {
+            logText << secondLog.str();
+            out << secondOut.str();
+            resultLines = std::move(secondLines);
+        }
+    } else if (AnalyseCard(ctx, squares, std::move(picture), resultLines, 1) == kReversed) {
         frames.reset();
-        if (turned.empty())
-            turned = turnHalf(image);
-        AnalyseCard(ctx, turnedSquares.valid() ? turnedSquares.get() : FindSquares(turned), turned,
-                    resultLines, 2);
+        AnalyseCard(ctx, reversed ? search.turned() : FindSquares(turned),
+                    std::move(turnedPicture), resultLines, 2);
     }
 
     // Log and result are synced to disk side by side; their messages keep their order.
