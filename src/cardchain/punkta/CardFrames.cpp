@@ -216,6 +216,9 @@ struct SquareSearch::State
             return;
         }
         const int way = job.index / channels;
+        // A channel is always made ready, since a pass started before the drop may wait on it.
+        if (way == 1 && dropped && job.level != kMakeReady)
+            return;
         if (job.level == kMakeReady) {
             Channel &ch = prepared[at(job.index)];
             ch.plane = smoothedPlane(colour, size, job.index % channels, way == 1);
@@ -224,9 +227,6 @@ struct SquareSearch::State
             ready[at(job.index)].notify_all();
             return;
         }
-        // A channel is always made ready, since a pass started before the drop may wait on it.
-        if (way == 1 && dropped)
-            return;
         ready[at(job.index)].wait(0);
         const Channel &ch = prepared[at(job.index)];
         found[at(job.index * kLevels + job.level)] =

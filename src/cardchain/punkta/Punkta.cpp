@@ -69,22 +69,25 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     const ScanParams params = LoadExeFolderParams(programFolder);
     // The result file starts empty, so a run that ends early never leaves the previous result;
     // the complete result replaces it at the end. Emptying it waits on the disk, so it is done
-    // while the squares are searched; nothing is told before it is done. Both images are
-    // binarised meanwhile.
+    // while the squares are searched; nothing is told before it is done. The image is binarised
+    // meanwhile.
     std::packaged_task<platform::safesave::Result()> emptyResult(
         [&resultPath] { return platform::safesave::saveFile(resultPath, ""); });
     std::future<platform::safesave::Result> emptying = emptyResult.get_future();
+    CardPicture picture;
+    std::packaged_task<void()> preparePicture([&] { picture = prepareCard(image, params); });
+    std::future<void> preparing = preparePicture.get_future();
+    // Whether the card lies turned is known only from its squares: the turned image is searched
+    // on the threads the image's own search leaves over, and binarised meanwhile.
     cv::Mat turned;
-    CardPicture picture, turnedPicture;
-    std::packaged_task<void()> preparePictures([&] {
-        picture = prepareCard(image, params);
+    CardPicture turnedPicture;
+    std::packaged_task<void()> prepareTurned([&] {
         turned = turnHalf(image);
         turnedPicture = prepareCard(turned, params);
     });
-    std::future<void> preparing = preparePictures.get_future();
-    // Whether the card lies turned is known only from its squares: the turned image is searched
-    // on the threads the image's own search leaves over.
-    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePictures(); }});
+    std::future<void> preparingTurned = prepareTurned.get_future();
+    SquareSearch search(image, true,
+                        {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
     const std::vector<Square> &squares = search.upright();
     preparing.get();
     if (const platform::safesave::Result emptied = emptying.get(); !emptied.ok) {
@@ -112,6 +115,12 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     const bool reversed = foreseeOutcome(squares, sizes, params, image.rows, 1) == kReversed;
     if (!reversed)
         search.dropTurned();
+    // The second pass, over the turned image.
+    const auto secondPass = [&](PassContext &context, std::vector<std::string> &lines) {
+        preparingTurned.get();
+        return AnalyseCard(context, reversed ? search.turned() : FindSquares(turned),
+                           std::move(turnedPicture), lines, 2);
+    };
     if (reversed && !view) {
         // Pass 2 runs beside pass 1 and tells into its own buffers, which follow what pass 1
         // told. A pass that finds the card turned paints no cells, so pass 2 starts from the
@@ -122,11 +131,10 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         RepaintColour secondRepaint = repaint;
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
         std::vector<std::string> secondLines;
-        std::future<int> secondPass = std::async(std::launch::async, [&] {
-            return AnalyseCard(second, search.turned(), std::move(turnedPicture), secondLines, 2);
-        });
+        std::future<int> secondPassDone =
+            std::async(std::launch::async, [&] { return secondPass(second, secondLines); });
         const int first = AnalyseCard(ctx, squares, std::move(picture), resultLines, 1);
-        secondPass.get();
+        secondPassDone.get();
         if (first == kReversed) {
             logText << secondLog.str();
             out << secondOut.str();
@@ -134,8 +142,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         }
     } else if (AnalyseCard(ctx, squares, std::move(picture), resultLines, 1) == kReversed) {
         frames.reset();
-        AnalyseCard(ctx, reversed ? search.turned() : FindSquares(turned),
-                    std::move(turnedPicture), resultLines, 2);
+        secondPass(ctx, resultLines);
     }
 
     // Log and result are synced to disk side by side; their messages keep their order.
