@@ -2,6 +2,7 @@
 
 #include "EdgeGradient.h"
 #include "PunchCells.h"
+#include "ThreadHeap.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -195,6 +196,7 @@ struct SquareSearch::State
     // Takes jobs in order until none is left.
     void work()
     {
+        prepareThreadHeap();
         for (int i = next++; i < static_cast<int>(jobs.size()); i = next++)
             run(i);
     }

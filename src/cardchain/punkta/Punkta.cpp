@@ -10,10 +10,6 @@
 #include <future>
 #include <sstream>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace punkta {
 
 bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
@@ -22,15 +18,6 @@ bool writeResultFile(const std::string &path, const std::vector<std::string> &li
     for (const std::string &l : lines)
         bytes += platform::sjis::encode(l) + "\r\n";
     return platform::safesave::saveFile(path, bytes).ok;
-}
-
-void keepFreedMemory()
-{
-#if defined(__GLIBC__)
-    // Large blocks from the heap rather than mappings of their own, and no trimming of the heap.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
 }
 
 int referenceLength(int WIDTH, int imageWidth)

@@ -2,6 +2,7 @@
 // The run of the card-image analyser: one image per run. Arguments are the image path and,
 // optionally, the result path; the log is written beside the image.
 #include "CardFrames.h"
+#include "ThreadHeap.h"
 
 #include <ostream>
 #include <string>
@@ -36,11 +37,6 @@ public:
 // host there are no debug windows and only JPEG and PNG images load.
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
               std::ostream &out, RunHost *host = nullptr);
-
-// The analyser runs once and ends: memory it frees is kept for its next use instead of going back
-// to the system and being faulted in again, which on some machines costs more than the analysis.
-// Called by the program at start, before any work.
-void keepFreedMemory();
 
 // Writes the lines (UTF-8) as CP932 text with CR LF line ends, whole through the safe save
 // (platform/safesave.h), so a reader never sees half a result.

@@ -2,6 +2,7 @@
 // must be the same bytes whatever the number of threads.
 #include "CardImage.h"
 #include "cardchain/punkta/CardFrames.h"
+#include "cardchain/punkta/EdgeGradient.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
 
@@ -12,6 +13,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 #include <sstream>
 
 Q_DECLARE_METATYPE(cv::Mat)
@@ -68,6 +70,11 @@ private slots:
     void squaresInPassOrder();
     void squaresAsOneStraightSearch_data();
     void squaresAsOneStraightSearch();
+    void bothWaysAsTwoSearches_data() { squaresAsOneStraightSearch_data(); }
+    void bothWaysAsTwoSearches();
+    void sideWorkAndDrop();
+    void derivativesAsSobel_data();
+    void derivativesAsSobel();
 };
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
@@ -206,6 +213,86 @@ void TestPunktaThreads::squaresAsOneStraightSearch()
         cv::setNumThreads(threads);
         QVERIFY(punkta::FindSquares(picture) == expected);
     }
+}
+
+void TestPunktaThreads::bothWaysAsTwoSearches()
+{
+    // The image and its turned copy searched together on shared threads: each gets the squares
+    // of its own plain search, whichever is asked for first.
+    QFETCH(cv::Mat, picture);
+    const ThreadCount restore;
+    const std::vector<punkta::Square> upright = straightSearch(picture);
+    const std::vector<punkta::Square> turned = straightSearch(punkta::turnHalf(picture));
+    for (int threads : {1, 8}) {
+        cv::setNumThreads(threads);
+        punkta::SquareSearch search(picture, true);
+        QVERIFY(search.upright() == upright);
+        QVERIFY(search.turned() == turned);
+        punkta::SquareSearch turnedFirst(picture, true);
+        QVERIFY(turnedFirst.turned() == turned);
+        QVERIFY(turnedFirst.upright() == upright);
+    }
+}
+
+void TestPunktaThreads::sideWorkAndDrop()
+{
+    // Side work runs once, also when the image is too small to search; a search whose turned
+    // half is dropped still gives the image's squares and ends.
+    const ThreadCount restore;
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(3, 2, "2 5", "3,1 9,5");
+    const cv::Mat card = cardimage::drawCard(drawing);
+    const std::vector<punkta::Square> expected = straightSearch(card);
+    for (int threads : {1, 8}) {
+        cv::setNumThreads(threads);
+        for (const cv::Mat &image : {card, cv::Mat(cv::Mat::zeros(1, 1, CV_8UC3))}) {
+            std::atomic<int> first{0}, second{0};
+            {
+                punkta::SquareSearch search(image, true, {[&] { ++first; }, [&] { ++second; }});
+                QCOMPARE(search.upright().size(), image.rows > 1 ? expected.size() : 0u);
+                search.dropTurned();
+            }
+            QCOMPARE(first.load(), 1);
+            QCOMPARE(second.load(), 1);
+        }
+        punkta::SquareSearch search(card, true);
+        search.dropTurned();
+        QVERIFY(search.upright() == expected);
+    }
+}
+
+void TestPunktaThreads::derivativesAsSobel_data()
+{
+    QTest::addColumn<cv::Mat>("plane");
+    cv::RNG rng(26);
+    const auto speckle = [&rng](int rows, int cols) {
+        cv::Mat m(rows, cols, CV_8UC1);
+        rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+        return m;
+    };
+    QTest::newRow("1 x 1") << speckle(1, 1);
+    QTest::newRow("one row") << speckle(1, 9);
+    QTest::newRow("one column") << speckle(7, 1);
+    QTest::newRow("2 x 3") << speckle(2, 3);
+    QTest::newRow("odd size") << speckle(301, 157);
+    QTest::newRow("black and white extremes") << cv::Mat((speckle(64, 64) > 127) / 255 * 255);
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(3, 2, "2 5", "3,1 9,5");
+    cv::Mat grey;
+    cv::cvtColor(cardimage::drawCard(drawing), grey, cv::COLOR_BGR2GRAY);
+    QTest::newRow("card") << grey;
+}
+
+void TestPunktaThreads::derivativesAsSobel()
+{
+    QFETCH(cv::Mat, plane);
+    cv::Mat dx, dy, sobelX, sobelY;
+    punkta::sobelGradient(plane, dx, dy);
+    cv::Sobel(plane, sobelX, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
+    cv::Sobel(plane, sobelY, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
+    QCOMPARE(dx.type(), CV_16SC1);
+    QCOMPARE(cv::countNonZero(dx != sobelX), 0);
+    QCOMPARE(cv::countNonZero(dy != sobelY), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPunktaThreads)
