@@ -5,6 +5,7 @@
 #include "FitCheck.h"
 #include "LoadedMeeting.h"
 #include "PdfProbe.h"
+#include "PreviewPagingDrive.h"
 #include "TestSupport.h"
 #include "platform/profile.h"
 #include "scoring/print/HonbSheet.h"
@@ -229,6 +230,39 @@ private slots:
             QVERIFY2(page2.contains(QString::fromUtf8(name)), qPrintable(page2));
         QVERIFY(page2.contains(QStringLiteral("レディース")));
         QVERIFY(d->isVisible());
+    }
+
+    void previewZoomAndPagesStopAtTheirEnds()
+    {
+        HonbCase t({12, 6, 5, 8}, kFour);
+        auto d = t.open();
+        // The form on 2 pages; zoom steps 0..4, 2 steps to a smaller page, 3 to a larger one,
+        // 5 and 6 page back and on.
+        d->previewShown = [&](fomHprev &p) {
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QCOMPARE(p.pageCount(), 2);
+            previewpaging::drive(p, {2, 3, 5, 6},
+                                 {{0, 2, 0, "236"},
+                                  {2, 3, 0, "236"},
+                                  {2, 4, 0, "36"},
+                                  {2, 4, 0, "36"},
+                                  {6, 4, 1, "35"},
+                                  {6, 4, 1, "35"},
+                                  {5, 4, 0, "36"},
+                                  {5, 4, 0, "36"},
+                                  {3, 3, 0, "236"},
+                                  {3, 2, 0, "236"},
+                                  {3, 1, 0, "236"},
+                                  {3, 0, 0, "26"},
+                                  {3, 0, 0, "26"},
+                                  {6, 0, 1, "25"},
+                                  {2, 1, 1, "235"}});
+            p.buttons[9]->trigger();
+            if (p.isVisible())
+                p.reject();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(d->previewZoomStep(), 1);
     }
 
     void rowChecks()

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "PdfProbe.h"
+#include "PreviewPagingDrive.h"
 #include "TestSupport.h"
 #include "platform/UpDown.h"
 #include "platform/profile.h"
@@ -493,6 +494,39 @@ private slots:
         QCOMPARE(ini(t.env, "PrevueZoom"), std::string("4"));
         QCOMPARE(ini(t.env, "Supplier"), std::string("協賛 山の店"));
         QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+    }
+
+    void previewZoomAndPagesStopAtTheirEnds()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        // Class 1 on 2 pages; zoom steps 0..6, 1 steps to a smaller page, 2 to a larger one,
+        // 4 and 5 page back and on.
+        d->previewShown = [&](fomPrevue &p) {
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QCOMPARE(p.pageCount(), 2);
+            previewpaging::drive(p, {1, 2, 4, 5},
+                                 {{0, 5, 0, "125"},
+                                  {1, 6, 0, "25"},
+                                  {1, 6, 0, "25"},
+                                  {5, 6, 1, "24"},
+                                  {5, 6, 1, "24"},
+                                  {4, 6, 0, "25"},
+                                  {4, 6, 0, "25"},
+                                  {2, 5, 0, "125"},
+                                  {2, 4, 0, "125"},
+                                  {2, 3, 0, "125"},
+                                  {2, 2, 0, "125"},
+                                  {2, 1, 0, "125"},
+                                  {2, 0, 0, "15"},
+                                  {2, 0, 0, "15"},
+                                  {5, 0, 1, "14"},
+                                  {1, 1, 1, "124"}});
+            p.buttons[9]->trigger();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(d->prevueZoom(), 1);
     }
 
     void mainWindowOpensTheDialogInTheBracket()

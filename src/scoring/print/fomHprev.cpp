@@ -5,6 +5,7 @@
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
 #include "scoring/print/PlacedControls.h"
+#include "scoring/print/PreviewPaging.h"
 #include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomHonb.h"
 
@@ -25,6 +26,13 @@ using namespace placed;
 namespace {
 
 const QString kTitle = QStringLiteral("PK98");
+
+// Buttons 2 and 3 step the zoom, 5 and 6 the page.
+const PreviewPaging &paging()
+{
+    static const PreviewPaging p{2, 3, 5, 6, int(pp::headquartersZoomSteps().size()) - 1};
+    return p;
+}
 
 int paperPercentOf(int row)
 {
@@ -184,33 +192,11 @@ void fomHprev::redraw()
 void fomHprev::Toolbar1_ButtonClick(int index)
 {
     const QString check = HprevSetupCheck();
+    if (paging().step(index, zoomIndex_, currentPage_, pageCount_))
+        redraw();
     switch (index) {
     case 1:
         redraw();
-        break;
-    case 2:
-        if (zoomIndex_ <= 3) {
-            ++zoomIndex_;
-            redraw();
-        }
-        break;
-    case 3:
-        if (zoomIndex_ >= 1) {
-            --zoomIndex_;
-            redraw();
-        }
-        break;
-    case 5:
-        if (currentPage_ >= 1) {
-            --currentPage_;
-            redraw();
-        }
-        break;
-    case 6:
-        if (currentPage_ < pageCount_ - 1) {
-            ++currentPage_;
-            redraw();
-        }
         break;
     case 8:
         printPageOnShow();
@@ -231,13 +217,7 @@ void fomHprev::Toolbar1_ButtonClick(int index)
 
 void fomHprev::ButtonStates()
 {
-    buttons[5]->setEnabled(currentPage_ > 0);
-    if (pageCount_ == currentPage_ + 1)
-        buttons[6]->setEnabled(false);
-    else if (currentPage_ < pageCount_ - 1)
-        buttons[6]->setEnabled(true);
-    buttons[3]->setEnabled(zoomIndex_ != 0);
-    buttons[2]->setEnabled(zoomIndex_ < 4);
+    paging().enable(buttons, zoomIndex_, currentPage_, pageCount_);
 }
 
 void fomHprev::printPageOnShow()

@@ -6,6 +6,7 @@
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
 #include "scoring/print/PlacedControls.h"
+#include "scoring/print/PreviewPaging.h"
 #include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomPrint.h"
 
@@ -40,6 +41,13 @@ const QString kTitle = QStringLiteral("PK98");
 // The zoom step of the preview lives for the program run; none was shown yet at start.
 int g_zoomIndex = 0;
 bool g_previewShown = false;
+
+// Buttons 1 and 2 step the zoom, 4 and 5 the page.
+const PreviewPaging &paging()
+{
+    static const PreviewPaging p{1, 2, 4, 5, int(pp::rankingZoomSteps().size()) - 1};
+    return p;
+}
 
 void copyCombo(QComboBox *to, const QComboBox *from)
 {
@@ -413,13 +421,7 @@ void fomPrevue::boxLeft(int index)
 
 void fomPrevue::ButtonStates()
 {
-    buttons[4]->setEnabled(currentPage_ > 0);
-    if (pageCount_ == currentPage_ + 1)
-        buttons[5]->setEnabled(false);
-    else if (currentPage_ < pageCount_ - 1)
-        buttons[5]->setEnabled(true);
-    buttons[2]->setEnabled(g_zoomIndex != 0);
-    buttons[1]->setEnabled(g_zoomIndex < 6);
+    paging().enable(buttons, g_zoomIndex, currentPage_, pageCount_);
 }
 
 bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
@@ -509,31 +511,9 @@ void fomPrevue::Toolbar1_ButtonClick(int index)
         boxLeft(int(MarginBox::Top));
         marginsChanged_ = false;
     }
+    if (paging().step(index, g_zoomIndex, currentPage_, pageCount_))
+        redraw();
     switch (index) {
-    case 1:
-        if (g_zoomIndex <= 5) {
-            ++g_zoomIndex;
-            redraw();
-        }
-        break;
-    case 2:
-        if (g_zoomIndex >= 1) {
-            --g_zoomIndex;
-            redraw();
-        }
-        break;
-    case 4:
-        if (currentPage_ >= 1) {
-            --currentPage_;
-            redraw();
-        }
-        break;
-    case 5:
-        if (currentPage_ < pageCount_ - 1) {
-            ++currentPage_;
-            redraw();
-        }
-        break;
     case 7:
         openPanel();
         break;
