@@ -130,7 +130,7 @@ std::vector<Square> squaresOf(const cv::Mat &gray)
 std::vector<Square> edgeSquares(const Channel &c)
 {
     cv::Mat edges;
-    cv::Canny(c.dx, c.dy, edges, 0, 50);
+    cannyEdges(c.dx, c.dy, edges, 0, 50);
     cv::dilate(edges, edges, cv::Mat());
     return squaresOf(edges);
 }

@@ -73,8 +73,8 @@ private slots:
     void bothWaysAsTwoSearches_data() { squaresAsOneStraightSearch_data(); }
     void bothWaysAsTwoSearches();
     void sideWorkAndDrop();
-    void derivativesAsSobel_data();
-    void derivativesAsSobel();
+    void edgePassAsOpenCv_data();
+    void edgePassAsOpenCv();
 };
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
@@ -261,7 +261,7 @@ void TestPunktaThreads::sideWorkAndDrop()
     }
 }
 
-void TestPunktaThreads::derivativesAsSobel_data()
+void TestPunktaThreads::edgePassAsOpenCv_data()
 {
     QTest::addColumn<cv::Mat>("plane");
     cv::RNG rng(26);
@@ -275,6 +275,10 @@ void TestPunktaThreads::derivativesAsSobel_data()
     QTest::newRow("one column") << speckle(7, 1);
     QTest::newRow("2 x 3") << speckle(2, 3);
     QTest::newRow("odd size") << speckle(301, 157);
+    cv::Mat soft(240, 180, CV_8UC1);
+    rng.fill(soft, cv::RNG::NORMAL, 128, 40);
+    cv::GaussianBlur(soft, soft, cv::Size(5, 5), 0);
+    QTest::newRow("soft noise") << soft;
     QTest::newRow("black and white extremes") << cv::Mat((speckle(64, 64) > 127) / 255 * 255);
     cardimage::CardDrawing drawing;
     drawing.grid = cardimage::makeGrid(3, 2, "2 5", "3,1 9,5");
@@ -283,8 +287,10 @@ void TestPunktaThreads::derivativesAsSobel_data()
     QTest::newRow("card") << grey;
 }
 
-void TestPunktaThreads::derivativesAsSobel()
+void TestPunktaThreads::edgePassAsOpenCv()
 {
+    // The derivatives are those of the 5 x 5 Sobel filter, and the edges those of OpenCV's
+    // Canny, for the search's thresholds and others (every tie between neighbours counts).
     QFETCH(cv::Mat, plane);
     cv::Mat dx, dy, sobelX, sobelY;
     punkta::sobelGradient(plane, dx, dy);
@@ -293,6 +299,12 @@ void TestPunktaThreads::derivativesAsSobel()
     QCOMPARE(dx.type(), CV_16SC1);
     QCOMPARE(cv::countNonZero(dx != sobelX), 0);
     QCOMPARE(cv::countNonZero(dy != sobelY), 0);
+    for (const auto &[low, high] : {std::pair(0, 50), std::pair(0, 0), std::pair(40, 400)}) {
+        cv::Mat edges, expected;
+        punkta::cannyEdges(dx, dy, edges, low, high);
+        cv::Canny(sobelX, sobelY, expected, low, high);
+        QCOMPARE(cv::countNonZero(edges != expected), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPunktaThreads)
