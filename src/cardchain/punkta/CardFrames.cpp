@@ -145,18 +145,18 @@ std::vector<Square> levelSquares(const cv::Mat &plane, int level)
 
 } // namespace
 
-// The jobs of a search, in the order they are started: the side work, the channels of the image,
-// then those of the turned image (smoothed and derived), then the image's passes, then the
-// turned image's. Within each image the slower edge passes come first. A pass waits for its
-// channel, which was started before it.
+// The jobs of a search, in the order they are started: the channels of the image, then those of
+// the turned image (smoothed and derived), then the image's passes, then the turned image's.
+// Within each image the slower edge passes come first. A pass waits for its channel, which was
+// started before it. The background threads take the side work before any job; the caller,
+// helping while it waits, takes only jobs.
 struct SquareSearch::State
 {
-    static constexpr int kSideWork = -2;
     static constexpr int kMakeReady = -1;
     struct Job
     {
-        int index;  // the side work, or the channel: channel k belongs to image k / channels
-        int level;  // kSideWork, kMakeReady, 0 for the edge pass, 1..10 for a level pass
+        int index;  // the channel: channel k belongs to image k / channels
+        int level;  // kMakeReady, 0 for the edge pass, 1..10 for a level pass
     };
 
     State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side)
@@ -164,8 +164,6 @@ struct SquareSearch::State
           channels(std::min(image.channels(), 3)), ways(turnedToo ? 2 : 1),
           sideWork(std::move(side))
     {
-        for (std::size_t i = 0; i < sideWork.size(); ++i)
-            jobs.push_back({static_cast<int>(i), kSideWork});
         if (size.width < 2 || size.height < 2) {
             firstTurnedPass = static_cast<int>(jobs.size());
             done[0] = done[1] = 1;
@@ -175,6 +173,7 @@ struct SquareSearch::State
         prepared.resize(at(planes));
         ready = std::make_unique<std::atomic<int>[]>(at(planes));
         found.resize(at(planes * kLevels));
+        passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
         for (int k = 0; k < planes; ++k)
             jobs.push_back({k, kMakeReady});
         for (int way = 0; way < ways; ++way) {
@@ -197,15 +196,17 @@ struct SquareSearch::State
     void work()
     {
         prepareThreadHeap();
+        for (std::size_t i = nextSide++; i < sideWork.size(); i = nextSide++)
+            sideWork[i]();
         for (int i = next++; i < static_cast<int>(jobs.size()); i = next++)
             run(i);
     }
 
-    // Takes jobs in order while the image's squares are being searched, leaving the turned
-    // image's passes to the background.
-    void helpWithUpright()
+    // Takes jobs in order until the flag is set, leaving the turned image's passes to the
+    // background.
+    void helpWithUpright(const std::atomic<int> &until)
     {
-        for (int i = next; i < firstTurnedPass && done[0] == 0; i = next)
+        for (int i = next; i < firstTurnedPass && until == 0; i = next)
             if (next.compare_exchange_weak(i, i + 1))
                 run(i);
     }
@@ -213,10 +214,6 @@ struct SquareSearch::State
     void run(int i)
     {
         const Job job = jobs[at(i)];
-        if (job.level == kSideWork) {
-            sideWork[at(job.index)]();
-            return;
-        }
         const int way = job.index / channels;
         // A channel is always made ready, since a pass started before the drop may wait on it.
         if (way == 1 && dropped && job.level != kMakeReady)
@@ -231,8 +228,10 @@ struct SquareSearch::State
         }
         ready[at(job.index)].wait(0);
         const Channel &ch = prepared[at(job.index)];
-        found[at(job.index * kLevels + job.level)] =
-            job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
+        const int slot = job.index * kLevels + job.level;
+        found[at(slot)] = job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
+        passDone[at(slot)] = 1;
+        passDone[at(slot)].notify_all();
         if (--left[at(way)] == 0)
             finish(way);
     }
@@ -251,10 +250,21 @@ struct SquareSearch::State
         done[at(way)].notify_all();
     }
 
+    const std::vector<Square> *passSquares(int way, int index)
+    {
+        if (!passDone || index >= channels * kLevels)
+            return nullptr;
+        const std::size_t slot = at(way * channels * kLevels + index);
+        if (way == 0)
+            helpWithUpright(passDone[slot]);
+        passDone[slot].wait(0);
+        return &found[slot];
+    }
+
     const std::vector<Square> &result(int way)
     {
         if (way == 0)
-            helpWithUpright();
+            helpWithUpright(done[0]);
         done[at(way)].wait(0);
         return squares[at(way)];
     }
@@ -268,8 +278,10 @@ struct SquareSearch::State
     int firstTurnedPass = 0;
     std::vector<Channel> prepared;
     std::unique_ptr<std::atomic<int>[]> ready;
+    std::unique_ptr<std::atomic<int>[]> passDone;
     std::vector<std::vector<Square>> found;
     std::atomic<int> next{0};
+    std::atomic<std::size_t> nextSide{0};
     std::array<std::atomic<int>, 2> left{};
     std::array<std::atomic<int>, 2> done{};
     std::atomic<bool> dropped{false};
@@ -283,7 +295,7 @@ SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
     // One thread fewer than OpenCV uses: the caller helps with the image's own passes, and
     // goes on with its squares while the turned image's are searched.
     const int workers = std::max(1, cv::getNumThreads() - 1);
-    if (!state_->jobs.empty())
+    if (!state_->jobs.empty() || !state_->sideWork.empty())
         runner_ = std::thread([this, workers] {
             cv::parallel_for_(
                 cv::Range(0, workers),
@@ -310,6 +322,12 @@ const std::vector<Square> &SquareSearch::turned()
 {
     CV_Assert(state_->ways == 2 && !state_->dropped);
     return state_->result(1);
+}
+
+const std::vector<Square> *SquareSearch::pass(int way, int index)
+{
+    CV_Assert(way == 0 || (state_->ways == 2 && !state_->dropped));
+    return state_->passSquares(way, index);
 }
 
 void SquareSearch::dropTurned()
@@ -424,15 +442,35 @@ SquareChoice chooseFrame(ChosenFrames &chosen, const Square &sq, const FrameSize
     return choice;
 }
 
+namespace {
+
+// Classifies the squares piece by piece: piece(i) is the i-th piece, null after the last.
+template <typename Pieces>
+void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece)
+{
+    int count = 0;
+    for (int i = 0;; ++i) {
+        const std::vector<Square> *squares = piece(i);
+        if (!squares)
+            break;
+        for (const Square &sq : *squares) {
+            const SquareChoice choice =
+                chooseFrame(ctx.frames, sq, ctx.sizes, ctx.params, marked.rows);
+            drawOutline(marked, sq);
+            if (choice.logged)
+                ctx.trace.line(frameLine(choice.kind, choice.frame, firstSide(sq), secondSide(sq)));
+        }
+        count += static_cast<int>(squares->size());
+    }
+    ctx.trace.out(Trace::format("total count:%d", count));
+}
+
+} // namespace
+
 void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares)
 {
-    for (const Square &sq : squares) {
-        const SquareChoice choice = chooseFrame(ctx.frames, sq, ctx.sizes, ctx.params, marked.rows);
-        drawOutline(marked, sq);
-        if (choice.logged)
-            ctx.trace.line(frameLine(choice.kind, choice.frame, firstSide(sq), secondSide(sq)));
-    }
-    ctx.trace.out(Trace::format("total count:%d", static_cast<int>(squares.size())));
+    classifyPieces(ctx, marked,
+                   [&squares](int i) { return i == 0 ? &squares : nullptr; });
 }
 
 int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
@@ -472,8 +510,13 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
     return AnalyseCard(ctx, squares, prepareCard(colour, ctx.params), resultLines, pass);
 }
 
-int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
-                std::vector<std::string> &resultLines, int pass)
+namespace {
+
+// One pass with the squares classified by classify(ctx, marked); afterAll(outcome) is told how
+// the pass comes out once every square is classified, before any cell is measured.
+template <typename Classify, typename AfterAll>
+int analysePass(PassContext &ctx, const Classify &classify, const AfterAll &afterAll,
+                CardPicture picture, std::vector<std::string> &resultLines, int pass)
 {
     const bool showing = ctx.debug && ctx.params.debugMode();
     const cv::Mat &binarised = picture.binarised;
@@ -482,10 +525,11 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPictur
     cv::Mat marked = showing ? binarised.clone() : binarised;
     cv::Mat mask = cv::Mat::zeros(binarised.size(), CV_8UC1);
 
-    ClassifySquares(ctx, marked, squares);
+    classify(ctx, marked);
 
     const ChosenFrames &chosen = ctx.frames;
     const int result = frameOutcome(chosen, ctx.params, pass);
+    afterAll(result);
     // The mask is empty but for the last cell measured; nothing lies outside this part of it.
     cv::Rect masked(0, 0, 1, 1);
     if (result == kRead) {
@@ -513,6 +557,31 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPictur
     ctx.trace.out("\n" + meansLine(cv::mean(marked)));
     ctx.trace.out("\n" + meansLine(cv::mean(marked(masked), mask(masked))));
     return result;
+}
+
+} // namespace
+
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
+                std::vector<std::string> &resultLines, int pass)
+{
+    return analysePass(
+        ctx, [&squares](PassContext &c, cv::Mat &marked) { ClassifySquares(c, marked, squares); },
+        [](int) {}, std::move(picture), resultLines, pass);
+}
+
+int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
+                std::vector<std::string> &resultLines, int pass)
+{
+    return analysePass(
+        ctx,
+        [&search, way](PassContext &c, cv::Mat &marked) {
+            classifyPieces(c, marked, [&search, way](int i) { return search.pass(way, i); });
+        },
+        [&search, way, pass](int outcome) {
+            if (way == 0 && pass == 1 && outcome != kReversed)
+                search.dropTurned();
+        },
+        std::move(picture), resultLines, pass);
 }
 
 cv::Mat turnHalf(const cv::Mat &image)

@@ -111,6 +111,10 @@ public:
     // What FindSquares gives for the turned image; waits for it. Only when the search was asked
     // for the turned image too and it was not dropped.
     const std::vector<Square> &turned();
+    // The squares of the image (way 0) or of the turned image (way 1) found by one of its
+    // passes, the passes taken in the order FindSquares joins them; waits for the pass. Null
+    // past the last pass.
+    const std::vector<Square> *pass(int way, int index);
     // The turned squares will not be asked for.
     void dropTurned();
 
@@ -179,6 +183,11 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
                 std::vector<std::string> &resultLines, int pass);
 // The same with the picture made ahead; the pass marks its binarised image.
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
+                std::vector<std::string> &resultLines, int pass);
+// The same over the squares of a search (way 0 the image, 1 the turned image), classified pass
+// by pass as the search finds them. Pass 1 over the image drops the search's turned half as
+// soon as it is known the card does not lie turned.
+int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
                 std::vector<std::string> &resultLines, int pass);
 
 // The image turned by 180 degrees about (width div 2, height div 2), pixels from outside black.

@@ -64,18 +64,17 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     CardPicture picture;
     std::packaged_task<void()> preparePicture([&] { picture = prepareCard(image, params); });
     std::future<void> preparing = preparePicture.get_future();
-    // Whether the card lies turned is known only from its squares: the turned image is searched
-    // on the threads the image's own search leaves over, and binarised meanwhile.
-    cv::Mat turned;
+    // Whether the card lies turned is known only when its squares are classified: the turned
+    // image is searched on the threads the image's own search leaves over, and binarised
+    // meanwhile.
     CardPicture turnedPicture;
-    std::packaged_task<void()> prepareTurned([&] {
-        turned = turnHalf(image);
-        turnedPicture = prepareCard(turned, params);
-    });
+    std::packaged_task<void()> prepareTurned(
+        [&] { turnedPicture = prepareCard(turnHalf(image), params); });
     std::future<void> preparingTurned = prepareTurned.get_future();
     SquareSearch search(image, true,
                         {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
-    const std::vector<Square> &squares = search.upright();
+    // Helping with the search until its first pass is done leaves the emptying time to end.
+    search.pass(0, 0);
     preparing.get();
     if (const platform::safesave::Result emptied = emptying.get(); !emptied.ok) {
         search.dropTurned();
@@ -99,37 +98,11 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     PassContext ctx{params, sizes, frames, repaint, trace, view};
     std::vector<std::string> resultLines;
 
-    const bool reversed = foreseeOutcome(squares, sizes, params, image.rows, 1) == kReversed;
-    if (!reversed)
-        search.dropTurned();
-    // The second pass, over the turned image.
-    const auto secondPass = [&](PassContext &context, std::vector<std::string> &lines) {
-        preparingTurned.get();
-        return AnalyseCard(context, reversed ? search.turned() : FindSquares(turned),
-                           std::move(turnedPicture), lines, 2);
-    };
-    if (reversed && !view) {
-        // Pass 2 runs beside pass 1 and tells into its own buffers, which follow what pass 1
-        // told. A pass that finds the card turned paints no cells, so pass 2 starts from the
-        // repaint colours pass 1 leaves.
-        std::ostringstream secondLog, secondOut;
-        Trace secondTrace(&secondLog, &secondOut);
-        ChosenFrames secondFrames;
-        RepaintColour secondRepaint = repaint;
-        PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
-        std::vector<std::string> secondLines;
-        std::future<int> secondPassDone =
-            std::async(std::launch::async, [&] { return secondPass(second, secondLines); });
-        const int first = AnalyseCard(ctx, squares, std::move(picture), resultLines, 1);
-        secondPassDone.get();
-        if (first == kReversed) {
-            logText << secondLog.str();
-            out << secondOut.str();
-            resultLines = std::move(secondLines);
-        }
-    } else if (AnalyseCard(ctx, squares, std::move(picture), resultLines, 1) == kReversed) {
+    // The squares are classified as the search finds them, pass by pass.
+    if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
         frames.reset();
-        secondPass(ctx, resultLines);
+        preparingTurned.get();
+        AnalyseCard(ctx, search, 1, std::move(turnedPicture), resultLines, 2);
     }
 
     // Log and result are synced to disk side by side; their messages keep their order.
