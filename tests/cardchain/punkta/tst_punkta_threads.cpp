@@ -5,6 +5,7 @@
 #include "cardchain/punkta/EdgeGradient.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
+#include "cardchain/punkta/PunchCells.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,7 @@ private slots:
     void bothWaysAsTwoSearches_data() { squaresAsOneStraightSearch_data(); }
     void bothWaysAsTwoSearches();
     void sideWorkAndDrop();
+    void passesAsTheSearchGoes();
     void edgePassAsOpenCv_data();
     void edgePassAsOpenCv();
 };
@@ -258,6 +260,62 @@ void TestPunktaThreads::sideWorkAndDrop()
         punkta::SquareSearch search(card, true);
         search.dropTurned();
         QVERIFY(search.upright() == expected);
+    }
+}
+
+void TestPunktaThreads::passesAsTheSearchGoes()
+{
+    // Classifying the squares pass by pass while the search runs tells, marks and measures the
+    // same as classifying all of them at once: both passes of a turned card, and a card read in
+    // pass 1 (whose search drops its turned half on the way).
+    const ThreadCount restore;
+    struct Pass
+    {
+        punkta::ScanParams params;
+        punkta::FrameSizes sizes = punkta::SetFrameScale(235);
+        punkta::ChosenFrames frames;
+        punkta::RepaintColour repaint;
+        std::ostringstream log, out;
+        punkta::Trace trace{&log, &out};
+        punkta::PassContext ctx{params, sizes, frames, repaint, trace, nullptr};
+        std::vector<std::string> lines;
+        int first = 0, second = 0;
+    };
+    for (bool turned : {false, true}) {
+        cardimage::CardDrawing drawing;
+        drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
+        drawing.turned = turned;
+        const cv::Mat card = cardimage::drawCard(drawing);
+        const cv::Mat other = punkta::turnHalf(card);
+        Pass whole;
+        whole.first = punkta::AnalyseCard(whole.ctx, punkta::FindSquares(card), card, whole.lines, 1);
+        if (whole.first == punkta::kReversed) {
+            whole.frames.reset();
+            whole.second =
+                punkta::AnalyseCard(whole.ctx, punkta::FindSquares(other), other, whole.lines, 2);
+        }
+        QCOMPARE(whole.first, turned ? int(punkta::kReversed) : int(punkta::kRead));
+        QCOMPARE(whole.second, turned ? int(punkta::kRead) : 0);
+        QVERIFY(whole.log.str().size() > 1000);
+        for (int threads : {1, 8}) {
+            cv::setNumThreads(threads);
+            Pass stepwise;
+            punkta::SquareSearch search(card, true);
+            stepwise.first = punkta::AnalyseCard(stepwise.ctx, search, 0,
+                                                 punkta::prepareCard(card, stepwise.params),
+                                                 stepwise.lines, 1);
+            if (stepwise.first == punkta::kReversed) {
+                stepwise.frames.reset();
+                stepwise.second = punkta::AnalyseCard(stepwise.ctx, search, 1,
+                                                      punkta::prepareCard(other, stepwise.params),
+                                                      stepwise.lines, 2);
+            }
+            QCOMPARE(stepwise.first, whole.first);
+            QCOMPARE(stepwise.second, whole.second);
+            QCOMPARE(stepwise.lines, whole.lines);
+            QCOMPARE(stepwise.log.str(), whole.log.str());
+            QCOMPARE(stepwise.out.str(), whole.out.str());
+        }
     }
 }
 
