@@ -22,13 +22,19 @@ double valueOf(const cv::Scalar &m)
 }
 
 // The corners of a cell as they are filled: each coordinate truncated toward zero.
-std::vector<cv::Point> filledCorners(const std::array<cv::Point2d, 4> &corners)
+std::array<cv::Point, 4> filledCorners(const std::array<cv::Point2d, 4> &corners)
 {
-    std::vector<cv::Point> pts;
-    pts.reserve(corners.size());
-    for (const cv::Point2d &c : corners)
-        pts.emplace_back(static_cast<int>(c.x), static_cast<int>(c.y)); // toward zero
+    std::array<cv::Point, 4> pts;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        pts[i] = cv::Point(static_cast<int>(corners[i].x), static_cast<int>(corners[i].y));
     return pts;
+}
+
+void fillCorners(cv::Mat &image, const std::array<cv::Point, 4> &pts, const cv::Scalar &colour)
+{
+    const cv::Point *polygon = pts.data();
+    const int count = static_cast<int>(pts.size());
+    cv::fillPoly(image, &polygon, &count, 1, colour, cv::LINE_8, 0);
 }
 
 // Measures one cell: its mean in the marked image under a mask that holds only this cell. The
@@ -40,7 +46,9 @@ void measureOne(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &ma
 {
     mask(lastCell).setTo(cv::Scalar::all(0));
     FillCellPolygon(mask, true, corners, ctx.repaint);
-    lastCell = cv::boundingRect(filledCorners(corners)) & cv::Rect(0, 0, mask.cols, mask.rows);
+    std::array<cv::Point, 4> pts = filledCorners(corners);
+    lastCell = cv::boundingRect(cv::Mat(4, 1, CV_32SC2, pts.data())) &
+               cv::Rect(0, 0, mask.cols, mask.rows);
     const cv::Scalar m =
         lastCell.empty() ? cv::Scalar::all(0) : cv::mean(marked(lastCell), mask(lastCell));
     table[static_cast<std::size_t>(punchgrid::cellIndex(row, column))] = m;
@@ -69,8 +77,7 @@ void FillCellPolygon(cv::Mat &image, bool white, const std::array<cv::Point2d, 4
                      RepaintColour &repaint)
 {
     const cv::Scalar colour = white ? cv::Scalar(255, 255, 255) : repaint.take();
-    cv::fillPoly(image, std::vector<std::vector<cv::Point>>{filledCorners(corners)}, colour,
-                 cv::LINE_8, 0);
+    fillCorners(image, filledCorners(corners), colour);
 }
 
 ClassSteps classSteps(const OrderedFrame &b, const OrderedFrame &c0)
