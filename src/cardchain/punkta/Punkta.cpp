@@ -73,25 +73,32 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::future<void> preparingTurned = prepareTurned.get_future();
     SquareSearch search(image, true,
                         {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
-    // Helping with the search until its first pass is done leaves the emptying time to end.
+    // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();
-    if (const platform::safesave::Result emptied = emptying.get(); !emptied.ok) {
-        search.dropTurned();
-        out << "Couldn't create " << resultPath << " (" << emptied.message << ")\n";
-        out.flush();
-        return -1;
-    }
-    // The log is gathered here and written whole when the analysis ends.
-    std::ostringstream logText;
-    Trace trace(&logText, &out);
-
     const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
     DebugView *view = params.debugMode() && host ? host->debugView() : nullptr;
+
+    // Nothing is told before the result file is emptied: what pass 1 tells meanwhile is held
+    // back, and dropped if the emptying failed. The debug windows open only after it.
+    const auto emptied = [&] {
+        const platform::safesave::Result r = emptying.get();
+        if (!r.ok) {
+            search.dropTurned();
+            out << "Couldn't create " << resultPath << " (" << r.message << ")\n";
+            out.flush();
+        }
+        return r.ok;
+    };
     if (view) {
+        if (!emptied())
+            return -1;
         view->open("Window1", image);
         view->open("Window2", image);
     }
+    // The log is gathered here and written whole when the analysis ends.
+    std::ostringstream logText, held;
+    Trace trace(&logText, view ? &out : &held);
 
     ChosenFrames frames;
     RepaintColour repaint;
@@ -99,7 +106,14 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::vector<std::string> resultLines;
 
     // The squares are classified as the search finds them, pass by pass.
-    if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
+    const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
+    if (!view) {
+        if (!emptied())
+            return -1;
+        out << held.str();
+        trace = Trace(&logText, &out);
+    }
+    if (first == kReversed) {
         frames.reset();
         preparingTurned.get();
         AnalyseCard(ctx, search, 1, std::move(turnedPicture), resultLines, 2);

@@ -464,6 +464,7 @@ void TestPunktaRun::resultNeverPartial()
     const Run r = run({img, work_->filePath("nofolder/out.txt")});
     QCOMPARE(r.exitCode, 255);
     QVERIFY(r.out.contains("Couldn't create"));
+    QVERIFY(!r.out.contains("total count")); // nothing of the analysis is told
     QVERIFY(!QFile::exists(work_->filePath("nofolder")));
 }
 
