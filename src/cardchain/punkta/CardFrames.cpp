@@ -258,6 +258,8 @@ struct SquareSearch::State
         if (way == 0)
             helpWithUpright(passDone[slot]);
         passDone[slot].wait(0);
+        if (way == 1 && dropped)
+            return nullptr;
         return &found[slot];
     }
 
@@ -326,13 +328,27 @@ const std::vector<Square> &SquareSearch::turned()
 
 const std::vector<Square> *SquareSearch::pass(int way, int index)
 {
-    CV_Assert(way == 0 || (state_->ways == 2 && !state_->dropped));
+    CV_Assert(way == 0 || state_->ways == 2);
     return state_->passSquares(way, index);
+}
+
+bool SquareSearch::turnedDropped() const
+{
+    return state_->dropped;
 }
 
 void SquareSearch::dropTurned()
 {
-    state_->dropped = true;
+    State &s = *state_;
+    s.dropped = true;
+    // Whoever waits for a turned pass is woken: it will not come.
+    if (s.ways == 2 && s.passDone)
+        for (int i = 0; i < s.channels * kLevels; ++i) {
+            std::atomic<int> &passDone = s.passDone[State::at(s.channels * kLevels + i)];
+            int expected = 0;
+            passDone.compare_exchange_strong(expected, 2);
+            passDone.notify_all();
+        }
 }
 
 std::vector<Square> FindSquares(const cv::Mat &colour)
@@ -513,7 +529,8 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
 namespace {
 
 // One pass with the squares classified by classify(ctx, marked); afterAll(outcome) is told how
-// the pass comes out once every square is classified, before any cell is measured.
+// the pass comes out once every square is classified, before any cell is measured, and ends the
+// pass there when it returns false.
 template <typename Classify, typename AfterAll>
 int analysePass(PassContext &ctx, const Classify &classify, const AfterAll &afterAll,
                 CardPicture picture, std::vector<std::string> &resultLines, int pass)
@@ -529,7 +546,8 @@ int analysePass(PassContext &ctx, const Classify &classify, const AfterAll &afte
 
     const ChosenFrames &chosen = ctx.frames;
     const int result = frameOutcome(chosen, ctx.params, pass);
-    afterAll(result);
+    if (!afterAll(result))
+        return result;
     // The mask is empty but for the last cell measured; nothing lies outside this part of it.
     cv::Rect masked(0, 0, 1, 1);
     if (result == kRead) {
@@ -566,7 +584,7 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPictur
 {
     return analysePass(
         ctx, [&squares](PassContext &c, cv::Mat &marked) { ClassifySquares(c, marked, squares); },
-        [](int) {}, std::move(picture), resultLines, pass);
+        [](int) { return true; }, std::move(picture), resultLines, pass);
 }
 
 int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
@@ -580,6 +598,7 @@ int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture pic
         [&search, way, pass](int outcome) {
             if (way == 0 && pass == 1 && outcome != kReversed)
                 search.dropTurned();
+            return way == 0 || !search.turnedDropped();
         },
         std::move(picture), resultLines, pass);
 }

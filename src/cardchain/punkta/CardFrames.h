@@ -113,10 +113,12 @@ public:
     const std::vector<Square> &turned();
     // The squares of the image (way 0) or of the turned image (way 1) found by one of its
     // passes, the passes taken in the order FindSquares joins them; waits for the pass. Null
-    // past the last pass.
+    // past the last pass, and for the turned image once it is dropped.
     const std::vector<Square> *pass(int way, int index);
-    // The turned squares will not be asked for.
+    // The turned squares will not be needed: passes not yet started are skipped, and whoever
+    // waits for one is told there is none.
     void dropTurned();
+    bool turnedDropped() const;
 
 private:
     struct State;
@@ -186,7 +188,8 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPictur
                 std::vector<std::string> &resultLines, int pass);
 // The same over the squares of a search (way 0 the image, 1 the turned image), classified pass
 // by pass as the search finds them. Pass 1 over the image drops the search's turned half as
-// soon as it is known the card does not lie turned.
+// soon as it is known the card does not lie turned; a pass over the turned image stops when its
+// half is dropped, and what it found and told is then of no use.
 int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
                 std::vector<std::string> &resultLines, int pass);
 

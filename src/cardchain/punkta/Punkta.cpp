@@ -106,17 +106,37 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::vector<std::string> resultLines;
 
     // The squares are classified as the search finds them, pass by pass.
-    const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
-    if (!view) {
+    if (view) {
+        if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
+            frames.reset();
+            preparingTurned.get();
+            AnalyseCard(ctx, search, 1, std::move(turnedPicture), resultLines, 2);
+        }
+    } else {
+        // Pass 2 runs beside pass 1 and tells into its own buffers, which follow what pass 1
+        // told when pass 1 finds the card turned; otherwise pass 1 drops the turned search and
+        // pass 2 stops. A pass that finds the card turned paints no cells, so pass 2 starts
+        // from the repaint colours pass 1 starts from.
+        std::ostringstream secondLog, secondOut;
+        Trace secondTrace(&secondLog, &secondOut);
+        ChosenFrames secondFrames;
+        RepaintColour secondRepaint = repaint;
+        PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
+        std::vector<std::string> secondLines;
+        std::future<void> secondPass = std::async(std::launch::async, [&] {
+            preparingTurned.get();
+            AnalyseCard(second, search, 1, std::move(turnedPicture), secondLines, 2);
+        });
+        const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
+        secondPass.get();
         if (!emptied())
             return -1;
         out << held.str();
-        trace = Trace(&logText, &out);
-    }
-    if (first == kReversed) {
-        frames.reset();
-        preparingTurned.get();
-        AnalyseCard(ctx, search, 1, std::move(turnedPicture), resultLines, 2);
+        if (first == kReversed) {
+            logText << secondLog.str();
+            out << secondOut.str();
+            resultLines = std::move(secondLines);
+        }
     }
 
     // Log and result are synced to disk side by side; their messages keep their order.
