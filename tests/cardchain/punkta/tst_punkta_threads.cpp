@@ -75,6 +75,7 @@ private slots:
     void bothWaysAsTwoSearches();
     void sideWorkAndDrop();
     void passesAsTheSearchGoes();
+    void debugWindowsSeeBothPasses();
     void edgePassAsOpenCv_data();
     void edgePassAsOpenCv();
 };
@@ -317,6 +318,58 @@ void TestPunktaThreads::passesAsTheSearchGoes()
             QCOMPARE(stepwise.out.str(), whole.out.str());
         }
     }
+}
+
+namespace {
+
+// Debug windows that remember what they were asked to do.
+class RecordingView : public punkta::DebugView
+{
+public:
+    void open(const std::string &window, const cv::Mat &) override { calls << "open " + window; }
+    void show(const std::string &window, const cv::Mat &) override { calls << "show " + window; }
+    void waitAndClose() override { calls << "close"; }
+    QList<std::string> calls;
+};
+
+class ViewHost : public punkta::RunHost
+{
+public:
+    punkta::DebugView *debugView() override { return &view; }
+    cv::Mat readOtherImage(const std::string &) override { return cv::Mat(); }
+    RecordingView view;
+};
+
+} // namespace
+
+void TestPunktaThreads::debugWindowsSeeBothPasses()
+{
+    // With the debug windows the passes run one after the other and show their pictures; the
+    // files and the trace are those of a run without windows.
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
+    drawing.turned = true;
+    const QString image = dir_.filePath("debug.jpg");
+    QVERIFY(cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)));
+    QFile ini(dir_.filePath("parameter.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ScanParam]\r\nDEBUG_WINDOW=1\r\n");
+    ini.close();
+    const RunFiles plain = analyse(image, 8);
+    ViewHost host;
+    std::ostringstream trace;
+    QCOMPARE(punkta::runPunkta({"Punkta", image.toStdString()}, dir_.path().toStdString(), trace,
+                               &host),
+             0);
+    QCOMPARE(readBytes(image + ".out.txt"), plain.result);
+    QCOMPARE(readBytes(image + ".out.log"), plain.log);
+    QCOMPARE(QByteArray::fromStdString(trace.str()), plain.trace);
+    QCOMPARE(host.view.calls,
+             (QList<std::string>{"open Window1", "open Window2", "show Window1", "show Window2",
+                                 "show Window1", "show Window2", "close"}));
+    QFile::remove(image + ".out.txt");
+    QFile::remove(image + ".out.log");
+    QVERIFY(ini.remove());
 }
 
 void TestPunktaThreads::edgePassAsOpenCv_data()
