@@ -332,6 +332,13 @@ const std::vector<Square> *SquareSearch::pass(int way, int index)
     return state_->passSquares(way, index);
 }
 
+void SquareSearch::help()
+{
+    State &s = *state_;
+    for (int i = s.next++; i < static_cast<int>(s.jobs.size()); i = s.next++)
+        s.run(i);
+}
+
 bool SquareSearch::turnedDropped() const
 {
     return state_->dropped;

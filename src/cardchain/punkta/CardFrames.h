@@ -115,6 +115,8 @@ public:
     // passes, the passes taken in the order FindSquares joins them; waits for the pass. Null
     // past the last pass, and for the turned image once it is dropped.
     const std::vector<Square> *pass(int way, int index);
+    // Lends the calling thread to the search until every job is taken.
+    void help();
     // The turned squares will not be needed: passes not yet started are skipped, and whoever
     // waits for one is told there is none.
     void dropTurned();

@@ -128,6 +128,8 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
             AnalyseCard(second, search, 1, std::move(turnedPicture), secondLines, 2);
         });
         const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
+        if (first == kReversed)
+            search.help(); // the turned image's passes are what pass 2 waits for
         secondPass.get();
         if (!emptied())
             return -1;
