@@ -9,8 +9,22 @@
 
 #include <future>
 #include <sstream>
+#include <thread>
 
 namespace punkta {
+namespace {
+
+// Runs the work on a thread of its own. Its result is ready as soon as the work is done, without
+// waiting for the thread to end; the work must not touch the caller's objects afterwards.
+template <typename Work> auto beside(Work work)
+{
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    auto result = task.get_future();
+    std::thread(std::move(task)).detach();
+    return result;
+}
+
+} // namespace
 
 bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
 {
@@ -123,7 +137,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         RepaintColour secondRepaint = repaint;
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
         std::vector<std::string> secondLines;
-        std::future<void> secondPass = std::async(std::launch::async, [&] {
+        std::future<void> secondPass = beside([&] {
             preparingTurned.get();
             AnalyseCard(second, search, 1, std::move(turnedPicture), secondLines, 2);
         });
@@ -144,7 +158,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     // Log and result are synced to disk side by side; their messages keep their order.
     const std::string logBytes = logText.str();
     std::future<platform::safesave::Result> logSaving =
-        std::async(std::launch::async, [&logPath, &logBytes] {
+        beside([&logPath, &logBytes] {
             return platform::safesave::saveFile(logPath, logBytes);
         });
     bool written = writeResultFile(resultPath, resultLines);
