@@ -14,15 +14,31 @@
 namespace punkta {
 namespace {
 
-// Runs the work on a thread of its own. Its result is ready as soon as the work is done, without
-// waiting for the thread to end; the work must not touch the caller's objects afterwards.
-template <typename Work> auto beside(Work work)
+// Work run on a thread of its own. Its result is ready as soon as the work is done, without
+// waiting for the thread to end; however the caller leaves, the work is waited for before the
+// objects it uses go.
+template <typename Result> class Beside
 {
-    std::packaged_task<decltype(work())()> task(std::move(work));
-    auto result = task.get_future();
-    std::thread(std::move(task)).detach();
-    return result;
-}
+public:
+    template <typename Work> explicit Beside(Work work)
+    {
+        std::packaged_task<Result()> task(std::move(work));
+        result_ = task.get_future();
+        std::thread(std::move(task)).detach();
+    }
+    ~Beside()
+    {
+        if (result_.valid())
+            result_.wait();
+    }
+    Beside(const Beside &) = delete;
+    Beside &operator=(const Beside &) = delete;
+
+    Result get() { return result_.get(); }
+
+private:
+    std::future<Result> result_;
+};
 
 } // namespace
 
@@ -137,7 +153,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         RepaintColour secondRepaint = repaint;
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
         std::vector<std::string> secondLines;
-        std::future<void> secondPass = beside([&] {
+        Beside<void> secondPass([&] {
             preparingTurned.get();
             AnalyseCard(second, search, 1, std::move(turnedPicture), secondLines, 2);
         });
@@ -157,10 +173,8 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
 
     // Log and result are synced to disk side by side; their messages keep their order.
     const std::string logBytes = logText.str();
-    std::future<platform::safesave::Result> logSaving =
-        beside([&logPath, &logBytes] {
-            return platform::safesave::saveFile(logPath, logBytes);
-        });
+    Beside<platform::safesave::Result> logSaving(
+        [&logPath, &logBytes] { return platform::safesave::saveFile(logPath, logBytes); });
     bool written = writeResultFile(resultPath, resultLines);
     if (const platform::safesave::Result log = logSaving.get(); !log.ok)
         out << "Couldn't create " << logPath << " (" << log.message << ")\n";
