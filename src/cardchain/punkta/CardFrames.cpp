@@ -507,15 +507,6 @@ int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
     return kRead;
 }
 
-int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
-                   const ScanParams &params, int height, int pass)
-{
-    ChosenFrames chosen;
-    for (const Square &sq : squares)
-        chooseFrame(chosen, sq, sizes, params, height);
-    return frameOutcome(chosen, params, pass);
-}
-
 CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
 {
     CardPicture picture;

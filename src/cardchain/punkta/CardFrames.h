@@ -167,10 +167,6 @@ void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square
 // How a pass ends with the frames chosen: kNotRead without a B frame or a C frame in each band,
 // kReversed when in pass 1 the first C frame sits on the B frame's corner, kRead otherwise.
 int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass);
-// The outcome a pass over the squares of an image of the height comes to, worked out ahead
-// without drawing or telling anything.
-int foreseeOutcome(const std::vector<Square> &squares, const FrameSizes &sizes,
-                   const ScanParams &params, int height, int pass);
 
 // What a pass reads of the colour image besides its squares: the image made grey, smoothed
 // (5 x 5 Gaussian) and cut at THRESHOLD_VALUE, and the mean of each channel.

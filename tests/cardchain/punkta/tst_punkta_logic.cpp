@@ -412,7 +412,6 @@ void TestPunktaLogic::passOutcomes()
         // the second point frame missing: its band reads 0
         Fixture fx;
         std::vector<Square> squares{card.b, card.c[0], card.c[2], card.c[3]};
-        QCOMPARE(foreseeOutcome(squares, fx.sizes, fx.params, colour.rows, 1), int(kNotRead));
         std::vector<std::string> lines;
         QCOMPARE(AnalyseCard(fx.ctx, squares, colour, lines, 1), int(kNotRead));
         QCOMPARE(lines,
@@ -466,8 +465,6 @@ void TestPunktaLogic::reversedTestBounds()
     Fixture fx;
     CardSquares card;
     card.c[0] = rect(68 + dx, 209 + dy, 173, 173);
-    // Worked out ahead from the squares alone, the outcome is the same.
-    QCOMPARE(foreseeOutcome(card.all(), fx.sizes, fx.params, greyCard().rows, pass), outcome);
     std::vector<std::string> lines;
     QCOMPARE(AnalyseCard(fx.ctx, card.all(), greyCard(), lines, pass), outcome);
     QCOMPARE(lines.empty(), outcome == kReversed);
