@@ -166,7 +166,6 @@ struct SquareSearch::State
     {
         if (size.width < 2 || size.height < 2) {
             firstTurnedPass = static_cast<int>(jobs.size());
-            done[0] = done[1] = 1;
             return;
         }
         const int planes = ways * channels;
@@ -184,7 +183,6 @@ struct SquareSearch::State
             for (int c = 0; c < channels; ++c)
                 for (int level = 1; level < kLevels; ++level)
                     jobs.push_back({way * channels + c, level});
-            left[at(way)] = channels * kLevels;
         }
         if (ways == 1)
             firstTurnedPass = static_cast<int>(jobs.size());
@@ -232,22 +230,6 @@ struct SquareSearch::State
         found[at(slot)] = job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
         passDone[at(slot)] = 1;
         passDone[at(slot)].notify_all();
-        if (--left[at(way)] == 0)
-            finish(way);
-    }
-
-    // Joins the squares of one image pass after another (channel by channel, level by level),
-    // the order the log shows.
-    void finish(int way)
-    {
-        std::vector<Square> &joined = squares[at(way)];
-        for (int c = 0; c < channels; ++c)
-            for (int level = 0; level < kLevels; ++level) {
-                const std::vector<Square> &pass = found[at((way * channels + c) * kLevels + level)];
-                joined.insert(joined.end(), pass.begin(), pass.end());
-            }
-        done[at(way)] = 1;
-        done[at(way)].notify_all();
     }
 
     const std::vector<Square> *passSquares(int way, int index)
@@ -263,14 +245,6 @@ struct SquareSearch::State
         return &found[slot];
     }
 
-    const std::vector<Square> &result(int way)
-    {
-        if (way == 0)
-            helpWithUpright(done[0]);
-        done[at(way)].wait(0);
-        return squares[at(way)];
-    }
-
     const cv::Mat colour;
     const cv::Size size;
     const int channels;
@@ -284,10 +258,7 @@ struct SquareSearch::State
     std::vector<std::vector<Square>> found;
     std::atomic<int> next{0};
     std::atomic<std::size_t> nextSide{0};
-    std::array<std::atomic<int>, 2> left{};
-    std::array<std::atomic<int>, 2> done{};
     std::atomic<bool> dropped{false};
-    std::array<std::vector<Square>, 2> squares;
 };
 
 SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
@@ -315,15 +286,25 @@ SquareSearch::~SquareSearch()
         runner_.join();
 }
 
-const std::vector<Square> &SquareSearch::upright()
+std::vector<Square> SquareSearch::upright()
 {
-    return state_->result(0);
+    return joined(0);
 }
 
-const std::vector<Square> &SquareSearch::turned()
+std::vector<Square> SquareSearch::turned()
 {
     CV_Assert(state_->ways == 2 && !state_->dropped);
-    return state_->result(1);
+    return joined(1);
+}
+
+// The squares of one image pass after another (channel by channel, level by level), the order
+// the log shows.
+std::vector<Square> SquareSearch::joined(int way)
+{
+    std::vector<Square> squares;
+    for (int i = 0; const std::vector<Square> *found = pass(way, i); ++i)
+        squares.insert(squares.end(), found->begin(), found->end());
+    return squares;
 }
 
 const std::vector<Square> *SquareSearch::pass(int way, int index)
@@ -518,11 +499,6 @@ CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
     return picture;
 }
 
-int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
-                std::vector<std::string> &resultLines, int pass)
-{
-    return AnalyseCard(ctx, squares, prepareCard(colour, ctx.params), resultLines, pass);
-}
 
 namespace {
 
@@ -577,12 +553,12 @@ int analysePass(PassContext &ctx, const Classify &classify, const AfterAll &afte
 
 } // namespace
 
-int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
+int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
                 std::vector<std::string> &resultLines, int pass)
 {
     return analysePass(
         ctx, [&squares](PassContext &c, cv::Mat &marked) { ClassifySquares(c, marked, squares); },
-        [](int) { return true; }, std::move(picture), resultLines, pass);
+        [](int) { return true; }, prepareCard(colour, ctx.params), resultLines, pass);
 }
 
 int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,

@@ -107,10 +107,10 @@ public:
     SquareSearch &operator=(const SquareSearch &) = delete;
 
     // What FindSquares gives for the image; waits for it.
-    const std::vector<Square> &upright();
+    std::vector<Square> upright();
     // What FindSquares gives for the turned image; waits for it. Only when the search was asked
     // for the turned image too and it was not dropped.
-    const std::vector<Square> &turned();
+    std::vector<Square> turned();
     // The squares of the image (way 0) or of the turned image (way 1) found by one of its
     // passes, the passes taken in the order FindSquares joins them; waits for the pass. Null
     // past the last pass, and for the turned image once it is dropped.
@@ -123,6 +123,8 @@ public:
     bool turnedDropped() const;
 
 private:
+    std::vector<Square> joined(int way);
+
     struct State;
     std::unique_ptr<State> state_;
     std::thread runner_;
@@ -181,13 +183,11 @@ CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params);
 // lines of the result file are put into resultLines; on kReversed (pass 1 only) nothing is.
 int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::Mat &colour,
                 std::vector<std::string> &resultLines, int pass);
-// The same with the picture made ahead; the pass marks its binarised image.
-int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, CardPicture picture,
-                std::vector<std::string> &resultLines, int pass);
-// The same over the squares of a search (way 0 the image, 1 the turned image), classified pass
-// by pass as the search finds them. Pass 1 over the image drops the search's turned half as
-// soon as it is known the card does not lie turned; a pass over the turned image stops when its
-// half is dropped, and what it found and told is then of no use.
+// The same over the squares of a search, with the picture made ahead (the pass marks its
+// binarised image): way 0 the image, 1 the turned image, the squares classified pass by pass as
+// the search finds them. Pass 1 over the image drops the search's turned half as soon as it is
+// known the card does not lie turned; a pass over the turned image stops when its half is
+// dropped, and what it found and told is then of no use.
 int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
                 std::vector<std::string> &resultLines, int pass);
 
