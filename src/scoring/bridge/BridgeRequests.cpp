@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/UpDown.h"
 #include "scoring/MainCommands.h"
+#include "scoring/keys/ScoreCardKeys.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -137,6 +138,11 @@ std::int64_t BridgeRequests::selectLap(std::int64_t lap)
         return br::kNoControl;
     if (!button->isEnabled())
         return br::kDisabled;
+    // As the operator's click on the lap's first section: the marks typed next start there,
+    // wherever the cursor was left by an earlier card or by hand.
+    if (platform::Grid *card = c_.MSFlexGrid1 ? c_.MSFlexGrid1->grid() : nullptr;
+        card && card->validCell(int(lap), cardcol::FirstSection))
+        card->setCurrentCell(int(lap), cardcol::FirstSection);
     button->trigger();
     return br::kDone;
 }

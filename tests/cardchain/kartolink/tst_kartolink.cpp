@@ -165,6 +165,7 @@ class TstKartolink : public QObject
     Q_OBJECT
 private slots:
     void entersACardThroughTheWindowsControls();
+    void everyCardStartsAtTheFirstSection();
     void overwriteQuestionAndNo();
     void overwriteQuestionAndYes();
     void unknownBibEndsTheSearch();
@@ -204,6 +205,59 @@ void TstKartolink::entersACardThroughTheWindowsControls()
             debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] - [ 12]"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - 一致!"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - 同じゼッケンをもっている"));
+}
+
+// Each card's marks go in from section 1 of its lap, wherever the score card's cursor was: after
+// another card (which leaves it on the last section) and after the operator clicked a cell. Saved
+// by the operator's save button, they are the rider's laps in the event file.
+void TstKartolink::everyCardStartsAtTheFirstSection()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    auto save = [&t] {
+        QAction *a = ui(*t.w).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
+        QWidget *button = a ? ui(*t.w).tolBarScor->widgetForAction(a) : nullptr;
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto storedLap = [&t](int record, int lap) {
+        common::RiderRecord rider;
+        if (!common::readRider(t.path, record, rider))
+            return QByteArray("unreadable");
+        return QByteArray(rider.LapMarks[std::size_t(lap - 1)]).replace('\0', ' ').trimmed();
+    };
+    struct Entry
+    {
+        int classNo;
+        const char *bib;
+        int lap;
+        const char *marks;
+        int record;     // the rider's record in the event file
+        int clickedCol; // a cell the operator clicked before the card (0: none)
+    };
+    const Entry entries[] = {
+        {1, "5", 1, "0123501235", 2, 0},
+        {1, "7", 2, "5321053210", 3, 0},
+        {1, "12", 1, "1111122222", 4, 6},
+    };
+    for (const Entry &e : entries) {
+        if (e.clickedCol) {
+            platform::GridView *v = ui(*t.w).MSFlexGrid1;
+            const QRect cell = v->visualRect(t.card().index(e.lap, e.clickedCol));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(t.card().col(), e.clickedCol);
+        }
+        t.messages.clear();
+        QVERIFY2(d.EnterCard(e.classNo, e.lap, QString::fromLatin1(e.bib),
+                             QString::fromLatin1(e.marks), t.path),
+                 qPrintable(t.errors.join(u'|')));
+        QCOMPARE(t.rowText(e.lap), QString::fromLatin1(e.marks));
+        QCOMPARE(t.messages.size(), 1);
+        save();
+        QCOMPARE(storedLap(e.record, e.lap), QByteArray(e.marks));
+    }
+    QVERIFY(t.errors.isEmpty());
 }
 
 void TstKartolink::overwriteQuestionAndNo()
