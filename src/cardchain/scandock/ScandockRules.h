@@ -61,6 +61,7 @@ inline const QString kAnalyserTimedOut =
     QStringLiteral("画像の解析が制限時間 (%1 秒) 内に終わりませんでした");
 inline const QString kNameTooLong =
     QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
+inline const QString kInterrupted = QStringLiteral("前回の読取りが中断されました");
 inline const QString kNoAnalyserResult =
     QStringLiteral("画像を読み込めませんでした (解析結果がありません)");
 } // namespace text

@@ -16,8 +16,12 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -110,7 +114,9 @@ fomImg3::~fomImg3() = default;
 
 void fomImg3::closeEvent(QCloseEvent *event)
 {
-    releaseLock();
+    // A card still at work keeps the lock: the end of its load step gives it up.
+    if (markerPath_.empty())
+        releaseLock();
     QWidget::closeEvent(event);
 }
 
@@ -161,6 +167,8 @@ bool fomImg3::Form_Load()
         auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
         targetHandle_ = target;
         std::string settings = settingsFile(installFolder);
+        if (targetHandle_ != 0)
+            recoverInterruptedCards();
 
         const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings);
         const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings);
@@ -195,6 +203,7 @@ bool fomImg3::Form_Load()
             if (targetHandle_ == 0)
                 throw LoadError{text::kNoScoringWindow + imagePath};
             settings = settingsFile(installFolder);
+            recoverInterruptedCards();
         }
 
         topMost_ = readSwitch("DosWinBak", settings);
@@ -223,6 +232,7 @@ bool fomImg3::Form_Load()
 void fomImg3::endLoad(const QString &error)
 {
     // The card is sent and its files are moved: the next copy need not wait for the end timer.
+    finishCard();
     releaseLock();
     keptError_ = error;
     timerEND->start(kEndTimerMs);
@@ -283,10 +293,14 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     }
     *imageName = paths::fileNamePart(imagePath);
     const std::string cardImage = paths::join(cardFolder, *imageName);
+    // Marked before it moves in, so that no moment passes with the card in the folder unmarked.
+    markCard(cardImage, imagePath);
     // A file of the same name already in the card folder belongs to another card: stop here
     // rather than analyse and send that one.
-    if (!FileOperation(2, imagePath, cardImage))
+    if (!FileOperation(2, imagePath, cardImage)) {
+        finishCard();
         return {};
+    }
     const std::string resultPath = cardImage + kResultSuffix;
     // Whatever an earlier card of this name left must not pass for this card's result.
     fs::remove(resultPath, ec);
@@ -315,6 +329,15 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
     QProcess analyser;
     analyser.setStandardOutputFile(QProcess::nullDevice());
     analyser.setStandardErrorFile(QProcess::nullDevice());
+    // The analyser ends with this copy, however this copy ends: a copy killed in the middle of
+    // a card leaves no analyser behind. (The signal is sent when the thread that started it
+    // ends: this, the window's thread, ends only with the process.)
+    const pid_t self = ::getpid();
+    analyser.setChildProcessModifier([self] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self)
+            ::_exit(127);
+    });
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -325,6 +348,10 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
         platform::msgBox(text::kAnalyserNotStarted + program, platform::MsgButtons::Ok,
                          platform::MsgIcon::Critical, text::kAnalyserTitle, 1, this);
         return AnalyserRun::NotStarted;
+    }
+    if (!markerPath_.empty()) {
+        marker_.analyser = runningProcess(analyser.processId()).value_or(ProcessId{});
+        writeCardMarker(markerPath_, marker_);
     }
     limit.start(analyserSeconds_ * 1000);
     if (analyser.state() != QProcess::NotRunning)
@@ -360,6 +387,48 @@ void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string
         const std::string file = paths::join(cardFolder, name);
         if (paths::fileExists(file))
             FileOperation(2, file, errorFolder);
+    }
+}
+
+void fomImg3::markCard(const std::string &cardImage, const std::string &sourcePath)
+{
+    markerPath_ = markerPath(cardImage);
+    marker_ = CardMarker{thisProcess(), {}, sourcePath};
+    // Without its mark the card is still analysed and sent; only a kill in its middle would go
+    // unreported.
+    writeCardMarker(markerPath_, marker_);
+}
+
+void fomImg3::finishCard()
+{
+    if (markerPath_.empty())
+        return;
+    std::error_code ec;
+    fs::remove(markerPath_, ec);
+    markerPath_.clear();
+}
+
+void fomImg3::recoverInterruptedCards()
+{
+    const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
+    const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
+    for (const std::string &imageName : markedImages(cardFolder)) {
+        const std::string image = paths::join(cardFolder, imageName);
+        const std::string marker = markerPath(image);
+        const CardMarker mark = readCardMarker(marker).value_or(CardMarker{});
+        if (isRunning(mark.owner))
+            continue;
+        // The analyser of the killed copy ends with it; should it still be at work, it is ended
+        // here before its files are touched.
+        endProcess(mark.analyser, 5000);
+        std::error_code ec;
+        fs::create_directories(errorFolder, ec);
+        SendCopyData(FailedCardText(text::kInterrupted.toStdString()));
+        if (paths::fileExists(image))
+            moveToErrorFolder(cardFolder, imageName);
+        else if (!mark.sourcePath.empty() && paths::fileExists(mark.sourcePath))
+            FileOperation(2, mark.sourcePath, errorFolder + "/"); // killed before the move
+        fs::remove(marker, ec);
     }
 }
 

@@ -2,6 +2,7 @@
 // fomImg3: the dispatcher's window. Its load step does the whole run for one scanned card image:
 // size check, the move into the card folder, the analyser, the card message to the scoring
 // window and the error folder; one second later the end timer closes it.
+#include "CardMarker.h"
 #include "platform/messaging.h"
 
 #include <QString>
@@ -75,6 +76,11 @@ private:
     void releaseLock();
     Handle waitForScoringWindow(const std::string &ownFolder, std::string *installFolder);
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
+    // Reports and parks the cards that a copy killed in their middle left marked.
+    void recoverInterruptedCards();
+    void markCard(const std::string &cardImage, const std::string &sourcePath);
+    // The card is done with: its mark goes (before the lock is given up).
+    void finishCard();
     void endLoad(const QString &error);
 
     QString commandLine_;
@@ -85,6 +91,9 @@ private:
     bool topMost_ = false;
     QString keptError_;
     int analyserSeconds_ = 30;
+    // The mark of the card at work ("" when none) and what it says.
+    std::string markerPath_;
+    CardMarker marker_;
 };
 
 } // namespace scandock

@@ -2,6 +2,7 @@
 // scoring program: the real analyser on synthetic cards, stand-in programs for the analyser's
 // odd cases, and the program itself started as a process.
 #include "CardImage.h"
+#include "CardMarker.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
 
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <sys/stat.h>
+
 using namespace scandock;
 using platform::messaging::Message;
 using platform::messaging::WindowRegistration;
@@ -27,16 +31,31 @@ const QString kTimeoutText = QStringLiteral("画像の解析が制限時間 (%1 
 const QString kNameTooLongText =
     QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Whether process pid has the lock file at path open: while the test holds the lock, that is a
 // copy waiting for it.
 bool waitsForLock(qint64 pid, const QString &path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    for (const QFileInfo &fd :
+         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         if (fd.symLinkTarget() == target)
             return true;
     return false;
+}
+
+// Whether the process runs (a zombie left for its parent to collect does not).
+bool processRuns(qint64 pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
 }
 
 // The scoring program's side: a main window whose receive box's handle is published.
@@ -63,12 +82,6 @@ struct ScoringWindow
     QList<Message> messages;
     QList<bool> topMostAtReceipt;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -211,6 +224,7 @@ private slots:
     void programWaitsForRunningCopy();
     void lockFreeOnceCardIsSent();
     void copiesStartedTogetherEachDeliverOnce();
+    void interruptedCardIsReportedNextRun();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -626,6 +640,68 @@ void TestScandockRun::copiesStartedTogetherEachDeliverOnce()
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(got, expected);
+}
+
+void TestScandockRun::interruptedCardIsReportedNextRun()
+{
+    // A copy is killed while its analyser works on a card: the analyser goes with it, and the
+    // next copy tells the scoring window and parks the card's files; finished cards, and a card
+    // whose copy still runs, stay as they are.
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns();
+    // The dispatcher runs from the stand-ins' folder, so it starts the stand-in analyser. That
+    // one tells its number and waits on a pipe the test never writes to.
+    QVERIFY(QFile::copy(realBin() + "/Scandock", bin + "/Scandock"));
+    QVERIFY(::mkfifo(QFile::encodeName(bin + "/hold").constData(), 0600) == 0);
+    writeAll(bin + "/Punkta", "#!/bin/sh\nd=$(dirname \"$0\")\necho $$ > \"$d/analyser.tmp\"\n"
+                              "mv \"$d/analyser.tmp\" \"$d/analyser.pid\"\nread x < \"$d/hold\"\n");
+    writeAll(card("done.jpg"), "finished card");
+    writeAll(card("done.jpg_output.txt"), resultFile(std::string(138, '0')));
+    writeAll(card("busy.jpg"), "a card another copy works on");
+    QVERIFY(writeCardMarker(card("busy.jpg.working").toStdString(), {thisProcess(), {}, ""}));
+    const QString image = scanFolder() + "/killed.jpg";
+    writeAll(image, QByteArray(5000, 'k'));
+
+    QProcess copy;
+    copy.start(bin + "/Scandock", {image});
+    QVERIFY(copy.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin + "/analyser.pid"), 60000);
+    const qint64 analyser = readAll(bin + "/analyser.pid").trimmed().toLongLong();
+    QVERIFY(analyser > 0);
+    const auto leftOver = qScopeGuard([&] {
+        if (processRuns(analyser))
+            ::kill(pid_t(analyser), SIGKILL);
+    });
+    QVERIFY(processRuns(analyser));
+    QVERIFY(QFile::exists(card("killed.jpg")));
+    copy.kill();
+    QVERIFY(copy.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(analyser), 10000);
+    QVERIFY(QFile::exists(card("killed.jpg.working")));
+    QCOMPARE(scoring_->messages.size(), 0);
+
+    // The next copy, with a card of its own.
+    writeAll(bin + "/Punkta", "#!/bin/sh\ncp \"$(dirname \"$0\")/result.txt\" \"$2\"\n");
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '1')));
+    const QString next = scanFolder() + "/next.jpg";
+    writeAll(next, QByteArray(5000, 'n'));
+    fomImg3 w(next, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(scoring_->messages.size(), 2);
+    QCOMPARE(scoring_->messages[0].data,
+             "-1" + testsupport::cp932(QStringLiteral("前回の読取りが中断されました")) + '\0');
+    QCOMPARE(scoring_->messages[1].data, QByteArray(138, '9') + "\bnext" + '\0');
+    QCOMPARE(readAll(errCard("killed.jpg")), QByteArray(5000, 'k'));
+    for (const char *f : {"killed.jpg", "killed.jpg.working", "next.jpg.working"})
+        QVERIFY2(!QFile::exists(card(f)), f);
+    QVERIFY(!QFile::exists(errCard("killed.jpg.working")));
+    QCOMPARE(readAll(card("done.jpg")), QByteArray("finished card"));
+    QVERIFY(QFile::exists(card("done.jpg_output.txt")));
+    QVERIFY(QFile::exists(card("busy.jpg")));
+    QVERIFY(QFile::exists(card("busy.jpg.working")));
+    QVERIFY(QFile::exists(card("next.jpg")));
 }
 
 QTEST_MAIN(TestScandockRun)
