@@ -1,6 +1,8 @@
 #include "ImageDecoder.h"
 
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -128,15 +130,43 @@ bool pngToBgr(png_structp png, png_infop info, png_infop end, PngSource *src, cv
     return true;
 }
 
-bool pngHeight(std::string_view bytes, std::size_t *height)
+std::optional<cv::Size> jpegHeaderSize(std::string_view bytes)
 {
-    // IHDR follows the signature: length, "IHDR", width, height (big-endian).
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    volatile long long width = 0, height = 0;
+    if (setjmp(err.jump) == 0) {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
+        // Reads the markers up to the start of the picture data, nothing of the data itself.
+        jpeg_read_header(&cinfo, TRUE);
+        width = cinfo.image_width;
+        height = cinfo.image_height;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return std::nullopt;
+    return cv::Size(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<cv::Size> pngHeaderSize(std::string_view bytes)
+{
+    // IHDR follows the signature: length, "IHDR", width, height (big-endian, at most 2^31 - 1).
     if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR")
-        return false;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + 20;
-    *height = (std::size_t(p[0]) << 24) | (std::size_t(p[1]) << 16) | (std::size_t(p[2]) << 8) |
-              std::size_t(p[3]);
-    return *height > 0 && *height <= std::size_t(kMaxSide);
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + 16;
+    const auto number = [](const unsigned char *q) {
+        return (std::uint32_t(q[0]) << 24) | (std::uint32_t(q[1]) << 16) |
+               (std::uint32_t(q[2]) << 8) | std::uint32_t(q[3]);
+    };
+    const std::uint32_t width = number(p), height = number(p + 4);
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return std::nullopt;
+    return cv::Size(static_cast<int>(width), static_cast<int>(height));
 }
 
 bool readWholeFile(const std::string &path, std::string *bytes)
@@ -177,9 +207,10 @@ cv::Mat decodeJpeg(std::string_view bytes)
 
 cv::Mat decodePng(std::string_view bytes)
 {
-    std::size_t height = 0;
-    if (imageFormat(bytes) != ImageFormat::Png || !pngHeight(bytes, &height))
+    const auto size = imageFormat(bytes) == ImageFormat::Png ? pngHeaderSize(bytes) : std::nullopt;
+    if (!size || size->height > kMaxSide)
         return {};
+    const auto height = static_cast<std::size_t>(size->height);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return {};
@@ -193,11 +224,35 @@ cv::Mat decodePng(std::string_view bytes)
     return ok ? image : cv::Mat();
 }
 
-cv::Mat readImageFile(const std::string &path, const OtherDecoder &other)
+std::optional<cv::Size> headerSize(std::string_view bytes)
 {
+    switch (imageFormat(bytes)) {
+    case ImageFormat::Jpeg:
+        return jpegHeaderSize(bytes);
+    case ImageFormat::Png:
+        return pngHeaderSize(bytes);
+    case ImageFormat::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+cv::Mat readImageFile(const std::string &path, const OtherDecoder &other, long long maxPixels,
+                      cv::Size *refused)
+{
+    if (refused)
+        *refused = cv::Size();
     std::string bytes;
     if (!readWholeFile(path, &bytes))
         return {};
+    if (maxPixels > 0) {
+        if (const auto size = headerSize(bytes);
+            size && static_cast<long long>(size->width) * size->height > maxPixels) {
+            if (refused)
+                *refused = *size;
+            return {};
+        }
+    }
     cv::Mat image;
     switch (imageFormat(bytes)) {
     case ImageFormat::Jpeg:

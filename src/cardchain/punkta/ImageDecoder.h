@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,18 @@ ImageFormat imageFormat(std::string_view bytes);
 cv::Mat decodeJpeg(std::string_view bytes);
 cv::Mat decodePng(std::string_view bytes);
 
+// The width and height a JPEG or PNG file's header gives, read without decoding the picture;
+// nullopt for another format or a header that does not read.
+std::optional<cv::Size> headerSize(std::string_view bytes);
+
 // Reads the image file at path. A file that is neither JPEG nor PNG, or that the decoders here
 // cannot read, goes to other (when given); empty when nothing reads it.
+//
+// With maxPixels above 0, a JPEG or PNG file whose header gives more pixels than that is not
+// decoded: the result is empty and *refused (when given) holds the header's size. Otherwise
+// *refused is left empty.
 using OtherDecoder = std::function<cv::Mat(const std::string &path)>;
-cv::Mat readImageFile(const std::string &path, const OtherDecoder &other);
+cv::Mat readImageFile(const std::string &path, const OtherDecoder &other, long long maxPixels = 0,
+                      cv::Size *refused = nullptr);
 
 } // namespace punkta

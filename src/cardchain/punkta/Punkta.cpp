@@ -55,6 +55,29 @@ int referenceLength(int WIDTH, int imageWidth)
     return WIDTH != 0 ? WIDTH : imageWidth * 235 / 297;
 }
 
+namespace {
+
+// An image too large to decode is a card not read: the result tells its size, the log and the
+// trace say why. The run counts as an analysis (exit code 0).
+int refuseLargeImage(const cv::Size &size, const std::string &resultPath,
+                     const std::string &logPath, std::ostream &out)
+{
+    const std::string why = Trace::format("image too large: %d x %d pixels, more than %lld",
+                                          size.width, size.height, kMaxImagePixels);
+    out << why << '\n';
+    const platform::safesave::Result log = platform::safesave::saveFile(logPath, why + "\r\n");
+    if (!log.ok)
+        out << "Couldn't create " << logPath << " (" << log.message << ")\n";
+    const bool written = writeResultFile(
+        resultPath, {"-1", Trace::format("画像が大きすぎます (%d x %d)", size.width, size.height)});
+    if (!written)
+        out << "\nCouldn't write " << resultPath << '\n';
+    out.flush();
+    return written ? 0 : -1;
+}
+
+} // namespace
+
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
               std::ostream &out, RunHost *host)
 {
@@ -74,9 +97,13 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     out << "log: " << logPath << '\n';
 
     // Loaded as stored: no turning by the file's orientation tag.
-    const cv::Mat image = readImageFile(imagePath, [host](const std::string &path) {
-        return host ? host->readOtherImage(path) : cv::Mat();
-    });
+    cv::Size refused;
+    const cv::Mat image = readImageFile(
+        imagePath,
+        [host](const std::string &path) { return host ? host->readOtherImage(path) : cv::Mat(); },
+        kMaxImagePixels, &refused);
+    if (!refused.empty())
+        return refuseLargeImage(refused, resultPath, logPath, out);
     if (image.empty()) {
         out << "Couldn't load " << imagePath << '\n';
         out.flush();
@@ -101,8 +128,8 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::packaged_task<void()> prepareTurned(
         [&] { turnedPicture = prepareCard(turnHalf(image), params); });
     std::future<void> preparingTurned = prepareTurned.get_future();
-    SquareSearch search(image, true,
-                        {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
+    SquareSearch search(
+        image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();

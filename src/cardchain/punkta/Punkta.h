@@ -14,6 +14,11 @@ namespace punkta {
 inline constexpr const char *kResultSuffix = ".out.txt";
 inline constexpr const char *kLogSuffix = ".out.log";
 
+// The most pixels an image may have. No card scan comes near it (a whole A4 page at 600 dpi has
+// 35 million); a file whose header claims more is not decoded, so a small file cannot make the
+// analyser take gigabytes and minutes. It gets a result of its own instead.
+inline constexpr long long kMaxImagePixels = 40'000'000;
+
 // The reference length w: WIDTH, or when it is 0, derived from the image width.
 int referenceLength(int WIDTH, int imageWidth);
 

@@ -5,12 +5,16 @@
 
 #include <opencv2/core/utils/logger.hpp>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 int main(int argc, char *argv[])
 {
     // The trace on standard output is the program's only talk; no library warnings beside it.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    // Pictures of other formats are read by OpenCV, held to the same size as the ones read here.
+    setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(punkta::kMaxImagePixels).c_str(), 1);
     punkta::keepFreedMemory();
     std::vector<std::string> args(argv, argv + argc);
     punkta::ModuleHost host(platform::paths::executableFolder(), std::cerr);

@@ -231,6 +231,8 @@ private slots:
     void orientationTagIgnored();
     void otherFilesGoToOtherDecoder();
     void damagedFiles();
+    void sizeFromHeader_data();
+    void sizeFromHeader();
 };
 
 void TestPunktaDecoder::jpegLikeOpenCv_data()
@@ -366,6 +368,59 @@ void TestPunktaDecoder::damagedFiles()
         QVERIFY2(readImageFile(path(name).toStdString(), nullptr).empty(), name);
         QVERIFY2(cv::imread(path(name).toStdString(), kReadFlags).empty(), name);
     }
+}
+
+void TestPunktaDecoder::sizeFromHeader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<long long>("maxPixels");
+    QTest::addColumn<bool>("decoded");
+    // A 30 x 20 picture: 600 pixels.
+    for (const char *name : {"small.jpg", "small.png"}) {
+        QTest::addRow("%s, no limit", name) << name << 0LL << true;
+        QTest::addRow("%s, at the limit", name) << name << 600LL << true;
+        QTest::addRow("%s, one pixel over", name) << name << 599LL << false;
+    }
+}
+
+void TestPunktaDecoder::sizeFromHeader()
+{
+    // The size is read from the header alone; a picture over the limit is never decoded, not
+    // even by the other decoder.
+    QFETCH(QString, name);
+    QFETCH(long long, maxPixels);
+    QFETCH(bool, decoded);
+    const cv::Mat picture = testPicture(30, 20);
+    QVERIFY(cv::imwrite(path(name).toStdString(), picture));
+    const QByteArray bytes = readBytes(path(name));
+    const auto size = punkta::headerSize(bytes.toStdString());
+    QVERIFY(size.has_value());
+    QCOMPARE(*size, cv::Size(30, 20));
+    // The header alone is enough: for a PNG its first chunk, for a JPEG the markers up to the
+    // start of the picture data.
+    qsizetype headerBytes = 24;
+    if (name.endsWith(".jpg")) {
+        const qsizetype scan = bytes.indexOf("\xFF\xDA");
+        QVERIFY(scan > 0);
+        headerBytes = scan + 2 + (uchar(bytes[scan + 2]) << 8 | uchar(bytes[scan + 3]));
+    }
+    QCOMPARE(punkta::headerSize(bytes.left(headerBytes).toStdString()), size);
+
+    int others = 0;
+    cv::Size refused(-1, -1);
+    const cv::Mat image = readImageFile(
+        path(name).toStdString(),
+        [&](const std::string &) {
+            ++others;
+            return cv::Mat();
+        },
+        maxPixels, &refused);
+    QCOMPARE(others, 0);
+    QCOMPARE(image.empty(), !decoded);
+    QCOMPARE(refused, decoded ? cv::Size() : cv::Size(30, 20));
+    // Neither a header of another format nor one cut short gives a size.
+    QVERIFY(!punkta::headerSize("BM" + std::string(40, '\0')));
+    QVERIFY(!punkta::headerSize(bytes.left(name.endsWith(".png") ? 20 : 10).toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TestPunktaDecoder)

@@ -5,14 +5,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <opencv2/imgcodecs.hpp>
+
+#include <sys/resource.h>
+
 namespace {
 
 const char *const kSample = "sample";
+// The address space the analyser gets for a picture it must refuse unread.
+constexpr rlim_t kRunAddressSpace = rlim_t(512) << 20;
 
 std::string sampleGrid()
 {
@@ -144,6 +151,8 @@ private slots:
     void otherFormatsThroughCodecModule();
     void jpegAndPngNeedNoModule();
     void startsWithoutCodecOrWindowLibraries();
+    void oversizedImageIsRefused_data();
+    void oversizedImageIsRefused();
 };
 
 void TestPunktaRun::readsCard_data()
@@ -514,6 +523,40 @@ void TestPunktaRun::startsWithoutCodecOrWindowLibraries()
     QVERIFY(libraries.contains("libopencv_core"));
     for (const char *unwanted : {"opencv_imgcodecs", "opencv_highgui", "libQt", "gdal"})
         QVERIFY2(!libraries.contains(unwanted), unwanted);
+}
+
+void TestPunktaRun::oversizedImageIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << "huge.jpg";
+    QTest::newRow("PNG") << "huge.png";
+}
+
+void TestPunktaRun::oversizedImageIsRefused()
+{
+    // A small file whose picture is 6000 x 8000 pixels: it is not decoded, and the card is
+    // reported with the picture's size, so it reaches the operator instead of taking minutes and
+    // gigabytes.
+    QFETCH(QString, name);
+    const QString img = work_->filePath(name);
+    QVERIFY(cv::imwrite(img.toStdString(), cv::Mat(8000, 6000, CV_8UC1, cv::Scalar(255))));
+    QVERIFY(QFileInfo(img).size() < 1000 * 1000);
+    // The picture alone would take 144 MB once decoded, its analysis gigabytes: the run must do
+    // in far less address space than that.
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{kRunAddressSpace, kRunAddressSpace};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(punkta(), {img});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(readAll(img + ".out.txt"),
+             notRead(QStringLiteral("画像が大きすぎます (6000 x 8000)")));
+    const QByteArray why = "image too large: 6000 x 8000 pixels, more than 40000000";
+    QCOMPARE(readAll(img + ".out.log"), why + "\r\n");
+    QVERIFY(p.readAllStandardOutput().contains(why + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPunktaRun)
