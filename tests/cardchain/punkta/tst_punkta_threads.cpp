@@ -78,6 +78,8 @@ private slots:
     void debugWindowsSeeBothPasses();
     void edgePassAsOpenCv_data();
     void edgePassAsOpenCv();
+    void sameBytesAsRecorded_data() { sameBytesOnOneThreadAndSeveral_data(); }
+    void sameBytesAsRecorded();
 };
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
@@ -117,6 +119,38 @@ void TestPunktaThreads::sameBytesOnOneThreadAndSeveral()
         QCOMPARE(several.log, one.log);
         QCOMPARE(several.trace, one.trace);
     }
+}
+
+void TestPunktaThreads::sameBytesAsRecorded()
+{
+    // The result, the log and the trace of the analysis (after its lines naming the files) are
+    // the bytes recorded in recorded/: a change of how the analysis is worked out changes none of
+    // them. The cards are PNG files, so every decoder gives the same pixels.
+    QFETCH(bool, turned);
+    QFETCH(double, scale);
+    QFETCH(bool, allPointFrames);
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
+    drawing.turned = turned;
+    drawing.scale = scale;
+    if (!allPointFrames)
+        drawing.pointFrames = {true, false, true, true};
+    const QString image = dir_.filePath("card.png");
+    QVERIFY(cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)));
+    const RunFiles r = analyse(image, cv::getNumThreads());
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray log = "\nlog: " + image.toUtf8() + ".out.log\n";
+    QVERIFY(r.trace.contains(log));
+    const QByteArray trace = r.trace.mid(r.trace.indexOf(log) + log.size());
+
+    const QString recorded = qEnvironmentVariable("TRIAL_SOURCE_DIR") +
+                             "/tests/cardchain/punkta/recorded/" +
+                             QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QLatin1String(", "), QLatin1String("-"))
+                                 .replace(' ', '-');
+    QCOMPARE(r.result, readBytes(recorded + ".out.txt"));
+    QCOMPARE(r.log, readBytes(recorded + ".out.log"));
+    QCOMPARE(trace, readBytes(recorded + ".trace"));
 }
 
 void TestPunktaThreads::squaresInPassOrder()
