@@ -2,23 +2,18 @@
 // so that it needs its second pass), each figure beside its floor measured in the same run:
 //  - Punkta as a process, per card, against a process that links only OpenCV core and image
 //    processing and decodes the same image (bound: 2 times);
-//  - the analysis in one process, with the memory settings the program uses, against decoding
-//    the image alone (bound: 15 times).
+//  - the analysis in one process against decoding the image alone (bound: 15 times).
 // Prints the medians and their ratios.
 //
-// Then each routine of the analyser's own against the library routine it stands for, in the same
-// run, beside the whole analysis time:
-//  - the derivatives of the edge pass (sobelGradient against two cv::Sobel calls) and its edges
-//    (cannyEdges against cv::Canny), per analysis: six channels (three of the card, three of the
-//    turned card), timed one call at a time on one thread as the search runs them;
-//  - the memory settings (keepFreedMemory) against plain allocation: one analysis in a fresh
-//    process of its own, as the program runs it.
-// A routine of our own is worth keeping only where it saves a tenth of the analysis or more.
+// Then the analyser's own routine against the library routine it stands for, in the same run,
+// beside the whole analysis time: the derivatives of the edge pass (sobelGradient against two
+// cv::Sobel calls), per analysis: six channels (three of the card, three of the turned card),
+// timed one call at a time on one thread as the search runs them. A routine of our own is worth
+// keeping only where it saves a tenth of the analysis or more.
 #include "CardImage.h"
 #include "cardchain/punkta/EdgeGradient.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
-#include "cardchain/punkta/ThreadHeap.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -82,51 +77,6 @@ const char *verdict(double ratio, double bound)
     return ratio <= bound ? "within" : "OVER";
 }
 
-// Runs a program to its end and reads the number it prints; negative when it fails.
-double runForNumber(const std::vector<std::string> &args)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return std::atof(text.c_str());
-}
-
-// One analysis in this fresh process, with the program's memory settings or without; prints its
-// time in milliseconds.
-int analyseOnce(const std::string &image, bool keepMemory)
-{
-    if (keepMemory)
-        punkta::keepFreedMemory();
-    const std::string folder = std::filesystem::path(image).parent_path().string();
-    std::ostringstream trace;
-    const auto t0 = std::chrono::steady_clock::now();
-    const int code = punkta::runPunkta({"Punkta", image}, folder, trace);
-    const auto t1 = std::chrono::steady_clock::now();
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
-    return code == 0 ? 0 : 1;
-}
-
 // The channels the square search works on: each colour channel of the card, and of the card
 // turned by 180 degrees, taken down to half size and back up.
 std::vector<cv::Mat> searchPlanes(const cv::Mat &colour)
@@ -151,31 +101,20 @@ struct Pair
 
 // Our routine and the library's on every plane, one call at a time on one thread as the search
 // runs them (OpenCV's own threads off): the median time of all planes together, each way.
-Pair edgePassTimes(int runs, const std::vector<cv::Mat> &planes, bool canny)
+Pair derivativeTimes(int runs, const std::vector<cv::Mat> &planes)
 {
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    std::vector<cv::Mat> dx(planes.size()), dy(planes.size());
-    for (std::size_t i = 0; i < planes.size(); ++i)
-        punkta::sobelGradient(planes[i], dx[i], dy[i]);
-    cv::Mat a, b, edges;
+    cv::Mat a, b;
     Pair p;
     p.ours = medianMs(runs, [&] {
-        for (std::size_t i = 0; i < planes.size(); ++i) {
-            if (canny)
-                punkta::cannyEdges(dx[i], dy[i], edges, 0, 50);
-            else
-                punkta::sobelGradient(planes[i], a, b);
-        }
+        for (const cv::Mat &plane : planes)
+            punkta::sobelGradient(plane, a, b);
     });
     p.library = medianMs(runs, [&] {
-        for (std::size_t i = 0; i < planes.size(); ++i) {
-            if (canny) {
-                cv::Canny(dx[i], dy[i], edges, 0, 50);
-            } else {
-                cv::Sobel(planes[i], a, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
-                cv::Sobel(planes[i], b, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
-            }
+        for (const cv::Mat &plane : planes) {
+            cv::Sobel(plane, a, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
+            cv::Sobel(plane, b, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
         }
     });
     cv::setNumThreads(threads);
@@ -195,9 +134,6 @@ void printPair(const char *what, const Pair &p, double analysis)
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && std::string(argv[1]) == "--analyse-once")
-        return analyseOnce(argv[2], std::string(argv[3]) == "keep");
-    punkta::keepFreedMemory(); // as the program does at its start
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("bench_punkta_" + std::to_string(::getpid()));
@@ -273,24 +209,7 @@ int main(int argc, char *argv[])
         uprightAnalysis, threads, oneThread, oneThread / 10);
     uprightAnalysis = oneThread;
     const std::vector<cv::Mat> planes = searchPlanes(punkta::readImageFile(upright, nullptr));
-    printPair("edge derivatives (6 channels)", edgePassTimes(runs, planes, false), uprightAnalysis);
-    printPair("edge joining, Canny (6 channels)", edgePassTimes(runs, planes, true),
-              uprightAnalysis);
-    // One fresh process with the settings, one without, by turns, so that the machine's load
-    // falls alike on both.
-    std::vector<double> keepTimes, plainTimes;
-    for (int i = 0; i < runs; ++i)
-        for (const bool keep : {true, false}) {
-            const double t = runForNumber(
-                {"/proc/self/exe", "--analyse-once", upright, keep ? "keep" : "plain"});
-            if (t < 0)
-                ++failures;
-            (keep ? keepTimes : plainTimes).push_back(t);
-        }
-    std::sort(keepTimes.begin(), keepTimes.end());
-    std::sort(plainTimes.begin(), plainTimes.end());
-    const Pair heap{keepTimes[keepTimes.size() / 2], plainTimes[plainTimes.size() / 2]};
-    printPair("memory settings (fresh process)", heap, uprightAnalysis);
+    printPair("edge derivatives (6 channels)", derivativeTimes(runs, planes), uprightAnalysis);
 
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);

@@ -2,7 +2,6 @@
 
 #include "EdgeGradient.h"
 #include "PunchCells.h"
-#include "ThreadHeap.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -130,7 +129,7 @@ std::vector<Square> squaresOf(const cv::Mat &gray)
 std::vector<Square> edgeSquares(const Channel &c)
 {
     cv::Mat edges;
-    cannyEdges(c.dx, c.dy, edges, 0, 50);
+    cv::Canny(c.dx, c.dy, edges, 0, 50);
     cv::dilate(edges, edges, cv::Mat());
     return squaresOf(edges);
 }
@@ -193,7 +192,6 @@ struct SquareSearch::State
     // Takes jobs in order until none is left.
     void work()
     {
-        prepareThreadHeap();
         for (std::size_t i = nextSide++; i < sideWork.size(); i = nextSide++)
             sideWork[i]();
         for (int i = next++; i < static_cast<int>(jobs.size()); i = next++)

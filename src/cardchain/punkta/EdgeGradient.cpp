@@ -1,7 +1,6 @@
 #include "EdgeGradient.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace punkta {
@@ -38,96 +37,9 @@ void sobelGradient(const cv::Mat &plane, cv::Mat &dx, cv::Mat &dy)
         short *oy = dy.ptr<short>(y);
         for (int x = 0; x < w; ++x) {
             ox[x] = static_cast<short>(s[x + 2] - s[x - 2] + 2 * (s[x + 1] - s[x - 1]));
-            oy[x] = static_cast<short>(d[x - 2] + 4 * d[x - 1] + 6 * d[x] + 4 * d[x + 1] + d[x + 2]);
+            oy[x] =
+                static_cast<short>(d[x - 2] + 4 * d[x - 1] + 6 * d[x] + 4 * d[x + 1] + d[x + 2]);
         }
-    }
-}
-
-void cannyEdges(const cv::Mat &dx, const cv::Mat &dy, cv::Mat &edges, int low, int high)
-{
-    CV_Assert(dx.type() == CV_16SC1 && dy.type() == CV_16SC1 && dx.size() == dy.size());
-    const int w = dx.cols, h = dx.rows;
-    edges.create(dx.size(), CV_8UC1);
-    if (w == 0 || h == 0)
-        return;
-    // Magnitudes of three rows (above, this, below), each with a zero on either side; rows
-    // outside the image are zero.
-    const std::size_t stride = std::size_t(w) + 2;
-    std::vector<int> rows(3 * stride, 0);
-    const auto magnitudes = [&](int y, int *m) {
-        if (y >= h) {
-            std::fill(m - 1, m + w + 1, 0);
-            return;
-        }
-        const short *a = dx.ptr<short>(y);
-        const short *b = dy.ptr<short>(y);
-        for (int x = 0; x < w; ++x)
-            m[x] = std::abs(int(a[x])) + std::abs(int(b[x]));
-    };
-    int *above = rows.data() + 1;
-    int *here = above + stride;
-    int *below = here + stride;
-    magnitudes(0, here);
-
-    // Per pixel: 0 a candidate not yet joined to an edge, 1 no edge, 2 an edge; a border of 1
-    // around the image so the joining never leaves it.
-    const std::size_t mapStride = std::size_t(w) + 2;
-    std::vector<uchar> map(mapStride * (std::size_t(h) + 2), 1);
-    std::vector<uchar *> stack;
-    // tan(22.5 degrees) in 15-bit fixed point.
-    constexpr int kTan22 = 13573;
-    for (int y = 0; y < h; ++y) {
-        magnitudes(y + 1, below);
-        const short *a = dx.ptr<short>(y);
-        const short *b = dy.ptr<short>(y);
-        uchar *out = map.data() + (std::size_t(y) + 1) * mapStride + 1;
-        for (int x = 0; x < w; ++x) {
-            const int m = here[x];
-            if (m <= low)
-                continue;
-            const int xs = a[x], ys = b[x];
-            const long long ax = std::abs(xs);
-            const long long ay = static_cast<long long>(std::abs(ys)) << 15;
-            const long long tan22x = ax * kTan22;
-            bool peak;
-            if (ay < tan22x) {
-                peak = m > here[x - 1] && m >= here[x + 1];
-            } else if (ay > tan22x + (ax << 16)) {
-                peak = m > above[x] && m >= below[x];
-            } else {
-                const int s = (xs ^ ys) < 0 ? -1 : 1;
-                peak = m > above[x - s] && m > below[x + s];
-            }
-            if (!peak)
-                continue;
-            if (m > high) {
-                out[x] = 2;
-                stack.push_back(out + x);
-            } else {
-                out[x] = 0;
-            }
-        }
-        std::swap(above, here);
-        std::swap(here, below);
-    }
-
-    // Candidates joined to an edge through their eight neighbours become edges.
-    const std::ptrdiff_t s = static_cast<std::ptrdiff_t>(mapStride);
-    const std::ptrdiff_t around[8] = {-s - 1, -s, -s + 1, -1, 1, s - 1, s, s + 1};
-    while (!stack.empty()) {
-        uchar *p = stack.back();
-        stack.pop_back();
-        for (const std::ptrdiff_t d : around)
-            if (p[d] == 0) {
-                p[d] = 2;
-                stack.push_back(p + d);
-            }
-    }
-    for (int y = 0; y < h; ++y) {
-        const uchar *in = map.data() + (std::size_t(y) + 1) * mapStride + 1;
-        uchar *o = edges.ptr(y);
-        for (int x = 0; x < w; ++x)
-            o[x] = in[x] == 2 ? 255 : 0;
     }
 }
 

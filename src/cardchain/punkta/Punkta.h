@@ -2,7 +2,6 @@
 // The run of the card-image analyser: one image per run. Arguments are the image path and,
 // optionally, the result path; the log is written beside the image.
 #include "CardFrames.h"
-#include "ThreadHeap.h"
 
 #include <ostream>
 #include <string>

@@ -15,7 +15,6 @@ int main(int argc, char *argv[])
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     // Pictures of other formats are read by OpenCV, held to the same size as the ones read here.
     setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(punkta::kMaxImagePixels).c_str(), 1);
-    punkta::keepFreedMemory();
     std::vector<std::string> args(argv, argv + argc);
     punkta::ModuleHost host(platform::paths::executableFolder(), std::cerr);
     return punkta::runPunkta(args, platform::paths::programFolder(), std::cout, &host);

@@ -434,8 +434,7 @@ void TestPunktaThreads::edgePassAsOpenCv_data()
 
 void TestPunktaThreads::edgePassAsOpenCv()
 {
-    // The derivatives are those of the 5 x 5 Sobel filter, and the edges those of OpenCV's
-    // Canny, for the search's thresholds and others (every tie between neighbours counts).
+    // The derivatives are those of the 5 x 5 Sobel filter, pixel for pixel.
     QFETCH(cv::Mat, plane);
     cv::Mat dx, dy, sobelX, sobelY;
     punkta::sobelGradient(plane, dx, dy);
@@ -444,12 +443,6 @@ void TestPunktaThreads::edgePassAsOpenCv()
     QCOMPARE(dx.type(), CV_16SC1);
     QCOMPARE(cv::countNonZero(dx != sobelX), 0);
     QCOMPARE(cv::countNonZero(dy != sobelY), 0);
-    for (const auto &[low, high] : {std::pair(0, 50), std::pair(0, 0), std::pair(40, 400)}) {
-        cv::Mat edges, expected;
-        punkta::cannyEdges(dx, dy, edges, low, high);
-        cv::Canny(sobelX, sobelY, expected, low, high);
-        QCOMPARE(cv::countNonZero(edges != expected), 0);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestPunktaThreads)
