@@ -2,6 +2,7 @@
 
 #include "TopMost.h"
 #include "paths.h"
+#include "processes.h"
 #include "safesave.h"
 
 #include <QEvent>
@@ -121,23 +122,11 @@ std::optional<double> processStart(pid_t pid)
         }
         return 0.0;
     }();
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (bootTime <= 0 || !std::getline(in, stat))
-        return std::nullopt;
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    // Fields after the command: state is field 3; the start time is field 22.
-    for (int i = 3; i < 22 && fields >> f; ++i) {
-    }
-    unsigned long long ticks = 0;
-    if (!(fields >> ticks))
+    const auto stat = processes::readStat(pid);
+    if (bootTime <= 0 || !stat)
         return std::nullopt;
     const long hz = ::sysconf(_SC_CLK_TCK);
-    return hz > 0 ? bootTime + double(ticks) / double(hz) : std::optional<double>();
+    return hz > 0 ? bootTime + double(stat->startTicks) / double(hz) : std::optional<double>();
 }
 
 // Whether the entry at path was written by the live process pid. An entry is written by its

@@ -1,5 +1,6 @@
 #include "CardMarker.h"
 
+#include "platform/processes.h"
 #include "platform/safesave.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <charconv>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <poll.h>
@@ -56,27 +56,11 @@ std::optional<ProcessId> runningProcess(long long pid)
 {
     if (pid <= 0)
         return std::nullopt;
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!f || !std::getline(f, stat))
+    // A zombie (or a process being taken down) runs no more.
+    const auto stat = platform::processes::readStat(pid);
+    if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->state == 'x')
         return std::nullopt;
-    // The name in brackets may hold blanks: the fields are counted after its closing bracket,
-    // from field 3 (the state) on; field 22 is the start time.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string state;
-    fields >> state;
-    if (state == "Z" || state == "X" || state == "x")
-        return std::nullopt;
-    std::string field;
-    for (int i = 4; i < 22; ++i)
-        fields >> field;
-    ProcessId p{pid, 0};
-    if (!(fields >> p.started))
-        return std::nullopt;
-    return p;
+    return ProcessId{pid, stat->startTicks};
 }
 
 bool isRunning(const ProcessId &process)

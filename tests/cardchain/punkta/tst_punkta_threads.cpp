@@ -63,6 +63,25 @@ private:
         return r;
     }
 
+    // The card of the current row of sameBytesOnOneThreadAndSeveral_data, written to name (its
+    // format by the extension); empty when it cannot be written.
+    QString rowCard(const QString &name)
+    {
+        QFETCH(bool, turned);
+        QFETCH(double, scale);
+        QFETCH(bool, allPointFrames);
+        cardimage::CardDrawing drawing;
+        drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
+        drawing.turned = turned;
+        drawing.scale = scale;
+        if (!allPointFrames)
+            drawing.pointFrames = {true, false, true, true};
+        const QString image = dir_.filePath(name);
+        if (!cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)))
+            return QString();
+        return image;
+    }
+
     QTemporaryDir dir_;
 
 private slots:
@@ -95,18 +114,9 @@ void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral()
 {
-    QFETCH(bool, turned);
-    QFETCH(double, scale);
-    QFETCH(bool, allPointFrames);
     const ThreadCount restore;
-    cardimage::CardDrawing drawing;
-    drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
-    drawing.turned = turned;
-    drawing.scale = scale;
-    if (!allPointFrames)
-        drawing.pointFrames = {true, false, true, true};
-    const QString image = dir_.filePath("card.jpg");
-    QVERIFY(cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)));
+    const QString image = rowCard("card.jpg");
+    QVERIFY(!image.isEmpty());
 
     const RunFiles one = analyse(image, 1);
     QCOMPARE(one.exitCode, 0);
@@ -126,17 +136,8 @@ void TestPunktaThreads::sameBytesAsRecorded()
     // The result, the log and the trace of the analysis (after its lines naming the files) are
     // the bytes recorded in recorded/: a change of how the analysis is worked out changes none of
     // them. The cards are PNG files, so every decoder gives the same pixels.
-    QFETCH(bool, turned);
-    QFETCH(double, scale);
-    QFETCH(bool, allPointFrames);
-    cardimage::CardDrawing drawing;
-    drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
-    drawing.turned = turned;
-    drawing.scale = scale;
-    if (!allPointFrames)
-        drawing.pointFrames = {true, false, true, true};
-    const QString image = dir_.filePath("card.png");
-    QVERIFY(cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)));
+    const QString image = rowCard("card.png");
+    QVERIFY(!image.isEmpty());
     const RunFiles r = analyse(image, cv::getNumThreads());
     QCOMPARE(r.exitCode, 0);
     const QByteArray log = "\nlog: " + image.toUtf8() + ".out.log\n";
