@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kBoxHandle = kBase + 7;
 // The handle of class button wParam (1..6), a registered window whose caption is the button's
 // caption; 0 when there is none.
 inline constexpr std::uint32_t kClassButtonHandle = kBase + 8;
+// Whether the window has finished starting and is shown: answers kDone then, kNoControl while its
+// start-up is still going on (a box of the start-up may be waiting for an answer).
+inline constexpr std::uint32_t kStartedUp = kBase + 9;
 
 inline constexpr std::int64_t kDone = 1;
 inline constexpr std::int64_t kNoControl = 0;

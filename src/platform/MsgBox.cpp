@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "messaging.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,6 +122,20 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
         QPushButton *btn = box.addButton(buttons[i].first);
         if (static_cast<int>(i) + 1 == request.defaultButton)
             box.setDefaultButton(btn);
+    }
+    // Another program may find the box by its title and press Enter in it.
+    if (auto *window = messaging::WindowRegistration::attach(&box, messaging::kMsgBoxClass)) {
+        window->setHandler([&box](const messaging::Message &m) -> std::int64_t {
+            if (m.msg != messaging::kKeyPress || m.wParam != messaging::kKeyReturn)
+                return 0;
+            box.raise();
+            box.activateWindow();
+            if (QPushButton *b = box.defaultButton())
+                b->click();
+            else
+                box.accept();
+            return 1;
+        });
     }
     box.exec();
     auto clicked = box.standardButton(box.clickedButton());

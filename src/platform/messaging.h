@@ -34,6 +34,13 @@ inline constexpr std::uint32_t kMaxData = 4096;
 // its window procedure sees anything: wParam 1 keeps the window above all others, 0 puts it back
 // among the normal windows (place and size kept). Answered by 1 when carried out.
 inline constexpr std::uint32_t kSetTopMost = 0x0300;
+// A key pressed in a window: wParam is the key (kKeyReturn: Enter). Windows that take keys this
+// way say so.
+inline constexpr std::uint32_t kKeyPress = 0x0100;
+inline constexpr std::int64_t kKeyReturn = 0x0D;
+// A box shown by platform::msgBox is a window of this class, captioned with the box's title, for
+// as long as it is open; Enter in it (kKeyPress) presses its default button and answers 1.
+inline constexpr const char *kMsgBoxClass = "MsgBox";
 inline constexpr int kSendTimeoutMs = 5000;
 inline constexpr int kFrameHeaderSize = 20;
 

@@ -133,9 +133,13 @@ void Kartolink::RunAnalyser()
     QProcess::execute(s_.analyserPath, {s_.runFolder + u'/' + s_.imageFileName, output});
 }
 
+// The scoring window may still be starting, its serial-port box open: at most 10 s.
+constexpr int kStartTries = 100;
+
 void Kartolink::ProcessCard()
 {
     CopyImageToRunFolder();
+    driver_.WaitUntilStarted(kStartTries, pause);
     driver_.TriggerMenuCommand();
     QString error;
     const ClassCounts counts = ReadVekHeader(s_.eventPath, &error);
@@ -218,6 +222,7 @@ bool findOrLaunch(Kartolink &w, const CBridgeSettings &s, BridgeLog &log)
         pause(200);
     }
     pause(s.watchSleep);
+    driver.DismissComPortDialog();
     return true;
 }
 

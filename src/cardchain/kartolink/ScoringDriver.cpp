@@ -71,7 +71,36 @@ bool ScoringDriver::LaunchScoringProgram(const QString &programPath,
         wait(100);
         log_.Log(waiting);
     }
+    DismissComPortDialog();
     return true;
+}
+
+bool ScoringDriver::DismissComPortDialog()
+{
+    const msg::Handle box =
+        msg::FindWindow(msg::kMsgBoxClass, QStringLiteral("COMﾎﾟｰﾄ使用不可").toStdString());
+    if (box == 0)
+        return false;
+    log_.Log(QStringLiteral("COMﾎﾟｰﾄ使用不可ウインドウ発見"));
+    msg::Message enter;
+    enter.msg = msg::kKeyPress;
+    enter.wParam = msg::kKeyReturn;
+    msg::send(box, enter);
+    return true;
+}
+
+// The scoring program asks about its serial port while it starts, before its window is shown; the
+// box may come up after the bridge's first look for it, so it is answered whenever it is there.
+bool ScoringDriver::WaitUntilStarted(int tries, const std::function<void(int)> &wait)
+{
+    for (int i = 0;; ++i) {
+        if (request(br::kStartedUp).value_or(0) == br::kDone)
+            return true;
+        if (i >= tries)
+            return false;
+        DismissComPortDialog();
+        wait(100);
+    }
 }
 
 bool ScoringDriver::SearchControls()

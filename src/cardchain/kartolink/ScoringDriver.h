@@ -41,6 +41,12 @@ public:
     platform::messaging::Handle target() const { return target_; }
     // Starts the scoring program without waiting and looks for its window up to 30 times.
     bool LaunchScoringProgram(const QString &programPath, const std::function<void(int)> &wait);
+    // Presses Enter in the scoring program's box "COMﾎﾟｰﾄ使用不可" when it is open; true when
+    // one was found.
+    bool DismissComPortDialog();
+    // Waits until the scoring window has finished starting, answering its serial-port box
+    // whenever one shows, at most tries × 100 ms; true when it is ready.
+    bool WaitUntilStarted(int tries, const std::function<void(int)> &wait);
     // The class, bib and name boxes; false when the window does not publish them.
     bool SearchControls();
     // Reopens the event file opened last through the file history.

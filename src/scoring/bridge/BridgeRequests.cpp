@@ -75,6 +75,10 @@ std::optional<std::int64_t> BridgeRequests::handle(const msg::Message &message)
     case br::kTypeMark:
         answer = typeMark(message.wParam);
         break;
+    case br::kStartedUp:
+        answer =
+            c_.MSFlexGrid1 && c_.MSFlexGrid1->window()->isVisible() ? br::kDone : br::kNoControl;
+        break;
     case br::kBoxHandle:
         if (message.wParam >= 0 && message.wParam < std::int64_t(boxRegs_.size())) {
             const auto i = std::size_t(message.wParam);

@@ -12,9 +12,11 @@
 #include "cardchain/kartolink/Kartolink.h"
 #include "common/EventFile.h"
 #include "common/mdlKeireki.h"
+#include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "scoring/StartupLogic.h"
 
 #include <QDir>
 #include <QProcess>
@@ -111,14 +113,25 @@ struct Scoring
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Kartolink.ini, SeidSet.ini, the current-event file and the analyser's test output.
-    void bridgeFiles(const QByteArray &output, int watchCount = 5)
+    // Kartolink.ini, SeidSet.ini, the current-event file and the analyser's output in test.txt.
+    // Unless in test mode, the analyser is a script that copies test.txt to its output path.
+    void bridgeFiles(const QByteArray &output, int watchCount = 5, bool testMode = false)
     {
+        QByteArray analyser;
+        if (!testMode) {
+            const QString script = env.writeFile(
+                "analyser.sh", "#!/bin/sh\n/bin/cp '" + env.file("Data/test.txt").toUtf8() +
+                                   "' \"$2\"\n");
+            QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+            analyser = "analyser.sh";
+        }
         env.writeFile("Kartolink.ini",
                       "[bike]\r\ninstall_folder=" + env.home().toUtf8() +
                           "/\r\nini_filename=MenuFeTR.ini\r\nappication_name=Pk98Project\r\n"
                           "[app]\r\nbike_watch_count=" +
-                          QByteArray::number(watchCount) + "\r\nbike_watch_sleep=0\r\n");
+                          QByteArray::number(watchCount) +
+                          "\r\nbike_watch_sleep=0\r\n[analyzer]\r\napplication_name=" +
+                          analyser + "\r\n");
         env.writeFile("SeidSet.ini", "6,#FALSE#\r\n");
         env.writeFile("MenuFeTR.ini", "\"" + path.toUtf8() + "\"\r\n");
         env.writeFile("Data/test.txt", output);
@@ -172,6 +185,7 @@ private slots:
     void classButtonRefusals();
     void dialogAndGoInTestMode();
     void programOnACardImage();
+    void serialPortBoxOfAStartingScoringProgram();
     void secondCopyAndMissingScoringWindow();
 };
 
@@ -325,7 +339,7 @@ void TstKartolink::classButtonRefusals()
 void TstKartolink::dialogAndGoInTestMode()
 {
     Scoring t;
-    t.bridgeFiles(analyserOutput(3, "3333333333"));
+    t.bridgeFiles(analyserOutput(3, "3333333333"), 5, true);
     BridgeLog log;
     Kartolink *w = Kartolink::start(t.env.file("Kartolink"), QStringLiteral("Kartolink"), log);
     QVERIFY(w);
@@ -389,6 +403,45 @@ void TstKartolink::programOnACardImage()
     for (const char *wanted : {"m_hTargetWnd OK", "NumberBox OK!", "クラス　[1]", "ゼッケン　[12]",
                                "スコア　[0101010101]", "一致!", "書き込みチェック用にバイナリ読込"})
         QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+}
+
+// The scoring program is still starting (its window not shown yet) and its box
+// "COMﾎﾟｰﾄ使用不可" comes up only after the bridge has started: the bridge presses Enter in it
+// and enters the card once the window is there.
+void TstKartolink::serialPortBoxOfAStartingScoringProgram()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"));
+    t.w->hide();
+    platform::setMsgBoxResponder({});
+    int answer = 0;
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        answer = int(platform::msgBox(scoring::startup::noComPortText(), platform::MsgButtons::Ok,
+                                      platform::MsgIcon::Critical,
+                                      scoring::startup::kNoComPortTitle));
+        t.w->show();
+    });
+    // A box nobody answers is closed, so that the test ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    late.start(1000);
+    guard.start(30000);
+    const QStringList boxes = runBridge({t.env.writeFile("scan/card.jpg", "jpeg bytes")});
+    QCOMPARE(answer, int(platform::MsgResult::Ok));
+    QVERIFY(guard.isActive());
+    QCOMPARE(boxes, QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QCOMPARE(t.rowText(2), QStringLiteral("0101010101"));
+    const QStringList runs = runFolders(t.env.file("Data"));
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(linesOf(t.env.file("Data/" + runs.first() + "/debug.log"))
+                .filter(QStringLiteral("COMﾎﾟｰﾄ使用不可ウインドウ発見"))
+                .size() == 1);
 }
 
 void TstKartolink::secondCopyAndMissingScoringWindow()
