@@ -22,12 +22,12 @@ ClassCounts ReadVekHeader(const QString &eventPath, QString *error)
         *error = QStringLiteral("ヘッダブロックが読み込めませんでした。");
         return counts;
     }
-    // The header is read by its own layout: a slot whose counts are not set has 4 laps and 20
-    // sections.
+    // The header is read by its own layout. The counts are taken as stored (signed bytes): a
+    // class slot without counts has none, so every lap of it is refused.
     const common::EventHeader header = common::EventHeader::fromBytes(record);
-    for (int k = 0; k < 4; ++k) {
-        counts.laps[std::size_t(k)] = header.slotLaps(k);
-        counts.sections[std::size_t(k)] = header.slotSections(k);
+    for (std::size_t k = 0; k < counts.laps.size(); ++k) {
+        counts.laps[k] = std::int8_t(header.SlotLapCounts[k]);
+        counts.sections[k] = std::int8_t(header.SlotSectionCounts[k]);
     }
     return counts;
 }
@@ -195,15 +195,16 @@ QString sectionLine(int i, const char *what)
 
 } // namespace
 
-// Every section of the class, on grid rows 3 onwards, up to the class's section count.
+// The card's sections on grid rows 3 onwards, at most kMaxSections, then cut to the class's
+// section count.
 bool BridgeDecode::DecodeSections(const ClassCounts &counts)
 {
-    const int wanted = std::min(kMaxSections, counts.sections[std::size_t(card_.classNo - 1)]);
+    const int wanted = counts.sections[std::size_t(card_.classNo - 1)];
     if (at(3, 0) == '\0') {
         result(QStringLiteral("スコア　[%1]").arg(card_.marks));
         return true;
     }
-    for (int i = 1; i <= wanted; ++i) {
+    for (int i = 1; i <= kMaxSections; ++i) {
         const int row = i + 2;
         QByteArray holes = card_.rows[std::size_t(row)];
         log_.Log(
@@ -244,7 +245,7 @@ bool BridgeDecode::DecodeSections(const ClassCounts &counts)
         if (at(row, 0) == '\0')
             break;
     }
-    card_.marks.truncate(wanted);
+    card_.marks.truncate(std::max(0, wanted));
     result(QStringLiteral("スコア　[%1]").arg(card_.marks));
     return true;
 }

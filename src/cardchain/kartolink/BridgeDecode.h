@@ -14,10 +14,10 @@ namespace kartolink {
 class BridgeLog;
 
 inline constexpr int kGridRows = 29; // rows 0..22 come from the file
-inline constexpr int kMaxSections = 20;
+inline constexpr int kMaxSections = 13; // sections a card carries
 
 // Laps and sections of the event's classes 1..4 (index k - 1), from the header as its layout
-// stores them; zero when the header could not be read.
+// stores them (0 for a slot without counts); zero when the header could not be read.
 struct ClassCounts
 {
     std::array<int, 4> laps{};

@@ -369,11 +369,13 @@ void TstKartolinkLogic::everySectionOfTheClass_data()
     QTest::addColumn<int>("sections");
     QTest::addColumn<QString>("marks");
     QTest::newRow("10") << 10 << "0123501235";
-    QTest::newRow("15") << 15 << "012350123501235";
-    QTest::newRow("20") << 20 << "01235012350123501235";
+    QTest::newRow("13") << 13 << "0123501235012";
+    QTest::newRow("15") << 15 << "0123501235012";
+    QTest::newRow("20") << 20 << "0123501235012";
+    QTest::newRow("none") << 0 << "";
 }
 
-// All the class's sections are read, not only the first 13.
+// A card carries at most 13 sections; the marks are cut to the class's section count.
 void TstKartolinkLogic::everySectionOfTheClass()
 {
     QFETCH(int, sections);
@@ -382,6 +384,10 @@ void TstKartolinkLogic::everySectionOfTheClass()
     QVERIFY(c.run(grid(1, 1, {20}, "01235012350123501235"), counts(4, sections)));
     QCOMPARE(c.decode.card().marks, marks);
     QCOMPARE(c.results().last(), "スコア　[" + marks + "]");
+    // Every section read is logged, the 13th the last.
+    const QStringList debug = c.debug();
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - セッション[13]　データ[000100]"));
+    QVERIFY(!debug.join(u'\n').contains(QStringLiteral("セッション[14]")));
 }
 
 void TstKartolinkLogic::analyserFailureAndMissingFile()
@@ -401,8 +407,8 @@ void TstKartolinkLogic::analyserFailureAndMissingFile()
     QCOMPARE(missing.boxes.last(), QStringLiteral("error|punch file invalid"));
 }
 
-// The counts come from the header as its layout stores them; a slot without counts has 4 laps
-// and 20 sections.
+// The counts come from the header as its layout stores them, unset counts as 0: a class slot
+// without counts refuses every lap.
 void TstKartolinkLogic::headerByItsLayout()
 {
     testsupport::TestEnv env;
@@ -413,8 +419,13 @@ void TstKartolinkLogic::headerByItsLayout()
     QString error;
     const ClassCounts c = ReadVekHeader(path, &error);
     QVERIFY(error.isEmpty());
-    QCOMPARE(c.laps, (std::array<int, 4>{2, 3, 4, 4}));
-    QCOMPARE(c.sections, (std::array<int, 4>{12, 15, 20, 20}));
+    QCOMPARE(c.laps, (std::array<int, 4>{2, 3, 0, 0}));
+    QCOMPARE(c.sections, (std::array<int, 4>{12, 15, 0, 0}));
+    Card card;
+    QVERIFY(!card.run(grid(3, 1, {20}, "0"), c));
+    QCOMPARE(card.errors, QStringList({"ラップ数[1]が登録[0]より大きい値になってます"}));
+    QVERIFY(card.run(grid(2, 3, {20}, "012350123501235"), c));
+    QCOMPARE(card.decode.card().marks, QStringLiteral("0123501235012"));
 
     ReadVekHeader(env.file("none.vek"), &error);
     QCOMPARE(error, QStringLiteral(".vek がオープンできませんでした。"));
