@@ -1,5 +1,7 @@
 #include "Kartolink.h"
 
+#include "TestTextWindow.h"
+
 #include "platform/MsgBox.h"
 #include "platform/sjis.h"
 
@@ -127,7 +129,7 @@ void Kartolink::RunAnalyser()
     const QString output = s_.runFolder + QStringLiteral("/output.txt");
     if (s_.testMode) {
         copyReplacing(s_.dataFolder + QStringLiteral("/test.txt"), output);
-        QProcess::execute(QStringLiteral("notepad"), {output});
+        TestTextWindow::showAndWait(output, this);
         return;
     }
     QProcess::execute(s_.analyserPath, {s_.runFolder + u'/' + s_.imageFileName, output});

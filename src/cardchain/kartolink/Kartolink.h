@@ -3,7 +3,8 @@
 // hidden, processes the card on its timer and ends; started without one it shows "OK" and "GO",
 // and each "GO" processes the card again. Processing copies the image into the run folder, makes
 // the scoring window reopen its event file, runs the analyser (or, in test mode, takes test.txt
-// from the data folder), decodes the card and enters it into the scoring window.
+// from the data folder and shows it until the operator closes it), decodes the card and enters
+// it into the scoring window.
 #include "BridgeDecode.h"
 #include "BridgeLog.h"
 #include "BridgeSettings.h"

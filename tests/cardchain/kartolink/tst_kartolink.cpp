@@ -10,6 +10,7 @@
 #include "MainWindowUi.h"
 #include "TestSupport.h"
 #include "cardchain/kartolink/Kartolink.h"
+#include "cardchain/kartolink/TestTextWindow.h"
 #include "common/EventFile.h"
 #include "common/mdlKeireki.h"
 #include "platform/MsgBox.h"
@@ -19,6 +20,7 @@
 #include "scoring/StartupLogic.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QtTest>
 
@@ -119,9 +121,9 @@ struct Scoring
     {
         QByteArray analyser;
         if (!testMode) {
-            const QString script = env.writeFile(
-                "analyser.sh", "#!/bin/sh\n/bin/cp '" + env.file("Data/test.txt").toUtf8() +
-                                   "' \"$2\"\n");
+            const QString script =
+                env.writeFile("analyser.sh", "#!/bin/sh\n/bin/cp '" +
+                                                 env.file("Data/test.txt").toUtf8() + "' \"$2\"\n");
             QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
             analyser = "analyser.sh";
         }
@@ -130,8 +132,8 @@ struct Scoring
                           "/\r\nini_filename=MenuFeTR.ini\r\nappication_name=Pk98Project\r\n"
                           "[app]\r\nbike_watch_count=" +
                           QByteArray::number(watchCount) +
-                          "\r\nbike_watch_sleep=0\r\n[analyzer]\r\napplication_name=" +
-                          analyser + "\r\n");
+                          "\r\nbike_watch_sleep=0\r\n[analyzer]\r\napplication_name=" + analyser +
+                          "\r\n");
         env.writeFile("SeidSet.ini", "6,#FALSE#\r\n");
         env.writeFile("MenuFeTR.ini", "\"" + path.toUtf8() + "\"\r\n");
         env.writeFile("Data/test.txt", output);
@@ -355,7 +357,29 @@ void TstKartolink::dialogAndGoInTestMode()
     testsupport::FitOptions fit;
     TRIAL_VERIFY_FITS(w, fit);
 
+    // GO: test.txt becomes output.txt, shown in the bridge's own text window; the card goes on
+    // only once the operator has closed it.
+    QString shownText;
+    QString rowWhileShown;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *text = qobject_cast<TestTextWindow *>(QApplication::activeModalWidget());
+        if (!text || !text->isVisible())
+            return;
+        closer.stop();
+        shownText = text->txtText->toPlainText();
+        rowWhileShown = t.rowText(3);
+        text->grab().save(QDir::tempPath() + QStringLiteral("/KartolinkTestText.png"));
+        testsupport::FitOptions textFit;
+        TRIAL_VERIFY_FITS(text, textFit);
+        QTest::mouseClick(text->cmdClose, Qt::LeftButton);
+    });
+    closer.start();
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QVERIFY(!closer.isActive());
+    QVERIFY(shownText.startsWith(QStringLiteral("1\nOK\n001000\n000010\n")));
+    QCOMPARE(rowWhileShown, QStringLiteral("__________"));
     QCOMPARE(t.rowText(3), QStringLiteral("3333333333"));
     QCOMPARE(t.boxes.last().text,
              QStringLiteral("記入データを確認した後、保存ボタンを押して下さい。"));
@@ -418,9 +442,9 @@ void TstKartolink::serialPortBoxOfAStartingScoringProgram()
     QTimer late;
     late.setSingleShot(true);
     QObject::connect(&late, &QTimer::timeout, [&] {
-        answer = int(platform::msgBox(scoring::startup::noComPortText(), platform::MsgButtons::Ok,
-                                      platform::MsgIcon::Critical,
-                                      scoring::startup::kNoComPortTitle));
+        answer =
+            int(platform::msgBox(scoring::startup::noComPortText(), platform::MsgButtons::Ok,
+                                 platform::MsgIcon::Critical, scoring::startup::kNoComPortTitle));
         t.w->show();
     });
     // A box nobody answers is closed, so that the test ends.
