@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -141,8 +142,13 @@ QVariantList recordOf(const platform::Grid &grid, int row, int spaceMode)
             if (!cell.trimmed().isEmpty())
                 v = int(cell.trimmed().toInt());
         } else if (f.kind == FieldKind::Single) {
-            if (!cell.trimmed().isEmpty())
-                v = double(cell.trimmed().toFloat());
+            // The number the cell shows (0.05 is stored as 0.05, not as the single nearest to
+            // it); a text that is no number is kept as it is.
+            const QString text = cell.trimmed();
+            bool isNumber = false;
+            const double number = QLocale::c().toDouble(text, &isNumber);
+            if (!text.isEmpty())
+                v = isNumber ? QVariant(number) : QVariant(text);
         } else if (f.column == ColZno) {
             if (!cell.isEmpty())
                 v = cell;

@@ -364,7 +364,15 @@ void TestTabulo::databaseExport()
     QCOMPARE(first.at(4).toInt(), 14);
     QCOMPARE(first.at(19).toInt(), 1);
     QCOMPARE(sixth.at(1).toString(), QStringLiteral("05"));
-    QCOMPARE(sixth.at(20).toDouble(), double(0.05f));
+    // The sort key is stored as the decimal its cell shows, not widened from a single.
+    QCOMPARE(sixth.at(20).toDouble(), 0.05);
+    QSqlQuery key(db.db());
+    QVERIFY(key.exec(QStringLiteral("SELECT typeof(ZnoCode), ZnoCode = 0.05, CAST(ZnoCode AS TEXT) "
+                                    "FROM \"大会 \"\"A\"\"\" WHERE Zno = '05'")));
+    QVERIFY(key.next());
+    QCOMPARE(key.value(0).toString(), QStringLiteral("real"));
+    QCOMPARE(key.value(1).toInt(), 1);
+    QCOMPARE(key.value(2).toString(), QStringLiteral("0.05"));
     QVERIFY(first.at(10).toString().trimmed().isEmpty() || first.at(10).isNull());
 }
 
