@@ -5,7 +5,6 @@
 #include "labels/LabelPrintCommand.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
-#include "labels/frmStikka04.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 
@@ -566,9 +565,14 @@ void frmStikka01::openSearch()
                          platform::MsgIcon::Information, windowTitle(), 1, this);
         return;
     }
-    frmStikka04 search(*this);
+    frmStikka04 search(this, searchHooks());
     search.exec();
     ss->setFocus();
+}
+
+frmStikka04::Hooks frmStikka01::searchHooks()
+{
+    return {[this] { return DataSelectCnt; }, ssGrid, riders_.get()};
 }
 
 void frmStikka01::OpenVekFile()

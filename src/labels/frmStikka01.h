@@ -4,6 +4,7 @@
 // end).
 #include "labels/RiderGrid.h"
 #include "labels/RiderList.h"
+#include "labels/frmStikka04.h"
 #include "labels/mdlVek98_Prn.h"
 
 #include <QMainWindow>
@@ -60,6 +61,8 @@ public:
     ClassList classes;
     mdlVek98_Prn &module() { return mdl_; }
     RiderGrid &riders() { return *riders_; }
+    // What the search window reaches of this window.
+    frmStikka04::Hooks searchHooks();
 
     // --- controls
     QToolBar *Toolbar1 = nullptr;

@@ -1,8 +1,8 @@
 #include "labels/frmStikka04.h"
 
 #include "labels/NameSearch.h"
+#include "labels/RiderGrid.h"
 #include "labels/RiderGridView.h"
-#include "labels/frmStikka01.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace labels {
 
@@ -36,7 +37,7 @@ void tell(const QString &text, QWidget *parent)
 
 } // namespace
 
-frmStikka04::frmStikka04(frmStikka01 &owner) : QDialog(&owner), owner_(owner)
+frmStikka04::frmStikka04(QWidget *owner, Hooks hooks) : QDialog(owner), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmStikka04"));
     setWindowTitle(kTitle);
@@ -61,11 +62,11 @@ frmStikka04::frmStikka04(frmStikka01 &owner) : QDialog(&owner), owner_(owner)
         cmdItem[std::size_t(i)] = b;
     }
     // Placed 500 twips below the top of the main window, centred across it.
-    const QRect main = owner.frameGeometry();
+    const QRect main = owner->frameGeometry();
     move(main.x() + (main.width() - width()) / 2, main.y() + platform::twipsToPixels(500));
     cmdItem[1]->setEnabled(false);
-    if (owner.DataSelectCnt > 0) {
-        const platform::Grid &g = *owner.ssGrid;
+    if (hooks_.listedCount() > 0) {
+        const platform::Grid &g = *hooks_.grid;
         txtItem[0]->setText(g.textMatrix(g.row(), RiderGrid::ColName));
     }
 }
@@ -77,7 +78,7 @@ void frmStikka04::showEvent(QShowEvent *event)
         return;
     activated_ = true;
     txtItem[0]->setFocus();
-    if (owner_.DataSelectCnt == 0)
+    if (hooks_.listedCount() == 0)
         QTimer::singleShot(0, this,
                            [this] { tell(QStringLiteral("検索するデータがありません。"), this); });
 }
@@ -118,11 +119,11 @@ void frmStikka04::cmdItem_Click(int index)
 void frmStikka04::search(bool onwards)
 {
     SearchText = txtItem[0]->text();
-    platform::Grid &g = *owner_.ssGrid;
+    platform::Grid &g = *hooks_.grid;
     const int activeRow = g.row();
     const int activeCol = g.col();
     restoreFound();
-    const int found = findNameRow(owner_.riders(), onwards ? activeRow + 1 : 1, SearchText);
+    const int found = findNameRow(*hooks_.riders, onwards ? activeRow + 1 : 1, SearchText);
     if (found > 0) {
         highlight(found);
         cmdItem[1]->setEnabled(true);
@@ -134,30 +135,30 @@ void frmStikka04::search(bool onwards)
         return;
     }
     // The row found last stays shown.
-    if (activeRow >= 1 && activeRow <= owner_.riders().lastDataRow())
+    if (activeRow >= 1 && activeRow <= hooks_.riders->lastDataRow())
         highlight(activeRow);
     tell(QStringLiteral("これ以降に、該当するデータは見つかりません。"), this);
 }
 
 void frmStikka04::highlight(int row)
 {
-    FoundRowColor = owner_.riders().rowColour(row);
+    FoundRowColor = hooks_.riders->rowColour(row);
     FoundRow = row;
-    owner_.riders().setRowColour(row, RiderGrid::kCyan);
+    hooks_.riders->setRowColour(row, RiderGrid::kCyan);
     makeActive(row, RiderGrid::ColCheck);
 }
 
 void frmStikka04::restoreFound()
 {
     if (FoundRow >= 0)
-        owner_.riders().setRowColour(FoundRow, FoundRowColor);
+        hooks_.riders->setRowColour(FoundRow, FoundRowColor);
     FoundRow = -1;
     FoundRowColor = -1;
 }
 
 void frmStikka04::makeActive(int row, int col)
 {
-    owner_.ssGrid->setCurrentCell(row, col);
+    hooks_.grid->setCurrentCell(row, col);
 }
 
 void frmStikka04::done(int result)

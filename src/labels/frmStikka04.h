@@ -4,20 +4,33 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class Grid;
+}
+
 namespace labels {
 
-class frmStikka01;
+class RiderGrid;
 
 class frmStikka04 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmStikka04(frmStikka01 &owner);
+    // What the search reaches of its window: how many riders are listed, the grid and its rows.
+    struct Hooks
+    {
+        std::function<qint32()> listedCount;
+        platform::Grid *grid = nullptr;
+        RiderGrid *riders = nullptr;
+    };
+
+    frmStikka04(QWidget *owner, Hooks hooks);
 
     void cmdItem_Click(int index);
 
@@ -40,7 +53,7 @@ private:
     void restoreFound();
     void makeActive(int row, int col);
 
-    frmStikka01 &owner_;
+    Hooks hooks_;
     bool activated_ = false;
 };
 

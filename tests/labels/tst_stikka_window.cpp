@@ -585,7 +585,7 @@ private slots:
         testsupport::MsgBoxRecorder boxes;
         stikkafixture::writeMasters(env.home());
         auto w = stikkafixture::start(env);
-        frmStikka04 s(*w);
+        frmStikka04 s(w.window.get(), w->searchHooks());
         s.show();
         QTRY_COMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().text, QStringLiteral("検索するデータがありません。"));
