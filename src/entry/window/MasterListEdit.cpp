@@ -7,7 +7,7 @@ namespace entry::masterlist {
 
 int grabOffset(int yTwips)
 {
-    // Integer division truncates towards zero in both directions, as the 16-bit original did.
+    // Integer division truncates towards zero on both sides of 0; the offset is kept in 16 bits.
     return static_cast<std::int16_t>((yTwips / kRowPitch) * kRowPitch - yTwips);
 }
 
