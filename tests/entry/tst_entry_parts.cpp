@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 
@@ -68,6 +69,7 @@ private slots:
     void classCommittedIntoEntryLine();
     void registrationWithoutWindow();
     void fileCommandsAskThroughTheirHooks();
+    void keyboardLetsGoWhenTheCardGoes();
 };
 
 void TestEntryParts::cardKeysOnTheirOwn()
@@ -222,6 +224,42 @@ void TestEntryParts::fileCommandsAskThroughTheirHooks()
     QVERIFY(window.close());
     QCOMPARE(rec.count(), 1);
     QCOMPARE(registered, 1);
+}
+
+// The keyboard stops watching as soon as one of its controls is destroyed: the card is being torn
+// down, and its other controls may already be half destroyed. Destroying the card host with the
+// focus in a machine box's line edit reaches no machine box that is going.
+void TestEntryParts::keyboardLetsGoWhenTheCardGoes()
+{
+    testsupport::MsgBoxRecorder rec;
+    {
+        CardHost h;
+        h.host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h.host));
+        QLineEdit *licence = h.field(entry::field::Licence);
+        licence->setFocus();
+        delete h.typing;
+        h.typing = nullptr;
+        // No longer filtered: a letter in the licence is neither refused nor dropped.
+        QTest::keyClicks(licence, QStringLiteral("x"));
+        QCOMPARE(rec.beeps(), 0);
+        QCOMPARE(licence->text(), QStringLiteral("x"));
+        QVERIFY(!h.keyboard->isWatching());
+    }
+
+    auto h = std::make_unique<CardHost>();
+    h->host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&h->host));
+    QLineEdit *machine = h->card->cmbRiderDt[0]->lineEdit();
+    machine->setFocus();
+    QVERIFY(machine->hasFocus());
+    const QPointer<entry::CardKeyboard> keyboard = h->keyboard;
+    int watchingWhenMachineWent = -1;
+    QObject::connect(machine, &QObject::destroyed,
+                     [&] { watchingWhenMachineWent = keyboard && keyboard->isWatching(); });
+    h.reset();
+    QCOMPARE(watchingWhenMachineWent, 0);
+    QVERIFY(keyboard.isNull());
 }
 
 QTEST_MAIN(TestEntryParts)

@@ -57,28 +57,61 @@ CardKeyboard::CardKeyboard(EntryCard &card, ClassEntries &classes, VekState &sta
 
 CardKeyboard::~CardKeyboard()
 {
+    release();
+}
+
+void CardKeyboard::release()
+{
+    watching_ = false;
     // The application outlives the card: its focus changes must not reach the card's boxes
     // while they are being deleted.
     QObject::disconnect(focusWatch_);
+    for (const Watched &w : watched_) {
+        if (w.target && w.filtered)
+            w.target->removeEventFilter(this);
+        if (w.target)
+            w.target->disconnect(this);
+    }
+    watched_.clear();
+}
+
+void CardKeyboard::watch(QObject *target, bool filtered)
+{
+    if (filtered)
+        target->installEventFilter(this);
+    watched_.push_back({target, target->metaObject(), filtered});
+    connect(target, &QObject::destroyed, this, &CardKeyboard::release);
+}
+
+bool CardKeyboard::intact(const QObject *target) const
+{
+    for (const Watched &w : watched_)
+        if (w.target == target)
+            return target->metaObject() == w.madeAs;
+    return false;
 }
 
 void CardKeyboard::watchControls()
 {
     for (QLineEdit *e : card.txtRiderDt)
-        e->installEventFilter(this);
+        watch(e);
     for (QComboBox *c :
          {card.cmbSyumoku, card.cmbLicenseClass, card.cmbRiderDt[0], card.cmbRiderDt[1]}) {
-        c->installEventFilter(this);
+        watch(c);
         if (c->lineEdit())
-            c->lineEdit()->installEventFilter(this);
+            watch(c->lineEdit());
     }
-    card.List1->installEventFilter(this);
+    for (std::size_t i = 0; i < machineEdits_.size(); ++i)
+        machineEdits_[i] = card.cmbRiderDt[i]->lineEdit();
+    watch(card.List1);
     if (typingPanel_)
-        typingPanel_->installEventFilter(this);
+        watch(typingPanel_);
 }
 
 void CardKeyboard::watchDateBoxes()
 {
+    for (wakoyo::Us6NenGow *box : card.txtNenGetu)
+        watch(box, false);
     for (int i = 0; i < 2; ++i)
         connect(card.txtNenGetu[std::size_t(i)], &wakoyo::Us6NenGow::KeyDown, this,
                 [this, i](short *KeyCode, short *) { dateBoxKeyDown(i, *KeyCode); });
@@ -104,6 +137,8 @@ void CardKeyboard::dateBoxKeyDown(int i, short key)
 void CardKeyboard::dateBoxFocus(QWidget *old, QWidget *now)
 {
     for (wakoyo::Us6NenGow *box : card.txtNenGetu) {
+        if (!intact(box))
+            continue;
         const bool wasIn = old && (old == box || box->isAncestorOf(old));
         const bool isIn = now && (now == box || box->isAncestorOf(now));
         if (!wasIn && isIn)
@@ -334,6 +369,9 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
 
 bool CardKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
+    // Nothing of the card is done for a control in its destructor, nor once the card is going.
+    if (!watching_ || !intact(watched))
+        return false;
     const int index = card.fieldIndex(watched);
     if (index >= 0)
         return cardFieldEvent(index, event);
@@ -347,7 +385,7 @@ bool CardKeyboard::eventFilter(QObject *watched, QEvent *event)
     }
     for (int i = 0; i < 2; ++i) {
         QComboBox *box = card.cmbRiderDt[std::size_t(i)];
-        if (watched == box || watched == box->lineEdit()) {
+        if (watched == box || watched == machineEdits_[std::size_t(i)]) {
             machineEvent(i, watched, event);
             return false;
         }

@@ -8,9 +8,12 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QInputMethodEvent;
 class QKeyEvent;
@@ -29,7 +32,14 @@ public:
     // Watches the card's controls; `typingPanel` shows the typing mode and toggles it when
     // clicked.
     CardKeyboard(EntryCard &card, ClassEntries &classes, VekState &state, QLabel *typingPanel);
+    // Takes its filters off the controls still there.
     ~CardKeyboard() override;
+
+    // Stops watching: the filters come off every control and the focus is no longer followed.
+    // Done by the destructor, and as soon as one of the watched controls is destroyed: the card
+    // is going, and its other controls may already be half destroyed.
+    void release();
+    bool isWatching() const { return watching_; }
 
     // True while the card toolbar is in search mode: Enter in the licence field then searches.
     std::function<bool()> searchModeOn;
@@ -57,6 +67,12 @@ protected:
 
 private:
     void watchControls();
+    // Filters the target's events (unless only its end is followed) and releases the keyboard
+    // when it is destroyed.
+    void watch(QObject *target, bool filtered = true);
+    // The object is one of the watched and still of the class it was made as: a control in its
+    // destructor has gone down to its base classes, and nothing of the card is done for it.
+    bool intact(const QObject *target) const;
     void watchDateBoxes();
     void dateBoxKeyDown(int box, short key);
     void dateBoxFocus(QWidget *old, QWidget *now);
@@ -75,8 +91,19 @@ private:
     EntryCard &card;
     ClassEntries &classes;
     VekState &st;
-    QLabel *typingPanel_;
+    QPointer<QLabel> typingPanel_;
     QMetaObject::Connection focusWatch_;
+    // What the filter is installed on, and the machine boxes' line edits (the boxes are not asked
+    // for them while events come in: a box may be in its destructor).
+    struct Watched
+    {
+        QPointer<QObject> target;
+        const QMetaObject *madeAs = nullptr;
+        bool filtered = true;
+    };
+    std::vector<Watched> watched_;
+    std::array<QPointer<QObject>, 2> machineEdits_{};
+    bool watching_ = true;
     bool imeBusy_ = false;
     platform::ReadingCapture nameReading_; // the name field's compositions
 };
