@@ -68,12 +68,19 @@ int createTemporary(const std::string &target, std::string &temp)
     return -1;
 }
 
+std::atomic<SyncStep> syncStep{&::fsync};
+
+int syncFd(int fd)
+{
+    return syncStep.load()(fd);
+}
+
 void syncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd); // the rename is made durable where the file system allows it
+    syncFd(fd); // the rename is made durable where the file system allows it
     ::close(fd);
 }
 
@@ -234,7 +241,7 @@ Result Writer::commit()
 {
     if (!failed() && fd_ < 0)
         failWith(EBADF); // committed or cancelled before
-    if (!failed() && ::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
+    if (!failed() && syncFd(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
         failWith(errno);
     if (!failed()) {
         const int fd = fd_;
@@ -253,6 +260,11 @@ Result Writer::commit()
     Result done;
     done.ok = true;
     return done;
+}
+
+void setSyncStep(SyncStep step)
+{
+    syncStep.store(step ? step : &::fsync);
 }
 
 Result saveFile(std::string_view path, std::string_view bytes)

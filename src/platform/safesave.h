@@ -24,6 +24,12 @@ struct Result
     explicit operator bool() const { return ok; }
 };
 
+// The step that makes a file durable: fsync of the temporary file before the rename and of the
+// target's folder after it. A test may put in its own step (called with the open descriptor,
+// returning as fsync does) to see what is synced; nullptr puts fsync back.
+using SyncStep = int (*)(int fd);
+void setSyncStep(SyncStep step);
+
 // Why a file operation failed, as the operator is told it, from an errno value.
 std::string reasonText(int errorNumber);
 

@@ -4,9 +4,12 @@
 
 #include <QtTest>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using testsupport::entriesIn;
@@ -64,6 +67,25 @@ QList<NoFile> noFiles(const QTemporaryDir &dir, const QString &extension)
     };
 }
 
+// What the sync step was handed: the device and inode of each descriptor, in call order.
+std::vector<std::pair<dev_t, ino_t>> synced;
+
+int recordSync(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0)
+        synced.emplace_back(st.st_dev, st.st_ino);
+    return ::fsync(fd);
+}
+
+std::pair<dev_t, ino_t> idOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(local(path).c_str(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
 } // namespace
 
 class TestSafeSave : public QObject
@@ -71,6 +93,7 @@ class TestSafeSave : public QObject
     Q_OBJECT
 private slots:
     void savesNewAndReplacesOld();
+    void fileAndFolderAreSynced();
     void writeFailureKeepsOldFileAndRemovesTemporary_data();
     void writeFailureKeepsOldFileAndRemovesTemporary();
     void killedWhileWritingLeavesOldFile();
@@ -81,6 +104,30 @@ private slots:
     void writerDroppedWithoutCommit();
     void qtCallersGetTheMessage();
 };
+
+// Both the new content and the rename are made durable: the temporary file is synced before it
+// replaces the target (it becomes the target), and the folder after the rename, for the save and
+// the copy alike.
+void TestSafeSave::fileAndFolderAreSynced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("meet.vek");
+    const QString source = dir.filePath("source.vek");
+    writeRaw(source, "source");
+    const std::function<bool()> saves[] = {
+        [&] { return safesave::saveFile(local(path), "content").ok; },
+        [&] { return safesave::copyFile(local(source), local(path)).ok; },
+    };
+    for (const auto &save : saves) {
+        synced.clear();
+        safesave::setSyncStep(&recordSync);
+        const bool ok = save();
+        safesave::setSyncStep(nullptr);
+        QVERIFY(ok);
+        const decltype(synced) expected = {idOf(path), idOf(dir.path())};
+        QCOMPARE(synced, expected);
+    }
+}
 
 void TestSafeSave::savesNewAndReplacesOld()
 {
