@@ -112,6 +112,7 @@ class TestEventFile : public QObject
 private slots:
     void tablesTileTheRecord();
     void entryProgramNewFileReadsFourClass();
+    void blankPaddedPathTrimmed();
     void sixClassHeaderRoundTrip();
     void fourClassConvertedOnWrite();
     void loaderRewriteKeepsLayout();
@@ -165,6 +166,28 @@ void TestEventFile::entryProgramNewFileReadsFourClass()
     std::vector<RiderRecord> riders;
     QVERIFY(readEventFile(path, h, riders));
     QVERIFY(riders.empty());
+}
+
+// The blank padding of the file path is dropped whatever is left: a path of blanks only reads
+// as no path, and blanks inside a path stay.
+void TestEventFile::blankPaddedPathTrimmed()
+{
+    const struct
+    {
+        QByteArray stored;
+        QString read;
+    } cases[] = {
+        {"", QString()},
+        {" ", QString()},
+        {QByteArray(176, ' '), QString()},
+        {"a", QStringLiteral("a")},
+        {" a  ", QStringLiteral(" a")},
+        {"C:\\My Data\\x.vek", QStringLiteral("C:\\My Data\\x.vek")},
+    };
+    for (const auto &c : cases) {
+        const EventHeader h = EventHeader::fromBytes(entryProgramNewFile(c.stored));
+        QCOMPARE(h.FilePath, c.read);
+    }
 }
 
 void TestEventFile::sixClassHeaderRoundTrip()

@@ -200,6 +200,14 @@ private slots:
         QCOMPARE(scoring::rankRowPitch(h3, 100, 0), 0);
         QCOMPARE(scoring::rankRowsPerPage(14430, 350, 500, 0), 0);
         QCOMPARE(scoring::rankPageCount(45, 0), 0);
+        // Blocks that fill the room exactly all fit; one twip less leaves the last one out (the
+        // page keeps 100 twips besides the margins).
+        const struct
+        {
+            int room, pitch, rows;
+        } fits[] = {{666, 666, 1}, {665, 666, 0}, {1332, 666, 2}, {1331, 666, 1}, {1, 1, 1}};
+        for (const auto &f : fits)
+            QCOMPARE(scoring::rankRowsPerPage(100 + 350 + 500 + f.room, 350, 500, f.pitch), f.rows);
     }
 
     // 45 riders, 3 laps, A4, margins 350/500: three pages of 20, 20 and 5 blocks on PDF and on

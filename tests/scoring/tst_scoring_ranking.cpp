@@ -42,6 +42,7 @@ private slots:
     void retiredBeforeStartHasNoRow();
     void insertionAtTopRenumbers();
     void declaredTieKeepsFirstRank();
+    void storedRowOrdersKeepTiesUnranked();
     void removalRelinksClassList();
     void removingTheLastLapGivesItBack();
     void lapAlreadyRankedIsNotEnteredTwice();
@@ -271,6 +272,27 @@ void TestRanking::declaredTieKeepsFirstRank()
     QCOMPARE(h.column(1, 1), QStringList({" 2", " 3", " 1"}));
     QCOMPARE(h.column(1, 0), QStringList({"1", "2", "3"}));
     QCOMPARE(h.riders.records[2].orderWrites, 0); // the replay writes nothing
+}
+
+// A stored hand order under 10000 is the row the rider held in the tie, however far down the
+// list: the tied riders stay unranked until the tie is settled, as with the first rows.
+void TestRanking::storedRowOrdersKeepTiesUnranked()
+{
+    for (int first : {2, 99, 100, 150, 9997}) {
+        Competition c;
+        for (int bib : {1, 2, 3, 4})
+            c.addRider(0, bib);
+        c.registerLap(0, 1, 1, lapOf(2), 0, false, 0, 4);
+        c.registerLap(0, 2, 1, lapOf(4), 0, false, first, 4);
+        c.registerLap(0, 3, 1, lapOf(4), 0, false, first + 1, 4);
+        c.registerLap(0, 4, 1, lapOf(4), 0, false, first + 2, 4);
+        QVERIFY2(c.column(1, 1) == QStringList({" 1", " 2", " 3", " 4"}),
+                 qPrintable(QString::number(first)));
+        QVERIFY2(c.column(1, 0) == QStringList({"1", "", "", ""}),
+                 qPrintable(QStringLiteral("hand orders from %1: %2")
+                                .arg(first)
+                                .arg(c.column(1, 0).join(u'|'))));
+    }
 }
 
 void TestRanking::removalRelinksClassList()
