@@ -94,6 +94,20 @@ struct Window
             qFatal("rider %d not selected", row);
     }
     void manualEntryOn() { entry().tolBarScor_ButtonClick(QStringLiteral("KeyUnLock")); }
+    // Makes the window large enough to click on the score card and waits until the card is laid
+    // out at that size with the cell (row, col) whole inside its view; the cell's rectangle.
+    QRect cellToClick(int row, int col)
+    {
+        w->resize(1200, 800);
+        platform::GridView *v = ui(*w).MSFlexGrid1;
+        QRect cell;
+        [&] {
+            QTRY_VERIFY(w->size() == QSize(1200, 800) &&
+                        !(cell = v->visualRect(card().index(row, col))).isEmpty() &&
+                        v->viewport()->rect().contains(cell));
+        }();
+        return cell;
+    }
     void at(int row, int col) { card().setCurrentCell(row, col); }
     void type(const QString &text) { testsupport::typeText(ui(*w).MSFlexGrid1, text); }
     QString rowText(int row, int firstCol, int lastCol)
@@ -460,11 +474,8 @@ void TstHandEntry::lapButtonsAndRowClicks()
         QCOMPARE(ui(*t.w).lapButtons[k]->isChecked(), k == 1);
 
     // A click on a lap row selects that lap when the button goes down.
-    t.w->resize(1200, 800);
-    QTest::qWait(10);
     platform::GridView *v = ui(*t.w).MSFlexGrid1;
-    const QRect cell = v->visualRect(t.card().index(3, 4));
-    QVERIFY(cell.isValid());
+    const QRect cell = t.cellToClick(3, 4);
     QTest::mousePress(v->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(int(ui(*t.w).form.CurrentLap), 3);
     QCOMPARE(t.card().row(), 3);
@@ -553,10 +564,7 @@ void TstHandEntry::lapChosenForUnreadableCard()
     QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("ラップ"));
     // While the lap is asked for, the rows beyond the class's laps can be reached; a click there
     // falls back to the class's last lap.
-    t.w->resize(1200, 800);
-    QTest::qWait(10);
-    const QRect cell = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(4, 5));
-    QVERIFY(cell.height() > 0);
+    const QRect cell = t.cellToClick(4, 5);
     QTest::mousePress(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(int(ui(*t.w).form.CurrentLap), 4);
     QCOMPARE(QString::fromStdString(ui(*t.w).form.TRDat.substr(8, 4)), QStringLiteral("0009"));
@@ -588,9 +596,7 @@ void TstHandEntry::retiredRiderRefusedWhileCorrecting()
 
     ui(*t.w).picCardErrMsg->hide();
     ui(*t.w).lblErrMsg->clear();
-    t.w->resize(1200, 800);
-    QTest::qWait(10);
-    const QRect cell = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(2, 3));
+    const QRect cell = t.cellToClick(2, 3);
     QTest::mouseClick(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(ui(*t.w).form.PendingCorrection, std::string("失格"));
     QVERIFY(ui(*t.w).picCardErrMsg->isVisible());
@@ -821,9 +827,7 @@ void TstHandEntry::typedLapRegistered()
     QCOMPARE(ui(*t.w).txtRider[1]->text().trimmed(), QStringLiteral("5"));
     t.button("KeyUnLock")->trigger();
     QVERIFY(ui(*t.w).MSFlexGrid1->isEnabled());
-    t.w->resize(1200, 800);
-    QTest::qWait(10);
-    const QRect first = ui(*t.w).MSFlexGrid1->visualRect(t.card().index(1, 2));
+    const QRect first = t.cellToClick(1, 2);
     QTest::mouseClick(ui(*t.w).MSFlexGrid1->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(t.card().row(), 1);
     QCOMPARE(t.card().col(), 2);

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
@@ -180,9 +179,20 @@ void TestMemora::secondStartBringsTheFirstToTheFront()
     connect(&w, &fomClabMstr::broughtToFront, this, [&calls] { ++calls; });
     QProcess second;
     second.setProgram(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/Memora"));
-    QSignalSpy finished(&second, &QProcess::finished);
     second.start();
-    QVERIFY(finished.wait());
+    QVERIFY(second.waitForStarted(60000));
+    const auto stop = qScopeGuard([&second] {
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+    });
+    // The second copy waits a while for this window's answer and ends anyway when it does not
+    // come; on a busy machine its end can then be seen here before its request is read. Each is
+    // waited for by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(calls, 1);
     QCOMPARE(platform::messaging::FindWindow("fomClabMstr", "クラブマスターメンテ") != 0, true);
