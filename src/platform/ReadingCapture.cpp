@@ -1,5 +1,7 @@
 #include "ReadingCapture.h"
 
+#include "TextForms.h"
+
 #include <QInputMethodEvent>
 
 namespace platform {
@@ -35,6 +37,15 @@ bool isBlank(const QString &text)
     return text == QStringLiteral(" ") || text == QStringLiteral("\u3000");
 }
 
+// The reading as the input context hands it on: half-width katakana with separate voicing marks,
+// whatever form the composition showed it in. A full-width space becomes two half-width blanks,
+// as wide as the space it stands for.
+QString handedOnForm(QString reading)
+{
+    reading.replace(QChar(0x3000), QStringLiteral("  "));
+    return narrowForm(katakanaForm(reading));
+}
+
 } // namespace
 
 bool ReadingCapture::observe(const QInputMethodEvent *event)
@@ -46,9 +57,9 @@ bool ReadingCapture::observe(const QInputMethodEvent *event)
     if (commit.isEmpty())
         return false;
     if (!composing_.isEmpty())
-        result_ = composing_;
+        result_ = handedOnForm(composing_);
     else if (isReadingText(commit))
-        result_ = commit;
+        result_ = handedOnForm(commit);
     else if (isBlank(commit))
         result_ = QStringLiteral(" ");
     else

@@ -2,8 +2,9 @@
 // The reading of what an input method composes, as the input context's result reading: while a
 // composition is shown its last all-kana preedit is the reading being typed, and when the
 // composition is committed that preedit (or the committed text itself when it is all kana)
-// becomes the result reading. A committed blank with no kana preedit leaves a reading of one
-// blank, as the input method reports a converted space.
+// becomes the result reading, handed on as half-width katakana (ﾔﾏﾀﾞ for やまだ or ヤマダ), the
+// form the input context gives its readings in. A committed blank with no kana preedit leaves a
+// reading of one blank, as the input method reports a converted space.
 #include <QString>
 
 class QInputMethodEvent;

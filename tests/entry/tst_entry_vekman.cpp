@@ -89,6 +89,8 @@ private slots:
     void classCommitRules();
     void licenceClassEmptyDescription();
     void readingCapture();
+    void readingHandedOnAsHalfWidthKana_data();
+    void readingHandedOnAsHalfWidthKana();
     void readingCutAtBytes();
     void editTrackingAndColours();
 };
@@ -547,26 +549,88 @@ void TestVekMan::readingCapture()
     name->setFocus();
     testsupport::commitText(name, QStringLiteral("山田"), QStringLiteral("やまだ"));
     QCOMPARE(name->text(), QStringLiteral("山田"));
-    QCOMPARE(reading->text(), QStringLiteral("やまだ"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ"));
     // A blank in the name leaves two blanks in the reading.
     testsupport::typeText(name, QStringLiteral("　"));
-    QCOMPARE(reading->text(), QStringLiteral("やまだ  "));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  "));
     // The same reading converted twice in a row goes in both times.
     testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
     testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
     QCOMPARE(name->text(), QStringLiteral("山田　太太"));
-    QCOMPARE(reading->text(), QStringLiteral("やまだ  たた"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀﾀ"));
     // A composition ending in a text that is no reading leaves the reading alone.
     QInputMethodEvent pre(QStringLiteral("abc"), {});
     QCoreApplication::sendEvent(name, &pre);
     QInputMethodEvent done;
     done.setCommitString(QStringLiteral("ABC"));
     QCoreApplication::sendEvent(name, &done);
-    QCOMPARE(reading->text(), QStringLiteral("やまだ  たた"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀﾀ"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     // Emptying the name empties the reading.
     name->clear();
     QVERIFY(reading->text().isEmpty());
+}
+
+// Compositions typed into the name as an input method delivers them (a preedit of the reading,
+// then the commit of the converted text; a step without a preedit is typed directly), the reading
+// the card shows, and that reading in the record registered with F1.
+void TestVekMan::readingHandedOnAsHalfWidthKana_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("preedits");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("hiragana") << QStringList{QStringLiteral("山田")}
+                              << QStringList{QStringLiteral("やまだ")} << QStringLiteral("ﾔﾏﾀﾞ");
+    QTest::newRow("voicing and small kana")
+        << QStringList{QStringLiteral("学校")} << QStringList{QStringLiteral("がっこう")}
+        << QStringLiteral("ｶﾞｯｺｳ");
+    QTest::newRow("katakana after F7")
+        << QStringList{QStringLiteral("イチロウ")} << QStringList{QStringLiteral("イチロウ")}
+        << QStringLiteral("ｲﾁﾛｳ");
+    QTest::newRow("hiragana then katakana segment")
+        << QStringList{QStringLiteral("田中"), QStringLiteral("イチロウ")}
+        << QStringList{QStringLiteral("たなか"), QStringLiteral("イチロウ")}
+        << QStringLiteral("ﾀﾅｶｲﾁﾛｳ");
+    // Twelve half-width characters: whole, where the hiragana form (22 bytes) was cut.
+    QTest::newRow("long reading with a blank")
+        << QStringList{QStringLiteral("高橋"), QStringLiteral("　"), QStringLiteral("健一郎")}
+        << QStringList{QStringLiteral("たかはし"), QString(), QStringLiteral("けんいちろう")}
+        << QStringLiteral("ﾀｶﾊｼ  ｹﾝｲﾁﾛｳ");
+    QTest::newRow("longer than the field")
+        << QStringList{QStringLiteral("長谷川"), QStringLiteral("健一郎")}
+        << QStringList{QStringLiteral("はせがわ"), QStringLiteral("けんいちろうざえもん")}
+        << QStringLiteral("ﾊｾｶﾞﾜｹﾝｲﾁﾛｳｻﾞｴ");
+}
+
+void TestVekMan::readingHandedOnAsHalfWidthKana()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, preedits);
+    QFETCH(QString, expected);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
+    name->setFocus();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (preedits.at(i).isEmpty())
+            testsupport::typeText(name, typed.at(i));
+        else
+            testsupport::commitText(name, typed.at(i), preedits.at(i));
+    }
+    QCOMPARE(name->text(), typed.join(QString()));
+    QCOMPARE(reading->text(), expected);
+    QVERIFY(platform::sjis::byteLength(reading->text().toStdString()) <= 14);
+    QTest::keyClick(name, Qt::Key_F1);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    common::RiderRecord r;
+    QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
+    QCOMPARE(r.NameReading.trimmed(), expected.trimmed());
+    QCOMPARE(rec.count(), 0);
 }
 
 void TestVekMan::readingCutAtBytes()
@@ -581,10 +645,11 @@ void TestVekMan::readingCutAtBytes()
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
     reading->setText(QStringLiteral("ｱ"));
-    testsupport::commitText(name, QStringLiteral("山田太郎"), QStringLiteral("やまだたろうです"));
-    // 1 + 16 bytes: the seventh double-byte character would end at byte 15.
-    QCOMPARE(reading->text(), QStringLiteral("ｱやまだたろう"));
-    QCOMPARE(int(platform::sjis::byteLength(reading->text().toStdString())), 13);
+    testsupport::commitText(name, QStringLiteral("山田太郎"),
+                            QStringLiteral("やまだたろうでございます"));
+    // 1 + 16 bytes of half-width kana: cut at the 14th byte.
+    QCOMPARE(reading->text(), QStringLiteral("ｱﾔﾏﾀﾞﾀﾛｳﾃﾞｺﾞｻﾞ"));
+    QCOMPARE(int(platform::sjis::byteLength(reading->text().toStdString())), 14);
     // A reading typed longer is cut the same way when the name changes.
     reading->setText(QStringLiteral("あいうえおかきくけこ"));
     testsupport::typeText(name, QStringLiteral("x"));
