@@ -88,6 +88,7 @@ private slots:
     void fillCardWithKeys();
     void classCommitRules();
     void licenceClassEmptyDescription();
+    void disabledBibLooksDisabled();
     void readingCapture();
     void readingHandedOnAsHalfWidthKana_data();
     void readingHandedOnAsHalfWidthKana();
@@ -534,6 +535,52 @@ void TestVekMan::licenceClassEmptyDescription()
     w.card->List1->setCurrentRow(2); // 国内Ｂ級: nothing fits, and "X:" is not taken
     w.classes->List1_DblClick();
     QCOMPARE(w.card->cmbLicenseClass->currentIndex(), 0);
+}
+
+// The bib field is off while the class is "(なし)": it is drawn as a disabled field, as at start,
+// also after it had the focus and lost it.
+void TestVekMan::disabledBibLooksDisabled()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entryfixture::writeMasters(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *classField = w.card->txtRiderDt[entry::field::ClassName];
+    QLineEdit *bib = w.card->txtRiderDt[entry::field::Bib];
+    auto look = [bib] {
+        const QImage shot = bib->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    };
+    QVERIFY(!bib->isEnabled());
+    const QColor atStart = look();
+    QVERIFY(atStart != QColor(Qt::white));
+
+    w.card->cmbSyumoku->setCurrentIndex(1);
+    w.classes->cmbSyumoku_Click();
+    // The class list opens with a click on the class field; the operator picks with the keys.
+    auto pick = [&](int row) {
+        QTest::mouseClick(classField, Qt::LeftButton);
+        QTRY_VERIFY(w.card->List1->isVisible());
+        QTest::keyClick(w.card->List1, Qt::Key_Home);
+        for (int k = 0; k < row; ++k)
+            QTest::keyClick(w.card->List1, Qt::Key_Down);
+        QCOMPARE(w.card->List1->currentRow(), row);
+        QTest::keyClick(w.card->List1, Qt::Key_Return);
+        QTRY_VERIFY(!w.card->List1->isVisible());
+    };
+    pick(1);
+    QVERIFY(bib->isEnabled());
+    QTest::mouseClick(bib, Qt::LeftButton);
+    QTRY_VERIFY(bib->hasFocus());
+    QTest::keyClicks(bib, QStringLiteral("5"));
+    pick(0);
+    QCOMPARE(classField->text(), QStringLiteral("(なし)"));
+    QVERIFY(!bib->isEnabled());
+    bib->grab().save(QDir::temp().filePath(QStringLiteral("entry-bib-disabled.png")));
+    QCOMPARE(look(), atStart);
 }
 
 void TestVekMan::readingCapture()

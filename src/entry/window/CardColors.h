@@ -24,12 +24,14 @@ inline void setFore(QWidget *w, std::uint32_t bgr)
     w->setPalette(p);
 }
 
-// The background colour of a control.
+// The background colour of a control. A disabled field keeps the disabled look of its style, so
+// that it never looks editable.
 inline void setBack(QWidget *w, std::uint32_t bgr)
 {
     QPalette p = w->palette();
     const QColor c = platform::oleColor(bgr);
-    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Active, QPalette::Base, c);
+    p.setColor(QPalette::Inactive, QPalette::Base, c);
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
 }
