@@ -106,7 +106,7 @@ void TestEntryFiles::newFileTakesSmallestFreeName()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users2.vek")));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Users2\r\n"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Users2"));
 
     // New with nothing unsaved asks nothing and leaves a header-only working copy.
     env.writeFile(QStringLiteral("VEKDATA/users2.vek"), "x");
@@ -173,7 +173,7 @@ void TestEntryFiles::saveAsThroughDialog()
     QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/meet.dat")));
     QCOMPARE(w.files->openPath(), saved);
     QCOMPARE(w.files->untitledFile(), std::int16_t(0));
-    QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("meet"));
     common::EventHeader h;
     QVERIFY(common::readHeader(saved, h));
     QCOMPARE(h.FilePath, saved);
@@ -220,7 +220,7 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     QCOMPARE(w.lists->dataListModel->text(2), QStringLiteral("鈴木"));
     QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/3"));
     QCOMPARE(w.registration->lastRecord(), std::int16_t(4));
-    QCOMPARE(w.windowTitle(), QStringLiteral("source\r\n"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("source"));
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
 
     // A rider registered on the card, then saved under another name: the saved riders are the

@@ -426,7 +426,7 @@ void TestLink::dialogFromTheMainWindow()
     entry::VekState state;
     state.ProgramFolder = env.home() + QLatin1Char('/');
     state.OpenEventPath = meet;
-    entry::fomLinkFile d(state, QStringLiteral("meet\r\n"));
+    entry::fomLinkFile d(state, QStringLiteral("meet"));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QVERIFY(!d.Command1[0]->isEnabled());
@@ -455,7 +455,7 @@ void TestLink::dialogMessages()
     entry::VekState state;
     state.ProgramFolder = f.env.home() + QLatin1Char('/');
     state.VekSanSyoF = f.target;
-    entry::fomLinkFile d(state, QStringLiteral("meet\r\n"));
+    entry::fomLinkFile d(state, QStringLiteral("meet"));
     int reloads = 0;
     d.reloadReference = [&reloads] { ++reloads; };
     d.show();

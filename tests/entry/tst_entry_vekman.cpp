@@ -170,7 +170,7 @@ void TestVekMan::startupOnEmptyFolder()
     QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
     QCOMPARE(w.files->untitledFile(), std::int16_t(1));
     QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Users1\r\n"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Users1"));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.statusPanel2->text(), QStringLiteral("上書き"));
     QCOMPARE(w.card->fieldByteLimits(), entry::kFieldByteLimits);
@@ -322,7 +322,7 @@ void TestVekMan::recoveryOfferedForLeftWorkCopy()
             QCOMPARE(w.lists->dataListModel->itemData(1), std::int16_t(3));
             QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
             QCOMPARE(w.files->untitledFile(), std::int16_t(0));
-            QCOMPARE(w.windowTitle(), QStringLiteral("meet\r\n"));
+            QCOMPARE(w.windowTitle(), QStringLiteral("meet"));
             QVERIFY(QFileInfo(rider).size() > 512);
         } else {
             QCOMPARE(w.lists->dataListModel->count(), 0);

@@ -201,7 +201,7 @@ bool FileCommands::loadEventFile(const QString &path)
     }
     st.RcodEnd = st.RcodPos = r.RcodEnd;
     lists.showDataCounter(0, r.riders);
-    window->setWindowTitle(common::UserFile(st.OpenEventPath) + QStringLiteral("\r\n"));
+    window->setWindowTitle(common::UserFile(st.OpenEventPath));
     st.WorkFileDirty = 0;
     st.HeaderEdited = 0;
     st.UntitledFile = 0;
@@ -429,7 +429,7 @@ bool FileCommands::NewName_Click()
         st.OpenEventPath = before;
         return false;
     }
-    window->setWindowTitle(common::UserFile(chosen) + QStringLiteral("\r\n"));
+    window->setWindowTitle(common::UserFile(chosen));
     // What the operator types next is a new card.
     st.RcodHold = 0;
     st.HeldLicence = QStringLiteral("0");

@@ -4,6 +4,8 @@
 #include "entry/print/fomVekPrint.h"
 #include "entry/store/WorkStore.h"
 
+#include "common/FilePaths.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QWidget>
@@ -30,9 +32,7 @@ template <typename Context> Context EntryListCommands::context() const
     c.riderFile = store.riderFile();
     c.classIndexFile = store.classIndexFile();
     c.eventCode = p.eventBox->currentData().toInt();
-    // The window's caption is the event file's name followed by CR LF.
-    const QString caption = p.window->windowTitle();
-    c.meetingName = caption.size() >= 2 ? caption.chopped(2) : QString();
+    c.meetingName = common::UserFile(st.OpenEventPath);
     return c;
 }
 

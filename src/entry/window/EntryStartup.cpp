@@ -59,7 +59,7 @@ void EntryStartup::stopStartup(const QString &text)
 
 void EntryStartup::showCaption()
 {
-    p.window->setWindowTitle(common::UserFile(st.OpenEventPath) + QStringLiteral("\r\n"));
+    p.window->setWindowTitle(common::UserFile(st.OpenEventPath));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,14 +61,14 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const P
 
 } // namespace
 
-fomLinkFile::fomLinkFile(VekState &state, const QString &mainCaption, QWidget *parent)
+fomLinkFile::fomLinkFile(VekState &state, const QString &fileName, QWidget *parent)
     : QDialog(parent), st(state)
 {
     setObjectName(QStringLiteral("fomLinkFile"));
     setWindowTitle(QStringLiteral("現在のデータを、他のファイルに追加"));
     setModal(true);
     buildControls();
-    Form_Load(mainCaption);
+    Form_Load(fileName);
 }
 
 void fomLinkFile::buildControls()
@@ -112,9 +112,9 @@ void fomLinkFile::buildControls()
     setFixedSize(platform::twipsToPixels(kFormWidth), platform::twipsToPixels(kFormHeight));
 }
 
-void fomLinkFile::Form_Load(const QString &mainCaption)
+void fomLinkFile::Form_Load(const QString &fileName)
 {
-    lblLink[0]->setText(mainCaption.chopped(std::min<qsizetype>(2, mainCaption.size())));
+    lblLink[0]->setText(fileName);
     Command1[0]->setEnabled(false);
     optYusen[0]->setChecked(true);
     chkLicens->setChecked(true);
@@ -126,7 +126,7 @@ void fomLinkFile::Form_Load(const QString &mainCaption)
 void fomLinkFile::LinkFile_Click(QWidget *window, VekState &state,
                                  const std::function<void()> &reloadReference)
 {
-    fomLinkFile dialog(state, window->windowTitle(), window);
+    fomLinkFile dialog(state, common::UserFile(state.OpenEventPath), window);
     dialog.reloadReference = reloadReference;
     dialog.exec();
 }

@@ -21,8 +21,8 @@ class fomLinkFile : public QDialog
 {
     Q_OBJECT
 public:
-    // mainCaption: the main window's caption (the edited file's name followed by CR LF).
-    fomLinkFile(VekState &state, const QString &mainCaption, QWidget *parent = nullptr);
+    // fileName: the edited file's name without folder and extension.
+    fomLinkFile(VekState &state, const QString &fileName, QWidget *parent = nullptr);
 
     // Opens the dialog modally over `window` (menu "他のファイルに追加(&T)..." and button 21);
     // reloadReference runs after a merge into the reference file.
@@ -51,7 +51,7 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load(const QString &mainCaption);
+    void Form_Load(const QString &fileName);
     void chooseTarget();
     void setTarget(const QString &path);
     void runMerge();
