@@ -110,6 +110,7 @@ private slots:
     void launchers();
     void labelProgramStarts();
     void editInterrupt();
+    void editInterruptOffOnNewCardByMouse();
     void editInterruptWhileSearching();
     void toolbarsNumbered();
     void versionAndEraWindows();
@@ -474,8 +475,46 @@ void TestEntryCommands::editInterrupt()
         QVERIFY(w.toolbar->toolbar2Buttons[7]->isVisible());
         QVERIFY(w.toolbar->toolbar2Buttons[8]->isEnabled());
         QVERIFY(w.toolbar->toolbar2Buttons[9]->isEnabled());
-        QVERIFY(!w.toolbar->toolbar2Buttons[10]->isEnabled()); // a new card has nothing to delete
+        QVERIFY(w.toolbar->toolbar2Buttons[10]->isEnabled()); // "削除", also on a new card
     }
+}
+
+// The operator switches the edit interruption on and off with the mouse on a new card: "もとに
+// 戻す", "ｷｬﾝｾﾙ" and "削除" come back, and "削除" clears the typed new card.
+void TestEntryCommands::editInterruptOffOnNewCardByMouse()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto click = [&w](QToolBar *bar, QAction *a) {
+        QWidget *b = bar->widgetForAction(a);
+        QVERIFY(b && b->isVisible());
+        const QPoint at = b->mapTo(&w, b->rect().center());
+        QWidget *hit = w.childAt(at);
+        QCOMPARE(hit, b);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&w, at));
+    };
+    QAction *interrupt = w.menus->toolbar1Buttons[8];
+    QAction *erase = w.toolbar->toolbar2Buttons[10];
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
+    QVERIFY(!erase->isEnabled());
+    click(w.menus->Toolbar1, interrupt);
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(1));
+    QVERIFY(!erase->isEnabled());
+    click(w.menus->Toolbar1, interrupt);
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(0));
+    for (int i = 8; i <= 10; ++i)
+        QVERIFY(w.toolbar->toolbar2Buttons[std::size_t(i)]->isEnabled());
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    name->setFocus();
+    testsupport::typeText(name, QStringLiteral("甲"));
+    click(w.toolbar->Toolbar2, erase);
+    QVERIFY(name->text().isEmpty());
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(1));
 }
 
 void TestEntryCommands::screenSizeQuestion()

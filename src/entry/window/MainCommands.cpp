@@ -172,7 +172,8 @@ void MainCommands::EditInterrupt_Click()
     t.button(CardButton::New)->setVisible(!on);
     t.button(CardButton::Reload)->setEnabled(!on);
     t.button(CardButton::Cancel)->setEnabled(!on);
-    t.button(CardButton::Delete)->setEnabled(!on && st.RcodHold != 0); // a held card only
+    // Back to editing: "削除" erases a held rider, or clears a new card, whatever card is shown.
+    t.button(CardButton::Delete)->setEnabled(!on);
 }
 
 void MainCommands::showSuspended()
