@@ -2,7 +2,9 @@
 // remaining list goes, the closed-list bits, the menu commands, "画面分割" and the pane itself; on
 // a pane of its own and in the entry window.
 #include "VekManParts.h"
+#include "entry/window/CardToolbarDock.h"
 #include "entry/window/ListPaneCommands.h"
+#include "entry/window/MainCommands.h"
 
 #include "FitCheck.h"
 #include "TestSupport.h"
@@ -92,6 +94,8 @@ class TestPaneCommands : public QObject
 private slots:
     void closeSearchListFirst();
     void closeDataListFirst();
+    void closeButtonsTakeTheMouse_data();
+    void closeButtonsTakeTheMouse();
     void inTheEntryWindow();
 };
 
@@ -222,6 +226,78 @@ void TestPaneCommands::inTheEntryWindow()
     QVERIFY(l.SerchList->y() > l.UpDownBar->y());
     QCOMPARE(l.comDSList[1]->y(), l.LblDSLcap[1]->y());
     TRIAL_VERIFY_FITS(l.FraDataList);
+}
+
+namespace {
+
+// Clicks a button as the operator does: at its place in the shown window, on whatever widget the
+// window has there.
+void clickAtPlace(QWidget *window, QWidget *button)
+{
+    QVERIFY(button->isVisible());
+    const QPoint at = button->mapTo(window, button->rect().center());
+    QWidget *hit = window->childAt(at);
+    QVERIFY2(hit == button, qPrintable(QStringLiteral("%1 lies over %2")
+                                           .arg(hit ? hit->objectName() : QStringLiteral("nothing"),
+                                                button->objectName())));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+}
+
+} // namespace
+
+void TestPaneCommands::closeButtonsTakeTheMouse_data()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("suspended");
+    QTest::addColumn<int>("first");
+    for (bool floating : {false, true})
+        for (bool suspended : {false, true})
+            for (int first : {0, 1})
+                QTest::addRow("%s%s, list %d first", floating ? "floating" : "docked",
+                              suspended ? ", edits suspended" : "", first)
+                    << floating << suspended << first;
+}
+
+void TestPaneCommands::closeButtonsTakeTheMouse()
+{
+    QFETCH(bool, floating);
+    QFETCH(bool, suspended);
+    QFETCH(int, first);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entry::fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entry::ListPane &l = *w.lists;
+    if (floating != w.dock->floating())
+        w.dock->comToolbar2_Click();
+    QCOMPARE(w.dock->floating(), floating);
+    if (suspended)
+        w.menus->editInterrupt->trigger();
+    QCOMPARE(w.commands->editSuspended(), std::uint8_t(suspended ? 1 : 0));
+    QAction *reopen[2] = {w.menus->showDataList, w.menus->showSearchList};
+
+    const int second = 1 - first;
+    clickAtPlace(&w, l.comDSList[std::size_t(first)]);
+    QVERIFY(reopen[first]->isEnabled());
+    QVERIFY(!reopen[second]->isEnabled());
+    QVERIFY(!l.FraDataList->isHidden());
+    clickAtPlace(&w, l.comDSList[std::size_t(second)]);
+    QVERIFY(reopen[second]->isEnabled());
+    QVERIFY(l.FraDataList->isHidden());
+    QCOMPARE(w.panes->PaneClosed, std::uint8_t(3));
+
+    // The window menu opens them again.
+    reopen[0]->trigger();
+    QVERIFY(!l.FraDataList->isHidden());
+    QVERIFY(l.DataList->isVisible());
+    reopen[1]->trigger();
+    QVERIFY(l.SerchList->isVisible());
+    QCOMPARE(w.panes->PaneClosed, std::uint8_t(0));
+    // And the buttons still take the mouse.
+    clickAtPlace(&w, l.comDSList[1]);
+    QVERIFY(l.SerchList->isHidden());
 }
 
 QTEST_MAIN(TestPaneCommands)

@@ -63,6 +63,9 @@ void fomVekMan::buildParts()
     setCentralWidget(central);
     lists = new ListPane(central, &st.EntryScreenScale);
     card = new EntryCard(central, st);
+    // The card frame's left edge lies under the list pane, whose close buttons stand there: the
+    // pane is in front.
+    lists->FraDataList->raise();
     buildStatusBar();
     classes = new ClassEntries(*card, st, this);
     keyboard = new CardKeyboard(*card, *classes, st, statusPanel2);
