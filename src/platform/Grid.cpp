@@ -865,8 +865,14 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (Grid *g = view_->grid(); g && g->cellFontBold(index.row(), index.column()))
+        Grid *g = view_->grid();
+        if (g && g->cellFontBold(index.row(), index.column()))
             option->font.setBold(true);
+        // A cell given colours of its own shows them also as the current cell: neither the
+        // selection nor the focus frame's tint goes over them.
+        if (g && view_->markedCellsKeepColours() &&
+            g->cellBackColor(index.row(), index.column()) != 0)
+            option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (view_->trimsTrailingBlanks()) {
             qsizetype end = option->text.size();
             while (end > 0 && option->text.at(end - 1) == QLatin1Char(' '))
@@ -914,6 +920,12 @@ void GridView::setTrimTrailingBlanks(bool on)
     viewport()->update();
     for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_})
         v->viewport()->update();
+}
+
+void GridView::setMarkedCellsKeepColours(bool on)
+{
+    markedCellsKeepColours_ = on;
+    viewport()->update();
 }
 
 QTableView *GridView::makeFrozen()
@@ -1180,9 +1192,10 @@ void GridView::mousePressEvent(QMouseEvent *event)
     const QPoint cellPos = cellAt(event->position().toPoint());
     mouseRow_ = pressRow_ = cellPos.y();
     mouseCol_ = pressCol_ = cellPos.x();
+    pressRefused_ = false;
     emit cellPressed(mouseRow_, mouseCol_, event->button(), event->modifiers());
     // Fixed cells are headings: a press there never makes them current.
-    if (grid_ && mouseRow_ >= 0 && grid_->isFixedCell(mouseRow_, mouseCol_)) {
+    if (pressRefused_ || (grid_ && mouseRow_ >= 0 && grid_->isFixedCell(mouseRow_, mouseCol_))) {
         event->accept();
         return;
     }
@@ -1194,12 +1207,26 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
     const QPoint cellPos = cellAt(event->position().toPoint());
     const bool same = cellPos.y() == pressRow_ && cellPos.x() == pressCol_ && pressRow_ >= 0;
     const bool onFixed = grid_ && pressRow_ >= 0 && grid_->isFixedCell(pressRow_, pressCol_);
+    if (pressRefused_) {
+        pressRefused_ = false;
+        event->accept();
+        return;
+    }
     if (!onFixed)
         QTableView::mouseReleaseEvent(event);
     else
         event->accept();
     if (same)
         emit cellClicked(pressRow_, pressCol_);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressRefused_) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)

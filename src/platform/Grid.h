@@ -285,6 +285,10 @@ public:
     // drawn, so the text itself is aligned in the cell (off by default).
     void setTrimTrailingBlanks(bool on);
     bool trimsTrailingBlanks() const { return trimTrailingBlanks_; }
+    // Cells with a background colour of their own keep their colours when they are the current
+    // cell, instead of the selection's (off by default).
+    void setMarkedCellsKeepColours(bool on);
+    bool markedCellsKeepColours() const { return markedCellsKeepColours_; }
 
     // Cell (x = column, y = row) under a point of the viewport, fixed cells included, or
     // (-1, -1).
@@ -295,6 +299,9 @@ public:
     // The row/column under the mouse at the last press (-1 when outside the cells).
     int mouseRow() const { return mouseRow_; }
     int mouseCol() const { return mouseCol_; }
+    // Called from a handler of cellPressed: the press is refused, so neither it nor a drag
+    // before its release moves the current cell or the selection.
+    void refusePress() { pressRefused_ = true; }
 
 signals:
     // A press on a cell (fixed cells included), before the current cell moves.
@@ -308,6 +315,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -335,6 +343,8 @@ private:
     bool syncing_ = false;
     bool bulk_ = false;
     bool trimTrailingBlanks_ = false;
+    bool markedCellsKeepColours_ = false;
+    bool pressRefused_ = false;
 };
 
 } // namespace platform

@@ -254,6 +254,8 @@ void buildScoreCardArea(MainControls &c, WorkingGrids &grids, MainCommands &comm
     c.updRider->setRange(0, 0);
     c.MSFlexGrid1 = new GridView(&grids.MSFlexGrid1, c.central);
     c.MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    // A section cell marked for correction shows its own colours while the cursor stands on it.
+    c.MSFlexGrid1->setMarkedCellsKeepColours(true);
     c.flxTotal = new GridView(&grids.flxTotal, c.central);
     c.flxTotal->setObjectName(QStringLiteral("flxTotal"));
     c.ProgressBar1 = new QProgressBar(c.central);

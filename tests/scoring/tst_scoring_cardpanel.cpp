@@ -118,6 +118,7 @@ class TestCardPanel : public QObject
     Q_OBJECT
 private slots:
     void unreadableSectionAndCancel();
+    void markedSectionCellDrawnInItsColours();
     void bibCorrectionFromThePanel();
     void bibAbove499NeedsReadAll();
     void confirmationRegistersTheLap();
@@ -185,6 +186,43 @@ void TestCardPanel::unreadableSectionAndCancel()
     QCOMPARE(c.fileBytes(), before);
     QVERIFY(c.written.isEmpty());
     QCOMPARE(c.boxes.count(), 0);
+}
+
+// The "?" cell of the section to correct is the score card's current cell and has the focus; on
+// screen it shows light red with white text, not the current cell's selection colour.
+void TestCardPanel::markedSectionCellDrawnInItsColours()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    c.run(makeCard(12, 1, QStringLiteral("00?0000000")));
+    QCOMPARE(c.pending(), card::pending::Penalty);
+    platform::GridView *view = ui(w).MSFlexGrid1;
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex().row(), 1);
+    QCOMPARE(view->currentIndex().column(), 4);
+    const QRect cell = view->visualRect(view->model()->index(1, 4));
+    QVERIFY(!cell.isEmpty());
+    const QImage shot = view->viewport()->grab().toImage();
+    shot.save(QDir::temp().filePath(QStringLiteral("cardpanel-marked-cell.png")));
+    int red = 0, white = 0, other = 0;
+    for (int y = cell.top() + 2; y <= cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 2; x <= cell.right() - 2; ++x) {
+            const QColor px = shot.pixelColor(x, y);
+            if (px == QColor(255, 0, 0))
+                ++red;
+            else if (px.red() > 200 && px.green() > 200 && px.blue() > 200)
+                ++white; // the "?"
+            else if (px.blue() > px.red())
+                ++other; // the selection's blue
+        }
+    const int inner = (cell.width() - 4) * (cell.height() - 4);
+    QVERIFY2(red > inner / 2, qPrintable(QStringLiteral("red %1 of %2").arg(red).arg(inner)));
+    QVERIFY(white > 0);
+    QCOMPARE(other, 0);
+    // Its neighbour, read normally, keeps the card's ordinary background.
+    const QRect next = view->visualRect(view->model()->index(1, 5));
+    QVERIFY(shot.pixelColor(next.center()) != QColor(255, 0, 0));
 }
 
 void TestCardPanel::bibCorrectionFromThePanel()

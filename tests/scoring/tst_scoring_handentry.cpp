@@ -4,6 +4,7 @@
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
 #include "MainWindowFixture.h"
+#include "ModalWindow.h"
 #include "TestSupport.h"
 
 #include "common/EventFile.h"
@@ -173,6 +174,8 @@ private slots:
     void saveGenRegistersTypedMarks();
     void enterOnCardSavesPenaltyBoxes();
     void disqualificationBox();
+    void classListPointsAtTheShownRider();
+    void classListAfterTieBreak();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1027,6 +1030,94 @@ void TstHandEntry::disqualificationBox()
     ui(*t.w).scoreCard()->RiderScoreShow();
     QVERIFY(ui(*t.w).chk9100->isChecked());
     QCOMPARE(t.boxes.count(), 0);
+}
+
+namespace {
+
+// Clicks a cell of a list at its place in the shown window, on whatever widget lies there.
+void clickCell(QWidget *window, platform::GridView *view, int row, int col)
+{
+    const QRect cell = view->visualRect(view->model()->index(row, col));
+    QVERIFY(!cell.isEmpty());
+    const QPoint at = view->viewport()->mapTo(window, cell.center());
+    QWidget *hit = window->childAt(at);
+    QVERIFY(hit);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+}
+
+// Rows of a list that show as selected (the highlight).
+QList<int> highlightedRows(const platform::GridView *view)
+{
+    QList<int> rows;
+    for (const QModelIndex &i : view->selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    return rows;
+}
+
+} // namespace
+
+// The highlight of the class list shows the rider on the score card: after a choice with the
+// up-down, and after a click that is refused because typed marks are pending.
+void TstHandEntry::classListPointsAtTheShownRider()
+{
+    Window t;
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    platform::GridView *list = ui(*t.w).flxTryShow[0];
+    t.selectRow(3);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QCOMPARE(highlightedRows(list), QList<int>{3});
+    t.selectRow(1);
+    QCOMPARE(highlightedRows(list), QList<int>{1});
+    const QString shown = ui(*t.w).txtRider[2]->text();
+
+    t.manualEntryOn();
+    t.at(1, 2);
+    t.type("3");
+    QVERIFY(ui(*t.w).form.CardChanged);
+    const int beeps = t.boxes.beeps();
+    clickCell(t.w.get(), list, 2, trycol::Name);
+    QCOMPARE(t.boxes.beeps(), beeps + 1);
+    QCOMPARE(ui(*t.w).form.SelectedRowPerClass[0], 0);
+    QCOMPARE(ui(*t.w).txtRider[2]->text(), shown);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(highlightedRows(list), QList<int>{1});
+    QVERIFY(ui(*t.w).MSFlexGrid1->hasFocus());
+    QCOMPARE(t.card().textMatrix(1, 2), QStringLiteral("3"));
+}
+
+// A click on the rank cell of a tied rider selects him and opens the tie-break dialog; when it
+// closes, the class list points at him.
+void TstHandEntry::classListAfterTieBreak()
+{
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 5);
+    b.rider(QStringLiteral("山田 一郎")).inClass(1, 2).lap(1, "01000").lapOrder(1, 1);
+    b.rider(QStringLiteral("鈴木 二郎")).inClass(1, 3).lap(1, "33333");
+    b.rider(QStringLiteral("佐藤 三郎")).inClass(1, 4).lap(1, "01000").lapOrder(1, 2);
+    Window t(b);
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    t.selectRow(2);
+    platform::GridView *list = ui(*t.w).flxTryShow[0];
+    QCOMPARE(highlightedRows(list), QList<int>{2});
+    const int lap = ui(*t.w).form.CurrentLap;
+    QVERIFY(lap >= 1);
+    platform::GridView *ranking = ui(*t.w).flxRiderShow[std::size_t(lap - 1)];
+    const platform::Grid &rg = *ranking->grid();
+    int tied = -1;
+    for (int r = 1; r < rg.rows(); ++r)
+        if (rg.textMatrix(r, ridercol::Bib).trimmed() == QStringLiteral("4"))
+            tied = r;
+    QVERIFY(tied > 0);
+    const int classRow = rg.textMatrix(tied, ridercol::TryShowRow).toInt();
+    int opened = 0;
+    modalwindow::whenShown<QDialog>([](QDialog *d) { d->reject(); }, &opened);
+    clickCell(t.w.get(), ranking, tied, ridercol::Rank);
+    QCOMPARE(opened, 1);
+    QCOMPARE(ui(*t.w).form.SelectedRowPerClass[0], classRow - 1);
+    QCOMPARE(ui(*t.w).txtRider[1]->text().trimmed(), QStringLiteral("4"));
+    QCOMPARE(list->currentIndex().row(), classRow);
+    QCOMPARE(highlightedRows(list), QList<int>{classRow});
 }
 
 QTEST_MAIN(TstHandEntry)

@@ -294,6 +294,9 @@ void RiderScoreCard::RiderScoreShow()
     const int row = form_.SelectedRowPerClass[std::size_t(slot)] + 1;
     if (row < 1 || row >= list.rows())
         return;
+    // The class list points at the rider the card shows.
+    if (list.row() != row)
+        list.setRow(row);
     // The card is rebuilt from the file: whatever was typed and not registered is gone.
     ResetEditedLaps();
 

@@ -64,8 +64,11 @@ void TieBreakOpener::flxRiderShow_MouseDown(int Index, Qt::MouseButton /*Button*
     const int slot = mdl_.CurrentClassSlot;
     if (Index != slot * kMaxLaps + form_.CurrentLap - 1)
         return; // only the list that is shown
-    if (refuseWhileEditing() || sectionCorrectionPending())
+    if (refuseWhileEditing() || sectionCorrectionPending()) {
+        // The list keeps pointing at the rider on the score card.
+        c_.flxRiderShow[std::size_t(Index)]->refusePress();
         return;
+    }
     platform::Grid &g = grids_.flxRiderShow[std::size_t(Index)];
     if (g.rows() < 2 || row < 1 || row >= g.rows())
         return;
@@ -105,8 +108,11 @@ void TieBreakOpener::flxTryShow_MouseDown(int Index, Qt::MouseButton /*Button*/,
 {
     if (Index != mdl_.CurrentClassSlot)
         return;
-    if (refuseWhileEditing() || sectionCorrectionPending())
+    if (refuseWhileEditing() || sectionCorrectionPending()) {
+        // The list keeps pointing at the rider on the score card.
+        c_.flxTryShow[std::size_t(Index)]->refusePress();
         return;
+    }
     const platform::Grid &cl = grids_.flxTryShow[std::size_t(Index)];
     if (cl.rows() < 2 || row < 1 || row >= cl.rows())
         return;
