@@ -2,6 +2,7 @@
 
 #include "MainCommands.h"
 #include "ScreenLayout.h"
+#include "ToolbarPictures.h"
 #include "WorkingGrids.h"
 
 #include "controls/wakoyo/Us6NenGow.h"
@@ -171,12 +172,16 @@ void buildMainToolbar(QMainWindow &window, MainCommands &commands, MainMenus &m)
         {Command::ExlButton, "Exl", "順位成績をエクセルに転送"},
         {Command::XeaButton, "Xea", "順位成績ファイル作成 (Tab、ｶﾝﾏ区切り)"},
     };
+    // Each button shows its picture and names its command in its tool tip; the key stays
+    // internal (object name and data) for the dispatch.
+    m.Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const auto &b : buttons) {
         const QString key = QString::fromLatin1(b.key);
-        QAction *a = m.Toolbar1->addAction(key);
+        const QString hint = QString::fromUtf8(b.hint);
+        QAction *a = m.Toolbar1->addAction(toolbarPicture(key), hint);
         a->setObjectName(key);
         a->setData(key);
-        a->setToolTip(QString::fromUtf8(b.hint));
+        a->setToolTip(hint);
         a->setEnabled(false);
         commands.add(b.command, a);
     }
@@ -263,12 +268,20 @@ void buildScoreCardArea(MainControls &c, WorkingGrids &grids, MainCommands &comm
     c.ProgressBar1->setVisible(false);
     c.tolBarScor = new QToolBar(c.central);
     c.tolBarScor->setObjectName(QStringLiteral("tolBarScor"));
-    const std::pair<Command, const char *> scoring[] = {{Command::KeyLock, "KeyLock"},
-                                                        {Command::KeyUnLock, "KeyUnLock"},
-                                                        {Command::NotSave, "NotSave"},
-                                                        {Command::SaveGen, "SaveGen"}};
-    for (const auto &[command, key] : scoring) {
-        QAction *a = c.tolBarScor->addAction(QString::fromLatin1(key));
+    // The pictures are set with the screen size (ScreenSize); the key stays internal.
+    c.tolBarScor->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct
+    {
+        Command command;
+        const char *key;
+        const char *hint;
+    } scoring[] = {{Command::KeyLock, "KeyLock", "手入力を禁止"},
+                   {Command::KeyUnLock, "KeyUnLock", "減点,ペナルティを手入力"},
+                   {Command::NotSave, "NotSave", "入力を取り消す"},
+                   {Command::SaveGen, "SaveGen", "入力を登録"}};
+    for (const auto &[command, key, hint] : scoring) {
+        QAction *a = c.tolBarScor->addAction(QString::fromUtf8(hint));
+        a->setToolTip(QString::fromUtf8(hint));
         a->setObjectName(QString::fromLatin1(key));
         a->setEnabled(false);
         commands.add(command, a);

@@ -223,19 +223,17 @@ void ScreenSize::placeScoringToolbar(float f, bool fixedScale)
     const struct
     {
         Command command;
-        const char *key;
         const char *bitmap;
         const char *mark;
-    } scorPictures[] = {{Command::KeyLock, "KeyLock", "Rock.bmp", "錠"},
-                        {Command::KeyUnLock, "KeyUnLock", "Key.bmp", "鍵"},
-                        {Command::NotSave, "NotSave", "Return.bmp", "戻"},
-                        {Command::SaveGen, "SaveGen", "Save.bmp", "保"}};
+    } scorPictures[] = {{Command::KeyLock, "Rock.bmp", "錠"},
+                        {Command::KeyUnLock, "Key.bmp", "鍵"},
+                        {Command::NotSave, "Return.bmp", "戻"},
+                        {Command::SaveGen, "Save.bmp", "保"}};
     for (const auto &pic : scorPictures) {
         if (QAction *a = commands_.action(pic.command)) {
             a->setIcon(platform::bitmapOrMark(
                 QString::fromStdString(platform::paths::join(pictures, pic.bitmap)),
                 QString::fromUtf8(pic.mark), imageSize));
-            a->setToolTip(QString::fromLatin1(pic.key));
         }
     }
     QToolBar *bar = c_.tolBarScor;

@@ -935,7 +935,7 @@ void TstScoringMain::scoringToolbarPictures()
     for (const char *key : {"KeyLock", "KeyUnLock", "NotSave", "SaveGen"}) {
         QAction *a = ui(w).tolBarScor->findChild<QAction *>(QString::fromLatin1(key));
         QVERIFY2(a && !a->icon().isNull(), key);
-        QCOMPARE(a->text(), QString::fromLatin1(key));
+        QVERIFY2(a->text() != QString::fromLatin1(key), key); // the key stays internal
     }
     const QImage save =
         ui(w).tolBarScor->findChild<QAction *>("SaveGen")->icon().pixmap(size).toImage();

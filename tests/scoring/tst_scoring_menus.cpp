@@ -3,6 +3,7 @@
 // result-command checks and the small windows.
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
+#include "FitCheck.h"
 #include "MainWindowUi.h"
 #include "TestSupport.h"
 #include "common/mdlKeireki.h"
@@ -29,8 +30,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QSet>
 #include <QStorageInfo>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace scoring;
@@ -117,6 +120,7 @@ private slots:
     void switchesLoadedFromSettings();
     void bracketRestoresAfterException();
     void menuTreeAndToolbar();
+    void toolbarsShowPicturesNotKeys();
     void bracketedDialogAnswersNoSerialHandshake();
     void versionLines_data();
     void versionLines();
@@ -1002,6 +1006,40 @@ void TestScoringMenus::unresolvedTies()
         g.setTextMatrix(3, 0, "2");
     }));
     QCOMPARE(int(st.CurrentClassSlot), 4);
+}
+
+// The buttons of the main toolbar and of the scoring toolbar show a picture, never their key;
+// the tool tip names the command in Japanese.
+void TestScoringMenus::toolbarsShowPicturesNotKeys()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int buttons = 0;
+    for (QToolBar *bar : {ui(w).Toolbar1, ui(w).tolBarScor}) {
+        for (QAction *a : bar->actions()) {
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+            QVERIFY(button);
+            const QString key = a->objectName();
+            QVERIFY(!key.isEmpty());
+            QVERIFY2(!a->icon().isNull(), qPrintable(key));
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QVERIFY2(a->text() != key, qPrintable(key));
+            QVERIFY2(a->toolTip() != key && !a->toolTip().isEmpty(), qPrintable(key));
+            // The picture is drawn: more than one colour at the size the button shows.
+            const QImage picture = a->icon().pixmap(bar->iconSize()).toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y));
+            QVERIFY2(colours.size() > 3, qPrintable(key));
+            ++buttons;
+        }
+    }
+    QCOMPARE(buttons, 15);
+    testsupport::saveGrab(ui(w).Toolbar1, QStringLiteral("scoring-toolbar"));
 }
 
 QTEST_MAIN(TestScoringMenus)
