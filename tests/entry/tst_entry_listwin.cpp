@@ -20,6 +20,7 @@
 #include "entry/window/fomVekMan.h"
 #include "platform/Grid.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/PrinterChoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -112,6 +113,8 @@ struct PrintWindow
 
     explicit PrintWindow(bool count = true)
     {
+        // Only the PDF entry is offered, whatever printers the machine has.
+        platform::print::installedPrinterSource() = [] { return QStringList(); };
         entrylist::writeMasters(env);
         entrylist::makeWorkCopy(env, entrylist::riders(61, 1, 1, "甲") +
                                          entrylist::riders(31, 2, 1, "乙"));
@@ -321,8 +324,7 @@ private slots:
         PrintWindow p;
         fomVekPrint &w = *p.w;
         w.openPrintTarget = nullptr;
-        if (w.currentPrinter() != pdfPrinterName())
-            QSKIP("a printer is installed: the PDF entry is not the current printer");
+        QCOMPARE(w.currentPrinter(), platform::print::kPdfFilePrinter);
         filefixture::DialogSeen seen;
         filefixture::answerFileDialog(p.env.file("chosen.pdf"), &seen);
         click(w.Command1[2]);

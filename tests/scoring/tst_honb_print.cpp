@@ -7,9 +7,9 @@
 #include "PdfProbe.h"
 #include "PreviewPagingDrive.h"
 #include "TestSupport.h"
+#include "platform/print/PrinterChoice.h"
 #include "platform/profile.h"
 #include "scoring/print/HonbSheet.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomHonb.h"
 #include "scoring/print/fomHprev.h"
 
@@ -86,7 +86,7 @@ struct HonbCase
     HonbCase(const std::vector<int> &riders, const std::array<QString, 6> &names, bool tie = false)
         : meeting(writeMeeting(env, riders, tie)), captions(names)
     {
-        scoring::installedPrinterSource() = [] { return QStringList(); };
+        platform::print::installedPrinterSource() = [] { return QStringList(); };
     }
 
     std::unique_ptr<fomHonb> open()

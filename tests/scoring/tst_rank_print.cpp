@@ -11,9 +11,9 @@
 #include "PreviewPagingDrive.h"
 #include "TestSupport.h"
 #include "platform/UpDown.h"
+#include "platform/print/PrinterChoice.h"
 #include "platform/profile.h"
 #include "scoring/print/PrintCommands.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomPrevue.h"
 #include "scoring/print/fomPrint.h"
 
@@ -94,11 +94,11 @@ struct PrintCase
 {
     PrintCase() : meeting(writeMeeting(env))
     {
-        scoring::installedPrinterSource() = [] { return QStringList(); };
+        platform::print::installedPrinterSource() = [] { return QStringList(); };
     }
     ~PrintCase()
     {
-        scoring::installedPrinterSource() = [] { return QStringList(); };
+        platform::print::installedPrinterSource() = [] { return QStringList(); };
     }
 
     // A dialog opened over the meeting, shown, with its PDF file and tie dialog answered.
@@ -195,7 +195,7 @@ private slots:
     void storedSettingsComeBackAndPrinterOkStoresOnlyThePrinter()
     {
         PrintCase t;
-        scoring::installedPrinterSource() = [] {
+        platform::print::installedPrinterSource() = [] {
             return QStringList{QStringLiteral("事務所"), QStringLiteral("本部")};
         };
         {

@@ -14,15 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QToolBar>
 
 namespace entry::print {
 
 using platform::pixels;
-using platform::pixelsToTwips;
 using platform::twipsToPixels;
 namespace pp = platform::print;
 
@@ -51,8 +48,10 @@ fomOBJPrin::fomOBJPrin(fomVekPrint &settings, PrnSelection &selection, QWidget *
     setWindowState(Qt::WindowMaximized);
     buildToolbar();
     buildSettingBoxes();
-    buildPageArea();
-    layout_.scroll.hBarOrigin = 200;
+    // The page message in the middle of the page area; the horizontal bar moves the page from
+    // 200 twips.
+    pane = new pp::PreviewPane(this, {pp::kEntryListPreviewFrame, QStringLiteral("picPrevew"), 28,
+                                      false, pp::PreviewPaneLook::kMessageMidBase, 200});
 }
 
 fomOBJPrin::~fomOBJPrin() = default;
@@ -133,45 +132,6 @@ void fomOBJPrin::buildSettingBoxes()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(pixels({10020, 75, 1845, 300}));
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
-}
-
-void fomOBJPrin::buildPageArea()
-{
-    picBase = new QWidget(this);
-    picBase->setObjectName(QStringLiteral("picBase"));
-    picBase->setGeometry(pixels({150, 480, 11730, 6705}));
-    picBase->setAutoFillBackground(true);
-    QPalette base = picBase->palette();
-    base.setColor(QPalette::Window, QColor(0x80, 0x40, 0x40));
-    picBase->setPalette(base);
-    picPrevew = new QLabel(picBase);
-    picPrevew->setObjectName(QStringLiteral("picPrevew"));
-    picPrevew->setAttribute(Qt::WA_TransparentForMouseEvents);
-    VScroll1 = new QScrollBar(Qt::Vertical, picBase);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    HScroll1 = new QScrollBar(Qt::Horizontal, picBase);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-        if (v != layout_.scroll.vBar.value) {
-            pp::verticalBarChanged(layout_.scroll, v);
-            applyScroll();
-        }
-    });
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-        if (v != layout_.scroll.hBar.value) {
-            pp::horizontalBarChanged(layout_.scroll, v);
-            applyScroll();
-        }
-    });
-    frmMsg = new QFrame(this);
-    frmMsg->setObjectName(QStringLiteral("frmMsg"));
-    frmMsg->setAutoFillBackground(true);
-    QPalette grey = frmMsg->palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    frmMsg->setPalette(grey);
-    frmMsgCaption = new QLabel(frmMsg);
-    frmMsgCaption->setFont(gothic(28));
-    frmMsg->hide();
 }
 
 // --- opening
@@ -258,30 +218,22 @@ bool fomOBJPrin::drawPicture()
         forcedEnd();
         return false;
     }
-    picPrevew->setPixmap(QPixmap::fromImage(picture_));
-    layout_.scroll.pageWidth = int(size.width());
-    layout_.scroll.pageHeight = int(size.height());
-    LayoutPreviewScroll();
+    pane->setPageSize(size);
+    pane->setPicture(picture_);
     return true;
 }
 
 bool fomOBJPrin::redraw()
 {
     sel.PrnShowPage = std::int16_t(shownPage());
-    const QString caption = pp::pageMessage(shownPage() - 1);
-    picBase->hide();
-    frmMsgCaption->setText(caption);
-    frmMsgCaption->adjustSize();
-    frmMsg->resize(frmMsgCaption->size());
-    frmMsg->move(pp::pageMessageLeft(width(), frmMsg->width()), picBase->height() / 2);
-    frmMsg->show();
-    frmMsg->repaint();
+    pane->setBaseVisible(false);
+    pane->showPageMessage(shownPage() - 1);
     const bool drawn = drawPicture();
     if (!drawn)
         return false;
-    frmMsg->hide();
-    picBase->show();
-    lblMsg->setText(caption);
+    pane->hidePageMessage();
+    pane->setBaseVisible(true);
+    lblMsg->setText(pp::pageMessage(shownPage() - 1));
     setItems();
     return true;
 }
@@ -473,37 +425,7 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
 void fomOBJPrin::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (!pp::resizePreview(layout_, pp::kEntryListPreviewFrame, pixelsToTwips(width()),
-                           pixelsToTwips(height())))
-        return;
-    const pp::PreviewScroll &s = layout_.scroll;
-    picBase->setGeometry(pixels({pp::kEntryListPreviewFrame.baseLeft,
-                                 pp::kEntryListPreviewFrame.baseTop, s.baseWidth, s.baseHeight}));
-    HScroll1->setGeometry(
-        pixels({layout_.hBarPlace.left, layout_.hBarPlace.top, layout_.hBarPlace.width, 240}));
-    applyScroll();
-}
-
-void fomOBJPrin::LayoutPreviewScroll()
-{
-    pp::scrollSet(layout_.scroll);
-    applyScroll();
-}
-
-void fomOBJPrin::applyScroll()
-{
-    const pp::PreviewScroll &s = layout_.scroll;
-    picPrevew->setGeometry(twipsToPixels(s.pageLeft), twipsToPixels(s.pageTop), picture_.width(),
-                           picture_.height());
-    VScroll1->setGeometry(pixels(
-        {layout_.vBarPlace.left, layout_.vBarPlace.top, layout_.vBarPlace.width, s.vBar.height}));
-    const QSignalBlocker v(VScroll1), h(HScroll1);
-    VScroll1->setMaximum(s.vBar.max);
-    VScroll1->setValue(s.vBar.value);
-    VScroll1->setVisible(s.vBar.visible);
-    HScroll1->setMaximum(s.hBar.max);
-    HScroll1->setValue(s.hBar.value);
-    HScroll1->setVisible(s.hBar.visible);
+    pane->windowResized();
 }
 
 } // namespace entry::print

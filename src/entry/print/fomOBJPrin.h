@@ -4,7 +4,7 @@
 // (each change written back into the print window at once), and printing the page shown.
 #include "entry/print/EntryListPage.h"
 #include "entry/print/EntrySelection.h"
-#include "platform/print/PreviewRules.h"
+#include "platform/print/PreviewPane.h"
 
 #include <QDialog>
 #include <QImage>
@@ -15,10 +15,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QScrollBar;
 class QToolBar;
 
 namespace entry::print {
@@ -59,12 +57,8 @@ public:
     QLabel *lblMsg = nullptr;
     QCheckBox *chkKana = nullptr;
     QComboBox *Combo1 = nullptr;
-    QWidget *picBase = nullptr;
-    QLabel *picPrevew = nullptr;
-    QScrollBar *VScroll1 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QFrame *frmMsg = nullptr;
-    QLabel *frmMsgCaption = nullptr;
+    // The page area: picBase, picPrevew, the bars and the frame of the page message.
+    platform::print::PreviewPane *pane = nullptr;
 
     int PendingSetUpIndex = -1;
     int LastPaperIndex = 2;
@@ -76,7 +70,6 @@ protected:
 private:
     void buildToolbar();
     void buildSettingBoxes();
-    void buildPageArea();
     void Form_Load();
     float previewScale() const;
     int boxValue(int Index) const;
@@ -86,8 +79,6 @@ private:
     bool redraw();
     void setItems();
     void printShownPage();
-    void LayoutPreviewScroll();
-    void applyScroll();
     void writeBack(int Index);
     void forcedEnd();
 
@@ -95,7 +86,6 @@ private:
     PrnSelection &sel;
     std::unique_ptr<EntryListPage> page_;
     QImage picture_;
-    platform::print::PreviewResize layout_;
     bool Loading = false;
 };
 

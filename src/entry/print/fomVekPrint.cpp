@@ -6,19 +6,18 @@
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrinterChoice.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -52,11 +51,6 @@ QLabel *label(QWidget *parent, const QString &text, const Place &at)
 }
 
 } // namespace
-
-QString pdfPrinterName()
-{
-    return QStringLiteral("PDFファイル");
-}
 
 // The class table: one row per chosen class (name, entry count), greyed for a class without
 // entries, or the red message of an empty choice. The page boxes are its children.
@@ -268,13 +262,9 @@ void fomVekPrint::PrnLoadClasses(int eventCode)
 
 void fomVekPrint::loadSettings()
 {
-    QStringList printers = pp::installedPrinters();
-    printers << pdfPrinterName();
-    const QString fallback =
-        pp::defaultPrinterName().isEmpty() ? pdfPrinterName() : pp::defaultPrinterName();
-    const VekPrintSettings s = LoadPrintSettings(fallback);
-    lstPrinterName->addItems(printers);
-    lblPrinterName->setText(printers.contains(s.PrinterNM) ? s.PrinterNM : fallback);
+    const VekPrintSettings s = LoadPrintSettings(pp::currentPrinterFor(QString()));
+    lstPrinterName->addItems(pp::printerChoices());
+    lblPrinterName->setText(pp::currentPrinterFor(s.PrinterNM));
     txtSetUp[0]->setText(QString::number(s.Top));
     txtSetUp[1]->setText(QString::number(s.Left));
     txtSetUp[2]->setText(QString::number(s.Zoom));
@@ -573,18 +563,16 @@ std::unique_ptr<pp::PrintTarget> fomVekPrint::openTarget()
     const QString printer = lblPrinterName->text();
     if (openPrintTarget)
         return openPrintTarget(printer);
-    if (printer == pdfPrinterName()) {
-        const QString path = QFileDialog::getSaveFileName(
-            QApplication::activeModalWidget(), QStringLiteral("PDFファイルに印刷"),
-            ctx_.meetingName + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-        return path.isEmpty() ? nullptr : pp::PdfTarget::open(path);
-    }
-    QString error;
-    auto target = pp::PrinterTarget::open(printer, &error);
-    if (!target)
-        platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
-                         QApplication::activeModalWidget());
-    return target;
+    return pp::openPrintTarget(
+        printer,
+        [this] {
+            return pp::choosePdfFileDialog(QApplication::activeModalWidget(),
+                                           ctx_.meetingName + QStringLiteral(".pdf"));
+        },
+        [](const QString &error) {
+            platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                             QString(), 1, QApplication::activeModalWidget());
+        });
 }
 
 void fomVekPrint::PrintRun()

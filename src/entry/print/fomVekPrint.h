@@ -30,9 +30,6 @@ namespace entry::print {
 class ClassTable;
 class fomOBJPrin;
 
-// The printer list's entry that prints into a PDF file chosen at print time.
-QString pdfPrinterName();
-
 class fomVekPrint : public QDialog
 {
     Q_OBJECT
@@ -48,8 +45,8 @@ public:
     fomVekPrint(const Context &context, PrnSelection &selection, QWidget *parent = nullptr);
     ~fomVekPrint() override;
 
-    // Opens the output of a print run: the printer of that name, or a PDF file for
-    // pdfPrinterName(); null when there is none (the operator was told, or cancelled). Unset: a
+    // Opens the output of a print run: the printer of that name, or a PDF file for the PDF
+    // entry; null when there is none (the operator was told, or cancelled). Unset: a
     // CUPS printer, or a file chosen in a save dialog.
     std::function<std::unique_ptr<platform::print::PrintTarget>(const QString &printer)>
         openPrintTarget;

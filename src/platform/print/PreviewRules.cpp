@@ -16,10 +16,12 @@ int nearestInt(double v)
     return int(std::nearbyint(v)); // the default rounding mode takes halves to even
 }
 
-// Maximum of a bar for a page that overhangs the base picture by `over` twips.
+// Maximum of a bar for a page that overhangs the base picture by `over` twips. A page well inside
+// the base picture gives 0: the bars run from 0, and a maximum below that would pull the page
+// away from its place.
 int barMaximum(int over)
 {
-    return nearestInt((over + 980) / double(kScrollStep) + 1);
+    return std::max(nearestInt((over + 980) / double(kScrollStep) + 1), 0);
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "platform/MsgBox.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrinterChoice.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/print/PlacedControls.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomHprev.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
@@ -56,7 +56,7 @@ fomHonb::fomHonb(CompetitionState &state, WorkingGrids &grids,
     showTieDialog = [this](int slot, const QString &message) {
         showTieDialogForCheck(state_, grids_, slot, message, this);
     };
-    choosePdfFile = [this] { return choosePdfFileDialog(this); };
+    choosePdfFile = [this] { return pp::choosePdfFileDialog(this); };
     buildControls();
     Form_Load();
 }
@@ -190,8 +190,8 @@ void fomHonb::HonbPrinterLoad()
 {
     const HonbSettings s = loadHonbSettings(iniPath_);
     cmbPrinter->clear();
-    cmbPrinter->addItems(printerChoices());
-    printer_ = currentPrinterFor(s.printerName);
+    cmbPrinter->addItems(pp::printerChoices());
+    printer_ = pp::currentPrinterFor(s.printerName);
     cmbPrinter->setCurrentText(printer_);
     txtSetUp[0]->setText(s.top);
     txtSetUp[1]->setText(s.left);
@@ -381,7 +381,7 @@ void fomHonb::printCommand()
     if (!HonbTieCheck().isEmpty())
         return;
     bool cancelled = false;
-    auto target = openPrintTarget(printer_, choosePdfFile, QString(), &cancelled);
+    auto target = pp::openPrintTarget(printer_, choosePdfFile, QString(), &cancelled);
     if (!target) {
         if (!cancelled)
             reject();

@@ -4,9 +4,9 @@
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrinterChoice.h"
 #include "scoring/print/PlacedControls.h"
 #include "scoring/print/PreviewPaging.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomHonb.h"
 
 #include <QAction>
@@ -104,7 +104,8 @@ void fomHprev::buildControls()
         changed_ = true;
     });
     connect(cmbPapaer, &QComboBox::activated, this, [this] { paperClick(); });
-    pane = new PreviewPane(this, pp::kHeadquartersPreviewFrame, 20.25, 4305);
+    pane = new pp::PreviewPane(
+        this, {pp::kHeadquartersPreviewFrame, QStringLiteral("picPrevue"), 20.25, true, 4305});
 }
 
 void fomHprev::Form_Load()
@@ -224,7 +225,7 @@ void fomHprev::printPageOnShow()
 {
     bool cancelled = false;
     auto target =
-        openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
+        pp::openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
     if (!target)
         return;
     pp::PrintJob job(*target);

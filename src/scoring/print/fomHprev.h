@@ -4,8 +4,8 @@
 // dialog, and printing of the page on show. It also holds the drawing the setup dialog prints
 // through, page by page.
 #include "platform/print/DrawSurface.h"
+#include "platform/print/PreviewPane.h"
 #include "scoring/print/HonbSheet.h"
-#include "scoring/print/PreviewPane.h"
 
 #include <QDialog>
 #include <QImage>
@@ -49,7 +49,7 @@ public:
     std::array<QLineEdit *, 2> txtSetUp{};
     QLineEdit *txtZoom = nullptr;
     QComboBox *cmbPapaer = nullptr;
-    PreviewPane *pane = nullptr;
+    platform::print::PreviewPane *pane = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

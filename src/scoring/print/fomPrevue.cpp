@@ -5,9 +5,9 @@
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrinterChoice.h"
 #include "scoring/print/PlacedControls.h"
 #include "scoring/print/PreviewPaging.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/fomPrint.h"
 
 #include <QAction>
@@ -128,7 +128,8 @@ void fomPrevue::buildControls()
     placeCombosOnWindow();
     lblPaper = make<QLabel>(this, QStringLiteral("lblPaper"), {7605, 135, 3600, 285});
 
-    pane = new PreviewPane(this, pp::kRankingPreviewFrame, 21.75, 3810);
+    pane = new pp::PreviewPane(
+        this, {pp::kRankingPreviewFrame, QStringLiteral("picPrevue"), 21.75, true, 3810});
     pane->picPrevue->installEventFilter(this);
 }
 
@@ -541,7 +542,7 @@ void fomPrevue::printPageOnShow()
     }
     bool cancelled = false;
     auto target =
-        openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
+        pp::openPrintTarget(owner_.currentPrinter(), owner_.choosePdfFile, kTitle, &cancelled);
     if (!target) {
         if (!cancelled)
             reject();

@@ -4,8 +4,8 @@
 // go back into the print dialog, and printing of the page on show. The window also holds the
 // sheet that the print dialog prints through, so the dialog loads it unseen to print.
 #include "platform/print/DrawSurface.h"
+#include "platform/print/PreviewPane.h"
 #include "platform/print/PreviewRules.h"
-#include "scoring/print/PreviewPane.h"
 #include "scoring/print/RankPrintSettings.h"
 #include "scoring/print/RankSheet.h"
 
@@ -64,7 +64,8 @@ public:
     std::array<QAction *, 10> buttons{}; // 1..9
     std::array<QComboBox *, 2> cmbClassLap{};
     QLabel *lblPaper = nullptr;
-    PreviewPane *pane = nullptr; // picBase, picPrevue, the bars and the page message
+    platform::print::PreviewPane *pane =
+        nullptr; // picBase, picPrevue, the bars and the page message
     QFrame *Picture3 = nullptr;
     std::array<QLineEdit *, 3> txtTLHight{};
     QComboBox *cmbPapaer = nullptr;

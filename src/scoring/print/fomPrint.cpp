@@ -8,9 +8,9 @@
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrinterChoice.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/print/PlacedControls.h"
-#include "scoring/print/PrinterChoice.h"
 #include "scoring/print/RankSheet.h"
 #include "scoring/print/fomPrevue.h"
 #include "scoring/tiebreak/fomJUNSET.h"
@@ -61,15 +61,15 @@ fomPrint::fomPrint(CompetitionState &state, WorkingGrids &grids,
     showTieDialog = [this](int slot, const QString &message) {
         showTieDialogForCheck(state_, grids_, slot, message, this);
     };
-    choosePdfFile = [this] { return choosePdfFileDialog(this); };
+    choosePdfFile = [this] { return pp::choosePdfFileDialog(this); };
     choosePrinter = [this](const QString &current) {
         QPrinter printer;
-        if (current != kPdfFilePrinter)
+        if (current != pp::kPdfFilePrinter)
             printer.setPrinterName(current);
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)
             return QString();
-        return printer.outputFormat() == QPrinter::PdfFormat ? kPdfFilePrinter
+        return printer.outputFormat() == QPrinter::PdfFormat ? pp::kPdfFilePrinter
                                                              : printer.printerName();
     };
     buildControls();
@@ -302,8 +302,8 @@ void fomPrint::Form_Load()
     applied_ = loadRankPrintSettings(iniPath_);
     prevueZoom_ = applied_.prevueZoom;
     Label2->clear();
-    lstPrinterName->addItems(printerChoices());
-    setPrinter(currentPrinterFor(applied_.printerName));
+    lstPrinterName->addItems(pp::printerChoices());
+    setPrinter(pp::currentPrinterFor(applied_.printerName));
     updZoom->setRange(50, 100);
     showSettings(applied_);
     chkTime->setChecked(applied_.time);
@@ -811,7 +811,7 @@ void fomPrint::printCommand()
     if (automatic ? !anyLapProgress(state_) : !pageRangeOk(p0, p1))
         return;
     bool cancelled = false;
-    auto target = openPrintTarget(printer_, choosePdfFile, kTitle, &cancelled);
+    auto target = pp::openPrintTarget(printer_, choosePdfFile, kTitle, &cancelled);
     if (!target) {
         if (!cancelled)
             reject();

@@ -105,6 +105,13 @@ private slots:
         QCOMPARE(s.vBar.height, 12000 - 45);
         QVERIFY(!s.vBar.visible);
         QCOMPARE(s.pageTop, 200);
+        QCOMPARE(s.vBar.max, 1); // (-1000 + 980) / 1000 + 1 = 0.98
+        QCOMPARE(s.vBar.value, 0);
+        // Well inside the base picture: the vertical maximum stays at 0 and the page at its top.
+        s.pageHeight = 3000;
+        scrollSet(s);
+        QCOMPARE(s.vBar.max, 0);
+        QCOMPARE(s.pageTop, 200);
 
         // A page exactly 300 twips lower does not fit: the vertical bar shows with maximum 2.
         PreviewScroll t{9000, 12000, 8000, 11700, 0, 500, {}, {}};

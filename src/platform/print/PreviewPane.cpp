@@ -1,7 +1,7 @@
-#include "scoring/print/PreviewPane.h"
+#include "PreviewPane.h"
 
+#include "DrawSurface.h"
 #include "platform/TwipsPlace.h"
-#include "platform/print/DrawSurface.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,18 +10,9 @@
 
 #include <algorithm>
 
-namespace scoring {
-
-namespace pp = platform::print;
-using platform::pixels;
-using platform::twipsToPixels;
+namespace platform::print {
 
 namespace {
-
-int twips(int px)
-{
-    return px * 15;
-}
 
 QFrame *filledFrame(QWidget *parent, const QString &name, const QColor &colour)
 {
@@ -36,14 +27,14 @@ QFrame *filledFrame(QWidget *parent, const QString &name, const QColor &colour)
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget *window, const pp::PreviewFrame &frame, double messagePoints,
-                         int messageTop)
-    : QObject(window), window_(window), frame_(frame), messageTop_(messageTop)
+PreviewPane::PreviewPane(QWidget *window, const PreviewPaneLook &look)
+    : QObject(window), window_(window), look_(look)
 {
+    layout_.scroll.hBarOrigin = look.hBarOrigin;
     picBase = filledFrame(window, QStringLiteral("picBase"), QColor(128, 64, 64));
-    picBase->setGeometry(pixels({frame.baseLeft, frame.baseTop, 9000, 6000}));
+    picBase->setGeometry(pixels({look.frame.baseLeft, look.frame.baseTop, 9000, 6000}));
     picPrevue = new QLabel(picBase);
-    picPrevue->setObjectName(QStringLiteral("picPrevue"));
+    picPrevue->setObjectName(look.pageName);
     picPrevue->setAutoFillBackground(true);
     setPageTakesClicks(false);
     VScroll1 = new QScrollBar(Qt::Vertical, picBase);
@@ -53,29 +44,33 @@ PreviewPane::PreviewPane(QWidget *window, const pp::PreviewFrame &frame, double 
     frmMsg = filledFrame(window, QStringLiteral("frmMsg"), QColor(224, 224, 224));
     lblMsg = new QLabel(frmMsg);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    QFont big(pp::sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")).value(0));
-    big.setPointSizeF(messagePoints);
-    big.setBold(true);
+    QFont big;
+    big.setFamilies(sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")));
+    big.setPointSizeF(look.messagePoints);
+    big.setBold(look.messageBold);
     lblMsg->setFont(big);
     frmMsg->setVisible(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-        pp::horizontalBarChanged(layout_.scroll, v);
+        horizontalBarChanged(layout_.scroll, v);
         picPrevue->move(twipsToPixels(layout_.scroll.pageLeft), picPrevue->y());
     });
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-        pp::verticalBarChanged(layout_.scroll, v);
+        verticalBarChanged(layout_.scroll, v);
         picPrevue->move(picPrevue->x(), twipsToPixels(layout_.scroll.pageTop));
     });
 }
 
 void PreviewPane::showPageMessage(int page)
 {
-    lblMsg->setText(pp::pageMessage(page));
+    lblMsg->setText(pageMessage(page));
     lblMsg->adjustSize();
     frmMsg->resize(lblMsg->size());
-    frmMsg->move(
-        twipsToPixels(pp::pageMessageLeft(twips(window_->width()), twips(lblMsg->width()))),
-        twipsToPixels(messageTop_));
+    const int top = look_.messageTop == PreviewPaneLook::kMessageMidBase
+                        ? picBase->height() / 2
+                        : twipsToPixels(look_.messageTop);
+    frmMsg->move(twipsToPixels(pageMessageLeft(pixelsToTwips(window_->width()),
+                                               pixelsToTwips(lblMsg->width()))),
+                 top);
     if (window_->isVisible()) {
         frmMsg->setVisible(true);
         frmMsg->raise();
@@ -97,7 +92,7 @@ void PreviewPane::setPageSize(const QSizeF &twipsSize)
 {
     layout_.scroll.pageWidth = int(twipsSize.width());
     layout_.scroll.pageHeight = int(twipsSize.height());
-    pp::scrollSet(layout_.scroll);
+    scrollSet(layout_.scroll);
     apply();
 }
 
@@ -105,7 +100,7 @@ void PreviewPane::setPicture(const QImage &picture)
 {
     picPrevue->setPixmap(QPixmap::fromImage(picture));
     picPrevue->resize(picture.size());
-    pp::scrollSet(layout_.scroll);
+    scrollSet(layout_.scroll);
     apply();
 }
 
@@ -116,10 +111,11 @@ void PreviewPane::setBaseVisible(bool on)
 
 void PreviewPane::windowResized()
 {
-    if (!pp::resizePreview(layout_, frame_, twips(window_->width()), twips(window_->height())))
+    if (!resizePreview(layout_, look_.frame, pixelsToTwips(window_->width()),
+                       pixelsToTwips(window_->height())))
         return;
-    picBase->setGeometry(pixels(
-        {frame_.baseLeft, frame_.baseTop, layout_.scroll.baseWidth, layout_.scroll.baseHeight}));
+    picBase->setGeometry(pixels({look_.frame.baseLeft, look_.frame.baseTop,
+                                 layout_.scroll.baseWidth, layout_.scroll.baseHeight}));
     HScroll1->setGeometry(
         pixels({layout_.hBarPlace.left, layout_.hBarPlace.top, layout_.hBarPlace.width, 240}));
     apply();
@@ -127,7 +123,7 @@ void PreviewPane::windowResized()
 
 void PreviewPane::apply()
 {
-    const pp::PreviewScroll &s = layout_.scroll;
+    const PreviewScroll &s = layout_.scroll;
     picPrevue->move(twipsToPixels(s.pageLeft), twipsToPixels(s.pageTop));
     for (auto [bar, state] : {std::pair{HScroll1, s.hBar}, std::pair{VScroll1, s.vBar}}) {
         const QSignalBlocker block(bar);
@@ -140,4 +136,4 @@ void PreviewPane::apply()
                 std::max(layout_.vBarPlace.width, 240), std::max(s.vBar.height, 300)}));
 }
 
-} // namespace scoring
+} // namespace platform::print
