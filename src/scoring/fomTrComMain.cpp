@@ -495,19 +495,16 @@ fomTrComMain *fomTrComMain::startProgram(const QStringList &arguments)
     const QString commandLine = startup::commandLineText(arguments);
     if (!fomSplash::claimRunningCopy(commandLine))
         return nullptr;
-    auto *splash = new fomSplash;
-    splash->show();
-    QApplication::processEvents();
-    auto *main = new fomTrComMain;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    if (!main->Form_Load(commandLine)) {
-        splash->close();
-        delete main;
-        return nullptr;
-    }
-    main->show();
-    splash->close();
-    return main;
+    return static_cast<fomTrComMain *>(
+        fomSplash::showWhileLoading(new fomSplash, [&commandLine]() -> QWidget * {
+            auto *main = new fomTrComMain;
+            main->setAttribute(Qt::WA_DeleteOnClose);
+            if (!main->Form_Load(commandLine)) {
+                delete main;
+                return nullptr;
+            }
+            return main;
+        }));
 }
 
 bool fomTrComMain::Form_Load(const QString &commandLine)

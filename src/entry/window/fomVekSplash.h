@@ -1,8 +1,9 @@
 #pragma once
 // The start window of the entry program: it refuses a second copy unless the command line is
 // "ReBoot" (the program restarts itself that way), then loads and shows the main window.
+#include "common/widgets/SplashWindow.h"
+
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 
 namespace entry {
@@ -17,12 +18,11 @@ bool allowsSecondCopy(const QString &commandLine);
 // The refusal shown to a second copy.
 QString secondCopyText();
 
-class fomVekSplash : public QWidget
+class fomVekSplash : public common::SplashWindow
 {
     Q_OBJECT
 public:
     explicit fomVekSplash(QWidget *parent = nullptr);
-    ~fomVekSplash() override;
 
     // Program start: the second-copy test, the splash, then the main window, which loadMain
     // builds and starts (nullptr when its start-up stopped). Returns the shown main window, or
@@ -31,10 +31,6 @@ public:
                               const std::function<QWidget *()> &loadMain);
     // Where the running copy holds its lock.
     static QString lockPath();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override; // Form_KeyPress: any key closes the splash
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace entry
