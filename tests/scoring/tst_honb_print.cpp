@@ -265,6 +265,56 @@ private slots:
         QCOMPARE(d->previewZoomStep(), 1);
     }
 
+    // A zoom out of 50..100 typed into the preview's zoom box and entered with Enter: told once,
+    // the box corrected and mirrored into the setup dialog, the page drawn again.
+    void previewZoomOutOfRangeToldOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("above") << "120"
+                               << "倍率の最大値は１００％までです。"
+                               << "100";
+        QTest::newRow("below") << "30"
+                               << "倍率の最小値は５０％までです。"
+                               << "50";
+    }
+    void previewZoomOutOfRangeToldOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, after);
+        HonbCase t({12, 6, 5, 8}, kFour);
+        auto d = t.open();
+        QStringList told;
+        QString corrected, mirrored;
+        d->previewShown = [&](fomHprev &p) {
+            QApplication::setActiveWindow(&p);
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            t.boxes.clear();
+            t.boxes.takeFocus(true);
+            p.txtZoom->setFocus();
+            QCOMPARE(QApplication::focusWidget(), p.txtZoom);
+            p.txtZoom->selectAll();
+            QTest::keyClicks(p.txtZoom, typed);
+            QTest::keyClick(p.txtZoom, Qt::Key_Return);
+            corrected = p.txtZoom->text();
+            mirrored = d->txtZoom->text();
+            // Leaving the corrected box tells nothing more.
+            QTest::keyClick(p.txtZoom, Qt::Key_Tab);
+            t.boxes.takeFocus(false);
+            for (const auto &box : t.boxes.boxes())
+                told << box.text;
+            p.buttons[9]->trigger();
+            if (p.isVisible())
+                p.reject();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(told, QStringList{message});
+        QCOMPARE(corrected, after);
+        QCOMPARE(mirrored, after);
+    }
+
     void rowChecks()
     {
         HonbCase t({12, 6, 5, 8}, kFour);

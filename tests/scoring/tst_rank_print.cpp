@@ -529,6 +529,52 @@ private slots:
         QCOMPARE(d->prevueZoom(), 1);
     }
 
+    // A zoom out of 50..100 typed into the preview's zoom box: Enter does nothing, leaving the
+    // box names the zoom once and corrects the box.
+    void previewZoomOutOfRangeToldOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("above") << "120"
+                               << "100";
+        QTest::newRow("below") << "30"
+                               << "50";
+    }
+    void previewZoomOutOfRangeToldOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        QStringList told;
+        QString afterEnter, corrected;
+        d->previewShown = [&](fomPrevue &p) {
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            p.buttons[7]->trigger(); // the settings panel holds the zoom box
+            QApplication::setActiveWindow(&p);
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            t.boxes.clear();
+            t.boxes.takeFocus(true);
+            p.txtZoom->setFocus();
+            QCOMPARE(QApplication::focusWidget(), p.txtZoom);
+            p.txtZoom->selectAll();
+            QTest::keyClicks(p.txtZoom, typed);
+            QTest::keyClick(p.txtZoom, Qt::Key_Return);
+            afterEnter = p.txtZoom->text();
+            QTest::keyClick(p.txtZoom, Qt::Key_Tab);
+            corrected = p.txtZoom->text();
+            t.boxes.takeFocus(false);
+            for (const auto &box : t.boxes.boxes())
+                told << box.text.section(QLatin1Char('\r'), 0, 0);
+            p.buttons[9]->trigger();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(afterEnter, typed);
+        QCOMPARE(corrected, after);
+        QCOMPARE(told, QStringList{QStringLiteral("倍率％ の値が適正な範囲内にありません。")});
+    }
+
     void mainWindowOpensTheDialogInTheBracket()
     {
         mainwindowfixture::MainWindowTest t;

@@ -2,21 +2,23 @@
 
 #include "platform/sjis.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QStandardPaths>
-#include <QThread>
-#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 namespace testsupport {
 
-TestEnv::TestEnv()
-    : oldHome_(qgetenv("TRIAL_HOME")), oldRuntime_(qgetenv("TRIAL_RUNTIME"))
+TestEnv::TestEnv() : oldHome_(qgetenv("TRIAL_HOME")), oldRuntime_(qgetenv("TRIAL_RUNTIME"))
 {
     qputenv("TRIAL_HOME", home_.path().toLocal8Bit());
     qputenv("TRIAL_RUNTIME", runtime_.path().toLocal8Bit());
@@ -92,15 +94,34 @@ MsgBoxRecorder::MsgBoxRecorder()
 {
     platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &req) {
         boxes_.append(req);
-        if (!answers_.isEmpty())
-            return answers_.takeFirst();
-        using R = platform::MsgResult;
-        static const QList<QList<R>> order = {
-            {R::Ok}, {R::Ok, R::Cancel}, {R::Abort, R::Retry, R::Ignore},
-            {R::Yes, R::No, R::Cancel}, {R::Yes, R::No}, {R::Retry, R::Cancel}};
-        const auto &buttons = order[static_cast<int>(req.buttons)];
-        int idx = qBound(1, req.defaultButton, int(buttons.size())) - 1;
-        return buttons[idx];
+        // A box shown over another one takes the focus from that box, not from the window.
+        QPointer<QWidget> focused =
+            takesFocus_ && boxesUp_ == 0 ? QApplication::focusWidget() : nullptr;
+        ++boxesUp_;
+        if (focused) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused, &out);
+        }
+        const auto answer = [&] {
+            if (!answers_.isEmpty())
+                return answers_.takeFirst();
+            using R = platform::MsgResult;
+            static const QList<QList<R>> order = {{R::Ok},
+                                                  {R::Ok, R::Cancel},
+                                                  {R::Abort, R::Retry, R::Ignore},
+                                                  {R::Yes, R::No, R::Cancel},
+                                                  {R::Yes, R::No},
+                                                  {R::Retry, R::Cancel}};
+            const auto &buttons = order[static_cast<int>(req.buttons)];
+            int idx = qBound(1, req.defaultButton, int(buttons.size())) - 1;
+            return buttons[idx];
+        }();
+        --boxesUp_;
+        if (focused) {
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(focused, &in);
+        }
+        return answer;
     });
     platform::setBeepHook([this] { ++beeps_; });
 }

@@ -47,11 +47,16 @@ public:
     const platform::MsgBoxRequest &last() const { return boxes_.last(); }
     void clear() { boxes_.clear(); }
     int beeps() const { return beeps_; }
+    // Each box takes the focus as a shown box does: the widget with the focus loses it while the
+    // box is up (its focus-out handling runs) and gets it back once the box is answered.
+    void takeFocus(bool on) { takesFocus_ = on; }
 
 private:
     QList<platform::MsgBoxRequest> boxes_;
     QList<platform::MsgResult> answers_;
     int beeps_ = 0;
+    bool takesFocus_ = false;
+    int boxesUp_ = 0;
 };
 
 // Two connected pseudo-terminals made by socat, reached through the links a() and b() in the

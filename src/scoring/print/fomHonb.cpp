@@ -279,14 +279,16 @@ void fomHonb::txtGetJun_LostFocus(int k)
 QString runHonbSetupCheck(QLineEdit *top, QLineEdit *left, QLineEdit *zoom, QWidget *parent)
 {
     const HonbSetupResult c = checkHonbSetup(top->text(), left->text(), zoom->text());
-    if (!c.zoomMessage.isEmpty())
-        platform::msgBox(c.zoomMessage, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         kTitle, 1, parent);
+    // The boxes are corrected before the message: the box takes the focus, and a check that
+    // leaving a box starts meanwhile finds nothing more to tell.
     for (auto [box, text] :
          {std::pair{zoom, c.zoom}, std::pair{top, c.top}, std::pair{left, c.left}}) {
         if (box->text() != text)
             box->setText(text);
     }
+    if (!c.zoomMessage.isEmpty())
+        platform::msgBox(c.zoomMessage, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                         kTitle, 1, parent);
     return c.result;
 }
 

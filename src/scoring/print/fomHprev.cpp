@@ -278,8 +278,8 @@ bool fomHprev::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::FocusOut:
         if (changed_) {
-            Toolbar1_ButtonClick(1);
             changed_ = false;
+            Toolbar1_ButtonClick(1);
         }
         break;
     default:
