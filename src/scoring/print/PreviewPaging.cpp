@@ -1,6 +1,12 @@
 #include "scoring/print/PreviewPaging.h"
 
+#include "platform/print/PreviewRules.h"
+
 #include <QAction>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QToolBar>
 
 namespace scoring {
 
@@ -32,6 +38,51 @@ void PreviewPaging::enable(const std::array<QAction *, 10> &buttons, int zoom, i
         buttons[std::size_t(next)]->setEnabled(true);
     buttons[std::size_t(larger)]->setEnabled(zoom != 0);
     buttons[std::size_t(smaller)]->setEnabled(zoom < lastZoom);
+}
+
+void openAsPreview(QDialog &window, const QString &name)
+{
+    window.setObjectName(name);
+    window.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    window.setWindowState(Qt::WindowMaximized);
+}
+
+QToolBar *buildPreviewToolbar(QWidget *window, const platform::Place &at,
+                              std::initializer_list<PreviewButton> list,
+                              std::array<QAction *, 10> &buttons,
+                              const std::function<void(int)> &click)
+{
+    auto *bar = new QToolBar(window);
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setGeometry(platform::pixels(at));
+    bar->setIconSize(QSize(16, 16));
+    bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"));
+    for (const PreviewButton &b : list) {
+        if (b.separatorBefore)
+            bar->addSeparator();
+        QAction *a = bar->addAction(window->style()->standardIcon(b.icon), QString());
+        a->setObjectName(QStringLiteral("Button%1").arg(b.index));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        buttons[std::size_t(b.index)] = a;
+        QObject::connect(a, &QAction::triggered, window, [click, i = b.index] { click(i); });
+    }
+    return bar;
+}
+
+bool previewBoxEvent(QLineEdit *box, bool zoom, QEvent *event)
+{
+    namespace pp = platform::print;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        box->setSelection(0, pp::kBoxMaxLength);
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        const QString after =
+            zoom ? pp::zoomBoxAfterKey(box->text()) : pp::marginBoxAfterKey(box->text());
+        if (after != box->text())
+            box->setText(after);
+    }
+    return false;
 }
 
 } // namespace scoring

@@ -2,9 +2,20 @@
 // The zoom and page buttons of the preview windows' toolbars. The zoom step runs from 0 (the
 // largest page) to the window's last step, the page on show from 0 to the page count less one;
 // each button moves one of them a step and stops at the end, and is enabled by where they stand.
+// Beside them, what both previews open with: the window's flags and caption, and the toolbar.
+#include "platform/TwipsPlace.h"
+
+#include <QStyle>
+
 #include <array>
+#include <functional>
+#include <initializer_list>
 
 class QAction;
+class QDialog;
+class QEvent;
+class QLineEdit;
+class QToolBar;
 
 namespace scoring {
 
@@ -24,5 +35,32 @@ struct PreviewPaging
     // its state while the page on show lies past the page count (no page counted yet).
     void enable(const std::array<QAction *, 10> &buttons, int zoom, int page, int pageCount) const;
 };
+
+// A preview is a maximisable window of its own over its dialog.
+inline constexpr Qt::WindowFlags kPreviewWindowFlags =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
+    Qt::WindowMinimizeButtonHint;
+// Names the window, captions it "印刷プレビュー" and opens it maximised.
+void openAsPreview(QDialog &window, const QString &name);
+
+// One toolbar button: its number, tool tip and picture, and whether a separator stands before it.
+struct PreviewButton
+{
+    int index;
+    const char *tip;
+    QStyle::StandardPixmap icon;
+    bool separatorBefore;
+};
+// Builds the toolbar "Toolbar1" at its place with the buttons, each kept under its number in
+// buttons and reporting its number to click.
+QToolBar *buildPreviewToolbar(QWidget *window, const platform::Place &at,
+                              std::initializer_list<PreviewButton> list,
+                              std::array<QAction *, 10> &buttons,
+                              const std::function<void(int)> &click);
+
+// The click and key-release rules of a preview's margin or zoom box: a click selects the first four
+// characters (true: the click is taken); after a key a margin box not above 0 reads "0", a zoom box
+// reading 0 reads "50".
+bool previewBoxEvent(QLineEdit *box, bool zoom, QEvent *event);
 
 } // namespace scoring

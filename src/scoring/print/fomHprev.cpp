@@ -41,44 +41,22 @@ int paperPercentOf(int row)
 
 } // namespace
 
-fomHprev::fomHprev(fomHonb &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint),
-      owner_(owner)
+fomHprev::fomHprev(fomHonb &owner) : QDialog(&owner, kPreviewWindowFlags), owner_(owner)
 {
-    setObjectName(QStringLiteral("fomHprev"));
-    setWindowTitle(QStringLiteral("印刷プレビュー"));
-    setWindowState(Qt::WindowMaximized);
+    openAsPreview(*this, QStringLiteral("fomHprev"));
     buildControls();
 }
 
 void fomHprev::buildControls()
 {
-    Toolbar1 = make<QToolBar>(this, QStringLiteral("Toolbar1"), {75, 0, 2565, 390});
-    Toolbar1->setIconSize(QSize(16, 16));
-    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"));
-    const struct
-    {
-        int index;
-        const char *tip;
-        QStyle::StandardPixmap icon;
-    } list[] = {
-        {2, "縮小表示", QStyle::SP_ArrowDown},
-        {3, "拡大表示", QStyle::SP_ArrowUp},
-        {5, "前ページ", QStyle::SP_ArrowLeft},
-        {6, "次ページ", QStyle::SP_ArrowRight},
-        {8, "表示ページを印刷", QStyle::SP_DialogSaveButton},
-        {9, "プレビュー終了", QStyle::SP_DialogCloseButton},
-    };
-    for (const auto &b : list) {
-        if (b.index == 2 || b.index == 5 || b.index == 8)
-            Toolbar1->addSeparator();
-        QAction *a = Toolbar1->addAction(style()->standardIcon(b.icon), QString());
-        a->setObjectName(QStringLiteral("Button%1").arg(b.index));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        buttons[std::size_t(b.index)] = a;
-        connect(a, &QAction::triggered, this, [this, i = b.index] { Toolbar1_ButtonClick(i); });
-    }
+    Toolbar1 = buildPreviewToolbar(this, {75, 0, 2565, 390},
+                                   {{2, "縮小表示", QStyle::SP_ArrowDown, true},
+                                    {3, "拡大表示", QStyle::SP_ArrowUp, false},
+                                    {5, "前ページ", QStyle::SP_ArrowLeft, true},
+                                    {6, "次ページ", QStyle::SP_ArrowRight, false},
+                                    {8, "表示ページを印刷", QStyle::SP_DialogSaveButton, true},
+                                    {9, "プレビュー終了", QStyle::SP_DialogCloseButton, false}},
+                                   buttons, [this](int i) { Toolbar1_ButtonClick(i); });
     caption(this, QStringLiteral("左"), {2700, 75, 180, 285});
     txtSetUp[1] = box(this, QStringLiteral("txtSetUp1"), {2895, 45, 540, 315}, 4, true);
     caption(this, QStringLiteral("上"), {3495, 75, 180, 285});
@@ -266,16 +244,11 @@ bool fomHprev::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyRelease: {
-        const QString after =
-            e == txtZoom ? pp::zoomBoxAfterKey(e->text()) : pp::marginBoxAfterKey(e->text());
-        if (after != e->text())
-            e->setText(after);
-        break;
-    }
+    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-        e->setSelection(0, pp::kBoxMaxLength);
-        return true;
+        if (previewBoxEvent(e, e == txtZoom, event))
+            return true;
+        break;
     case QEvent::FocusOut:
         if (changed_) {
             changed_ = false;

@@ -61,14 +61,9 @@ void copyCombo(QComboBox *to, const QComboBox *from)
 
 } // namespace
 
-fomPrevue::fomPrevue(fomPrint &owner)
-    : QDialog(&owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint),
-      owner_(owner)
+fomPrevue::fomPrevue(fomPrint &owner) : QDialog(&owner, kPreviewWindowFlags), owner_(owner)
 {
-    setObjectName(QStringLiteral("fomPrevue"));
-    setWindowTitle(QStringLiteral("印刷プレビュー"));
-    setWindowState(Qt::WindowMaximized);
+    openAsPreview(*this, QStringLiteral("fomPrevue"));
     buildControls();
     buildPanel();
     connectControls();
@@ -95,33 +90,15 @@ bool fomPrevue::panelOpen() const
 
 void fomPrevue::buildControls()
 {
-    Toolbar1 = make<QToolBar>(this, QStringLiteral("Toolbar1"), {75, 45, 2850, 390});
-    Toolbar1->setIconSize(QSize(16, 16));
-    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"));
-    struct Button
-    {
-        int index;
-        const char *tip;
-        QStyle::StandardPixmap icon;
-    };
-    const Button list[] = {
-        {1, "縮小表示", QStyle::SP_ArrowDown},
-        {2, "拡大表示", QStyle::SP_ArrowUp},
-        {4, "前ページ", QStyle::SP_ArrowLeft},
-        {5, "次ページ", QStyle::SP_ArrowRight},
-        {7, "ﾚｲｱｳﾄ＆詳細", QStyle::SP_FileDialogDetailedView},
-        {8, "表示を印刷", QStyle::SP_DialogSaveButton},
-        {9, "印刷プレビュー終了", QStyle::SP_DialogCloseButton},
-    };
-    for (const Button &b : list) {
-        if (b.index == 4 || b.index == 7)
-            Toolbar1->addSeparator();
-        QAction *a = Toolbar1->addAction(style()->standardIcon(b.icon), QString());
-        a->setObjectName(QStringLiteral("Button%1").arg(b.index));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        buttons[std::size_t(b.index)] = a;
-        connect(a, &QAction::triggered, this, [this, i = b.index] { Toolbar1_ButtonClick(i); });
-    }
+    Toolbar1 = buildPreviewToolbar(this, {75, 45, 2850, 390},
+                                   {{1, "縮小表示", QStyle::SP_ArrowDown, false},
+                                    {2, "拡大表示", QStyle::SP_ArrowUp, false},
+                                    {4, "前ページ", QStyle::SP_ArrowLeft, true},
+                                    {5, "次ページ", QStyle::SP_ArrowRight, false},
+                                    {7, "ﾚｲｱｳﾄ＆詳細", QStyle::SP_FileDialogDetailedView, true},
+                                    {8, "表示を印刷", QStyle::SP_DialogSaveButton, false},
+                                    {9, "印刷プレビュー終了", QStyle::SP_DialogCloseButton, false}},
+                                   buttons, [this](int i) { Toolbar1_ButtonClick(i); });
     for (int i = 0; i < 2; ++i)
         cmbClassLap[std::size_t(i)] =
             make<QComboBox>(this, QStringLiteral("cmbClassLap%1").arg(i), {0, 0, 2115, 345});
@@ -452,16 +429,11 @@ bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     }
-    case QEvent::KeyRelease: {
-        const QString after =
-            zoom ? pp::zoomBoxAfterKey(e->text()) : pp::marginBoxAfterKey(e->text());
-        if (after != e->text())
-            e->setText(after);
-        break;
-    }
+    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-        e->setSelection(0, pp::kBoxMaxLength);
-        return true;
+        if (previewBoxEvent(e, zoom, event))
+            return true;
+        break;
     case QEvent::FocusOut:
         boxLeft(index);
         break;
