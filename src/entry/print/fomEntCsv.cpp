@@ -1,8 +1,8 @@
 #include "entry/print/fomEntCsv.h"
 
 #include "common/FileWriteErrors.h"
-#include "common/widgets/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "entry/print/EntryCsv.h"
 #include "entry/print/SelectionLists.h"
 #include "platform/MsgBox.h"
@@ -46,10 +46,7 @@ fomEntCsv::fomEntCsv(const Context &context, PrnSelection &selection, QWidget *p
     setObjectName(QStringLiteral("fomEntCsv"));
     setWindowTitle(QStringLiteral("エントリーCSV出力"));
     setModal(true);
-    QFont f;
-    f.setFamilies(platform::print::sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")));
-    f.setPointSizeF(9);
-    setFont(f);
+    setFont(platform::print::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(platform::twipsToPixels(4950), platform::twipsToPixels(3240));
     const SelectionFrame frame = buildSelectionFrame(
         this, 2890, 2520, QStringLiteral("CSV出力"), [this](int i) { Command1_Click(i); },

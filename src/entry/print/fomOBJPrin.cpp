@@ -27,10 +27,7 @@ namespace {
 
 QFont gothic(double points)
 {
-    QFont f;
-    f.setFamilies(pp::sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")));
-    f.setPointSizeF(points);
-    return f;
+    return pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), points);
 }
 
 } // namespace

@@ -34,15 +34,6 @@ constexpr int kRowTwips = 250;
 constexpr int kViewportHeight = 1650;
 constexpr int kTableWidth = 2925;
 
-QFont uiFont(const QString &family, double points, bool bold = false)
-{
-    QFont f;
-    f.setFamilies(pp::sheetFontFamilies(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *label(QWidget *parent, const QString &text, const Place &at)
 {
     auto *l = new QLabel(text, parent);
@@ -89,7 +80,7 @@ protected:
         QPainter p(this);
         if (!message_.isEmpty()) {
             p.setPen(Qt::red);
-            p.setFont(uiFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+            p.setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
             const int line = QFontMetrics(p.font()).height();
             p.drawText(platform::twipsToPixels(80), line + QFontMetrics(p.font()).ascent(),
                        message_);
@@ -98,10 +89,10 @@ protected:
         for (int k = 0; k < rows_.size(); ++k) {
             const int y = platform::twipsToPixels(kRowTwips * k + 80);
             p.setPen(rows_.at(k).count == 0 ? QColor(192, 192, 192) : QColor(Qt::black));
-            p.setFont(uiFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+            p.setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
             p.drawText(platform::twipsToPixels(80), y + QFontMetrics(p.font()).ascent(),
                        rows_.at(k).name);
-            p.setFont(uiFont(QStringLiteral("ＭＳ ゴシック"), 9));
+            p.setFont(pp::sheetFont(QStringLiteral("ＭＳ ゴシック"), 9));
             p.drawText(platform::twipsToPixels(1500), y + QFontMetrics(p.font()).ascent(),
                        rightAligned(QString::number(rows_.at(k).count), 4));
         }
@@ -120,7 +111,7 @@ fomVekPrint::fomVekPrint(const Context &context, PrnSelection &selection, QWidge
     setObjectName(QStringLiteral("fomVekPrint"));
     setWindowTitle(QStringLiteral("印刷"));
     setModal(true);
-    setFont(uiFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(platform::twipsToPixels(4950), platform::twipsToPixels(5625));
     buildSelectionFrame();
     buildTableFrame();
@@ -229,7 +220,7 @@ void fomVekPrint::buildPrinterFrame()
     lblPrinterName->setObjectName(QStringLiteral("lblPrinterName"));
     lblPrinterName->setGeometry(pixels({120, 285, 4455, 270}));
     lblPrinterName->setFrameShape(QFrame::Box);
-    lblPrinterName->setFont(uiFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, true));
+    lblPrinterName->setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, true));
     lstPrinterName = new QListWidget(Frame2);
     lstPrinterName->setObjectName(QStringLiteral("lstPrinterName"));
     lstPrinterName->setGeometry(pixels({120, 570, 4455, 600}));
@@ -388,7 +379,7 @@ void fomVekPrint::pageBoxes(int rows)
         box->setGeometry(pixels({left, 15 + kRowTwips * k, 405, 240}));
         box->setAlignment(Qt::AlignRight);
         box->setMaxLength(3);
-        box->setFont(uiFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
+        box->setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
         box->installEventFilter(this);
         return box;
     };

@@ -28,6 +28,15 @@ PrintFailure::PrintFailure(int code, const QString &description)
 {
 }
 
+QFont sheetFont(const QString &name, double points, bool bold)
+{
+    QFont f;
+    f.setFamilies(sheetFontFamilies(name));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 QStringList sheetFontFamilies(const QString &name)
 {
     if (name == QStringLiteral("ＭＳ Ｐゴシック"))

@@ -43,6 +43,8 @@ private:
 // 明朝", "ＭＳ Ｐ明朝"): the name itself, its ASCII name and the installed Japanese font of the
 // same kind.
 QStringList sheetFontFamilies(const QString &name);
+// A font of one of those names (its families as above) at a size in points.
+QFont sheetFont(const QString &name, double points, bool bold = false);
 
 // Screen twips per pixel (96 dots per inch) of a preview picture.
 inline constexpr double kPictureTwipsPerPixel = 15.0;

@@ -44,11 +44,8 @@ PreviewPane::PreviewPane(QWidget *window, const PreviewPaneLook &look)
     frmMsg = filledFrame(window, QStringLiteral("frmMsg"), QColor(224, 224, 224));
     lblMsg = new QLabel(frmMsg);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    QFont big;
-    big.setFamilies(sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")));
-    big.setPointSizeF(look.messagePoints);
-    big.setBold(look.messageBold);
-    lblMsg->setFont(big);
+    lblMsg->setFont(
+        sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), look.messagePoints, look.messageBold));
     frmMsg->setVisible(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {
         horizontalBarChanged(layout_.scroll, v);

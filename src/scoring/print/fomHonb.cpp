@@ -79,9 +79,7 @@ void fomHonb::buildControls()
             caption(this, QString::fromUtf8(heads[i].text), {heads[i].left, 405, 850, 210});
         Label2[std::size_t(i)]->setObjectName(QStringLiteral("Label2_%1").arg(i));
     }
-    QFont rowFont(pp::sheetFontFamilies(QStringLiteral("ＭＳ Ｐゴシック")).value(0));
-    rowFont.setPointSize(9);
-    rowFont.setBold(true);
+    const QFont rowFont = pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9, true);
     for (int k = 0; k < kClassSlots; ++k) {
         const auto i = std::size_t(k);
         const int top = kRowTop + kRowPitch * k;
