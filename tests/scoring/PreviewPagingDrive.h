@@ -1,7 +1,12 @@
 #pragma once
 // Drives a preview window's zoom and page buttons through a table of clicks, checking after each
-// the zoom step, the page on show and which of the paging buttons are enabled.
+// the zoom step, the page on show and which of the paging buttons are enabled; and types a zoom
+// into a preview's zoom box as the operator does.
+#include "TestSupport.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QtTest>
 
@@ -43,6 +48,25 @@ void drive(Preview &p, const std::array<int, 4> &pagingButtons, std::initializer
         QCOMPARE(state.arg(row).arg(p.zoomIndex()).arg(p.currentPage()).arg(on),
                  state.arg(row).arg(c.zoom).arg(c.page).arg(QString::fromLatin1(c.enabled)));
     }
+}
+
+// With the preview the active window, types text over its zoom box and presses Enter, every
+// message box meanwhile taking the focus as a shown box does (until takeFocus(false)); the box
+// then reads *afterEnter. The boxes recorded before are cleared.
+template <class Preview>
+void enterZoom(Preview &p, testsupport::MsgBoxRecorder &boxes, const QString &text,
+               QString *afterEnter)
+{
+    QApplication::setActiveWindow(&p);
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    boxes.clear();
+    boxes.takeFocus(true);
+    p.txtZoom->setFocus();
+    QCOMPARE(QApplication::focusWidget(), p.txtZoom);
+    p.txtZoom->selectAll();
+    QTest::keyClicks(p.txtZoom, text);
+    QTest::keyClick(p.txtZoom, Qt::Key_Return);
+    *afterEnter = p.txtZoom->text();
 }
 
 } // namespace previewpaging

@@ -289,16 +289,7 @@ private slots:
         QStringList told;
         QString corrected, mirrored;
         d->previewShown = [&](fomHprev &p) {
-            QApplication::setActiveWindow(&p);
-            QVERIFY(QTest::qWaitForWindowActive(&p));
-            t.boxes.clear();
-            t.boxes.takeFocus(true);
-            p.txtZoom->setFocus();
-            QCOMPARE(QApplication::focusWidget(), p.txtZoom);
-            p.txtZoom->selectAll();
-            QTest::keyClicks(p.txtZoom, typed);
-            QTest::keyClick(p.txtZoom, Qt::Key_Return);
-            corrected = p.txtZoom->text();
+            previewpaging::enterZoom(p, t.boxes, typed, &corrected);
             mirrored = d->txtZoom->text();
             // Leaving the corrected box tells nothing more.
             QTest::keyClick(p.txtZoom, Qt::Key_Tab);

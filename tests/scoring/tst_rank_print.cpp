@@ -552,16 +552,7 @@ private slots:
         d->previewShown = [&](fomPrevue &p) {
             QVERIFY(QTest::qWaitForWindowExposed(&p));
             p.buttons[7]->trigger(); // the settings panel holds the zoom box
-            QApplication::setActiveWindow(&p);
-            QVERIFY(QTest::qWaitForWindowActive(&p));
-            t.boxes.clear();
-            t.boxes.takeFocus(true);
-            p.txtZoom->setFocus();
-            QCOMPARE(QApplication::focusWidget(), p.txtZoom);
-            p.txtZoom->selectAll();
-            QTest::keyClicks(p.txtZoom, typed);
-            QTest::keyClick(p.txtZoom, Qt::Key_Return);
-            afterEnter = p.txtZoom->text();
+            previewpaging::enterZoom(p, t.boxes, typed, &afterEnter);
             QTest::keyClick(p.txtZoom, Qt::Key_Tab);
             corrected = p.txtZoom->text();
             t.boxes.takeFocus(false);
