@@ -1,8 +1,10 @@
 #include "entry/print/SelectionLists.h"
 
 #include "platform/TwipsPlace.h"
+#include "platform/print/DrawSurface.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +48,26 @@ void tickAll(QListWidget *list, bool on)
 {
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool tickAllButton(QListWidget *list, int index)
+{
+    if (index != 5 && index != 6)
+        return false;
+    tickAll(list, index == 5);
+    return true;
+}
+
+void openAsSelectionWindow(QDialog &window, const QString &name, const QString &title,
+                           int heightTwips)
+{
+    window.setObjectName(name);
+    window.setWindowTitle(title);
+    window.setModal(true);
+    window.setFont(platform::print::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    window.setFixedSize(platform::twipsToPixels(4950), platform::twipsToPixels(heightTwips));
+    if (QWidget *opener = window.parentWidget())
+        window.move(opener->geometry().center() - window.rect().center());
 }
 
 SelectionFrame buildSelectionFrame(QWidget *parent, int frameHeight, int eventBoxWidth,

@@ -4,11 +4,13 @@
 #include "entry/print/EntrySelection.h"
 
 #include <QString>
+#include <Qt>
 
 #include <array>
 #include <functional>
 
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -25,6 +27,16 @@ QList<OfferedClass> fillClassList(QListWidget *list, const QString &programFolde
 // The ticked classes, in list order.
 QList<OfferedClass> tickedClasses(const QListWidget *list, const QList<OfferedClass> &classes);
 void tickAll(QListWidget *list, bool on);
+// Buttons Command1(5) "全て選択" and (6) "全て解除" of the frame: tick or untick every class.
+// True when the index was one of them.
+bool tickAllButton(QListWidget *list, int index);
+
+// Both windows are fixed-size modal dialogs, 4950 twips wide, in 9-point "ＭＳ Ｐゴシック",
+// centred on the window that opens them.
+inline constexpr Qt::WindowFlags kSelectionWindowFlags =
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+void openAsSelectionWindow(QDialog &window, const QString &name, const QString &title,
+                           int heightTwips);
 
 // The frame " 種目、クラス選択 " of both windows: the event box, the class list and the buttons
 // Command1(6) "全て解除", (5) "全て選択", (0) okCaption and (1) "終了", each reporting its index.

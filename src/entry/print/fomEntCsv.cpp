@@ -39,15 +39,10 @@ void tell(QWidget *parent, const QString &text, platform::MsgIcon icon)
 } // namespace
 
 fomEntCsv::fomEntCsv(const Context &context, PrnSelection &selection, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      ctx_(context), sel(selection)
+    : QDialog(parent, kSelectionWindowFlags), ctx_(context), sel(selection)
 {
-    setObjectName(QStringLiteral("fomEntCsv"));
-    setWindowTitle(QStringLiteral("エントリーCSV出力"));
-    setModal(true);
-    setFont(platform::print::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    setFixedSize(platform::twipsToPixels(4950), platform::twipsToPixels(3240));
+    openAsSelectionWindow(*this, QStringLiteral("fomEntCsv"), QStringLiteral("エントリーCSV出力"),
+                          3240);
     const SelectionFrame frame = buildSelectionFrame(
         this, 2890, 2520, QStringLiteral("CSV出力"), [this](int i) { Command1_Click(i); },
         [this](int eventCode) { CsvLoadClasses(eventCode); });
@@ -56,8 +51,6 @@ fomEntCsv::fomEntCsv(const Context &context, PrnSelection &selection, QWidget *p
     lstClass = frame.lstClass;
     Command1 = frame.Command1;
     CsvLoadEvents();
-    if (parent)
-        move(parent->geometry().center() - rect().center());
 }
 
 void fomEntCsv::CsvLoadEvents()
@@ -73,6 +66,8 @@ void fomEntCsv::CsvLoadClasses(int eventCode)
 
 void fomEntCsv::Command1_Click(int Index)
 {
+    if (tickAllButton(lstClass, Index))
+        return;
     switch (Index) {
     case 0: {
         QString error;
@@ -92,10 +87,6 @@ void fomEntCsv::Command1_Click(int Index)
     }
     case 1:
         reject();
-        return;
-    case 5:
-    case 6:
-        tickAll(lstClass, Index == 5);
         return;
     default:
         return;

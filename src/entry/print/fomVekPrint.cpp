@@ -104,23 +104,15 @@ private:
 };
 
 fomVekPrint::fomVekPrint(const Context &context, PrnSelection &selection, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      ctx_(context), sel(selection)
+    : QDialog(parent, kSelectionWindowFlags), ctx_(context), sel(selection)
 {
-    setObjectName(QStringLiteral("fomVekPrint"));
-    setWindowTitle(QStringLiteral("印刷"));
-    setModal(true);
-    setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    setFixedSize(platform::twipsToPixels(4950), platform::twipsToPixels(5625));
+    openAsSelectionWindow(*this, QStringLiteral("fomVekPrint"), QStringLiteral("印刷"), 5625);
     buildSelectionFrame();
     buildTableFrame();
     buildPrinterFrame();
     PrnLoadEvents();
     loadSettings();
     FormLoading = false;
-    if (parent)
-        move(parent->geometry().center() - rect().center());
 }
 
 fomVekPrint::~fomVekPrint() = default;
@@ -301,6 +293,8 @@ void fomVekPrint::forcedEnd()
 
 void fomVekPrint::Command1_Click(int Index)
 {
+    if (tickAllButton(lstClass, Index))
+        return;
     switch (Index) {
     case 0:
         countChosen();
@@ -316,10 +310,6 @@ void fomVekPrint::Command1_Click(int Index)
         return;
     case 4:
         openPreview();
-        return;
-    case 5:
-    case 6:
-        tickAll(lstClass, Index == 5);
         return;
     default:
         return;
