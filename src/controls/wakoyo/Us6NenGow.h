@@ -63,6 +63,8 @@ public:
     int index() const { return index_; }
     // The edit's own handling of a key.
     void defaultKey(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
+    // The width in pixels the box's text is drawn in (inside its frame, margins and caret).
+    int textRoom() const;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -308,6 +310,7 @@ private:
     void EraLabelLook();
     void SetBoxesEnabled(bool enabled);
     int labelWidth(int i) const;
+    void FitBoxFonts();
     QFont containerFont() const;
 
     // Elements.

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 
@@ -207,6 +209,56 @@ void Us6NenGow::LayoutBoxes()
     if (style >= 3)
         placeBox(2, b);
     placeLabel(3, style >= 3);
+    FitBoxFonts();
+}
+
+int Us6Box::textRoom() const
+{
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this);
+    const QMargins margins = textMargins();
+    // The edit keeps 2 pixels on either side of its text and 1 for the caret.
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+// The boxes show the control's font, made smaller where a box of a fixed width is too narrow for
+// its widest digits: four in the year box of the Gregorian calendar, two elsewhere. All three
+// boxes take the same size, so the digits stay alike. A box sized to its content keeps the
+// control's font (its width comes from that font).
+void Us6NenGow::FitBoxFonts()
+{
+    const QFont base = labels_[3]->font();
+    const int style = lastVisibleBox() + 1;
+    const bool gregorian = currentEra_ == kGregorianRow;
+    auto widestDigit = [](const QFont &f) {
+        const QFontMetrics fm(f);
+        int w = 0;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            w = std::max(w, fm.horizontalAdvance(QChar(c)));
+        return w;
+    };
+    auto fits = [&](const QFont &f) {
+        const int digit = widestDigit(f);
+        for (int i = 0; i < style; ++i)
+            if ((i == 0 && gregorian ? 4 : 2) * digit > boxes_[i]->textRoom())
+                return false;
+        return true;
+    };
+    QFont f = base;
+    const bool points = base.pointSizeF() > 0;
+    double size = points ? base.pointSizeF() : base.pixelSize();
+    const double step = points ? 0.25 : 1, smallest = points ? 4 : 5;
+    while (!autoSize_ && !fits(f) && size - step >= smallest) {
+        size -= step;
+        if (points)
+            f.setPointSizeF(size);
+        else
+            f.setPixelSize(int(size));
+    }
+    for (auto *b : boxes_)
+        if (b->font() != f)
+            b->setFont(f);
 }
 
 void Us6NenGow::SetBoxesEnabled(bool enabled)
