@@ -20,6 +20,19 @@ namespace {
 const char *const kSample = "sample";
 // The address space the analyser gets for a picture it must refuse unread.
 constexpr rlim_t kRunAddressSpace = rlim_t(512) << 20;
+// AddressSanitizer maps terabytes of shadow memory at start: a build with it runs without the
+// address-space limit (the sanitizers report a large allocation themselves).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimited = false;
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
 
 std::string sampleGrid()
 {
@@ -545,6 +558,8 @@ void TestPunktaRun::oversizedImageIsRefused()
     // in far less address space than that.
     QProcess p;
     p.setChildProcessModifier([] {
+        if (!kAddressSpaceLimited)
+            return;
         const rlimit limit{kRunAddressSpace, kRunAddressSpace};
         ::setrlimit(RLIMIT_AS, &limit);
     });
