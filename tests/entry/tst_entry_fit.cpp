@@ -10,10 +10,12 @@
 #include "TestSupport.h"
 
 #include "VekManParts.h"
+#include "controls/wakoyo/Us6NenGow.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -57,6 +59,14 @@ testsupport::FitOptions entryWindowFit()
     return fit;
 }
 
+// The entry program's settings ask for display size `size` (1 to 5); the masters are written.
+void prepareSize(const testsupport::TestEnv &env, int size)
+{
+    entryfixture::writeMasters(env);
+    platform::profile::putString(env.file(QStringLiteral("Pk98setUp.ini")).toStdString(),
+                                 "OtherSet", "VekSize", std::to_string(size));
+}
+
 // The rectangle of w in the window's coordinates.
 QRect inWindow(const QWidget *w, const QWidget *window)
 {
@@ -71,6 +81,8 @@ class TestEntryFit : public QObject
 private slots:
     void everySize_data();
     void everySize();
+    void dateDigitsFitAtEverySize_data() { everySize_data(); }
+    void dateDigitsFitAtEverySize();
 };
 
 void TestEntryFit::everySize_data()
@@ -85,9 +97,7 @@ void TestEntryFit::everySize()
     QFETCH(int, size);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
-    entryfixture::writeMasters(env);
-    platform::profile::putString(env.file(QStringLiteral("Pk98setUp.ini")).toStdString(),
-                                 "OtherSet", "VekSize", std::to_string(size));
+    prepareSize(env, size);
     const QString meeting = writeMeeting(env);
     fomVekMan w;
     QVERIFY(w.Form_Load());
@@ -143,6 +153,63 @@ void TestEntryFit::everySize()
     if (auto *more = main->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         QVERIFY(!more->isVisible());
     QVERIFY(window.contains(inWindow(main, &w)));
+}
+
+// The card's two date boxes, in the Japanese era and in the Gregorian calendar: the digits of
+// year, month and day fit their boxes (the fit check with the boxes' texts measured), and the
+// boxes keep their places beside their labels. With TRIAL_GRAB_DIR set, each date box is saved
+// there as a PNG.
+void TestEntryFit::dateDigitsFitAtEverySize()
+{
+    QFETCH(int, size);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    prepareSize(env, size);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    testsupport::FitOptions fit;
+    fit.editTextWidth = true;
+    // The boxes sit one pixel down at the control's own height, which clips them.
+    fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
+    for (wakoyo::Us6NenGow *box : w.card->txtNenGetu) {
+        const QFont controlFont = box->findChild<QLabel *>(QStringLiteral("lblReki3"))->font();
+        for (const char *date : {"2019/12/28", "1988/08/08", "2000/10/30"}) {
+            box->setYyMmDd(QString::fromLatin1(date));
+            for (bool gregorian : {false, true}) {
+                if (box->UsYear() != gregorian)
+                    box->UsYearToggle();
+                QCOMPARE(box->UsYear(), gregorian);
+                const QString where =
+                    QStringLiteral("%1 %2 %3")
+                        .arg(box->objectName(), QLatin1String(date),
+                             gregorian ? QStringLiteral("Gregorian") : QStringLiteral("era"));
+                auto *year = box->findChild<QLineEdit *>(QStringLiteral("txtReki0"));
+                const qsizetype digits = year->text().trimmed().size();
+                QVERIFY2(gregorian ? digits == 4 : digits <= 2, qPrintable(where));
+                if (QLatin1String(date) == QLatin1String("2019/12/28"))
+                    testsupport::saveGrab(box, QStringLiteral("datebox-size%1-%2-%3")
+                                                   .arg(size)
+                                                   .arg(box->objectName())
+                                                   .arg(gregorian ? "gregorian" : "era"));
+                TRIAL_VERIFY_FITS(box, fit);
+                // The boxes follow their labels without a gap or an overlap, and never take a
+                // larger font than the control's.
+                QLabel *previous = box->findChild<QLabel *>(QStringLiteral("lblReki0"));
+                for (int i = 0; i < 3; ++i) {
+                    auto *edit = box->findChild<QLineEdit *>(QStringLiteral("txtReki%1").arg(i));
+                    auto *unit = box->findChild<QLabel *>(QStringLiteral("lblReki%1").arg(i + 1));
+                    QVERIFY2(edit->x() == previous->geometry().right() + 1, qPrintable(where));
+                    QVERIFY2(unit->x() == edit->geometry().right() + 1, qPrintable(where));
+                    QVERIFY2(edit->font().pointSizeF() <= controlFont.pointSizeF(),
+                             qPrintable(where));
+                    previous = unit;
+                }
+            }
+        }
+    }
 }
 
 TRIAL_TEST_MAIN_ON_SCREEN(TestEntryFit, 2560, 1600)
