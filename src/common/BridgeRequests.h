@@ -37,6 +37,9 @@ inline constexpr std::uint32_t kClassButtonHandle = kBase + 8;
 // Whether the window has finished starting and is shown: answers kDone then, kNoControl while its
 // start-up is still going on (a box of the start-up may be waiting for an answer).
 inline constexpr std::uint32_t kStartedUp = kBase + 9;
+// The rider up-down's upper arrow is clicked once: the previous rider of the list is shown.
+// Answers kDone, or kDisabled when the up-down takes no clicks.
+inline constexpr std::uint32_t kStepRiderBack = kBase + 10;
 
 inline constexpr std::int64_t kDone = 1;
 inline constexpr std::int64_t kNoControl = 0;

@@ -145,15 +145,26 @@ bool ScoringDriver::jumpNumber(const QString &bib)
         return shown;
     };
     QString shown = readBoxes();
-    int unchanged = 0;
-    while (shown != wanted) {
-        const QString before = shown;
-        request(br::kStepRider);
-        shown = readBoxes();
-        unchanged = shown == before ? unchanged + 1 : 0;
-        if (unchanged >= 3)
-            return fail(QStringLiteral("ゼッケンが見つかりませんでした。"));
-    }
+    // Clicks one arrow of the rider up-down until the bib box shows the wanted text (true) or has
+    // kept its text over three clicks in a row, at that end of the list (false). No click when
+    // the wanted rider is shown already.
+    auto stepTo = [&](std::uint32_t arrow) {
+        int unchanged = 0;
+        while (shown != wanted) {
+            const QString before = shown;
+            request(arrow);
+            shown = readBoxes();
+            unchanged = shown == before ? unchanged + 1 : 0;
+            if (unchanged >= 3)
+                return false;
+        }
+        return true;
+    };
+    // The class button shows the rider last shown in the class, wherever that is in the list:
+    // the list goes back to its first rider (stopping at the wanted one on the way) before the
+    // search down through the whole class.
+    if (!stepTo(br::kStepRiderBack) && !stepTo(br::kStepRider))
+        return fail(QStringLiteral("ゼッケンが見つかりませんでした。"));
     log_.Log(QStringLiteral("一致!"));
     return true;
 }

@@ -64,7 +64,10 @@ std::optional<std::int64_t> BridgeRequests::handle(const msg::Message &message)
         answer = selectClass(message.wParam);
         break;
     case br::kStepRider:
-        answer = stepRider();
+        answer = stepRider(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case br::kStepRiderBack:
+        answer = stepRider(QAbstractSlider::SliderSingleStepAdd);
         break;
     case br::kUnlockHandEntry:
         answer = unlockHandEntry();
@@ -111,13 +114,14 @@ std::int64_t BridgeRequests::selectClass(std::int64_t k)
     return br::kDone;
 }
 
-// The lower arrow of the up-down: one step towards its minimum, none past it.
-std::int64_t BridgeRequests::stepRider()
+// One arrow of the up-down: one step towards its minimum (the lower arrow, the next rider) or
+// its maximum (the upper arrow, the previous rider), none past either end.
+std::int64_t BridgeRequests::stepRider(QAbstractSlider::SliderAction arrow)
 {
     platform::UpDown *upDown = c_.updRider;
     if (!upDown || !upDown->isEnabled())
         return br::kDisabled;
-    upDown->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    upDown->triggerAction(arrow);
     return br::kDone;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The card bridge's requests (common/BridgeRequests.h) carried out on the main window: each one
-// works the window's own control as the operator would (a class button, the rider up-down's lower
-// arrow, the scoring toolbar's lock and unlock buttons, a lap button, a key typed into the score
-// card, the file history's first entry). The rider boxes and class buttons are published as
-// windows of their own whose captions follow their texts, so the bridge reads what the operator
-// sees.
+// works the window's own control as the operator would (a class button, the rider up-down's arrows,
+// the scoring toolbar's lock and unlock buttons, a lap button, a key typed into the score card, the
+// file history's first entry). The rider boxes and class buttons are published as windows of their
+// own whose captions follow their texts, so the bridge reads what the operator sees.
 #include "platform/messaging.h"
 
+#include <QAbstractSlider>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -52,7 +52,7 @@ public:
 
 private:
     std::int64_t selectClass(std::int64_t k);
-    std::int64_t stepRider();
+    std::int64_t stepRider(QAbstractSlider::SliderAction arrow);
     std::int64_t unlockHandEntry();
     std::int64_t selectLap(std::int64_t lap);
     std::int64_t typeMark(std::int64_t code);

@@ -181,6 +181,7 @@ class TstKartolink : public QObject
 private slots:
     void entersACardThroughTheWindowsControls();
     void everyCardStartsAtTheFirstSection();
+    void cardsInAnyOrderOfTheList();
     void overwriteQuestionAndNo();
     void overwriteQuestionAndYes();
     void unknownBibEndsTheSearch();
@@ -274,6 +275,68 @@ void TstKartolink::everyCardStartsAtTheFirstSection()
         QCOMPARE(storedLap(e.record, e.lap), QByteArray(e.marks));
     }
     QVERIFY(t.errors.isEmpty());
+}
+
+// Cards come in whatever order the riders finish: the bib search finds an earlier rider of the
+// class after a later one (the class button keeps the rider shown last), makes no click when the
+// wanted rider is already shown, and still ends with its error for a bib the class does not have.
+void TstKartolink::cardsInAnyOrderOfTheList()
+{
+    Scoring t;
+    ScoringDriver d = t.driver();
+    QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
+    QSignalSpy clicks(ui(*t.w).updRider, &QAbstractSlider::actionTriggered);
+    auto save = [&t] {
+        QAction *a = ui(*t.w).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
+        QWidget *button = a ? ui(*t.w).tolBarScor->widgetForAction(a) : nullptr;
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto storedLap = [&t](int record, int lap) {
+        common::RiderRecord rider;
+        if (!common::readRider(t.path, record, rider))
+            return QByteArray("unreadable");
+        return QByteArray(rider.LapMarks[std::size_t(lap - 1)]).replace('\0', ' ').trimmed();
+    };
+    struct Card // all of class 1
+    {
+        const char *bib;
+        int lap;
+        const char *marks;
+        int record;   // the rider's record in the event file
+        bool clicked; // whether the up-down is clicked at all
+    };
+    const Card cards[] = {
+        {"12", 2, "1111111111", 4, true}, // the last rider of class 1
+        {"5", 2, "2222222222", 2, true},  // then its first
+        {"12", 3, "3333333333", 4, true},
+        {"7", 2, "0000011111", 3, true},  // from the last rider, met on the way up
+        {"7", 3, "5555555555", 3, false}, // already shown: no click
+    };
+    for (const Card &c : cards) {
+        const QString bib = QString::fromLatin1(c.bib);
+        clicks.clear();
+        t.messages.clear();
+        QVERIFY2(d.EnterCard(1, c.lap, bib, QString::fromLatin1(c.marks), t.path),
+                 qPrintable(bib + u' ' + t.errors.join(u'|')));
+        QCOMPARE(ui(*t.w).txtRider[1]->text(), wantedBibText(bib));
+        QCOMPARE(t.rowText(c.lap), QString::fromLatin1(c.marks));
+        QCOMPARE(!clicks.isEmpty(), c.clicked);
+        QCOMPARE(t.messages.size(), 1);
+        save();
+        QCOMPARE(storedLap(c.record, c.lap), QByteArray(c.marks));
+    }
+    QVERIFY(t.errors.isEmpty());
+    QVERIFY(t.questions.isEmpty());
+
+    // A bib not entered in the class (21 rides in class 2): from the middle of the list up to its
+    // first rider, down to its last, then the error.
+    for (const char *bib : {"99", "21"}) {
+        t.errors.clear();
+        QVERIFY(!d.EnterCard(1, 1, QString::fromLatin1(bib), QStringLiteral("0000000000"), t.path));
+        QCOMPARE(t.errors, QStringList({"ゼッケンが見つかりませんでした。"}));
+        QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 12"));
+    }
 }
 
 void TstKartolink::overwriteQuestionAndNo()
