@@ -110,6 +110,22 @@ struct Scoring
             ui(*w).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
         return unlock && unlock->isChecked();
     }
+    // The operator's save button on the scoring toolbar.
+    void save()
+    {
+        QAction *a = ui(*w).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
+        QWidget *button = a ? ui(*w).tolBarScor->widgetForAction(a) : nullptr;
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Lap `lap` of rider record `record` as the event file holds it.
+    QByteArray storedLap(int record, int lap) const
+    {
+        common::RiderRecord rider;
+        if (!common::readRider(path, record, rider))
+            return QByteArray("unreadable");
+        return QByteArray(rider.LapMarks[std::size_t(lap - 1)]).replace('\0', ' ').trimmed();
+    }
     QByteArray fileBytes() const
     {
         QFile f(path);
@@ -232,18 +248,6 @@ void TstKartolink::everyCardStartsAtTheFirstSection()
     Scoring t;
     ScoringDriver d = t.driver();
     QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
-    auto save = [&t] {
-        QAction *a = ui(*t.w).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
-        QWidget *button = a ? ui(*t.w).tolBarScor->widgetForAction(a) : nullptr;
-        QVERIFY(button && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    };
-    auto storedLap = [&t](int record, int lap) {
-        common::RiderRecord rider;
-        if (!common::readRider(t.path, record, rider))
-            return QByteArray("unreadable");
-        return QByteArray(rider.LapMarks[std::size_t(lap - 1)]).replace('\0', ' ').trimmed();
-    };
     struct Entry
     {
         int classNo;
@@ -271,8 +275,8 @@ void TstKartolink::everyCardStartsAtTheFirstSection()
                  qPrintable(t.errors.join(u'|')));
         QCOMPARE(t.rowText(e.lap), QString::fromLatin1(e.marks));
         QCOMPARE(t.messages.size(), 1);
-        save();
-        QCOMPARE(storedLap(e.record, e.lap), QByteArray(e.marks));
+        t.save();
+        QCOMPARE(t.storedLap(e.record, e.lap), QByteArray(e.marks));
     }
     QVERIFY(t.errors.isEmpty());
 }
@@ -286,18 +290,6 @@ void TstKartolink::cardsInAnyOrderOfTheList()
     ScoringDriver d = t.driver();
     QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
     QSignalSpy clicks(ui(*t.w).updRider, &QAbstractSlider::actionTriggered);
-    auto save = [&t] {
-        QAction *a = ui(*t.w).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
-        QWidget *button = a ? ui(*t.w).tolBarScor->widgetForAction(a) : nullptr;
-        QVERIFY(button && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    };
-    auto storedLap = [&t](int record, int lap) {
-        common::RiderRecord rider;
-        if (!common::readRider(t.path, record, rider))
-            return QByteArray("unreadable");
-        return QByteArray(rider.LapMarks[std::size_t(lap - 1)]).replace('\0', ' ').trimmed();
-    };
     struct Card // all of class 1
     {
         const char *bib;
@@ -323,8 +315,8 @@ void TstKartolink::cardsInAnyOrderOfTheList()
         QCOMPARE(t.rowText(c.lap), QString::fromLatin1(c.marks));
         QCOMPARE(!clicks.isEmpty(), c.clicked);
         QCOMPARE(t.messages.size(), 1);
-        save();
-        QCOMPARE(storedLap(c.record, c.lap), QByteArray(c.marks));
+        t.save();
+        QCOMPARE(t.storedLap(c.record, c.lap), QByteArray(c.marks));
     }
     QVERIFY(t.errors.isEmpty());
     QVERIFY(t.questions.isEmpty());
