@@ -5,7 +5,6 @@
 #include "platform/sjis.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -501,11 +500,12 @@ bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
         setError(error, QStringLiteral("no file name"));
         return false;
     }
-    // A folder or a FIFO where the file should be is refused at once, never waited on.
-    const QFileInfo info(f.fileName());
-    if (info.exists() && !info.isFile()) {
-        setError(error, QString::fromStdString(
-                            platform::safesave::reasonText(info.isDir() ? EISDIR : EINVAL)));
+    // A folder, a FIFO, a device or a file of /proc where the file should be is refused at once,
+    // never waited on.
+    int why = 0;
+    if (!platform::safesave::isPlainFile(QFile::encodeName(f.fileName()).toStdString(), &why) &&
+        why != ENOENT) {
+        setError(error, QString::fromStdString(platform::safesave::reasonText(why)));
         return false;
     }
     if (!f.open(mode)) {

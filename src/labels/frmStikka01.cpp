@@ -5,6 +5,7 @@
 #include "labels/LabelPrintCommand.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 
@@ -578,10 +579,9 @@ frmStikka04::Hooks frmStikka01::searchHooks()
 void frmStikka01::OpenVekFile()
 {
     const QString kept = ListFilePath;
-    QFileDialog dialog(this, QStringLiteral("ファイルを開く"), mdl_.vekDataFolder(),
-                       QStringLiteral("Vek98ファイル (*.vek)"));
+    platform::FileDialog dialog(this, QStringLiteral("ファイルを開く"), mdl_.vekDataFolder(),
+                                QStringLiteral("Vek98ファイル (*.vek)"));
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

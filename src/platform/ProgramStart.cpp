@@ -41,9 +41,14 @@ void endAfterSignal()
 
 } // namespace
 
-bool loadJapaneseTranslation(QCoreApplication &app)
+void useJapaneseLocale()
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
+
+bool loadJapaneseTranslation(QCoreApplication &app)
+{
+    useJapaneseLocale();
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -74,6 +79,7 @@ void endCleanlyOnSignals(QCoreApplication &app)
 
 void prepareProgram(QCoreApplication &app)
 {
+    useJapaneseLocale();
     if (!loadJapaneseTranslation(app))
         qWarning("Qt's Japanese translation (qtbase_ja) was not found");
     endCleanlyOnSignals(app);

@@ -9,6 +9,9 @@ namespace platform {
 // Both steps below.
 void prepareProgram(QCoreApplication &app);
 
+// Makes Japanese the locale of dates and numbers, whatever the system's locale.
+void useJapaneseLocale();
+
 // Installs Qt's Japanese translation and makes Japanese the default locale. False when the
 // translation file cannot be found (the program goes on with Qt's English texts).
 bool loadJapaneseTranslation(QCoreApplication &app);

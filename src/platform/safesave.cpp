@@ -6,11 +6,51 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace platform::safesave {
 namespace {
+
+// File systems whose files are made by the kernel as they are read: their sizes say nothing and
+// a read may wait for an event that never comes.
+bool kernelFileSystem(const struct statfs &fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool refuse(int *why, int errorNumber)
+{
+    if (why)
+        *why = errorNumber;
+    return false;
+}
+
+bool plainFile(const struct stat &st, const struct statfs &fs, int *why)
+{
+    if (S_ISDIR(st.st_mode))
+        return refuse(why, EISDIR);
+    if (!S_ISREG(st.st_mode) || kernelFileSystem(fs))
+        return refuse(why, EINVAL);
+    return true;
+}
 
 std::string folderOf(const std::string &path)
 {
@@ -92,9 +132,7 @@ int openSource(const std::string &path, int &why)
         why = errno;
         return -1;
     }
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (!isPlainFile(fd, &why)) {
         ::close(fd);
         return -1;
     }
@@ -297,6 +335,25 @@ Result copyFile(std::string_view from, std::string_view to)
         ::close(in);
     }
     return w.commit();
+}
+
+bool isPlainFile(std::string_view path, int *why)
+{
+    const std::string p(path);
+    struct stat st = {};
+    struct statfs fs = {};
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || ::statfs(p.c_str(), &fs) != 0)
+        return refuse(why, p.empty() ? ENOENT : errno);
+    return plainFile(st, fs, why);
+}
+
+bool isPlainFile(int fd, int *why)
+{
+    struct stat st = {};
+    struct statfs fs = {};
+    if (::fstat(fd, &st) != 0 || ::fstatfs(fd, &fs) != 0)
+        return refuse(why, errno);
+    return plainFile(st, fs, why);
 }
 
 Result readFile(std::string_view path, std::string &bytes)

@@ -33,6 +33,14 @@ void setSyncStep(SyncStep step);
 // Why a file operation failed, as the operator is told it, from an errno value.
 std::string reasonText(int errorNumber);
 
+// True when path names a regular file on a disk file system, which a read never waits on: false
+// for a folder, a FIFO, a device, a socket, and for the files of the kernel's own file systems
+// (/proc, /sys ...), some of which block a reader (/proc/kmsg). *why (when given) gets ENOENT for
+// a missing path, EISDIR for a folder and EINVAL for everything else that is refused.
+bool isPlainFile(std::string_view path, int *why = nullptr);
+// The same test on an open descriptor.
+bool isPlainFile(int fd, int *why = nullptr);
+
 // Replaces the whole content of path with bytes.
 Result saveFile(std::string_view path, std::string_view bytes);
 

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using entry::FileCommands;
 using entry::fomVekMan;
 using filefixture::answerFileDialog;
@@ -87,6 +89,7 @@ private slots:
     void readFailureKeepsWorkCopy();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
+    void fifoAndProcAreNoEventFiles();
     void fullFileFromHistoryRefusesNewCard();
     void historyEditorRemovesTicked();
     void exitAsksAgainUntilAnswered();
@@ -614,6 +617,54 @@ void TestEntryFiles::historyEntryOfMissingFile()
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
                                              "デバイスが準備されていません。"));
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
+}
+
+// A FIFO and a file of /proc, in the history or chosen in the open dialog, are never read: the
+// working copy stays as it was and nothing waits.
+void TestEntryFiles::fifoAndProcAreNoEventFiles()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    QVERIFY(QDir().mkpath(env.file(QStringLiteral("VEKDATA"))));
+    const QString fifo = env.file(QStringLiteral("VEKDATA/pipe.vek"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString kmsg = QStringLiteral("/proc/kmsg");
+    env.writeFile(QStringLiteral("MenuVK.txt"),
+                  testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(fifo, kmsg)));
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    const QString caption = w.windowTitle();
+    for (int i : {0, 1}) {
+        rec.clear();
+        w.files->MenuFiles_Click(i);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(filefixture::readAll(riderFile(env)), work);
+        QCOMPARE(w.windowTitle(), caption);
+    }
+    QVERIFY(rec.last().text.contains(kmsg));
+    for (const QString &refused : {fifo, kmsg}) {
+        rec.clear();
+        bool stayed = false;
+        std::function<void()> answer = [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            dlg->selectFile(refused);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+            stayed = dlg->isVisible();
+            dlg->reject();
+        };
+        QTimer::singleShot(0, answer);
+        w.files->OldFile_Click();
+        QVERIFY(stayed);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(refused + QStringLiteral("\r")));
+        QCOMPARE(w.windowTitle(), caption);
+    }
 }
 
 // A file of 32002 records taken from the history shows "新規不可" at once, as when it is opened.

@@ -422,26 +422,47 @@ private slots:
         TestEnv env;
         entrylist::writeMasters(env);
         entrylist::makeWorkCopy(env, entrylist::riders(2, 1, 1, "己"));
+        QDir().mkpath(env.file("web"));
+        common::mdlTryal::PutIniString("OtherSet", "CsvOutPath", env.file("web"));
         PrnSelection sel;
         fomEntCsv w(contextOf<fomEntCsv::Context>(env), sel);
         w.show();
         tick(w.lstClass, {0, 1});
-        const QString blocked = env.file("web/missing/blocked.csv"); // its folder does not exist
+        // A folder that does not exist is refused by the dialog, which stays open; /proc exists
+        // but takes no file.
+        const QString missing = env.file("web/missing/blocked.csv");
+        const QString blocked = QStringLiteral("/proc/blocked.csv");
         MsgBoxRecorder boxes;
-        filefixture::DialogSeen seen;
-        filefixture::answerFileDialog(blocked, &seen);
+        bool stayed = false;
+        std::function<void()> answer = [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            dlg->selectFile(missing);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+            stayed = dlg->isVisible();
+            dlg->selectFile(blocked);
+            QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+        };
+        QTimer::singleShot(0, answer);
         click(w.Command1[0]);
-        QCOMPARE(seen.shown, 1);
-        QCOMPARE(boxes.count(), 1);
+        QVERIFY(stayed);
+        QCOMPARE(boxes.count(), 2);
+        QVERIFY(boxes.boxes().first().text.startsWith(env.file("web/missing") + "\r"));
         QCOMPARE(boxes.last().icon, MsgIcon::Critical);
         // The reason, " 又は ", the path and the read-only line.
         const QString text = boxes.last().text;
-        QVERIFY2(QRegularExpression(QStringLiteral("^.+ 又は .*/web/missing/blocked\\.csv\r"
+        QVERIFY2(QRegularExpression(QStringLiteral("^.+ 又は /proc/blocked\\.csv\r"
                                                    " は読取り専用のため上書きできません。$"))
                      .match(text)
                      .hasMatch(),
                  qPrintable(text));
         QVERIFY(w.isVisible());
+        // The missing folder was never remembered.
+        QVERIFY(!env.readFile(QStringLiteral("Pk98setUp.ini")).contains("missing"));
+        QVERIFY(!QFileInfo::exists(env.file("web/missing")));
     }
 
     // The entry window's menu opens both windows over it, on its own event.

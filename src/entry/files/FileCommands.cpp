@@ -11,6 +11,7 @@
 #include "entry/window/ListPane.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/VekManRules.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 
 #include <QAction>
@@ -214,10 +215,9 @@ bool FileCommands::loadEventFile(const QString &path)
 
 QString FileCommands::askOpenPath(const QString &offered)
 {
-    QFileDialog dialog(window, filetext::kOpenTitle, QFileInfo(offered).path(),
-                       filetext::kVekFilter);
+    platform::FileDialog dialog(window, filetext::kOpenTitle, QFileInfo(offered).path(),
+                                filetext::kVekFilter);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.selectFile(QFileInfo(offered).fileName());
@@ -341,9 +341,8 @@ bool FileCommands::ChengFile_Click()
 
 QString FileCommands::askSavePath(const QString &offered)
 {
-    QFileDialog dialog(window, filetext::kSaveAsTitle, QFileInfo(offered).path());
+    platform::FileDialog dialog(window, filetext::kSaveAsTitle, QFileInfo(offered).path());
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true); // asked below, for the forced name
     dialog.setNameFilters({filetext::kVekFilter, filetext::kAllFilter});
     dialog.selectNameFilter(filetext::kVekFilter);

@@ -5,6 +5,7 @@
 #include "common/widgets/mdlResibu.h"
 #include "entry/print/EntryCsv.h"
 #include "entry/print/SelectionLists.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/print/DrawSurface.h"
@@ -95,8 +96,8 @@ void fomEntCsv::Command1_Click(int Index)
 
 QString fomEntCsv::askPath(const QString &offered)
 {
-    QFileDialog dialog(this, QStringLiteral("エントリー報告CSVファイルの保存"), csvFolderSetting(),
-                       QStringLiteral("CSV カンマ区切り (*.csv)"));
+    platform::FileDialog dialog(this, QStringLiteral("エントリー報告CSVファイルの保存"),
+                                csvFolderSetting(), QStringLiteral("CSV カンマ区切り (*.csv)"));
     dialog.setObjectName(QStringLiteral("CmnDlg1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));

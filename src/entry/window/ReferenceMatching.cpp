@@ -12,6 +12,7 @@
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
 #include "platform/ButtonPicture.h"
+#include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 
@@ -109,9 +110,8 @@ QString ReferenceMatching::proposedFile(const QString &editedPath)
 void ReferenceMatching::SanSyoFile_Click()
 {
     const QString offered = proposedFile(st.OpenEventPath);
-    QFileDialog dialog(p.window, QStringLiteral("照合するファイルを開く"));
+    platform::FileDialog dialog(p.window, QStringLiteral("照合するファイルを開く"));
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -5,6 +5,7 @@
 #include "entry/window/BarProgress.h"
 
 #include "common/FilePaths.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 
@@ -163,10 +164,9 @@ void fomLinkFile::Command1_Click(int Index)
 
 void fomLinkFile::chooseTarget()
 {
-    QFileDialog dialog(this, QString(),
-                       QFileInfo(targetPath_.isEmpty() ? st.OpenEventPath : targetPath_).path());
+    platform::FileDialog dialog(
+        this, QString(), QFileInfo(targetPath_.isEmpty() ? st.OpenEventPath : targetPath_).path());
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

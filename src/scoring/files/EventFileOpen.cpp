@@ -1,5 +1,6 @@
 #include "scoring/files/EventFileOpen.h"
 
+#include "platform/FileDialog.h"
 #include "scoring/MainCommands.h"
 #include "scoring/StartupLogic.h"
 #include "scoring/menus/BackupSave.h"
@@ -127,8 +128,9 @@ void EventFileOpen::FileOpen_Click()
     const QString proposal = proposedFile();
     form_.BackupPath = proposal.toStdString();
 
-    QFileDialog dialog(c_.window, QStringLiteral("既存のﾌｧｲﾙを開く"), QFileInfo(proposal).path(),
-                       QStringLiteral("Vek98ファイル (*.vek)"));
+    platform::FileDialog dialog(c_.window, QStringLiteral("既存のﾌｧｲﾙを開く"),
+                                QFileInfo(proposal).path(),
+                                QStringLiteral("Vek98ファイル (*.vek)"));
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -177,8 +179,9 @@ void EventFileOpen::NewName_Click()
     if (hooks_.dialogBracket)
         hooks.bracket = hooks_.dialogBracket();
     hooks.chooseFile = [this](const QString &proposed) {
-        QFileDialog dialog(c_.window, QStringLiteral("バッアップ保存"), QFileInfo(proposed).path(),
-                           QStringLiteral("Vek98ファイル (*.vek)"));
+        platform::FileDialog dialog(c_.window, QStringLiteral("バッアップ保存"),
+                                    QFileInfo(proposed).path(),
+                                    QStringLiteral("Vek98ファイル (*.vek)"));
         dialog.setObjectName(QStringLiteral("CommonDialog1"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -1,5 +1,6 @@
 #include "scoring/results/ResultCommands.h"
 
+#include "platform/FileDialog.h"
 #include "scoring/menus/BackupSave.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/results/ResultTextFile.h"
@@ -158,8 +159,8 @@ QString chooseResultFile(QWidget *parent, const QString &offered, int filterInde
     if (filterIndex >= 1 && filterIndex <= 3)
         lastIndex = filterIndex;
     const QStringList filters = resultFileFilters();
-    QFileDialog dialog(parent, QStringLiteral("順位成績ファイルの保存"), QFileInfo(offered).path(),
-                       filters.join(QStringLiteral(";;")));
+    platform::FileDialog dialog(parent, QStringLiteral("順位成績ファイルの保存"),
+                                QFileInfo(offered).path(), filters.join(QStringLiteral(";;")));
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

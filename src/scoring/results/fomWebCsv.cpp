@@ -2,6 +2,7 @@
 
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/safesave.h"
@@ -150,7 +151,7 @@ QString fomWebCsv::askPath(const QString &title, const QString &name)
     const QString folder = csvFolderSetting();
     if (chooseFile)
         return chooseFile(title, name, folder);
-    QFileDialog dialog(this, title, folder, QStringLiteral("CSV カンマ区切り (*.csv)"));
+    platform::FileDialog dialog(this, title, folder, QStringLiteral("CSV カンマ区切り (*.csv)"));
     dialog.setObjectName(QStringLiteral("CmnDlg1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));

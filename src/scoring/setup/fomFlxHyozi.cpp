@@ -1,5 +1,6 @@
 #include "scoring/setup/fomFlxHyozi.h"
 
+#include "platform/FileDialog.h"
 #include "scoring/EventFileError.h"
 #include "scoring/ScoreCardBlock.h"
 
@@ -428,9 +429,8 @@ void fomFlxHyozi::undoChanges()
 
 void fomFlxHyozi::TakeOverSettings()
 {
-    QFileDialog dialog(this, QStringLiteral("大会を選択"));
+    platform::FileDialog dialog(this, QStringLiteral("大会を選択"));
     dialog.setObjectName(QStringLiteral("cdlFlxFont"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(QStringLiteral("Vek98ファイル (*.vek)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,0 +1,336 @@
+// The suite's open and save dialog as the operator sees and uses it: types told by name only
+// (event files as "Vek98ファイル", nothing read, /proc listed without waiting), dates and sizes
+// in Japanese in columns that hold them, a save refused in a folder that does not exist and an
+// open refused on anything but a plain file.
+#include "FitCheck.h"
+#include "OffscreenScreen.h"
+#include "TestSupport.h"
+#include "platform/FileDialog.h"
+#include "platform/ProgramStart.h"
+#include "platform/safesave.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeView>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef FILE_DIALOG_SCREEN_WIDTH
+#define FILE_DIALOG_SCREEN_WIDTH 800
+#define FILE_DIALOG_SCREEN_HEIGHT 600
+#endif
+
+namespace {
+
+// First bytes of an event file: they happen to look like a PCX image's.
+const QByteArray kEventFileStart = QByteArray("\x0a\x05\x01\x08", 4) + QByteArray(508, '\0');
+const QByteArray kPngStart = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(56, '\0');
+
+QTreeView *fileList(QFileDialog &dialog)
+{
+    return dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+}
+
+// The row of the file list that shows name, once the dialog has listed the folder.
+QModelIndex rowOf(QFileDialog &dialog, const QString &name)
+{
+    QTreeView *view = fileList(dialog);
+    QAbstractItemModel *model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex i = model->index(r, 0, view->rootIndex());
+        if (i.data().toString() == name)
+            return i;
+    }
+    return {};
+}
+
+QString cell(QFileDialog &dialog, const QString &name, int column)
+{
+    const QModelIndex row = rowOf(dialog, name);
+    return row.isValid() ? row.siblingAtColumn(column).data().toString() : QString();
+}
+
+void typeName(QFileDialog &dialog, const QString &text)
+{
+    QFileDialog *dlg = &dialog;
+    auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->selectAll();
+    // QTest types ASCII only; other text goes in as the input method would put it.
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(box, text);
+    else
+        box->insert(text);
+    // The completion list that typing opened is closed as the operator closes it.
+    if (box->completer() && box->completer()->popup()->isVisible())
+        box->completer()->popup()->hide();
+    // Save or Open, pressed with the mouse once the dialog has taken the typed name.
+    QCoreApplication::processEvents();
+    auto *buttons = dlg->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QPushButton *ok = buttons ? buttons->button(dlg->acceptMode() == QFileDialog::AcceptSave
+                                                    ? QDialogButtonBox::Save
+                                                    : QDialogButtonBox::Open)
+                              : nullptr;
+    // A typed absolute path first takes the dialog through its folders (Qt selects them as the
+    // name is typed); the button is pressed again until the dialog stays where it is.
+    for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
+        const QString folder = dlg->directory().absolutePath();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (dlg->directory().absolutePath() == folder)
+            break;
+    }
+}
+
+} // namespace
+
+class TstFileDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void typesByNameOnly();
+    void kernelFolderListedWithoutWaiting();
+    void japaneseDatesAndSizesThatFit();
+    void saveRefusesMissingFolder();
+    void openRefusesWhatIsNoPlainFile();
+    void plainFileTest();
+
+private:
+    testsupport::TestEnv env_;
+};
+
+void TstFileDialog::initTestCase()
+{
+    // The programs' own start: Japanese whatever the system's locale (the test runs under C).
+    platform::prepareProgram(*qApp);
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+}
+
+void TstFileDialog::typesByNameOnly()
+{
+    env_.writeFile("types/Meet.vek", kEventFileStart);
+    env_.writeFile("types/OLD.VEK", kEventFileStart);
+    env_.writeFile("types/picture.dat", kPngStart);
+    env_.writeFile("types/結果.csv", "1,2,3\r\n");
+    QVERIFY(::mkfifo(QFile::encodeName(env_.file("types/pipe.csv")).constData(), 0600) == 0);
+
+    platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("types"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(rowOf(dialog, QStringLiteral("結果.csv")).isValid());
+    const struct
+    {
+        const char *file;
+        QString type;
+    } cases[] = {
+        {"Meet.vek", QStringLiteral("Vek98ファイル")},
+        {"OLD.VEK", QStringLiteral("Vek98ファイル")},
+        {"結果.csv", platform::FileDialog::typeName(QFileInfo(env_.file("types/結果.csv")))},
+    };
+    for (const auto &c : cases) {
+        QTRY_COMPARE(cell(dialog, QString::fromUtf8(c.file), 2), c.type);
+        QCOMPARE(platform::FileDialog::typeName(QFileInfo(env_.file("types/") + c.file)), c.type);
+    }
+    // Content never decides: a PNG's bytes under another name are no image.
+    QTRY_VERIFY(!cell(dialog, QStringLiteral("picture.dat"), 2).isEmpty());
+    QVERIFY2(!cell(dialog, QStringLiteral("picture.dat"), 2).contains(QStringLiteral("PNG")),
+             qPrintable(cell(dialog, QStringLiteral("picture.dat"), 2)));
+    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_types_%1x%2")
+                                       .arg(FILE_DIALOG_SCREEN_WIDTH)
+                                       .arg(FILE_DIALOG_SCREEN_HEIGHT));
+}
+
+void TstFileDialog::kernelFolderListedWithoutWaiting()
+{
+    // /proc/kmsg is a regular file whose read waits until the kernel logs something: guessing its
+    // type from its first bytes hung the program. Without pending messages this test would hang
+    // on such a read; with some it would merely take them.
+    const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0)
+            qInfo("/proc/kmsg has nothing to read: a read of it would wait");
+        ::close(fd);
+    }
+    platform::FileDialog dialog(nullptr, QStringLiteral("順位成績ファイルの保存"),
+                                QStringLiteral("/proc"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("x"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(rowOf(dialog, QStringLiteral("kmsg")).isValid());
+    QTRY_VERIFY(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty());
+    QTRY_VERIFY(!cell(dialog, QStringLiteral("version"), 2).isEmpty());
+    dialog.reject();
+}
+
+void TstFileDialog::japaneseDatesAndSizesThatFit()
+{
+    const QString file = env_.writeFile("dates/Meet.vek", kEventFileStart.leftJustified(10752, 0));
+    const QDateTime stamp(QDate(2026, 12, 14), QTime(9, 5));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    env_.writeFile("dates/a-rather-long-name-of-a-meeting-file-2026.csv", "1\r\n");
+    platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("dates"),
+                                QStringLiteral("Vek98ファイル (*.vek)"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(rowOf(dialog, QStringLiteral("Meet.vek")).isValid());
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QTRY_COMPARE(cell(dialog, QStringLiteral("Meet.vek"), 3),
+                 japanese.toString(stamp, QLocale::ShortFormat));
+    QCOMPARE(cell(dialog, QStringLiteral("Meet.vek"), 3), QStringLiteral("2026/12/14 9:05"));
+    QCOMPARE(cell(dialog, QStringLiteral("Meet.vek"), 1), QStringLiteral("10.5 KB"));
+    QTRY_COMPARE(cell(dialog, QStringLiteral("Meet.vek"), 2), QStringLiteral("Vek98ファイル"));
+
+    // Every column holds its texts, headings included; the dialog fits the screen.
+    QTreeView *view = fileList(dialog);
+    QVERIFY(view);
+    QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
+    QVERIFY(dialog.frameGeometry().height() <= dialog.screen()->availableGeometry().height());
+    const QModelIndex row = rowOf(dialog, QStringLiteral("Meet.vek"));
+    for (int column : {1, 2, 3}) {
+        const QString text = row.siblingAtColumn(column).data().toString();
+        const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = std::max(view->fontMetrics().horizontalAdvance(text),
+                                    view->header()->fontMetrics().horizontalAdvance(heading));
+        QTRY_VERIFY2(view->columnWidth(column) >= needed,
+                     qPrintable(QStringLiteral("column %1 \"%2\": %3 < %4")
+                                    .arg(column)
+                                    .arg(text)
+                                    .arg(view->columnWidth(column))
+                                    .arg(needed)));
+    }
+    testsupport::FitOptions fit;
+    fit.editTextWidth = false;
+    TRIAL_VERIFY_FITS(&dialog, fit);
+    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_%1x%2")
+                                       .arg(FILE_DIALOG_SCREEN_WIDTH)
+                                       .arg(FILE_DIALOG_SCREEN_HEIGHT));
+}
+
+void TstFileDialog::saveRefusesMissingFolder()
+{
+    testsupport::MsgBoxRecorder boxes;
+    env_.writeFile("save/keep.txt", "x");
+    platform::FileDialog dialog(nullptr, QStringLiteral("成績結果CSVファイルの保存"),
+                                env_.file("save"), QStringLiteral("CSV カンマ区切り (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QStringList chosen;
+    connect(&dialog, &QFileDialog::filesSelected, this, [&](const QStringList &f) { chosen = f; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const QString missing = env_.file("save/nowhere/deeper");
+    typeName(dialog, missing + QStringLiteral("/x.csv"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("成績結果CSVファイルの保存"));
+    QVERIFY2(boxes.last().text.startsWith(missing + QStringLiteral("\r")),
+             qPrintable(boxes.last().text));
+    QVERIFY(!QFileInfo::exists(env_.file("save/nowhere")));
+
+    // A name in the folder shown is taken.
+    typeName(dialog, QStringLiteral("結果"));
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(chosen, QStringList{env_.file("save/結果.csv")});
+    QCOMPARE(boxes.count(), 1);
+}
+
+void TstFileDialog::openRefusesWhatIsNoPlainFile()
+{
+    testsupport::MsgBoxRecorder boxes;
+    const QString fifo = env_.file("open/pipe.vek");
+    QDir().mkpath(env_.file("open"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString meet = env_.writeFile("open/Meet.vek", kEventFileStart);
+    for (const QString &refused : {fifo, QStringLiteral("/proc/kmsg")}) {
+        platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("open"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        QStringList chosen;
+        connect(&dialog, &QFileDialog::filesSelected, this,
+                [&](const QStringList &f) { chosen = f; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Typed by the operator: not taken (Qt's Open button stays off for the FIFO, which the
+        // list does not show; the file of /proc is refused with a message).
+        typeName(dialog, refused);
+        QVERIFY2(dialog.isVisible(), qPrintable(refused));
+        QVERIFY(chosen.isEmpty());
+        // Chosen however: refused with a message, the dialog stays.
+        boxes.clear();
+        dialog.selectFile(refused);
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), qPrintable(refused));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(refused + QStringLiteral("\r")));
+        typeName(dialog, meet);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(chosen, QStringList{meet});
+    }
+}
+
+void TstFileDialog::plainFileTest()
+{
+    const QString fifo = env_.file("plain/fifo");
+    QDir().mkpath(env_.file("plain"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const struct
+    {
+        QString path;
+        bool plain;
+        int why;
+    } cases[] = {
+        {env_.writeFile("plain/file", "x"), true, 0},
+        {env_.file("plain"), false, EISDIR},
+        {fifo, false, EINVAL},
+        {QStringLiteral("/proc/kmsg"), false, EINVAL},
+        {QStringLiteral("/proc/self/status"), false, EINVAL},
+        {QStringLiteral("/dev/null"), false, EINVAL},
+        {env_.file("plain/missing"), false, ENOENT},
+    };
+    for (const auto &c : cases) {
+        int why = 0;
+        QCOMPARE(platform::safesave::isPlainFile(QFile::encodeName(c.path).toStdString(), &why),
+                 c.plain);
+        QCOMPARE(why, c.why);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // The system's locale is English; the programs are Japanese all the same.
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
+    testsupport::useOffscreenScreen(FILE_DIALOG_SCREEN_WIDTH, FILE_DIALOG_SCREEN_HEIGHT);
+    QApplication app(argc, argv);
+    TstFileDialog tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_file_dialog.moc"
