@@ -3,6 +3,7 @@
 // split and the resize layout.
 #include "FileFixture.h"
 #include "FitCheck.h"
+#include "TestSupport.h"
 
 #include "VekManParts.h"
 #include "common/Masters.h"
@@ -492,10 +493,7 @@ void TestEntryCommands::editInterruptOffOnNewCardByMouse()
     auto click = [&w](QToolBar *bar, QAction *a) {
         QWidget *b = bar->widgetForAction(a);
         QVERIFY(b && b->isVisible());
-        const QPoint at = b->mapTo(&w, b->rect().center());
-        QWidget *hit = w.childAt(at);
-        QCOMPARE(hit, b);
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&w, at));
+        QCOMPARE(testsupport::clickInWindow(&w, b->mapTo(&w, b->rect().center())), b);
     };
     QAction *interrupt = w.menus->toolbar1Buttons[8];
     QAction *erase = w.toolbar->toolbar2Buttons[10];

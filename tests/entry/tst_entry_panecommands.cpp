@@ -235,12 +235,11 @@ namespace {
 void clickAtPlace(QWidget *window, QWidget *button)
 {
     QVERIFY(button->isVisible());
-    const QPoint at = button->mapTo(window, button->rect().center());
-    QWidget *hit = window->childAt(at);
+    QWidget *hit =
+        testsupport::clickInWindow(window, button->mapTo(window, button->rect().center()));
     QVERIFY2(hit == button, qPrintable(QStringLiteral("%1 lies over %2")
                                            .arg(hit ? hit->objectName() : QStringLiteral("nothing"),
                                                 button->objectName())));
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
 }
 
 } // namespace

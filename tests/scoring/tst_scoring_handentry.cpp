@@ -1039,10 +1039,7 @@ void clickCell(QWidget *window, platform::GridView *view, int row, int col)
 {
     const QRect cell = view->visualRect(view->model()->index(row, col));
     QVERIFY(!cell.isEmpty());
-    const QPoint at = view->viewport()->mapTo(window, cell.center());
-    QWidget *hit = window->childAt(at);
-    QVERIFY(hit);
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+    QVERIFY(testsupport::clickInWindow(window, view->viewport()->mapTo(window, cell.center())));
 }
 
 // Rows of a list that show as selected (the highlight).

@@ -171,6 +171,14 @@ void commitText(QWidget *w, const QString &text, const QString &preedit)
     QCoreApplication::sendEvent(w, &ev);
 }
 
+QWidget *clickInWindow(QWidget *window, const QPoint &at)
+{
+    QWidget *hit = window->childAt(at);
+    if (hit)
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+    return hit;
+}
+
 QByteArray cp932(const QString &text)
 {
     return QByteArray::fromStdString(platform::sjis::encode(text.toStdString()));

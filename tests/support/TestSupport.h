@@ -84,6 +84,10 @@ void typeText(QWidget *w, const QString &text);
 // Commits text through an input-method event, as an input method does.
 void commitText(QWidget *w, const QString &text, const QString &preedit = QString());
 
+// Clicks the left button at a point of a shown window (window coordinates) on whatever widget
+// the window has there, as the operator's click lands; returns that widget (null when none).
+QWidget *clickInWindow(QWidget *window, const QPoint &at);
+
 // Bytes of a text in CP932.
 QByteArray cp932(const QString &text);
 
