@@ -1,6 +1,7 @@
 // The entry window's file commands: default names of new files, save as with its forced ".vek",
 // saving and reopening, the save question with its cancel paths, a failed save, the free-space
 // check, the file history and the exit, and the working copy a killed run leaves behind.
+#include "FileDialogDriver.h"
 #include "FileFailures.h"
 #include "FileFixture.h"
 
@@ -647,18 +648,12 @@ void TestEntryFiles::fifoAndProcAreNoEventFiles()
     for (const QString &refused : {fifo, kmsg}) {
         rec.clear();
         bool stayed = false;
-        std::function<void()> answer = [&] {
-            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dlg) {
-                QTimer::singleShot(10, answer);
-                return;
-            }
+        testsupport::onFileDialog([&](QFileDialog *dlg) {
             dlg->selectFile(refused);
             QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
             stayed = dlg->isVisible();
             dlg->reject();
-        };
-        QTimer::singleShot(0, answer);
+        });
         w.files->OldFile_Click();
         QVERIFY(stayed);
         QCOMPARE(rec.count(), 1);

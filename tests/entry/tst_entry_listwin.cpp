@@ -5,6 +5,7 @@
 // entry window's menu commands that open them.
 #include "EntryListFixture.h"
 #include "FailingPrinter.h"
+#include "FileDialogDriver.h"
 #include "FileFixture.h"
 #include "FitCheck.h"
 #include "PdfProbe.h"
@@ -434,19 +435,13 @@ private slots:
         const QString blocked = QStringLiteral("/proc/blocked.csv");
         MsgBoxRecorder boxes;
         bool stayed = false;
-        std::function<void()> answer = [&] {
-            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dlg) {
-                QTimer::singleShot(10, answer);
-                return;
-            }
+        testsupport::onFileDialog([&](QFileDialog *dlg) {
             dlg->selectFile(missing);
             QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
             stayed = dlg->isVisible();
             dlg->selectFile(blocked);
             QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
-        };
-        QTimer::singleShot(0, answer);
+        });
         click(w.Command1[0]);
         QVERIFY(stayed);
         QCOMPARE(boxes.count(), 2);

@@ -2,6 +2,7 @@
 // (event files as "Vek98ファイル", nothing read, /proc listed without waiting), dates and sizes
 // in Japanese in columns that hold them, a save refused in a folder that does not exist and an
 // open refused on anything but a plain file.
+#include "FileDialogDriver.h"
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
@@ -66,36 +67,7 @@ QString cell(QFileDialog &dialog, const QString &name, int column)
 
 void typeName(QFileDialog &dialog, const QString &text)
 {
-    QFileDialog *dlg = &dialog;
-    auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(box);
-    box->selectAll();
-    // QTest types ASCII only; other text goes in as the input method would put it.
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(box, text);
-    else
-        box->insert(text);
-    // The completion list that typing opened is closed as the operator closes it.
-    if (box->completer() && box->completer()->popup()->isVisible())
-        box->completer()->popup()->hide();
-    // Save or Open, pressed with the mouse once the dialog has taken the typed name.
-    QCoreApplication::processEvents();
-    auto *buttons = dlg->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QPushButton *ok = buttons ? buttons->button(dlg->acceptMode() == QFileDialog::AcceptSave
-                                                    ? QDialogButtonBox::Save
-                                                    : QDialogButtonBox::Open)
-                              : nullptr;
-    // A typed absolute path first takes the dialog through its folders (Qt selects them as the
-    // name is typed); the button is pressed again until the dialog stays where it is.
-    for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
-        const QString folder = dlg->directory().absolutePath();
-        QTest::mouseClick(ok, Qt::LeftButton);
-        if (dlg->directory().absolutePath() == folder)
-            break;
-    }
+    testsupport::typeIntoFileDialog(&dialog, text);
 }
 
 } // namespace

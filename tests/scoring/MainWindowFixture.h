@@ -3,6 +3,7 @@
 // message boxes recorded, the window started on a command line; the event and class masters of
 // event 5 (classes IA and IB), and card records for it.
 #include "CardMessage.h"
+#include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
@@ -69,6 +70,17 @@ public:
 private:
     std::unique_ptr<scoring::fomTrComMain> window_;
 };
+
+// VekData/Meet.vek of event 5, class IA (slot 0, 2 laps, 3 sections): two riders who have
+// finished. Returns its path.
+inline QString writeFinishedMeeting(const testsupport::TestEnv &env)
+{
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 3).date(2024, 5, 15);
+    b.rider(QStringLiteral("山田")).inClass(1, 5).licence("A1").lap(1, "000").lap(2, "010");
+    b.rider(QStringLiteral("佐藤")).inClass(1, 8).licence("A2").lap(1, "100").lap(2, "110");
+    return b.write(env.file("VekData/Meet.vek"));
+}
 
 // Event 5 with the classes 1 "IA" and 2 "IB".
 inline void writeMasters(const testsupport::TestEnv &env)

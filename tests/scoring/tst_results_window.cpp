@@ -24,16 +24,6 @@ using scoringtest::ui;
 
 namespace {
 
-// Event 5, class IA (slot 0, 2 laps, 3 sections): two riders who have finished.
-QString writeMeeting(const testsupport::TestEnv &env)
-{
-    testsupport::EventFileBuilder b;
-    b.event(5).slot(0, 1, 2, 3).date(2024, 5, 15);
-    b.rider(QStringLiteral("山田")).inClass(1, 5).licence("A1").lap(1, "000").lap(2, "010");
-    b.rider(QStringLiteral("佐藤")).inClass(1, 8).licence("A2").lap(1, "100").lap(2, "110");
-    return b.write(env.file("VekData/Meet.vek"));
-}
-
 // Answers the next file dialog with a file name (typed without extension or with one).
 void answerFileDialog(const QString &name, QString *offered = nullptr)
 {
@@ -57,7 +47,7 @@ struct StartedMeeting
     StartedMeeting()
     {
         mainwindowfixture::writeMasters(t.env);
-        path = writeMeeting(t.env);
+        path = mainwindowfixture::writeFinishedMeeting(t.env);
         started = t.start(path);
     }
     mainwindowfixture::MainWindowTest t;
@@ -86,7 +76,7 @@ void TestResultWindow::resultFileThroughTheToolbar()
 {
     mainwindowfixture::MainWindowTest t;
     mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
+    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
     QVERIFY(t.start());
     fomTrComMain &w = t.window();
     w.show();

@@ -3,6 +3,7 @@
 // lists it without waiting on a file there, and neither a FIFO nor a file of /proc is read as an
 // event file, whether chosen or taken from the history.
 #include "EventFileBuilder.h"
+#include "FileDialogDriver.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "TestSupport.h"
@@ -30,65 +31,13 @@ using scoringtest::ui;
 
 namespace {
 
-QString writeMeeting(const testsupport::TestEnv &env)
-{
-    testsupport::EventFileBuilder b;
-    b.event(5).slot(0, 1, 2, 3).date(2024, 5, 15);
-    b.rider(QStringLiteral("山田")).inClass(1, 5).licence("A1").lap(1, "000").lap(2, "010");
-    b.rider(QStringLiteral("佐藤")).inClass(1, 8).licence("A2").lap(1, "100").lap(2, "110");
-    return b.write(env.file("VekData/Meet.vek"));
-}
-
-QFileDialog *shownDialog()
-{
-    return qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-}
-
-// Types text into the dialog's name box as the operator does and presses Return (Escape when
-// text is empty). True when the dialog is still open afterwards.
-bool typeIntoDialog(QFileDialog *dlg, const QString &text)
-{
-    auto *box = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    if (!box)
-        return false;
-    if (text.isEmpty()) {
-        QTest::keyClick(box, Qt::Key_Escape);
-        return dlg->isVisible();
-    }
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    if (box->completer() && box->completer()->popup()->isVisible())
-        box->completer()->popup()->hide();
-    // Save or Open, pressed with the mouse once the dialog has taken the typed name.
-    QCoreApplication::processEvents();
-    auto *buttons = dlg->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QPushButton *ok = buttons ? buttons->button(dlg->acceptMode() == QFileDialog::AcceptSave
-                                                    ? QDialogButtonBox::Save
-                                                    : QDialogButtonBox::Open)
-                              : nullptr;
-    // A typed absolute path first takes the dialog through its folders (Qt selects them as the
-    // name is typed); the button is pressed again until the dialog stays where it is.
-    for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
-        const QString folder = dlg->directory().absolutePath();
-        QTest::mouseClick(ok, Qt::LeftButton);
-        if (dlg->directory().absolutePath() == folder)
-            break;
-    }
-    return dlg->isVisible();
-}
-
 // The steps for the next dialog: each types its text ("=path": picks path), the dialog's folder
 // and whether the dialog stayed open are noted.
 struct DialogDriver
 {
     void next(const QStringList &texts)
     {
-        QTimer::singleShot(0, [this, texts] {
-            QFileDialog *dlg = shownDialog();
-            if (!dlg) { // not up yet
-                next(texts);
-                return;
-            }
+        testsupport::onFileDialog([this, texts](QFileDialog *dlg) {
             folders << dlg->directory().absolutePath();
             for (const QString &text : texts) {
                 if (text.startsWith(QLatin1Char('='))) { // chosen in the list
@@ -97,7 +46,7 @@ struct DialogDriver
                     notes << (dlg->isVisible() ? "stays" : "closed");
                     continue;
                 }
-                notes << (typeIntoDialog(dlg, text) ? "stays" : "closed");
+                notes << (testsupport::typeIntoFileDialog(dlg, text) ? "stays" : "closed");
             }
         });
     }
@@ -126,7 +75,7 @@ void TestScoringDialogs::resultDialogRefusesMissingFolderAndListsProc()
 {
     mainwindowfixture::MainWindowTest t;
     mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
+    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
     QVERIFY(t.start());
     fomTrComMain &w = t.window();
     w.show();
@@ -169,7 +118,7 @@ void TestScoringDialogs::webCsvRefusesMissingFolder()
 {
     mainwindowfixture::MainWindowTest t;
     mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
+    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
     QVERIFY(t.start(path));
     fomTrComMain &w = t.window();
     w.show();
@@ -199,7 +148,7 @@ void TestScoringDialogs::fifoAndProcAreNoEventFiles()
 {
     mainwindowfixture::MainWindowTest t;
     mainwindowfixture::writeMasters(t.env);
-    const QString path = writeMeeting(t.env);
+    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
     const QString fifo = t.env.file("VekData/Pipe.vek");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     // The history names the FIFO and a file of /proc.
