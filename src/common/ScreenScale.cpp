@@ -20,6 +20,20 @@ float screenFactor(int size, int workAreaHeightTwips)
     }
 }
 
+int sizeForFirstStart(int workAreaWidthTwips, int workAreaHeightTwips)
+{
+    auto fits = [&](int size) {
+        return kNarrowWindowTwips * double(screenFactor(size, workAreaHeightTwips)) <=
+               double(workAreaWidthTwips);
+    };
+    if (fits(5))
+        return 5;
+    for (int size = 4; size > 1; --size)
+        if (fits(size))
+            return size;
+    return 1;
+}
+
 int scaledFontSize(double base, float factor)
 {
     return int(std::floor(base * double(factor)));

@@ -8,6 +8,15 @@ namespace common {
 // any other size (5, and 0 for "not chosen") fits the work area: its height in twips / 8600.
 float screenFactor(int size, int workAreaHeightTwips);
 
+// Both main windows are 11990 twips × factor wide where the work area is narrower than their
+// widest layout.
+inline constexpr double kNarrowWindowTwips = 11990;
+
+// The size a main window takes when none is stored and it would fit the work area's height
+// (size 5): size 5 when its window, kNarrowWindowTwips × factor wide, fits the work area's width;
+// otherwise the largest of the fixed sizes 1..4 whose window fits, and size 1 when none does.
+int sizeForFirstStart(int workAreaWidthTwips, int workAreaHeightTwips);
+
 // A font size for a design size and a factor: the whole part of their product. The factor stays
 // in single precision, so 10 points at 2.3 (just below 2.3 in single precision) give 22.
 int scaledFontSize(double base, float factor);

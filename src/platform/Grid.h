@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTableView>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -290,6 +291,14 @@ public:
     void setMarkedCellsKeepColours(bool on);
     bool markedCellsKeepColours() const { return markedCellsKeepColours_; }
 
+    // Keeps `font` as the largest font the view shows: wherever the text of a shown cell is wider
+    // than its column the characters are narrowed (stretch), and where a shown row is lower than
+    // the font the font is made smaller, so every text shows whole. Fitted again whenever the
+    // cells, widths or heights change; a font set later on the view becomes the new largest.
+    void setFittedFont(const QFont &font);
+    // Fits the font to the cells now (otherwise it is fitted once the event loop runs).
+    void fitFontNow();
+
     // Cell (x = column, y = row) under a point of the viewport, fixed cells included, or
     // (-1, -1).
     QPoint cellAt(const QPoint &viewportPos) const;
@@ -321,8 +330,10 @@ protected:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void scheduleFontFit();
     void applySizes();
     void applyColWidth(int c);
     void applyRowHeight(int r);
@@ -345,6 +356,10 @@ private:
     bool trimTrailingBlanks_ = false;
     bool markedCellsKeepColours_ = false;
     bool pressRefused_ = false;
+    // The font fitted to the cells (see setFittedFont), and whether a fit is pending or running.
+    std::optional<QFont> fittedFont_;
+    bool fitPending_ = false;
+    bool fitting_ = false;
 };
 
 } // namespace platform

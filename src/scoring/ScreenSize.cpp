@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/UpDown.h"
+#include "platform/WindowFrame.h"
 #include "platform/paths.h"
 
 #include <QAction>
@@ -49,9 +50,11 @@ void fitListView(GridView *v, Grid &g, int widthTwips, float scale)
 {
     QFont f = v->font();
     f.setPointSizeF(listFontSize(scale));
-    v->setFont(f);
+    f.setStretch(QFont::Unstretched);
     g.setRowHeightMin(platform::pixelsToTwips(QFontMetrics(f).height() + 2));
     v->resize(twipsToPixels(widthTwips), v->height());
+    // The list's font narrows where a heading or name is wider than its column.
+    v->setFittedFont(f);
 }
 
 } // namespace
@@ -126,7 +129,11 @@ bool ScreenSize::ChooseScreenScale(int size)
         c_.window->screen() ? c_.window->screen() : QGuiApplication::primaryScreen();
     const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect work = screen ? screen->availableGeometry() : geo;
-    const int n = layout::effectiveSize(size, twips(geo.width()));
+    int n = layout::effectiveSize(size, twips(geo.width()));
+    // With no size stored, a window fitted to the screen's height that would be wider than the
+    // work area takes the largest fixed size that fits instead.
+    if (n != size && n == 5)
+        n = common::sizeForFirstStart(twips(work.width()), twips(work.height()));
     const float factor = layout::sizeFactor(n, twips(work.height()));
     if (mdl_.ScreenScale == factor)
         return false;
@@ -299,11 +306,21 @@ void ScreenSize::FitMainWindow()
     w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     const int width = twipsToPixels(layout::kWindowWidth * f);
     const int wanted = twipsToPixels(layout::kWindowHeight * f);
-    const int height = std::min(wanted, work.height());
+    // The work area's height holds the window frame and all.
+    const int height = std::min(wanted, work.height() - platform::windowFrameExtra(w).height());
     w->resize(width, height);
     placeInside(w, work, geo.x() + (geo.width() - w->frameGeometry().width()) / 2);
-    if (twips(geo.width()) - 1000 < twips(width))
+    if (mustBeMaximised())
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
+bool ScreenSize::mustBeMaximised() const
+{
+    const QScreen *screen =
+        c_.window->screen() ? c_.window->screen() : QGuiApplication::primaryScreen();
+    const QRect geo = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int width = twipsToPixels(layout::kWindowWidth * mdl_.ScreenScale);
+    return twips(geo.width()) - 1000 < twips(width);
 }
 
 void ScreenSize::MeWidthRset()
@@ -323,11 +340,14 @@ void ScreenSize::MeWidthRset()
         height = c_.flxTotal->geometry().bottom() + 1 + twipsToPixels(570 + 530 * f);
     height += c_.central ? c_.central->y() : 0;
     // The window, its frame included, never grows beyond the work area.
-    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    const QSize frame = platform::windowFrameExtra(w);
     height = std::min(height, work.height() - frame.height());
     w->resize(std::min(width, work.width() - frame.width()), height);
     const int left = std::max(0, (work.width() - w->frameGeometry().width()) / 2);
     placeInside(w, work, work.x() + left);
+    // A window too wide for the screen stays maximised, as FitMainWindow opened it.
+    if (mustBeMaximised())
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
 } // namespace scoring

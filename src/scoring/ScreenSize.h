@@ -74,6 +74,8 @@ public:
 
 private:
     bool mainButtonsFixTheScale() const;
+    // Whether FitMainWindow maximises the window at the factor in force.
+    bool mustBeMaximised() const;
     void placeControl(QWidget *w, const layout::ControlPlace &p, float f);
     void placeScoringToolbar(float f, bool fixedScale);
 

@@ -42,7 +42,23 @@ void setSizeAndWidth(platform::GridView *view, double size, double width)
     if (size > 0)
         f.setPointSizeF(size);
     f.setStretch(stretchFor(size, width));
-    view->setFont(f);
+    // The size and width are the largest the card shows: where a text would not fit its column
+    // (a small column scale, a wide face) its characters are narrowed further.
+    view->setFittedFont(f);
+}
+
+// The view's side in pixels that holds its shown columns (or rows) as the view lays them out,
+// each rounded to whole pixels, with the view's frame.
+int pixelsHolding(const platform::GridView *view, const platform::Grid &g, bool columns)
+{
+    int sum = 2 * view->frameWidth();
+    const int n = columns ? g.cols() : g.rows();
+    for (int i = 0; i < n; ++i) {
+        const int twips = columns ? g.effectiveColWidth(i) : g.effectiveRowHeight(i);
+        if (twips > 0)
+            sum += std::max(1, platform::twipsToPixels(twips));
+    }
+    return sum;
 }
 
 } // namespace
@@ -162,8 +178,15 @@ void FlxLayout(ScoreCardSettings &settings, std::uint8_t suppress, const Competi
     int cardLeft = 0;
     int cardTop = 0;
     if (grids.cardView) {
-        grids.cardView->resize(platform::twipsToPixels(geo.cardWidth),
-                               platform::twipsToPixels(geo.cardHeight));
+        // Each column and row is rounded to whole pixels on screen; the card is never smaller
+        // than what they take, so no scroll bar shows and the last lap stays whole.
+        int width = platform::twipsToPixels(geo.cardWidth);
+        int height = platform::twipsToPixels(geo.cardHeight);
+        if (card) {
+            width = std::max(width, pixelsHolding(grids.cardView, *card, true));
+            height = std::max(height, pixelsHolding(grids.cardView, *card, false));
+        }
+        grids.cardView->resize(width, height);
         cardLeft = platform::pixelsToTwips(grids.cardView->x());
         cardTop = platform::pixelsToTwips(grids.cardView->y());
     }
@@ -175,10 +198,15 @@ void FlxLayout(ScoreCardSettings &settings, std::uint8_t suppress, const Competi
         grids.total->setColWidth(1, geo.totalColumnWidths[1]);
     }
     if (grids.totalView) {
+        int width = platform::twipsToPixels(geo.totalWidth);
+        int height = platform::twipsToPixels(geo.totalHeight);
+        if (grids.total) {
+            width = std::max(width, pixelsHolding(grids.totalView, *grids.total, true));
+            height = std::max(height, pixelsHolding(grids.totalView, *grids.total, false));
+        }
         grids.totalView->setGeometry(platform::twipsToPixels(cardLeft + geo.totalLeft),
-                                     platform::twipsToPixels(cardTop + geo.totalTop),
-                                     platform::twipsToPixels(geo.totalWidth),
-                                     platform::twipsToPixels(geo.totalHeight));
+                                     platform::twipsToPixels(cardTop + geo.totalTop), width,
+                                     height);
         setSizeAndWidth(grids.totalView, geo.fontSize, geo.fontWidth);
     }
 }

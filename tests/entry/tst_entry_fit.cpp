@@ -109,16 +109,10 @@ void TestEntryFit::everySize()
     QTest::qWait(0);
     testsupport::saveGrab(&w, QStringLiteral("entry-size%1").arg(size));
 
-    testsupport::FitOptions fit = entryWindowFit();
-    if (size == 1) {
-        // At 1.0 the card frame gets the window's 8 990 twips less the menu bar, the main
-        // toolbar, the status bar and 750 (7 170 twips here), while the footnote reaches 7 245:
-        // its lowest 75 twips are cut off.
-        QVERIFY(w.card->Frame1->height() < platform::twipsToPixels(6975 + 270));
-        fit.allowOutside << QStringLiteral("lblNoteLegend") << QStringLiteral("lblNoteSample")
-                         << QStringLiteral("lblNoteText");
-    }
-    TRIAL_VERIFY_FITS(&w, fit);
+    // At 1.0 the card frame's share of the window (8 990 twips less the menu bar, the main
+    // toolbar, the status bar and 750) ends above the footnote's 7 245 twips: the card takes the
+    // room under it, so the footnote shows whole at every size.
+    TRIAL_VERIFY_FITS(&w, entryWindowFit());
 
     // Every card field in view, inside the card frame and the window.
     const QRect window = w.rect();

@@ -33,8 +33,9 @@ void TestEntrySmallScreen::cardToolbarStartsFloating()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // 6 750 / 8 600.
     QCOMPARE(w.startup->screenScale(), 6750.0f / 8600.0f);
-    QCOMPARE(w.height(), 450);
-    QCOMPARE(w.y(), 0);
+    // The window, frame and all, takes the work area's height.
+    QCOMPARE(w.frameGeometry().height(), 450);
+    QCOMPARE(w.frameGeometry().y(), 0);
 
     entry::CardToolbarDock &d = *w.dock;
     QVERIFY(d.floating());

@@ -6,6 +6,7 @@
 
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
+#include "OffscreenScreen.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
@@ -50,7 +51,9 @@ QProcess *startProgram(const testsupport::TestEnv &env, const QStringList &args,
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
     pe.insert(QStringLiteral("TRIAL_HOME"), home.isEmpty() ? env.home() : home);
     pe.insert(QStringLiteral("TRIAL_RUNTIME"), env.runtime());
-    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen, on this test's screen.
+    pe.insert(QStringLiteral("QT_QPA_PLATFORM"),
+              qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     pe.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
     p->setProcessEnvironment(pe);
     p->start(binary(), args);
@@ -768,5 +771,6 @@ void TestVekMan::editTrackingAndColours()
     QCOMPARE(w.card->lblNenRei1->text(), QStringLiteral("歳"));
 }
 
-QTEST_MAIN(TestVekMan)
+// A screen wide enough for the window fitted to its height, so a first start takes that size.
+TRIAL_TEST_MAIN_ON_SCREEN(TestVekMan, 1376, 860)
 #include "tst_entry_vekman.moc"

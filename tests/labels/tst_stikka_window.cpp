@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 
@@ -306,8 +307,12 @@ private slots:
         // Larger: the settings button keeps its distance from the right edge, the grid follows.
         const int rightGap = w->centralWidget()->width() - w->cmdItem[0]->geometry().right();
         const int bottomGap = w->centralWidget()->height() - w->ss->geometry().bottom();
-        w->resize(1000, 700);
-        QTRY_COMPARE(w->width(), 1000);
+        // (as large as the screen allows, up to 1000 × 700)
+        const QRect work = w->screen()->availableGeometry();
+        const QSize larger(std::min(1000, work.width() - 10), std::min(700, work.height() - 10));
+        w->move(work.topLeft());
+        w->resize(larger);
+        QTRY_COMPARE(w->width(), larger.width());
         QCOMPARE(w->centralWidget()->width() - w->cmdItem[0]->geometry().right(), rightGap);
         QCOMPARE(w->ss->geometry().right(), w->cmdItem[0]->geometry().right());
         QCOMPARE(w->centralWidget()->height() - w->ss->geometry().bottom(), bottomGap);

@@ -89,6 +89,7 @@ private slots:
     void savedThresholdZeroReadsAsSix();
     void panelOkOfferedAfterSave();
     void cardWithoutFileOpensWindow();
+    void captionsClearOfTheirBoxes();
 
 private:
     fomTrComMain &startWithMeeting() { return t_->startShown(writeMeeting(t_->env)); }
@@ -147,6 +148,33 @@ void TstCardSeid::reading()
     QCOMPARE(int(b.result), bibResult);
     if (b.result != seid::BibCheck::Marks)
         QCOMPARE(b.value, bib);
+}
+
+void TstCardSeid::captionsClearOfTheirBoxes()
+{
+    fomTrComMain &w = startWithMeeting();
+    withWindow(w, [](fomCardSeid *d) {
+        // Each group's caption lies inside its box, clear of the box's lines.
+        const struct
+        {
+            QLabel *caption;
+            QFrame *box;
+        } groups[] = {{d->lblSeidMsg[0], d->Shape1[0]}, {d->lblSeidMsg[2], d->Shape1[1]}};
+        for (const auto &g : groups) {
+            const QRect inner = g.box->geometry().adjusted(2, 2, -2, -2);
+            QVERIFY2(inner.contains(g.caption->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, box %6,%7 %8x%9")
+                                    .arg(g.caption->text())
+                                    .arg(g.caption->x())
+                                    .arg(g.caption->y())
+                                    .arg(g.caption->width())
+                                    .arg(g.caption->height())
+                                    .arg(g.box->x())
+                                    .arg(g.box->y())
+                                    .arg(g.box->width())
+                                    .arg(g.box->height())));
+        }
+    });
 }
 
 void TstCardSeid::gridPlaces()

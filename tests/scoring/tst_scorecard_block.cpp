@@ -323,7 +323,18 @@ void TestScoreCardBlock::layoutHidesSectionsAndLaps()
     QCOMPARE(c.cardView->width(), platform::twipsToPixels(9338 - 8 * 292));
     QCOMPARE(c.cardView->height(), platform::twipsToPixels(3 * 320 + 100));
     QCOMPARE(c.cardView->font().pointSizeF(), 12.0);
-    QCOMPARE(c.cardView->font().stretch(), 100);
+    // The fixed size keeps the font's normal width where it fits; 12 points are wider than the
+    // 558-twip columns' headings, so the characters narrow until the widest heading fits.
+    const int stretch = c.cardView->font().stretch();
+    QVERIFY2(stretch > 0 && stretch < 100, qPrintable(QString::number(stretch)));
+    const QFontMetrics fm(c.cardView->font());
+    for (int col = 0; col < c.card.cols(); ++col) {
+        if (c.card.colWidth(col) == 0)
+            continue;
+        const QString text = c.card.textMatrix(0, col).trimmed();
+        QVERIFY2(fm.horizontalAdvance(text) <= c.cardView->columnWidth(col) - 1,
+                 qPrintable(QStringLiteral("column %1 \"%2\"").arg(col).arg(text)));
+    }
     // A later layout with all sections shown brings the header texts back.
     s.ShowAllSections = 1;
     FlxLayout(s, 0, st, c.grids);

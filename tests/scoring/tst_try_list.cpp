@@ -163,6 +163,11 @@ void TstTryList::ridersInTheirNextLap()
     QVERIFY(list->listTexts().contains(QStringLiteral("   1")));
     QVERIFY(list->listTexts().contains(QStringLiteral("  15")));
     QVERIFY(!list->listTexts().contains(QStringLiteral("  16")));
+    // The numbers 1 to 15 stand whole left of the list's frame at x = 32.
+    QCOMPARE(list->rowNumberRects().size(), 15);
+    for (const QRect &number : list->rowNumberRects())
+        QVERIFY2(number.left() >= 0 && number.right() < 32,
+                 qPrintable(QStringLiteral("%1..%2").arg(number.left()).arg(number.right())));
     QVERIFY(list->listTexts().contains(QStringLiteral("105  佐藤 三郎")));
     QVERIFY(!list->listTexts().join(u'|').contains(QStringLiteral("高橋")));
     QCOMPARE(list->headingTexts(),

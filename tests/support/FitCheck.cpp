@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
@@ -44,12 +45,33 @@ public:
             fail(top_, QString(), QStringLiteral("the window is not shown"));
             return failures_;
         }
+        if (top_->isWindow() && (opt_.workArea || qEnvironmentVariableIsSet("TRIAL_TEST_SCREEN")))
+            checkOnScreen();
         checkWidget(top_);
         walk(top_);
         return failures_;
     }
 
 private:
+    // A window lies, frame and all, inside the work area of its screen.
+    void checkOnScreen()
+    {
+        const QScreen *screen = top_->screen();
+        if (!screen)
+            return;
+        const QRect work = screen->availableGeometry();
+        const QRect frame = top_->frameGeometry();
+        if (!work.contains(frame))
+            fail(top_, QString(),
+                 QStringLiteral("window at %1,%2 %3 lies outside the work area %4,%5 %6")
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(size(frame.size()))
+                     .arg(work.x())
+                     .arg(work.y())
+                     .arg(size(work.size())));
+    }
+
     static QString describe(const QWidget *w)
     {
         if (!w->objectName().isEmpty())
@@ -396,20 +418,44 @@ private:
 
         if (auto *gv = qobject_cast<const platform::GridView *>(t); gv && gv->grid()) {
             const platform::Grid *g = gv->grid();
+            // Per column, the widest data text that does not fit (one failure a column).
+            QList<int> overWidth(g->cols(), 0);
+            QStringList overText(g->cols());
+            QList<int> overRow(g->cols(), -1);
             for (int r = 0; r < g->rows(); ++r) {
                 if (t->isRowHidden(r) || t->rowHeight(r) <= 0)
                     continue;
                 for (int c = 0; c < g->cols(); ++c) {
-                    if (!g->isFixedCell(r, c) || t->isColumnHidden(c) || t->columnWidth(c) <= 0)
+                    if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
                         continue;
                     QString text = g->textMatrix(r, c);
                     if (gv->trimsTrailingBlanks()) // the view does not draw them
                         while (text.endsWith(QLatin1Char(' ')))
                             text.chop(1);
-                    checkHeading(text, cellFont(r, c), cellRoom(r, c),
-                                 QStringLiteral("cell %1,%2").arg(r).arg(c));
+                    if (g->isFixedCell(r, c)) {
+                        checkHeading(text, cellFont(r, c), cellRoom(r, c),
+                                     QStringLiteral("cell %1,%2").arg(r).arg(c));
+                        continue;
+                    }
+                    if (text.trimmed().isEmpty())
+                        continue;
+                    const int need = QFontMetrics(cellFont(r, c)).horizontalAdvance(text);
+                    const int over = need - cellRoom(r, c).width();
+                    if (over > 0 && over > overWidth[c]) {
+                        overWidth[c] = over;
+                        overText[c] = text;
+                        overRow[c] = r;
+                    }
                 }
             }
+            for (int c = 0; c < g->cols(); ++c)
+                if (overRow[c] >= 0)
+                    fail(t, overText[c],
+                         QStringLiteral("cell %1,%2 is %3 px wider than its column (%4 px)")
+                             .arg(overRow[c])
+                             .arg(c)
+                             .arg(overWidth[c])
+                             .arg(t->columnWidth(c)));
         }
         checkHeader(t->horizontalHeader(), Qt::Horizontal, cols, checkHeading);
         checkHeader(t->verticalHeader(), Qt::Vertical, rows, checkHeading);

@@ -1,9 +1,10 @@
 #pragma once
 // The fit check every window test runs: with the window shown offscreen, each visible text must
 // fit the control that shows it (width and height from the control's font metrics, after its
-// frame, padding and indicator), every grid row must hold its font and every heading cell its
-// text, and no two visible sibling controls may overlap or stick out of their parent, except
-// where the caller says the layout puts them so on purpose.
+// frame, padding and indicator), every grid row must hold its font and every cell of a grid its
+// text, the window lies inside its screen's work area (see FitOptions::workArea), and no two
+// visible sibling controls may overlap or stick out of their parent, except where the caller
+// says the layout puts them so on purpose.
 //
 //     testsupport::FitOptions fit;
 //     fit.allowOverlap = {{"Frame2", "txtRecept"}};   // objectNames, either order
@@ -33,6 +34,9 @@ struct FitOptions
     // Line edits, combo boxes and spin boxes hold data that may scroll; their text width is
     // checked only when this is true (their height always is).
     bool editTextWidth = true;
+    // The window itself must lie inside its screen's work area. Always checked in the runs on
+    // the screens of the fit check (TRIAL_TEST_SCREEN set); elsewhere only when this is true.
+    bool workArea = false;
 };
 
 // Every fit failure under top (top included), one line each; empty when everything fits.

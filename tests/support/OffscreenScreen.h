@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QSize>
 #include <QTest>
 
 namespace testsupport {
@@ -36,12 +38,34 @@ inline void useOffscreenScreen(int width, int height)
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
 }
 
+// The screen of a test run once per screen size: TRIAL_TEST_SCREEN=WIDTHxHEIGHT (set by
+// trial_add_screen_test), 1024x768 when it is not set.
+inline QSize testScreenSize()
+{
+    const QList<QByteArray> parts = qgetenv("TRIAL_TEST_SCREEN").split('x');
+    bool okW = false, okH = false;
+    const int w = parts.size() == 2 ? parts[0].toInt(&okW) : 0;
+    const int h = parts.size() == 2 ? parts[1].toInt(&okH) : 0;
+    return okW && okH && w > 0 && h > 0 ? QSize(w, h) : QSize(1024, 768);
+}
+
 } // namespace testsupport
 
 #define TRIAL_TEST_MAIN_ON_SCREEN(TestObject, width, height)                                       \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         testsupport::useOffscreenScreen(width, height);                                            \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+#define TRIAL_TEST_MAIN_ON_TEST_SCREEN(TestObject)                                                 \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        const QSize screen_ = testsupport::testScreenSize();                                       \
+        testsupport::useOffscreenScreen(screen_.width(), screen_.height());                        \
         QApplication app(argc, argv);                                                              \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

@@ -24,6 +24,7 @@ private slots:
     void boxDrawnBehindControls();
     void gridRowsAndHeadings();
     void hiddenWindowFails();
+    void windowInsideTheWorkArea();
 };
 
 // A shown window holding one control placed at (10, 10) with the given size.
@@ -250,7 +251,7 @@ void TestFitCheck::gridRowsAndHeadings()
                  QStringLiteral("grdClass (platform::GridView) \"ｾﾞｯｹﾝ\": heading cell 0,0 needs")),
              qPrintable(fails[1]));
 
-    // A narrow heading column fails; data cells may be cut.
+    // A narrow heading column fails, and so does a data cell wider than its column.
     grid.setRowHeight(0, platform::pixelsToTwips(font + 1));
     grid.setColWidth(1, platform::pixelsToTwips(textWidth(view, QStringLiteral("順位"))));
     fails = fitFailures(&win.top);
@@ -258,7 +259,31 @@ void TestFitCheck::gridRowsAndHeadings()
     QVERIFY2(fails[0].contains(QStringLiteral("\"順位\": heading cell 0,1")), qPrintable(fails[0]));
     grid.setColWidth(1, wide);
     grid.setTextMatrix(2, 1, QStringLiteral("とても長いデータのセル"));
+    grid.setTextMatrix(3, 1, QStringLiteral("長いデータ"));
+    fails = fitFailures(&win.top);
+    QCOMPARE(fails.size(), 1);
+    QVERIFY2(fails[0].startsWith(QStringLiteral(
+                 "grdClass (platform::GridView) \"とても長いデータのセル\": cell 2,1 is")),
+             qPrintable(fails[0]));
+    grid.setColWidth(
+        1, platform::pixelsToTwips(textWidth(view, QStringLiteral("とても長いデータのセル")) + 20));
     QCOMPARE(fitFailures(&win.top), QStringList());
+}
+
+void TestFitCheck::windowInsideTheWorkArea()
+{
+    QWidget w;
+    w.resize(200, 100);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FitOptions onScreen;
+    onScreen.workArea = true;
+    QCOMPARE(fitFailures(&w, onScreen), QStringList());
+    const QRect work = w.screen()->availableGeometry();
+    w.move(work.right() - 100, work.top() + 10);
+    const QStringList fails = fitFailures(&w, onScreen);
+    QCOMPARE(fails.size(), 1);
+    QVERIFY2(fails[0].contains(QStringLiteral("lies outside the work area")), qPrintable(fails[0]));
 }
 
 void TestFitCheck::hiddenWindowFails()

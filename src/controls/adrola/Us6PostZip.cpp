@@ -360,7 +360,8 @@ void Us6PostZip::createChildren()
     grid_ = new platform::Grid(2, 5, 1, 1, this);
     grdView = new PostGridView(this, grid_, this);
     // The fixed-pitch face: its half-width digits keep the postal code inside its column.
-    grdView->setFont(japaneseFont(true));
+    // The longest town names narrow their characters instead of being cut.
+    grdView->setFittedFont(japaneseFont(true));
     grdView->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grdView, &platform::GridView::cellClicked, this, &Us6PostZip::gridClicked);
     connect(grdView, &platform::GridView::cellDoubleClicked, this, [this] { emit DblClick(); });
@@ -709,6 +710,7 @@ void Us6PostZip::endFill(const SearchOutcome &outcome)
     selectFirstRow();
     ShowHitMessage(outcome.overLimit);
     grid_->setRedraw(true);
+    grdView->fitFontNow();
 }
 
 void Us6PostZip::selectFirstRow()

@@ -21,6 +21,7 @@
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
+#include "platform/WindowFrame.h"
 #include "platform/paths.h"
 
 #include <QAction>
@@ -68,11 +69,18 @@ void EntryStartup::showCaption()
 bool EntryStartup::ApplyScreenSize(std::uint8_t sizeIndex)
 {
     int index = sizeIndex;
-    if (index == 0 || index > rules::kScreenSizeCount)
-        index = rules::kScreenSizeCount;
     double workHeight = 8600;
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        workHeight = platform::pixelsToTwips(s->availableGeometry().height());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        workHeight = platform::pixelsToTwips(screen->availableGeometry().height());
+    if (index == 0 || index > rules::kScreenSizeCount) {
+        // No size stored: the window fits the screen's height unless that makes it wider than
+        // the work area; then the largest fixed size that fits.
+        index = rules::kScreenSizeCount;
+        if (screen)
+            index = common::sizeForFirstStart(
+                int(platform::pixelsToTwips(screen->availableGeometry().width())), int(workHeight));
+    }
     const float factor = rules::screenFactor(index, workHeight);
     if (factor == st.EntryScreenScale)
         return false;
@@ -178,8 +186,13 @@ void EntryStartup::placeWindow(double s)
     const rules::WindowPlacement wp = rules::windowPlacement(
         s, platform::pixelsToTwips(work.width()), platform::pixelsToTwips(work.height()),
         platform::pixelsToTwips(full.width()));
-    p.window->resize(platform::twipsToPixels(wp.width), platform::twipsToPixels(wp.height));
-    p.window->move(platform::twipsToPixels(wp.left), platform::twipsToPixels(wp.top));
+    // The window's frame counts into the work area it fits.
+    const QSize frame = platform::windowFrameExtra(p.window);
+    const int width = std::min(platform::twipsToPixels(wp.width), work.width() - frame.width());
+    const int height = std::min(platform::twipsToPixels(wp.height), work.height() - frame.height());
+    p.window->resize(width, height);
+    p.window->move(std::max(work.x(), platform::twipsToPixels(wp.left)),
+                   std::max(work.y(), platform::twipsToPixels(wp.top)));
     if (wp.maximized)
         p.window->setWindowState(p.window->windowState() | Qt::WindowMaximized);
 }

@@ -110,9 +110,17 @@ void WindowLayout::Form_Resize()
     p.mainToolbar->setFixedHeight(px(450));
     if (w->width() > px(5000))
         frame->resize(w->centralWidget()->width() - (frame->x() - pane->x()), frame->height());
-    const int h = std::int16_t(w->height() - w->statusBar()->height() - p.mainToolbar->height() -
-                               w->menuBar()->height() - px(750));
+    int h = std::int16_t(w->height() - w->statusBar()->height() - p.mainToolbar->height() -
+                         w->menuBar()->height() - px(750));
+    // Where the window is too low for the whole card (the work area's height), the card takes
+    // the room left under it, so its footnote still shows.
     if (h > px(200)) {
+        int contentBottom = 0;
+        for (const QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!c->isHidden() && c != p.card->ProgressBar1)
+                contentBottom = std::max(contentBottom, c->geometry().bottom() + 1);
+        if (contentBottom > h)
+            h = std::max(h, std::min(contentBottom, w->centralWidget()->height() - frame->y()));
         frame->resize(frame->width(), h);
         const int paneHeight = h + px(40);
         pane->resize(pane->width(), paneHeight);

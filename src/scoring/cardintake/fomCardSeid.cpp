@@ -190,6 +190,11 @@ void fomCardSeid::buildGrid()
     picture->raise();
 }
 
+namespace {
+// Pixels a group caption keeps clear of its box's lines.
+constexpr int kCaptionGap = 3;
+} // namespace
+
 void fomCardSeid::buildSettingsFrame()
 {
     Frame1 = new QGroupBox(QStringLiteral("設定"), this);
@@ -266,14 +271,19 @@ void fomCardSeid::Form_Load(QWidget *mainWindow)
     lblSeidMsg[0]->setText(QStringLiteral("ﾊﾟﾝﾁ読取り精度"));
     lblSeidMsg[1]->setText(QStringLiteral("設定値は５～７を推薦。"));
     lblSeidMsg[2]->setText(QStringLiteral("ｾﾞｯｹﾝの読取り"));
-    // The two captions keep their places unless their text would reach past the frame.
-    for (QLabel *l : {lblSeidMsg[0], lblSeidMsg[2]}) {
+    for (QLabel *l : {lblSeidMsg[0], lblSeidMsg[2]})
         l->adjustSize();
-        const int room = Frame1->width() - twipsToPixels(60) - l->width();
-        if (l->x() > room)
-            l->move(std::max(0, room), l->y());
-    }
     platform::growLabelsToTheirText(Frame1);
+    // The two group captions keep their places unless their text would touch the box of their
+    // group: then they move left (and down) just enough to keep clear of its lines.
+    for (int i = 0; i < 2; ++i) {
+        QLabel *l = lblSeidMsg[i == 0 ? 0 : 2];
+        const QRect inner = Shape1[std::size_t(i)]->geometry().adjusted(kCaptionGap, kCaptionGap,
+                                                                        -kCaptionGap, -kCaptionGap);
+        const int left = std::max(inner.left(), std::min(l->x(), inner.right() + 1 - l->width()));
+        const int top = std::max(inner.top(), l->y());
+        l->move(left, top);
+    }
     optZnoRead[mdl_.ReadAllBibs ? 1 : 0]->setChecked(true);
     if (mainWindow)
         move(mainWindow->pos() + QPoint(twipsToPixels(2000), twipsToPixels(800)));

@@ -33,6 +33,8 @@ constexpr int kBaseLeft = 240, kBaseTop = 840, kBaseHeight = 3000;
 constexpr int kScrollWidth = 240;
 
 const QColor kMagenta(255, 0, 255);
+// The margin of the row numbers, left of the list's frame at x = 32 pixels.
+constexpr int kNumberLeft = 3, kNumberRight = 30;
 
 QColor buttonFace()
 {
@@ -76,9 +78,24 @@ protected:
         const int c = 20 * b;
         const int n = pr.laps;
         p.setPen(kMagenta);
+        // The row numbers stand right-aligned in the margin left of the list's frame (x = 32),
+        // in the list's font or, where the widest number is too wide for the margin, a smaller one.
+        QFont numberFont = font();
+        const QString widest = QString::number(std::max(1, pr.rows));
+        while (QFontMetrics(numberFont).horizontalAdvance(widest) > kNumberRight - kNumberLeft &&
+               numberFont.pointSizeF() > 5)
+            numberFont.setPointSizeF(numberFont.pointSizeF() - 0.5);
+        const QFontMetrics numbers(numberFont);
+        QList<QRect> &numberRects = owner_.rowNumberRects_;
+        numberRects.clear();
         for (int i = 0; i < pr.rows; ++i) {
-            printAt(p, 3, i * r + 4, QString::number(i + 1).rightJustified(4, QLatin1Char(' ')),
-                    printed);
+            const QString number = QString::number(i + 1);
+            const int x = kNumberRight - numbers.horizontalAdvance(number);
+            p.setFont(numberFont);
+            p.drawText(x, i * r + 4 + numbers.ascent(), number);
+            p.setFont(font());
+            printed << number.rightJustified(4, QLatin1Char(' '));
+            numberRects << QRect(x, i * r + 4, numbers.horizontalAdvance(number), numbers.height());
             p.setPen(buttonFace());
             p.drawLine(32, i * r + 3, n * c + 32, i * r + 3);
             p.setPen(kMagenta);

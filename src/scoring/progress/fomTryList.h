@@ -7,6 +7,8 @@
 #include "scoring/WorkingGrids.h"
 #include "scoring/progress/TryListModel.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +34,8 @@ public:
     const trylist::ClassProgress &shownProgress() const { return progress_; }
     // The texts printed by the last drawing: on the list, and the headings and counts around it.
     const QStringList &listTexts() const { return listTexts_; }
+    // Where the row numbers were drawn at the last drawing, in the list's pixels.
+    const QList<QRect> &rowNumberRects() const { return rowNumberRects_; }
     const QStringList &headingTexts() const { return headingTexts_; }
 
     QComboBox *Combo1 = nullptr;
@@ -66,6 +70,7 @@ private:
     trylist::ClassProgress progress_;
     QWidget *listClip_ = nullptr;
     QStringList listTexts_;
+    QList<QRect> rowNumberRects_;
     QStringList headingTexts_;
     bool unloaded_ = false;
 };

@@ -222,12 +222,38 @@ void fomJUNSET::setMessage(const QString &text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lblMsg->setText(shown);
+    fitMessage();
+}
+
+// The caller's message shows whole: where its lines need more than the label's place, the label
+// reaches up to just under the picture, and where even that is too low its characters get
+// smaller.
+void fomJUNSET::fitMessage()
+{
+    lblMsg->setFont(font());
+    place(lblMsg, kMsg);
+    // A window made narrower than the label's place (by its caller) ends the label.
+    if (minimumWidth() == maximumWidth() && lblMsg->geometry().right() >= width() - 2 &&
+        lblMsg->x() < width() - 2)
+        lblMsg->resize(width() - 2 - lblMsg->x(), lblMsg->height());
+    if (lblMsg->text().isEmpty() || platform::labelTextHeight(lblMsg) <= lblMsg->height())
+        return;
+    const QRect designed = lblMsg->geometry();
+    const int top = twipsToPixels(kImage1.top + kImage1.height) + 1;
+    lblMsg->setGeometry(designed.x(), top, designed.width(), designed.bottom() + 1 - top);
+    QFont f = lblMsg->font();
+    while (platform::labelTextHeight(lblMsg) > lblMsg->height() && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        lblMsg->setFont(f);
+    }
 }
 
 void fomJUNSET::setWidthTwips(int twips)
 {
     ensureLoaded();
     setFixedWidth(twipsToPixels(twips));
+    if (!lblMsg->text().isEmpty())
+        fitMessage();
 }
 
 void fomJUNSET::moveTwips(int left, int top)

@@ -115,6 +115,7 @@ protected:
 
 private:
     void buildControls();
+    void fitMessage();
     void Form_Load();
     void writeOrder(tiebreak::TieDecision how);
 

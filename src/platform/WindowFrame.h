@@ -1,0 +1,15 @@
+#pragma once
+// The room a window's frame (title bar and borders) takes beside its client area, so that a
+// window sized from the work area fits in it frame and all.
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// The frame's width and height (frame geometry less client geometry) of a top-level window; the
+// native window is made first when it does not exist yet, so the frame is known before the window
+// shows.
+QSize windowFrameExtra(QWidget *window);
+
+} // namespace platform

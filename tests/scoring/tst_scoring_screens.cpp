@@ -1,0 +1,324 @@
+// The scoring program started as a new user would on each screen of the fit check (the test runs
+// once per screen size, see trial_add_screen_test): with no size stored it takes a size whose
+// window fits the screen, stores it, and keeps the window maximised where it must be, also after
+// a meeting is opened.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
+#include "ModalWindow.h"
+#include "OffscreenScreen.h"
+#include "TestSupport.h"
+
+#include "common/widgets/fomFileKeireki.h"
+#include "scoring/cardintake/fomCardSeid.h"
+#include "scoring/menus/ResultsReady.h"
+#include "scoring/menus/fomGenKigou.h"
+#include "scoring/menus/fomVerjon.h"
+#include "scoring/progress/fomTryList.h"
+#include "scoring/setup/fomFlxHyozi.h"
+#include "scoring/setup/fomSyuClassSet.h"
+#include "scoring/tiebreak/fomJUNSET.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace scoring;
+using scoringtest::MainUi;
+using scoringtest::ui;
+using testsupport::EventFileBuilder;
+
+namespace {
+
+struct FirstStart
+{
+    QSize screen;
+    int size;       // the size chosen and stored
+    bool maximised; // the window opens (and stays) maximised
+};
+
+// Six classes with long names; class 1 has riders with two laps, two of them tied in lap 1, and
+// a time penalty of three digits.
+QString writeFullMeeting(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
+                                                "5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"
+                                                     "3,#TRUE#,\"IB\"\r\n"
+                                                     "4,#TRUE#,\"NA\"\r\n"
+                                                     "5,#TRUE#,\"NB\"\r\n"
+                                                     "6,#TRUE#,\"レディース\"\r\n"));
+    EventFileBuilder b;
+    b.event(5);
+    for (int s = 0; s < 6; ++s)
+        b.slot(s, s + 1, s == 1 ? 3 : 4, s == 1 ? 10 : 15);
+    b.rider("山田 一郎").inClass(1, 12).lap(1, "000110000000000").lap(2, "000000000000000");
+    b.rider("鈴木 二郎").inClass(1, 3).lap(1, "001010000000000").lap(2, "000001000000000");
+    b.rider("佐藤 三郎").inClass(1, 105).lap(1, "023500000000000");
+    b.rider("高橋 五郎").inClass(1, 7);
+    b.rider("伊藤 六郎").inClass(2, 21).lap(1, "0000000000");
+    b.rider("渡辺 七郎").inClass(3, 30);
+    b.rider("中村 八郎").inClass(4, 31);
+    b.rider("小林 九郎").inClass(5, 32);
+    b.rider("加藤 十郎").inClass(6, 33);
+    return b.write(env.file("VekData/Fit.vek"));
+}
+
+// The layout puts these over each other: the 24 lap rankings and the six class lists each in
+// one place (one of each in front), the receive box behind Frame2, the penalty boxes' frame over
+// the last rider box and the card's top edge, the totals line over the card's bottom edge, and
+// the card-error panel, the progress bar and the banner over whatever lies beneath them.
+testsupport::FitOptions mainWindowFit()
+{
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Frame2", "txtRecept"},    {"picCardErrMsg", "*"},
+                        {"frmAutoLood", "*"},       {"ProgressBar1", "*"},
+                        {"Frame1", "txtRider4"},    {"Frame1", "MSFlexGrid1"},
+                        {"MSFlexGrid1", "flxTotal"}};
+    for (int i = 0; i < kLapLists; ++i)
+        for (int j = i + 1; j < kLapLists; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxRiderShow%1").arg(i), QStringLiteral("flxRiderShow%1").arg(j)});
+    for (int i = 0; i < kClassSlots; ++i) {
+        fit.allowOverlap.append(
+            {QStringLiteral("lblRiderMax"), QStringLiteral("flxTryShow%1").arg(i)});
+        for (int j = i + 1; j < kClassSlots; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxTryShow%1").arg(i), QStringLiteral("flxTryShow%1").arg(j)});
+    }
+    return fit;
+}
+
+QString screenName()
+{
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// What a first start gives on each screen of the fit check.
+const FirstStart kFirstStarts[] = {
+    {{800, 600}, 1, true},    // size 5 (837 px) is too wide: size 1 fits, 799 px
+    {{1024, 768}, 2, true},   // a 1024-pixel screen always takes size 2
+    {{1280, 1024}, 2, false}, // size 5 (1430 px) and size 3 (1287 px) are too wide
+    {{1366, 768}, 5, false},  {{1920, 1080}, 5, false},
+};
+
+const FirstStart *firstStartHere()
+{
+    const QSize here = QGuiApplication::primaryScreen()->size();
+    for (const FirstStart &f : kFirstStarts)
+        if (f.screen == here)
+            return &f;
+    return nullptr;
+}
+
+void writeMasters(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
+                                                "5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"));
+}
+
+QString writeMeeting(const testsupport::TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(5);
+    b.slot(0, 1, 4, 15);
+    b.slot(1, 2, 3, 10);
+    b.rider("山田 一郎").inClass(1, 12).lap(1, "000110000000000").lap(2, "000000000000000");
+    b.rider("鈴木 二郎").inClass(1, 3).lap(1, "001010000000000");
+    b.rider("伊藤 六郎").inClass(2, 21).lap(1, "0000000000");
+    return b.write(env.file("VekData/Screens.vek"));
+}
+
+QString describe(const QWidget &w)
+{
+    const QRect r = w.frameGeometry();
+    return QStringLiteral("window %1,%2 %3x%4, state %5")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(int(w.windowState()));
+}
+
+} // namespace
+
+class TstScoringScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
+    void cleanup() { t_.reset(); }
+    void firstStartTakesASizeThatFits();
+    void mainWindowFits();
+    void dialogsFit();
+
+private:
+    std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
+};
+
+void TstScoringScreens::firstStartTakesASizeThatFits()
+{
+    const FirstStart *expected = firstStartHere();
+    if (!expected)
+        QSKIP("no first-start figures for this screen");
+    writeMasters(t_->env);
+    const QString meeting = writeMeeting(t_->env);
+    QVERIFY(t_->start());
+    fomTrComMain &w = t_->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    MainUi &u = ui(w);
+    QCOMPARE(t_->ini("OtherSet", "TrSize"), " " + std::to_string(expected->size));
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(u.ScreenSet[std::size_t(k)]->isChecked(), k == expected->size - 1);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), expected->maximised);
+    QVERIFY2(work.contains(w.frameGeometry()), qPrintable(describe(w)));
+
+    // Opening a meeting fits the window round its content again; it stays maximised.
+    u.files()->AutoLoadEventFile(meeting);
+    QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), expected->maximised);
+    QVERIFY2(work.contains(w.frameGeometry()), qPrintable(describe(w)));
+    // Every control of the main window lies inside it.
+    const QRect inside = w.rect();
+    for (const QWidget *c :
+         {static_cast<QWidget *>(u.Frame2), static_cast<QWidget *>(u.MSFlexGrid1),
+          static_cast<QWidget *>(u.flxTotal)})
+        QVERIFY2(
+            inside.contains(c->geometry().translated(w.centralWidget()->pos())),
+            qPrintable(c->objectName() + QStringLiteral(" outside the window, ") + describe(w)));
+
+    // Its size is stored: the next start takes it again.
+    t_->closeWindow();
+    QVERIFY(t_->start());
+    QCOMPARE(t_->ini("OtherSet", "TrSize"), " " + std::to_string(expected->size));
+}
+
+// The main window at the size a first start takes on this screen, with a meeting open, a rider
+// with laps on the score card and the lap ranking shown: everything fits the window and the
+// screen. Its picture is saved as scoring-main-<screen>.png under TRIAL_GRAB_DIR.
+void TstScoringScreens::mainWindowFits()
+{
+    fomTrComMain &w = t_->startShown(writeFullMeeting(t_->env));
+    MainUi &u = ui(w);
+    u.frmAutoLood->hide();
+    u.cmdClass[1]->click();
+    u.lapButtons[0]->trigger();
+    QTest::qWait(0);
+    testsupport::saveGrab(&w, QStringLiteral("scoring-main-") + screenName());
+    // The score card and its totals show every column and lap without scrolling.
+    for (const platform::GridView *v : {u.MSFlexGrid1, u.flxTotal}) {
+        QVERIFY2(!v->horizontalScrollBar()->isVisible(), qPrintable(v->objectName()));
+        QVERIFY2(!v->verticalScrollBar()->isVisible(), qPrintable(v->objectName()));
+    }
+    TRIAL_VERIFY_FITS(&w, mainWindowFit());
+}
+
+namespace {
+
+// Shows a dialog or side window, saves its picture and checks that it fits.
+void checkShown(QWidget *window, const QString &name, const testsupport::FitOptions &fit = {})
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    testsupport::saveGrab(window, QStringLiteral("scoring-") + name + '-' + screenName());
+    TRIAL_VERIFY_FITS(window, fit);
+}
+
+} // namespace
+
+// Every dialog and side window of the scoring program, opened over the main window at the size
+// a first start takes on this screen.
+void TstScoringScreens::dialogsFit()
+{
+    fomTrComMain &w = t_->startShown(writeFullMeeting(t_->env));
+    MainUi &u = ui(w);
+    u.frmAutoLood->hide();
+
+    {
+        fomVerjon version(&w);
+        checkShown(&version, QStringLiteral("version"));
+    }
+    {
+        auto *legend = new fomGenKigou(u.mdl, &w);
+        checkShown(legend, QStringLiteral("legend"));
+        legend->close();
+    }
+    {
+        common::fomFileKeireki history(QStringLiteral("MenuTR.txt"), &w);
+        history.setEntries({t_->env.file("VekData/Fit.vek"), t_->env.file("VekData/Other.vek")});
+        checkShown(&history, QStringLiteral("history"));
+    }
+    {
+        fomSyuClassSet setup(u.mdl, {}, &w);
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"*", "classFrame"}, {"*", "regFrame"}};
+        for (int i = 0; i < 6; ++i)
+            fit.allowOverlap.append({QStringLiteral("*"), QStringLiteral("Line1_%1").arg(i)});
+        checkShown(&setup, QStringLiteral("setup"), fit);
+    }
+    {
+        fomFlxHyozi display(u.mdl, u.loader()->cardGrids(), {}, &w);
+        checkShown(&display, QStringLiteral("display"));
+    }
+    {
+        // Opened from the ranking list: only as wide as the list; the caller's message,
+        // "不定のまま" and the picture lie beyond its right edge.
+        fomJUNSET tie(u.mdl, u.grids, &w);
+        tie.LapCyary(1);
+        tie.setWidthTwips(tie.listWindowWidthTwips());
+        tie.alignButtonsWithList();
+        testsupport::FitOptions fit;
+        fit.allowOutside = {"lblMsg", "Command1_2", "Image1"};
+        fit.allowOverlap = {{"Shape1", "lstJun"}};
+        checkShown(&tie, QStringLiteral("tiebreak-list"), fit);
+    }
+    {
+        // Opened by the checks before results go out: the whole window with their message.
+        u.mdl.CurrentClassSlot = 0;
+        fomJUNSET tie(u.mdl, u.grids, &w);
+        tie.LapCyary(1);
+        tie.setMessage(unresolvedTieMessage(1, QStringLiteral("IAスーパー")));
+        tie.setWidthTwips(5500);
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"Shape1", "lstJun"}};
+        checkShown(&tie, QStringLiteral("tiebreak-check"), fit);
+    }
+    {
+        u.cmdClass[1]->click();
+        u.Toolbar1_ButtonClick(QStringLiteral("Sinkou"));
+        fomTryList *list = w.findChild<fomTryList *>();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"picBase", "VScroll1"}};
+        fit.allowOutside = {"picList"};
+        checkShown(list, QStringLiteral("progress"), fit);
+        list->close();
+    }
+    {
+        int seen = 0;
+        modalwindow::whenShown<fomCardSeid>(
+            [](fomCardSeid *win) {
+                testsupport::FitOptions fit;
+                fit.allowOverlap = {{"Shape1_0", "*"},
+                                    {"Shape1_1", "*"},
+                                    {"txtRider", "MSFlexGrid1"},
+                                    {"picClassLap", "MSFlexGrid1"}};
+                checkShown(win, QStringLiteral("reading"), fit);
+            },
+            &seen);
+        u.CardReadChek->trigger();
+        QCOMPARE(seen, 1);
+    }
+}
+
+TRIAL_TEST_MAIN_ON_TEST_SCREEN(TstScoringScreens)
+#include "tst_scoring_screens.moc"
