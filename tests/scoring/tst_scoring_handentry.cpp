@@ -1109,6 +1109,8 @@ void TstHandEntry::classListAfterTieBreak()
     const int classRow = rg.textMatrix(tied, ridercol::TryShowRow).toInt();
     int opened = 0;
     modalwindow::whenShown<QDialog>([](QDialog *d) { d->reject(); }, &opened);
+    // On this small screen the file-loading banner lies over the ranking list until it goes.
+    ui(*t.w).frmAutoLood->hide();
     clickCell(t.w.get(), ranking, tied, ridercol::Rank);
     QCOMPARE(opened, 1);
     QCOMPARE(ui(*t.w).form.SelectedRowPerClass[0], classRow - 1);
