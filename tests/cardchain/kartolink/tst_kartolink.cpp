@@ -32,14 +32,17 @@ namespace {
 using bridgetest::fixedClock;
 using bridgetest::linesOf;
 
-// Output of the analyser for a card of class 1, lap `lap`, bib 12 (rows 5 and 17) and marks.
-QByteArray analyserOutput(int lap, const QByteArray &marks)
+// Output of the analyser for a card of lap `lap` with marks, of class 1 and bib 12 unless given
+// (a bib of two digits: its tens on rows 5..13, its ones on rows 14..22).
+QByteArray analyserOutput(int lap, const QByteArray &marks, int classNo = 1, int bib = 12)
 {
     QList<QByteArray> rows(23, QByteArray("000000"));
-    rows[0][2] = '1';
+    rows[0][classNo + 1] = '1';
     rows[1][lap + 1] = '1';
-    rows[13][0] = '1';
-    rows[21][0] = '1';
+    if (bib / 10 % 10)
+        rows[14 - bib / 10 % 10][0] = '1';
+    if (bib % 10)
+        rows[23 - bib % 10][0] = '1';
     for (int i = 0; i < marks.size(); ++i)
         rows[i + 3][QByteArray("01235").indexOf(marks.at(i)) + 1] = '1';
     QByteArray text = "1\r\nOK\r\n";
@@ -204,6 +207,7 @@ private slots:
     void classButtonRefusals();
     void dialogAndGoInTestMode();
     void programOnACardImage();
+    void programOnAClassTwoCard();
     void serialPortBoxOfAStartingScoringProgram();
     void secondCopyAndMissingScoringWindow();
 };
@@ -284,14 +288,17 @@ void TstKartolink::everyCardStartsAtTheFirstSection()
 // Cards come in whatever order the riders finish: the bib search finds an earlier rider of the
 // class after a later one (the class button keeps the rider shown last), makes no click when the
 // wanted rider is already shown, and still ends with its error for a bib the class does not have.
+// A card of class 2 (its only rider, 4 laps of 10 sections) goes in as the first card and between
+// cards of class 1: its class button, lap row and marks, saved into the rider's laps.
 void TstKartolink::cardsInAnyOrderOfTheList()
 {
     Scoring t;
     ScoringDriver d = t.driver();
     QVERIFY(d.FindScoringProgram() && d.SearchControls() && d.TriggerMenuCommand());
     QSignalSpy clicks(ui(*t.w).updRider, &QAbstractSlider::actionTriggered);
-    struct Card // all of class 1
+    struct Card
     {
+        int classNo;
         const char *bib;
         int lap;
         const char *marks;
@@ -299,18 +306,22 @@ void TstKartolink::cardsInAnyOrderOfTheList()
         bool clicked; // whether the up-down is clicked at all
     };
     const Card cards[] = {
-        {"12", 2, "1111111111", 4, true}, // the last rider of class 1
-        {"5", 2, "2222222222", 2, true},  // then its first
-        {"12", 3, "3333333333", 4, true},
-        {"7", 2, "0000011111", 3, true},  // from the last rider, met on the way up
-        {"7", 3, "5555555555", 3, false}, // already shown: no click
+        {2, "21", 1, "1212121212", 5, false}, // the only rider of class 2
+        {1, "12", 2, "1111111111", 4, true},  // the last rider of class 1
+        {1, "5", 2, "2222222222", 2, true},   // then its first
+        {1, "12", 3, "3333333333", 4, true},
+        {2, "21", 4, "3210321032", 5, false}, // class 2 again, its fourth lap
+        {1, "7", 2, "0000011111", 3, true},   // from the last rider, met on the way up
+        {1, "7", 3, "5555555555", 3, false},  // already shown: no click
     };
     for (const Card &c : cards) {
         const QString bib = QString::fromLatin1(c.bib);
         clicks.clear();
         t.messages.clear();
-        QVERIFY2(d.EnterCard(1, c.lap, bib, QString::fromLatin1(c.marks), t.path),
+        QVERIFY2(d.EnterCard(c.classNo, c.lap, bib, QString::fromLatin1(c.marks), t.path),
                  qPrintable(bib + u' ' + t.errors.join(u'|')));
+        QCOMPARE(ui(*t.w).txtRider[0]->text(),
+                 c.classNo == 1 ? QStringLiteral("IA") : QStringLiteral("IB"));
         QCOMPARE(ui(*t.w).txtRider[1]->text(), wantedBibText(bib));
         QCOMPARE(t.rowText(c.lap), QString::fromLatin1(c.marks));
         QCOMPARE(!clicks.isEmpty(), c.clicked);
@@ -482,6 +493,25 @@ void TstKartolink::programOnACardImage()
     for (const char *wanted : {"m_hTargetWnd OK", "NumberBox OK!", "クラス　[1]", "ゼッケン　[12]",
                                "スコア　[0101010101]", "一致!", "書き込みチェック用にバイナリ読込"})
         QVERIFY2(texts.contains(QString::fromUtf8(wanted)), wanted);
+}
+
+// A card of class 2: the bridge checks its lap and cuts its marks by class 2's counts in the
+// header (4 laps, 10 sections), selects class 2's button and types the marks into its rider's lap.
+void TstKartolink::programOnAClassTwoCard()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(4, "1212121212", 2, 21));
+    const QStringList boxes = runBridge({t.env.writeFile("scan/card.jpg", "jpeg bytes")});
+    QCOMPARE(boxes, QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QCOMPARE(ui(*t.w).txtRider[0]->text(), QStringLiteral("IB"));
+    QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 21"));
+    QCOMPARE(t.rowText(4), QStringLiteral("1212121212"));
+    const QStringList runs = runFolders(t.env.file("Data"));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(linesOf(t.env.file("Data/" + runs.first() + "/result.txt")),
+             QStringList({"クラス　[2]", "ラップ　[4]", "ゼッケン　[21]", "スコア　[1212121212]"}));
+    t.save();
+    QCOMPARE(t.storedLap(5, 4), QByteArray("1212121212"));
 }
 
 // The scoring program is still starting (its window not shown yet) and its box
