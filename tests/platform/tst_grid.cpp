@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QtTest>
 
 using namespace platform;
@@ -29,6 +30,7 @@ private slots:
     void viewKeepsFixedCellsInPlace();
     void viewOutlivesItsGrid();
     void viewTrimsPaddedCells();
+    void fittedFontNarrowsAndShrinks();
 };
 
 static Grid *makeGrid(int rows, int cols, QObject *parent = nullptr)
@@ -525,6 +527,73 @@ void TestGrid::viewTrimsPaddedCells()
     QVERIFY(!plain.isNull());
     QCOMPARE(picture(pad, true), plain);
     QVERIFY(picture(pad, false) != plain);
+}
+
+// A fitted font narrows its characters where a cell's text is wider than its column, gets smaller
+// where a row is lower than it, and comes back whole when the cells have room again.
+void TestGrid::fittedFontNarrowsAndShrinks()
+{
+    Grid g(3, 2, 1, 0);
+    g.setTextMatrix(0, 0, QStringLiteral("ｾﾞｯｹﾝ"));
+    g.setTextMatrix(0, 1, QStringLiteral("氏  名"));
+    g.setTextMatrix(1, 1, QStringLiteral("山田 一郎"));
+    GridView v(&g);
+    v.resize(400, 200);
+    auto twips = [](int pixels) { return pixelsToTwips(pixels); };
+    QFont designed = v.font();
+    designed.setPointSizeF(12);
+    const QFontMetrics full(designed);
+    const int margin = v.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &v) + 1;
+    auto room = [&](int c) { return v.columnWidth(c) - 1 - 2 * margin; };
+    auto fits = [&] {
+        const QFontMetrics fm(v.font());
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                if (fm.horizontalAdvance(g.textMatrix(r, c)) > room(c))
+                    return false;
+        return true;
+    };
+    // Room for everything: the font as given.
+    for (int c = 0; c < 2; ++c)
+        g.setColWidth(c, twips(full.horizontalAdvance(QStringLiteral("山田 一郎")) + 20));
+    for (int r = 0; r < 3; ++r)
+        g.setRowHeight(r, twips(full.height() + 4));
+    v.setFittedFont(designed);
+    QCOMPARE(v.font().pointSizeF(), 12.0);
+    QVERIFY(v.font().stretch() == 0 || v.font().stretch() == 100);
+
+    // A narrow bib column: the characters narrow until the heading fits.
+    g.setColWidth(0, twips(full.horizontalAdvance(QStringLiteral("ｾﾞｯｹﾝ")) * 2 / 3 + 2 * margin));
+    v.fitFontNow();
+    QVERIFY2(v.font().stretch() > 0 && v.font().stretch() < 100,
+             qPrintable(QString::number(v.font().stretch())));
+    QCOMPARE(v.font().pointSizeF(), 12.0);
+    QVERIFY(fits());
+    // A longer name arrives: fitted again once the events run.
+    const int before = v.font().stretch();
+    g.setTextMatrix(2, 1, QStringLiteral("山田 一郎 太郎 次郎 三郎"));
+    QTRY_VERIFY(v.font().stretch() < before);
+    QVERIFY(fits());
+
+    // Low rows: a smaller font.
+    g.setRowHeight(1, twips(full.height() - 6));
+    v.fitFontNow();
+    QVERIFY(v.font().pointSizeF() < 12.0);
+    QVERIFY(QFontMetrics(v.font()).height() <= v.rowHeight(1) - 1);
+
+    // Room again: the font as given.
+    g.setTextMatrix(2, 1, QString());
+    g.setColWidth(0, twips(full.horizontalAdvance(QStringLiteral("ｾﾞｯｹﾝ")) + 20));
+    g.setRowHeight(1, twips(full.height() + 4));
+    v.fitFontNow();
+    QCOMPARE(v.font().pointSizeF(), 12.0);
+    QVERIFY(v.font().stretch() == 0 || v.font().stretch() == 100);
+
+    // A font set on the view later becomes the largest it shows.
+    QFont other = designed;
+    other.setPointSizeF(10);
+    v.setFont(other);
+    QTRY_COMPARE(v.font().pointSizeF(), 10.0);
 }
 
 QTEST_MAIN(TestGrid)
