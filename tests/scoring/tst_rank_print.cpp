@@ -16,6 +16,7 @@
 #include "scoring/print/PrintCommands.h"
 #include "scoring/print/fomPrevue.h"
 #include "scoring/print/fomPrint.h"
+#include "scoring/tiebreak/fomJUNSET.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using loadedmeeting::Meeting;
@@ -37,7 +39,7 @@ using testsupport::TestEnv;
 
 namespace {
 
-const std::array<QString, 6> kCaptions{"国際Ａ級", "国内Ｂ級", "同点級", "", "", ""};
+const std::array<QString, 6> kCaptions{"国際Ａ級", "国内Ｂ級", "同点級", "三組級", "", ""};
 
 // Slot 0 "国際Ａ級": 25 riders, 3 laps, all ridden (final); rider k has k - 1 points a lap.
 // Slot 1 "国内Ｂ級": 20 riders, 4 laps, 2 ridden (provisional).
@@ -68,6 +70,29 @@ QString writeMeeting(const TestEnv &env)
     return b.write(env.file(QStringLiteral("VekData/Print.vek")));
 }
 
+// Slot 3 "三組級", 3 laps, all ridden: three tie groups of two (1, 4 and 7 points a lap) and one
+// rider alone behind them; slot 0 as above with a tie of two added in its last lap.
+QString writeThreeGroups(const TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 3, 10).slot(3, 4, 3, 10);
+    const int aPoints[] = {0, 2, 2, 5};
+    for (int k = 0; k < 4; ++k) {
+        auto r = b.rider(QStringLiteral("Ａ選手%1").arg(k + 1, 2, 10, QLatin1Char('0')));
+        r.inClass(1, 101 + k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, testsupport::marksWorth(aPoints[k]));
+    }
+    const int points[] = {1, 1, 4, 4, 7, 7, 9};
+    for (int k = 0; k < 7; ++k) {
+        auto r = b.rider(QStringLiteral("三組%1").arg(k + 1));
+        r.inClass(4, 300 + k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, testsupport::marksWorth(points[k]));
+    }
+    return b.write(env.file(QStringLiteral("VekData/Groups.vek")));
+}
+
 std::string ini(const TestEnv &env, const char *key)
 {
     return platform::profile::getString(env.file("Pk98setUp.ini").toStdString(), "Pk98RacePrinter",
@@ -96,22 +121,28 @@ struct PrintCase
     {
         platform::print::installedPrinterSource() = [] { return QStringList(); };
     }
+    explicit PrintCase(QString (*write)(const TestEnv &)) : meeting(write(env))
+    {
+        platform::print::installedPrinterSource() = [] { return QStringList(); };
+    }
     ~PrintCase()
     {
         platform::print::installedPrinterSource() = [] { return QStringList(); };
     }
 
-    // A dialog opened over the meeting, shown, with its PDF file and tie dialog answered.
-    std::unique_ptr<fomPrint> open()
+    // A dialog opened over the meeting, shown, with its PDF file and tie dialog answered (by
+    // onTie, or by the real tie-break dialog when realTies is set).
+    std::unique_ptr<fomPrint> open(bool realTies = false)
     {
         auto d = std::make_unique<fomPrint>(meeting.state, *meeting.grids, kCaptions);
         d->choosePdfFile = [this] { return pdf(); };
-        d->showTieDialog = [this](int slot, const QString &message) {
-            ties << slot;
-            tieMessages << message;
-            if (onTie)
-                onTie(slot);
-        };
+        if (!realTies)
+            d->showTieDialog = [this](int slot, const QString &message) {
+                ties << slot;
+                tieMessages << message;
+                if (onTie)
+                    onTie(slot);
+            };
         d->show();
         d->activateWindow();
         if (!QTest::qWaitForWindowActive(d.get()))
@@ -127,6 +158,49 @@ struct PrintCase
     QStringList tieMessages;
     std::function<void(int)> onTie;
 };
+
+// Answers the real tie-break dialogs as they open, one button of fomJUNSET::Command1 each (0
+// ｷｬﾝｾﾙ, 1 順位確定, 2 不定のまま, 3 同着とする), and keeps what each of them listed. A dialog
+// beyond the answers given is listed too and cancelled.
+struct TieDialogAnswers
+{
+    explicit TieDialogAnswers(QList<int> buttons) : answers(std::move(buttons))
+    {
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *dlg = qobject_cast<scoring::fomJUNSET *>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            QStringList names;
+            for (int i = 0; i < dlg->lstJun->count(); ++i)
+                names << dlg->lstJun->item(i)->text().simplified();
+            listed << names.join(u'/');
+            messages << dlg->lblMsg->text();
+            const int button = answers.isEmpty() ? 0 : answers.takeFirst();
+            QTest::mouseClick(dlg->Command1[std::size_t(button)], Qt::LeftButton);
+        });
+        poll.start();
+    }
+    QList<int> answers;
+    QStringList listed;
+    QStringList messages;
+    QTimer poll;
+};
+
+// The rank cell printed in front of a rider's bib on a page ("" for an empty rank cell): the bib
+// line of a rider block starts with the rank, then the bib.
+QString printedRankOfBib(const QString &page, int bib)
+{
+    const QString b = QString::number(bib);
+    for (const QString &line : page.split(u'\n')) {
+        const QStringList tokens = line.split(u' ', Qt::SkipEmptyParts);
+        if (tokens.size() >= 2 && tokens[1] == b)
+            return tokens[0];
+        if (!tokens.isEmpty() && tokens[0] == b)
+            return QString();
+    }
+    return QStringLiteral("(missing)");
+}
 
 // Selects a class entry of the dialog as a click would.
 void chooseClass(fomPrint &d, int entry)
@@ -370,7 +444,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Ａ選手20")));
     }
 
-    void automaticRunPrintsEveryClassAndSettlesEveryFinalTie()
+    void automaticRunPrintsEveryClass()
     {
         PrintCase t;
         t.meeting.state.CurrentClassSlot = 1;
@@ -381,19 +455,10 @@ private slots:
         QTest::mouseClick(d->Check1, Qt::LeftButton);
         QVERIFY(d->Label1[5]->isVisible());
         QVERIFY(!d->lblPageMax->isVisible());
-        // Cancelled in the tie-break dialog: nothing printed, the dialog stays.
+        // The selected class is provisional: no tie is offered, the open tie of 同点級 prints
+        // with empty rank cells.
         QTest::mouseClick(d->Command1[0], Qt::LeftButton);
-        QCOMPARE(t.ties, QList<int>{2});
-        QCOMPARE(
-            t.tieMessages.value(0),
-            QStringLiteral("(同点級) 3ラップ目\r\r同順位が未確定です。\r順位の移動は選手を該当順位"
-                           "\rにドラックして下さい。"));
-        QVERIFY(!QFile::exists(t.pdf()));
-        QVERIFY(d->isVisible());
-        QCOMPARE(int(t.meeting.state.CurrentClassSlot), 1);
-        // "不定のまま": printed with the group unranked.
-        t.onTie = [&t](int) { t.meeting.state.TieOrderConfirmed = true; };
-        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QVERIFY(t.ties.isEmpty());
         QCOMPARE(d->result(), int(QDialog::Accepted));
         // 25 riders on 2 pages, 20 on 1 (three-lap rows for two laps ridden), 3 on 1.
         QCOMPARE(testsupport::pdfPageCount(t.pdf()), 4);
@@ -404,8 +469,9 @@ private slots:
         for (int k = 1; k <= 20; ++k)
             QVERIFY(p3.contains(QStringLiteral("Ｂ選手%1").arg(k, 2, 10, QLatin1Char('0'))));
         const QString p4 = testsupport::pdfText(t.pdf(), 4);
-        for (int k = 1; k <= 3; ++k)
-            QVERIFY(p4.contains(QStringLiteral("同点%1").arg(k)));
+        QCOMPARE(printedRankOfBib(p4, 200), QString());
+        QCOMPARE(printedRankOfBib(p4, 201), QString());
+        QCOMPARE(printedRankOfBib(p4, 202), QStringLiteral("3"));
         QCOMPARE(ini(t.env, "Supplier"), std::string(""));
         // The unseen preview the print went through hands no zoom step back.
         QCOMPARE(ini(t.env, "PrevueZoom"), std::string("(none)"));
@@ -432,6 +498,77 @@ private slots:
         QTest::mouseClick(d->Command1[0], Qt::LeftButton);
         QCOMPARE(t.ties.size(), 2);
         QCOMPARE(testsupport::pdfPageCount(t.pdf()), 1);
+    }
+
+    void tieCheckOffersEveryOpenGroupInTurn()
+    {
+        // Three groups of two after the last lap: one tie-break dialog per group, top to bottom;
+        // each answer holds for its own group and the ranking prints with them.
+        {
+            PrintCase t(writeThreeGroups);
+            auto d = t.open(true);
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+            chooseClass(*d, 1);
+            QCOMPARE(d->cmbClassLap[0]->currentText(), QStringLiteral("三組級"));
+            TieDialogAnswers answers({3, 2, 3});
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+            QCOMPARE(answers.listed, (QStringList{"300 三組1/301 三組2", "302 三組3/303 三組4",
+                                                  "304 三組5/305 三組6"}));
+            QCOMPARE(answers.messages.size(), 3);
+            QVERIFY(answers.messages[0].startsWith(QStringLiteral("(三組級) 3ラップ目")));
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            QCOMPARE(int(t.meeting.state.CurrentClassSlot), 0);
+            const QString page = testsupport::pdfText(t.pdf(), 1);
+            QCOMPARE(printedRankOfBib(page, 300), QStringLiteral("1"));
+            QCOMPARE(printedRankOfBib(page, 301), QStringLiteral("1"));
+            QCOMPARE(printedRankOfBib(page, 302), QString());
+            QCOMPARE(printedRankOfBib(page, 303), QString());
+            QCOMPARE(printedRankOfBib(page, 304), QStringLiteral("5"));
+            QCOMPARE(printedRankOfBib(page, 305), QStringLiteral("5"));
+            QCOMPARE(printedRankOfBib(page, 306), QStringLiteral("7"));
+        }
+        // Cancelled at the second group: the third is not offered, nothing prints, the print
+        // dialog stays open; the preview asks the same way.
+        {
+            PrintCase t(writeThreeGroups);
+            auto d = t.open(true);
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+            chooseClass(*d, 1);
+            TieDialogAnswers answers({3, 0});
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+            QCOMPARE(answers.listed, (QStringList{"300 三組1/301 三組2", "302 三組3/303 三組4"}));
+            QVERIFY(!QFile::exists(t.pdf()));
+            QVERIFY(d->isVisible());
+            QCOMPARE(int(t.meeting.state.CurrentClassSlot), 0);
+            answers.answers = {0};
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
+            QCOMPARE(answers.listed.size(), 3);
+            QCOMPARE(answers.listed.last(), QStringLiteral("302 三組3/303 三組4"));
+            QVERIFY(d->isVisible());
+        }
+    }
+
+    void automaticRunChecksTheSelectedClassOnly()
+    {
+        // The selected class 国際Ａ級 is final: its tie is offered; the three groups of 三組級
+        // are not, and print with empty rank cells.
+        PrintCase t(writeThreeGroups);
+        auto d = t.open(true);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        QCOMPARE(d->cmbClassLap[0]->currentText(), QStringLiteral("国際Ａ級"));
+        QTest::mouseClick(d->Check1, Qt::LeftButton);
+        TieDialogAnswers answers({1});
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(answers.listed, QStringList{"102 Ａ選手02/103 Ａ選手03"});
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 2);
+        const QString first = testsupport::pdfText(t.pdf(), 1);
+        QCOMPARE(printedRankOfBib(first, 102), QStringLiteral("2"));
+        QCOMPARE(printedRankOfBib(first, 103), QStringLiteral("3"));
+        const QString second = testsupport::pdfText(t.pdf(), 2);
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(printedRankOfBib(second, 299 + k), QString());
+        QCOMPARE(printedRankOfBib(second, 306), QStringLiteral("7"));
     }
 
     void previewPagesThroughTheSamePages()

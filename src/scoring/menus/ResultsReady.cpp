@@ -6,6 +6,7 @@
 #include "scoring/results/OutputErrors.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace scoring {
 
@@ -35,9 +36,14 @@ bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent)
 
 int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot)
 {
+    return findUnresolvedTieRow(grids, state, slot, 1);
+}
+
+int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot, int from)
+{
     const int lap = std::clamp<int>(state.SlotLapCount[slot], 1, kMaxLaps);
     platform::Grid &g = grids.rankingList(slot, lap);
-    for (int r = std::max(g.fixedRows(), 1); r < g.rows(); ++r) {
+    for (int r = std::max({g.fixedRows(), 1, from}); r < g.rows(); ++r) {
         if (g.textMatrix(r, 0).trimmed().isEmpty() && g.textMatrix(r, 8) != g.textMatrix(r - 1, 8))
             return r;
     }
@@ -66,22 +72,24 @@ bool CheckUnresolvedTiesOf(
     const auto saved = state.CurrentClassSlot;
     state.TieOrderConfirmed = false;
     for (const int slot : slotList) {
-        const int row = findUnresolvedTieRow(grids, state, slot);
-        if (row < 0)
-            continue;
-        const int lap = std::clamp<int>(state.SlotLapCount[slot], 1, kMaxLaps);
-        platform::Grid &g = grids.rankingList(slot, lap);
-        state.CurrentClassSlot = std::uint8_t(slot);
-        g.setRow(row);
-        platform::beep();
-        if (showTieDialog)
-            showTieDialog(slot,
-                          unresolvedTieMessage(lap, classCaption ? classCaption(slot) : QString()));
-        if (!state.TieOrderConfirmed && g.textMatrix(row, 0).trimmed().isEmpty()) {
-            state.CurrentClassSlot = saved;
-            return true;
+        // Every open group of the list in turn, top to bottom; a group left undetermined keeps
+        // its empty cells and the walk goes on below its first row.
+        for (int row = findUnresolvedTieRow(grids, state, slot, 1); row >= 0;
+             row = findUnresolvedTieRow(grids, state, slot, row + 1)) {
+            const int lap = std::clamp<int>(state.SlotLapCount[slot], 1, kMaxLaps);
+            platform::Grid &g = grids.rankingList(slot, lap);
+            state.CurrentClassSlot = std::uint8_t(slot);
+            g.setRow(row);
+            platform::beep();
+            if (showTieDialog)
+                showTieDialog(
+                    slot, unresolvedTieMessage(lap, classCaption ? classCaption(slot) : QString()));
+            if (!state.TieOrderConfirmed && g.textMatrix(row, 0).trimmed().isEmpty()) {
+                state.CurrentClassSlot = saved;
+                return true;
+            }
+            state.TieOrderConfirmed = false;
         }
-        state.TieOrderConfirmed = false;
     }
     state.CurrentClassSlot = saved;
     return false;

@@ -18,14 +18,16 @@ bool ConfirmResultsReady(const CompetitionState &state, QWidget *parent = nullpt
 // The first row of a slot's last-lap ranking list whose rank cell is empty while its cumulative
 // key differs from the row above; -1 when there is none.
 int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot);
+// The same search from data row `from` on.
+int findUnresolvedTieRow(WorkingGrids &grids, const CompetitionState &state, int slot, int from);
 
 // The message of the tie-break dialog for a slot's lap and class caption ("(IA) 3ラップ目", two
 // carriage returns, then the request in two more lines, each break a carriage return alone).
 QString unresolvedTieMessage(int lapCount, const QString &classCaption);
 
-// Scans the six class slots for an unresolved tie and lets showTieDialog (the tie-break dialog,
-// given the slot and the message) settle it. True to stop the output: the dialog left the tie
-// unresolved. CurrentClassSlot is restored in every case.
+// Scans the six class slots for unresolved ties and lets showTieDialog (the tie-break dialog,
+// given the slot and the message) settle each group in turn. True to stop the output: the dialog
+// was cancelled on a group. CurrentClassSlot is restored in every case.
 bool CheckUnresolvedTies(
     CompetitionState &state, WorkingGrids &grids,
     const std::function<QString(int slot)> &classCaption,

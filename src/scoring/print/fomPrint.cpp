@@ -786,18 +786,10 @@ void fomPrint::printCommand()
     const bool automatic = Check1->isChecked();
     const int slot = selectedSlot();
     const int lap = selectedLap();
-    // Every final ranking the command prints has its ties settled first.
-    std::vector<int> tieSlots;
-    if (automatic) {
-        for (const RankClassEntry &e : rankClassEntries(grids_, captions_)) {
-            const int n = rankLapsWithRiders(grids_, e.slot);
-            if (n > 0 && n == state_.SlotLapCount[std::size_t(e.slot)])
-                tieSlots.push_back(e.slot);
-        }
-    } else if (slot >= 0 && lap > 0 && lap == state_.SlotLapCount[std::size_t(slot)]) {
-        tieSlots.push_back(slot);
-    }
-    if (!tieSlots.empty() && !PrintTieCheck(tieSlots))
+    // The final ranking of the selected class has its ties settled first, in the automatic run
+    // as well; the other classes of the automatic run print open groups with empty ranks.
+    if (slot >= 0 && lap > 0 && lap == state_.SlotLapCount[std::size_t(slot)] &&
+        !PrintTieCheck({slot}))
         return;
     saveRankSupplier(iniPath_, txtSupplier->text());
     takeBoxes();
