@@ -12,10 +12,20 @@ QString settingsFilePath()
         platform::paths::findNoCase(platform::paths::programFolder(), kSettingsFileName));
 }
 
-void PutIniString(const QString &Section, const QString &Key, const QString &Value)
+bool PutIniString(const QString &Section, const QString &Key, const QString &Value, QString *error)
 {
-    platform::profile::putString(settingsFilePath().toStdString(), Section.toStdString(),
-                                 Key.toStdString(), Value.toStdString());
+    std::string why;
+    if (platform::profile::putString(settingsFilePath().toStdString(), Section.toStdString(),
+                                     Key.toStdString(), Value.toStdString(), &why))
+        return true;
+    if (error)
+        *error = QString::fromStdString(why);
+    return false;
+}
+
+QString cannotWriteText(const QString &file, const QString &reason)
+{
+    return QStringLiteral("%1 に書き込めません。\r").arg(file) + reason;
 }
 
 std::int16_t keyAsciiFor(const QString &ch)

@@ -18,8 +18,14 @@ inline constexpr const char *kSettingsFileName = "Pk98setUp.ini";
 QString settingsFilePath();
 
 // Writes Value under Key of Section into the settings file of the program folder, creating the
-// file and section as needed. A failed write is not reported.
-void PutIniString(const QString &Section, const QString &Key, const QString &Value);
+// file and section as needed. False when the file cannot be written (it keeps its old contents);
+// *error then gets the reason.
+bool PutIniString(const QString &Section, const QString &Key, const QString &Value,
+                  QString *error = nullptr);
+
+// The operator's message for a settings or master file that cannot be written: the file,
+// " に書き込めません。", a carriage return and the reason.
+QString cannotWriteText(const QString &file, const QString &reason);
 
 // The key code for one typed character: its CP932 byte, or both bytes of a double-byte
 // character as one negative 16-bit value. A character CP932 cannot hold gives '?'.

@@ -4,6 +4,7 @@
 // the program folder for each test.
 #include "DicFixture.h"
 #include "EntryFixture.h"
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "VekManParts.h"
@@ -138,6 +139,7 @@ private slots:
     void digitCaret();
     void postalEnterFillsTheCard();
     void prefectureInFrontOfTheAddress();
+    void prefectureCopySwitchOnAFailedWrite();
     void postalCodeWithoutHit();
     void postalBoxTyping();
     void severalHitsOpenTheDialog();
@@ -394,6 +396,31 @@ void TestEntryLookups::prefectureInFrontOfTheAddress()
     QTest::keyClick(t.post(), Qt::Key_Return);
     QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("東京都千代田区丸の内"));
     QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("東京都"));
+}
+
+void TestEntryLookups::prefectureCopySwitchOnAFailedWrite()
+{
+    Window t;
+    const QString ini = t.env.file(QStringLiteral("Pk98setUp.ini"));
+    QCOMPARE(t.setting("TofuKen"), QStringLiteral("True"));
+    const QByteArray before = t.env.readFile(QStringLiteral("Pk98setUp.ini"));
+    {
+        // A full disk: the file keeps the old value, the tick shows it, the operator is told.
+        testsupport::FileSizeLimit full(8);
+        t.w->menus->prefectureCopy->trigger();
+    }
+    QVERIFY(t.w->menus->prefectureCopy->isChecked());
+    QCOMPARE(t.env.readFile(QStringLiteral("Pk98setUp.ini")), before);
+    QCOMPARE(t.boxes.count(), 1);
+    const QString head = QDir::toNativeSeparators(ini) + QStringLiteral(" に書き込めません。\r");
+    QVERIFY2(t.boxes.last().text.startsWith(head), qPrintable(t.boxes.last().text));
+    QVERIFY(t.boxes.last().text.size() > head.size()); // the reason follows
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
+    // With room again the switch works.
+    t.w->menus->prefectureCopy->trigger();
+    QVERIFY(!t.w->menus->prefectureCopy->isChecked());
+    QCOMPARE(t.setting("TofuKen"), QStringLiteral("False"));
+    QCOMPARE(t.boxes.count(), 1);
 }
 
 void TestEntryLookups::postalCodeWithoutHit()

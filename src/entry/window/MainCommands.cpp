@@ -1,12 +1,12 @@
 #include "entry/window/MainCommands.h"
 
-#include "common/mdlTryal.h"
 #include "common/widgets/fomVerjon.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
 #include "entry/window/CardToolbar.h"
 #include "entry/window/ListPane.h"
 #include "entry/window/MainMenus.h"
+#include "entry/window/SettingsWrite.h"
 #include "entry/window/VekManRules.h"
 #include "entry/window/WindowLayout.h"
 #include "entry/window/fomMonth.h"
@@ -250,9 +250,12 @@ void MainCommands::Verjon_Click()
 
 void MainCommands::Syozoku_Click()
 {
-    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("TofuKen"),
-                                   p.menus->prefectureCopy->isChecked() ? QStringLiteral("True")
-                                                                        : QStringLiteral("False"));
+    // The menu has already flipped its tick; it flips back when the file keeps the old value.
+    QAction *copy = p.menus->prefectureCopy;
+    if (!putOtherSetting(QStringLiteral("TofuKen"),
+                         copy->isChecked() ? QStringLiteral("True") : QStringLiteral("False"),
+                         p.window))
+        copy->setChecked(!copy->isChecked());
 }
 
 void MainCommands::ScreenSet_Click(int Index)
@@ -281,8 +284,9 @@ void MainCommands::ScreenSet_Click(int Index)
 
 void MainCommands::restartWithSize(int Index)
 {
-    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("VekSize"),
-                                   rules::vekSizeText(Index + 1));
+    // The window is already closed: a size that cannot be stored is told, and the program
+    // starts again with the size the file holds.
+    putOtherSetting(QStringLiteral("VekSize"), rules::vekSizeText(Index + 1), nullptr);
     const QString program = programPath(QStringLiteral("prjVek98"));
     if (!StartProgram || !StartProgram(program, {QStringLiteral("ReBoot")}))
         platform::msgBox(

@@ -4,13 +4,14 @@
 #include "entry/store/WorkStore.h"
 #include "entry/window/BarProgress.h"
 #include "entry/window/CardColors.h"
+#include "entry/window/CardRegister.h"
 #include "entry/window/ClassEntries.h"
 #include "entry/window/EntryCard.h"
 #include "entry/window/MainMenus.h"
+#include "entry/window/SettingsWrite.h"
 #include "entry/window/VekManRules.h"
 
 #include "common/EventFile.h"
-#include "common/mdlTryal.h"
 #include "platform/ButtonPicture.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
@@ -129,8 +130,7 @@ void ReferenceMatching::SanSyoFile_Click()
     const bool loaded = SanSyoFileLoad();
     QApplication::restoreOverrideCursor();
     if (loaded)
-        common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("SyoGoFile"),
-                                       st.VekSanSyoF);
+        putOtherSetting(QStringLiteral("SyoGoFile"), st.VekSanSyoF, p.window);
 }
 
 bool ReferenceMatching::SanSyoFileLoad()

@@ -1,5 +1,6 @@
 #include "fomSyumoku.h"
 
+#include "common/mdlTryal.h"
 #include "entry/window/ListRowDelegate.h"
 #include "entry/window/fomSetClss.h"
 #include "entry/window/fomSetSyu.h"
@@ -28,7 +29,6 @@ const QString kNone = QStringLiteral("(なし)");
 const QString kInstruction =
     QStringLiteral("必要な項目にチエックを入れる事により、入力時に表示します。 "
                    "移動はマウス左ボタンを押したまま、ドラッグして下さい。");
-const QString kWriteFailed = QStringLiteral("%1 に書き込めません。");
 const QString kMasterKept =
     QStringLiteral("%1 は最初の行から読み込めないため、新しく作成しました。\r"
                    "元のファイルは次の名前で残してあります。\r%2");
@@ -266,9 +266,8 @@ bool fomSyumoku::writeList(int index, const QString &path)
     bool replaced = false;
     QString why;
     if (!common::writeMaster(path, entries(index), &replaced, &why)) {
-        platform::msgBox(kWriteFailed.arg(path) + QStringLiteral("\r") + why,
-                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kCaption, 1,
-                         this);
+        platform::msgBox(common::mdlTryal::cannotWriteText(path, why), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, kCaption, 1, this);
         return false;
     }
     if (replaced) {

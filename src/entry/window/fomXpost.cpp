@@ -1,10 +1,11 @@
 #include "entry/window/fomXpost.h"
 
 #include "entry/window/PostalRules.h"
+#include "entry/window/SettingsWrite.h"
 #include "entry/window/VekManRules.h"
 
-#include "common/widgets/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "controls/adrola/Us6PostZip.h"
 #include "platform/Grid.h"
 
@@ -163,9 +164,14 @@ void fomXpost::Timer1_Timer()
 
 void fomXpost::chkKenAdd_Click()
 {
-    PostKen = chkKenAdd->isChecked() ? 1 : 0;
-    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("PostKenADD"),
-                                   QString::number(PostKen));
+    // A value the file cannot take is not kept: the box shows what the file holds.
+    const int wanted = chkKenAdd->isChecked() ? 1 : 0;
+    if (!putOtherSetting(QStringLiteral("PostKenADD"), QString::number(wanted), this)) {
+        const QSignalBlocker quiet(chkKenAdd);
+        chkKenAdd->setChecked(PostKen != 0);
+        return;
+    }
+    PostKen = wanted;
 }
 
 void fomXpost::cmdOk_Click()
