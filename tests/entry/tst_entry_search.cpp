@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +145,8 @@ private slots:
     void criteriaFollowTheFocus();
     void dialogLooksRight();
     void refusedRegistrationBlocksOnlyItsCard();
+    void damagedIndexIsRebuiltBeforeUse_data();
+    void damagedIndexIsRebuiltBeforeUse();
 };
 
 void TestEntrySearch::searches_data()
@@ -468,3 +472,73 @@ void TestEntrySearch::refusedRegistrationBlocksOnlyItsCard()
 
 QTEST_MAIN(TestEntrySearch)
 #include "tst_entry_search.moc"
+
+void TestEntrySearch::damagedIndexIsRebuiltBeforeUse_data()
+{
+    // Which index gets random bytes (with record 27740 where the searched rider's entry lies).
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<int>("entryOffset");
+    QTest::newRow("licence index") << "dblicen1.dbs" << 2 * (12 - 1);
+    QTest::newRow("class index") << "dbclass1.dbs" << 24 + 55000 * 1 + 2200 * 2 + 2 * (1005 - 1);
+}
+
+void TestEntrySearch::damagedIndexIsRebuiltBeforeUse()
+{
+    QFETCH(QString, index);
+    QFETCH(int, entryOffset);
+    Window win;
+    QVERIFY(win.open());
+    fomVekMan &w = *win.w;
+    const QString work = workFile(win.env, "Rider.ve_");
+    const qint64 workSize = QFileInfo(work).size();
+    {
+        QFile f(workFile(win.env, index.toLatin1().constData()));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray noise(entryOffset + 4000, '\0');
+        QRandomGenerator random(45);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        noise[entryOffset] = char(27740 & 0xFF);
+        noise[entryOffset + 1] = char(27740 >> 8);
+        QCOMPARE(f.write(noise), noise.size());
+    }
+    // The search finds the rider of record 2: the index was rebuilt first, and the operator
+    // told so once.
+    QList<int> listed;
+    win.search([&](fomKensaku &d) {
+        if (index.startsWith(QStringLiteral("dblicen"))) {
+            typeInto(d.txtRiderDt[fomKensaku::LicenceBox], QStringLiteral("12"));
+        } else {
+            chooseRow(d.cmbSyumoku, 1);
+            chooseRow(d.LIST1, 4);
+            typeInto(d.txtRiderDt[fomKensaku::BibBox], QStringLiteral("05"));
+        }
+        QTest::mouseClick(d.cmdSerch, Qt::LeftButton);
+        listed = recordsOf(d.lstData);
+    });
+    QCOMPARE(listed, QList<int>{2});
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().text, QStringLiteral("索引ファイルが壊れていたため作り直しました。"));
+    QCOMPARE(w.card->field(entry::field::RiderName)->text(), QStringLiteral("山田太郎"));
+    // Every entry of the rebuilt indexes names a rider again.
+    QCOMPARE(entry::LicenceIndex(workFile(win.env, "dblicen1.dbs").toStdString()).get(12),
+             std::int16_t(2));
+    QCOMPARE(entry::ClassIndex(workFile(win.env, "dbclass1.dbs").toStdString()).get(2, 3, 1005),
+             std::int16_t(2));
+    QCOMPARE(entry::LicenceIndex(workFile(win.env, "dblicen1.dbs").toStdString()).get(13),
+             std::int16_t(0));
+
+    // The edit goes into record 2 in place: the working copy keeps its size and its count.
+    typeInto(w.card->field(entry::field::Prefecture), QStringLiteral("東京"));
+    const QRect dataRow = w.lists->DataList->visualRect(w.lists->dataListModel->index(3));
+    QTest::mouseClick(w.lists->DataList->viewport(), Qt::LeftButton, {}, dataRow.center());
+    QCOMPARE(w.card->field(entry::field::RiderName)->text(), QStringLiteral("ヤマダ"));
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(QFileInfo(work).size(), workSize);
+    common::RiderRecord first;
+    QVERIFY(common::readRider(work, 2, first));
+    QCOMPARE(first.Prefecture, QStringLiteral("東京"));
+    common::EventHeader header;
+    QVERIFY(common::readHeader(work, header));
+    QCOMPARE(int(header.LastRecordNo), 5);
+}

@@ -174,8 +174,12 @@ SelectedRiders::SelectedRiders(const QString &riderFile, const QString &classInd
         error_ = classIndexFile + QStringLiteral(": ") + index_.errorString();
     else if (!records_.isOpen())
         error_ = riderFile + QStringLiteral(": ") + records_.errorString();
-    else
+    else if (common::EventHeader header; !common::readHeader(riderFile, header, &error_))
+        error_ = riderFile + QStringLiteral(": ") + error_;
+    else {
+        last_ = header.LastRecordNo;
         open_ = true;
+    }
 }
 
 bool SelectedRiders::riderAt(std::int32_t position, common::RiderRecord &rider)
@@ -189,7 +193,13 @@ bool SelectedRiders::riderAt(std::int32_t position, common::RiderRecord &rider)
         return false;
     }
     const auto record = std::int16_t(std::uint16_t(std::uint8_t(b[0]) | (std::uint8_t(b[1]) << 8)));
-    if (record < 2 || !records_.readRider(record, rider)) {
+    if (record < 2 || record > last_) {
+        error_ = index_.fileName() + QStringLiteral(": ") +
+                 QStringLiteral(
+                     "索引ファイルが壊れています。ファイルを開き直すと索引が作り直されます。");
+        return false;
+    }
+    if (!records_.readRider(record, rider)) {
         error_ = QStringLiteral("選手データ %1 を読めません。").arg(record);
         return false;
     }

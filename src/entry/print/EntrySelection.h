@@ -107,12 +107,13 @@ public:
     bool isOpen() const { return open_; }
     QString error() const { return error_; }
     // The rider whose record number the class index holds at a 1-based slot position; false
-    // (error() says why) when it cannot be read.
+    // (error() says why) when it cannot be read or the index names no rider of the working copy.
     bool riderAt(std::int32_t position, common::RiderRecord &rider);
 
 private:
     QFile index_;
     common::RecordReader records_;
+    std::int32_t last_ = 1; // LastRecordNo of the working copy
     bool open_ = false;
     QString error_;
 };

@@ -230,6 +230,42 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     return built;
 }
 
+QString indexRebuiltMessage()
+{
+    return QStringLiteral("索引ファイルが壊れていたため作り直しました。");
+}
+
+WorkStore::IndexedRecord
+WorkStore::indexedRecord(std::int16_t RcodEnd,
+                         const std::function<std::int16_t(const WorkStore &)> &lookup) const
+{
+    return indexedRecordIn(riderFile(), licenceIndexFile(), classIndexFile(), RcodEnd, lookup);
+}
+
+WorkStore::IndexedRecord
+WorkStore::indexedRecordIn(const QString &riderPath, const QString &licencePath,
+                           const QString &classPath, std::int16_t last,
+                           const std::function<std::int16_t(const WorkStore &)> &lookup) const
+{
+    IndexedRecord out;
+    out.record = lookup(*this);
+    if (indexRecordFits(out.record, last))
+        return out;
+    out.rebuilt = true;
+    out.record = 0;
+    LoadResult built;
+    if (emptyIndex(licencePath, licenceTemplate(), &built.error) &&
+        emptyIndex(classPath, classTemplate(), &built.error))
+        built = buildIndexes(riderPath, last, licencePath, classPath, nullptr, {});
+    if (!built.ok) {
+        out.error = built.error;
+        return out;
+    }
+    const std::int16_t again = lookup(*this);
+    out.record = indexRecordFits(again, last) ? again : std::int16_t(0);
+    return out;
+}
+
 WorkStore::LoadResult WorkStore::rebuildIndexes(const QString &riderPath,
                                                 const QString &licencePath,
                                                 const QString &classPath, RecordList *dataList,

@@ -41,6 +41,16 @@ struct LastRecord
 LastRecord checkedLastRecord(const QString &path, std::int32_t lastRecordNo,
                              const QString &shownPath);
 
+// Whether a record number read from an index of the working copy can stand for one of its riders:
+// 0 (none) or 2..RcodEnd. Any other value means the index is damaged; it must not be used.
+inline bool indexRecordFits(std::int16_t recordNo, std::int16_t RcodEnd)
+{
+    return recordNo == 0 || (recordNo >= 2 && recordNo <= RcodEnd);
+}
+
+// What the operator is told once after a damaged index was rebuilt.
+QString indexRebuiltMessage();
+
 class WorkStore
 {
 public:
@@ -132,6 +142,26 @@ public:
     static LoadResult rebuildIndexes(const QString &riderPath, const QString &licencePath,
                                      const QString &classPath, RecordList *dataList = nullptr,
                                      const Progress &progress = {});
+
+    // A record number looked up in the working copy's indexes (lookup reads them). One that
+    // cannot stand for a rider of 2..RcodEnd has both indexes emptied and rebuilt from the
+    // working copy (the data list is left alone) and the lookup made again;
+    // `rebuilt` tells that the operator is to be told, `error` that the rebuild failed (then the
+    // record is 0).
+    struct IndexedRecord
+    {
+        std::int16_t record = 0;
+        bool rebuilt = false;
+        QString error;
+    };
+    IndexedRecord indexedRecord(std::int16_t RcodEnd,
+                                const std::function<std::int16_t(const WorkStore &)> &lookup) const;
+    // The same check for another copy with its two indexes (the reference copy): records
+    // 2..last; a damaged index pair is emptied from the templates and rebuilt from riderPath.
+    IndexedRecord
+    indexedRecordIn(const QString &riderPath, const QString &licencePath, const QString &classPath,
+                    std::int16_t last,
+                    const std::function<std::int16_t(const WorkStore &)> &lookup) const;
 
 private:
     static LoadResult buildIndexes(const QString &riderPath, std::int16_t last,

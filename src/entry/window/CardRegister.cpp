@@ -114,6 +114,24 @@ void CardRegister::indexesNotWritten()
                      dialogParent_);
 }
 
+std::int16_t tellIndexedRecord(const WorkStore::IndexedRecord &found, QWidget *parent)
+{
+    if (!found.error.isEmpty())
+        platform::msgBox(QStringLiteral("索引ファイルを作り直せません。\r") + found.error,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
+                         parent);
+    else if (found.rebuilt)
+        platform::msgBox(indexRebuiltMessage(), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, QString(), 1, parent);
+    return found.record;
+}
+
+std::int16_t
+CardRegister::indexedRecord(const std::function<std::int16_t(const WorkStore &)> &lookup)
+{
+    return tellIndexedRecord(workStore(st).indexedRecord(st.RcodEnd, lookup), dialogParent_);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registering
 
@@ -219,7 +237,8 @@ bool CardRegister::licenceTaken(const WorkStore &store, std::int32_t licence)
 {
     if (licence <= 0)
         return false;
-    const std::int16_t other = store.licenceIndex().get(licence);
+    const std::int16_t other =
+        indexedRecord([licence](const WorkStore &s) { return s.licenceIndex().get(licence); });
     if (other == 0 || other == st.RcodPos)
         return false;
     common::RiderRecord r;
@@ -237,7 +256,6 @@ bool CardRegister::licenceTaken(const WorkStore &store, std::int32_t licence)
 CardRegister::Clash CardRegister::settleBibClashes(const WorkStore &store)
 {
     // Line by line: OK gives up this card's bib, Cancel undoes every OK.
-    const ClassIndex index = store.classIndex();
     struct Blanked
     {
         int row;
@@ -261,7 +279,9 @@ CardRegister::Clash CardRegister::settleBibClashes(const WorkStore &store)
         const std::int16_t B = card::storedBibOfLine(line);
         if (B <= 0)
             continue;
-        const std::int16_t other = index.get(rules::entryEvent(code), rules::entryClass(code), B);
+        const std::int16_t other = indexedRecord([code, B](const WorkStore &s) {
+            return s.classIndex().get(rules::entryEvent(code), rules::entryClass(code), B);
+        });
         if (other == 0 || other == st.RcodPos)
             continue;
         common::RiderRecord r;
@@ -300,6 +320,10 @@ bool CardRegister::askGiveUpBib(const QString &line, std::int16_t other,
 bool CardRegister::writeCard(const WorkStore &store, common::RiderRecord &rec,
                              const std::array<QString, 2> &dates)
 {
+    // A rider is written in place or as the one new record after the last; never further out.
+    if (st.RcodPos < 2 || st.RcodPos > st.RcodEnd || (st.RcodHold == 0 && st.RcodPos != st.RcodEnd))
+        return cannotWrite(
+            QStringLiteral("カードNo %1 は作業ファイルの範囲外です。").arg(st.RcodPos - 1));
     card.fillRecord(rec, dates);
     classes.fillEntries(rec);
     QString error;
@@ -385,6 +409,9 @@ bool CardRegister::RiderGet(std::int16_t AddRes)
 {
     common::RiderRecord rec;
     QString error;
+    if (AddRes < 2 || AddRes > st.RcodEnd)
+        return cannotRead(
+            QStringLiteral("カードNo %1 は作業ファイルにありません。").arg(AddRes - 1));
     if (!common::readRider(workStore(st).riderFile(), AddRes, rec, &error))
         return cannotRead(error); // the card stays as it was
     st.RcodHold = AddRes;

@@ -4,6 +4,7 @@
 // widget: how an entry line's bib column is stored, how a record date is built from an era date
 // box and given back to one, the stored licence class and the card toolbar's position text.
 #include "entry/store/VekState.h"
+#include "entry/store/WorkStore.h"
 
 #include <QObject>
 #include <QString>
@@ -22,7 +23,6 @@ namespace entry {
 class ClassEntries;
 class EntryCard;
 class ListPane;
-class WorkStore;
 
 namespace card {
 
@@ -49,6 +49,10 @@ QString positionText(std::int16_t pos, std::int16_t end);
 
 } // namespace card
 
+// The record of a checked index lookup (WorkStore::indexedRecord): after a rebuild the operator
+// is told once that the index was damaged, or why it could not be rebuilt.
+std::int16_t tellIndexedRecord(const WorkStore::IndexedRecord &found, QWidget *parent);
+
 class CardRegister : public QObject
 {
     Q_OBJECT
@@ -74,6 +78,10 @@ public:
     // changes neither RcodPos nor CardEdited. False (the operator told, the card as it was) when
     // the record cannot be read.
     bool RiderGet(std::int16_t AddRes);
+    // A record number taken from the working copy's indexes by lookup, checked against the
+    // riders 2..RcodEnd: a damaged index is rebuilt from the working copy and the operator told
+    // once (WorkStore::indexedRecord); 0 for none.
+    std::int16_t indexedRecord(const std::function<std::int16_t(const WorkStore &)> &lookup);
     // Deletes record RcodPos (the caller sets it to the held record): the last record moves into
     // its slot with its index entries, LastRecordNo and RcodEnd go down by one. False (the
     // operator told, the working copy as it was) when a record or the header cannot be read or

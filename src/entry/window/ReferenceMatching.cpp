@@ -148,6 +148,7 @@ bool ReferenceMatching::SanSyoFileLoad()
         platform::msgBox(loaded.damaged, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          QString(), 1, p.window);
     MatchActive = -1;
+    ReferenceLast = loaded.last;
     if (loaded.last > 1)
         showMatchingOn();
     return true;
@@ -179,6 +180,7 @@ void ReferenceMatching::forgetReference()
     MainMenus &m = *p.menus;
     st.VekSanSyoF.clear();
     MatchActive = 0;
+    ReferenceLast = 1;
     p.statusPanel->clear();
     m.tool(MainTool::MatchSuspend)->setEnabled(false);
     m.tool(MainTool::MatchByLicence)->setVisible(false);
@@ -255,8 +257,9 @@ bool ReferenceMatching::enterInField(int index)
 
 void ReferenceMatching::MatchByLicence()
 {
-    const std::int16_t record =
-        reference::findLicence(storeOf(st), p.card->field(field::Licence)->text());
+    const QString licence = p.card->field(field::Licence)->text();
+    const std::int16_t record = referenceRecord(
+        [&licence](const WorkStore &store) { return reference::findLicence(store, licence); });
     if (record > 0)
         RiderFromReference(record);
 }
@@ -276,9 +279,22 @@ void ReferenceMatching::MatchByBib()
     const int cls = ClassEntries::itemData(p.card->List1, p.classes->ClassListIndex);
     const std::int32_t bib =
         reference::storedBibForMatch(p.card->field(field::Bib)->text(), eventLine(event));
-    const std::int16_t record = reference::findBib(storeOf(st), event, cls, bib);
+    const std::int16_t record = referenceRecord([event, cls, bib](const WorkStore &store) {
+        return reference::findBib(store, event, cls, bib);
+    });
     if (record != 0)
         RiderFromReference(record);
+}
+
+std::int16_t
+ReferenceMatching::referenceRecord(const std::function<std::int16_t(const WorkStore &)> &lookup)
+{
+    // A record beyond the reference copy would put a blank rider onto the card.
+    const WorkStore store = storeOf(st);
+    return tellIndexedRecord(
+        store.indexedRecordIn(store.referenceRiderFile(), store.referenceLicenceIndexFile(),
+                              store.referenceClassIndexFile(), ReferenceLast, lookup),
+        p.window);
 }
 
 void ReferenceMatching::RiderFromReference(std::int16_t record)

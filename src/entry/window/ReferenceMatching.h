@@ -18,6 +18,7 @@ namespace entry {
 class ClassEntries;
 class EntryCard;
 class MainMenus;
+class WorkStore;
 
 class ReferenceMatching : public QObject
 {
@@ -37,6 +38,8 @@ public:
     std::int16_t MatchActive = 0;
     // The card field whose Enter matches: 0 the licence, 2 the bib.
     std::int16_t MatchKeyField = 0;
+    // The last record of the reference copy (1: none); its indexes name riders 2..this.
+    std::int16_t ReferenceLast = 1;
     QLabel *ImgSanSyo = nullptr; // the "照合" marker beside the key field
 
     // Menu "照合ファイルを開く(&W)..." and button 14: the file dialog, then the copy is built and
@@ -60,6 +63,9 @@ public:
     // Copies reference rider `record` onto the card; the remarks stay, the held record's index
     // places stay, and a held card turns red and counts as edited.
     void RiderFromReference(std::int16_t record);
+    // A record number from the reference copy's indexes, checked against 2..ReferenceLast (a
+    // damaged index pair is rebuilt from the copy and the operator told).
+    std::int16_t referenceRecord(const std::function<std::int16_t(const WorkStore &)> &lookup);
 
     // Leaving the bib field (the class commit), run before a bib match.
     std::function<void(int index)> leaveField;

@@ -85,6 +85,12 @@ void SearchLists::selectHit(int row)
                                                           QItemSelectionModel::ClearAndSelect);
 }
 
+std::int16_t
+SearchLists::indexedRecord(const std::function<std::int16_t(const WorkStore &)> &lookup)
+{
+    return p.registration->indexedRecord(lookup);
+}
+
 bool SearchLists::loadRider(std::int16_t recordNo)
 {
     return p.registration->RiderGet(recordNo);

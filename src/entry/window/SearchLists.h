@@ -19,6 +19,7 @@ class CardRegister;
 class CardToolbar;
 class EntryCard;
 class ListPane;
+class WorkStore;
 class fomKensaku;
 
 class SearchLists : public QObject
@@ -57,6 +58,8 @@ public:
     void setHitCount(int lines);
     // Selects a line of the search list, which loads its rider (SerchList_Click).
     void selectHit(int row);
+    // A record number from the working copy's indexes, checked (CardRegister::indexedRecord).
+    std::int16_t indexedRecord(const std::function<std::int16_t(const WorkStore &)> &lookup);
     // Loads a rider onto the card (RiderGet); false when it cannot be read.
     bool loadRider(std::int16_t recordNo);
 

@@ -367,10 +367,11 @@ void fomKensaku::SearchByLicence()
                          platform::MsgIcon::None, kTitleLicence, 1, this);
         return;
     }
-    const WorkStore store(host.state().ProgramFolder.chopped(1));
     const QByteArray digits = text.toLatin1();
-    const std::int16_t r = search::findByLicence(
-        store.licenceIndex(), std::string_view(digits.constData(), std::size_t(digits.size())));
+    const std::int16_t r = host.indexedRecord([&digits](const WorkStore &store) {
+        return search::findByLicence(
+            store.licenceIndex(), std::string_view(digits.constData(), std::size_t(digits.size())));
+    });
     if (r > 0)
         listLoadedRider(r);
     else
@@ -379,11 +380,13 @@ void fomKensaku::SearchByLicence()
 
 void fomKensaku::SearchByBib()
 {
-    const WorkStore store(host.state().ProgramFolder.chopped(1));
     const QByteArray bib = txtRiderDt[BibBox]->text().toLatin1();
-    const std::int16_t r =
-        search::findByBib(store.classIndex(), eventCode(), classCode(),
-                          std::string_view(bib.constData(), std::size_t(bib.size())));
+    const std::int32_t event = eventCode();
+    const std::int32_t cls = classCode();
+    const std::int16_t r = host.indexedRecord([&bib, event, cls](const WorkStore &store) {
+        return search::findByBib(store.classIndex(), event, cls,
+                                 std::string_view(bib.constData(), std::size_t(bib.size())));
+    });
     if (r != 0)
         listLoadedRider(r);
     else
