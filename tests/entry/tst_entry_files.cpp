@@ -222,7 +222,7 @@ void TestEntryFiles::saveAndReopenGivesIdenticalRiders()
     QCOMPARE(w.files->openPath(), source);
     QCOMPARE(w.lists->dataListModel->count(), 3);
     QCOMPARE(w.lists->dataListModel->text(2), QStringLiteral("鈴木"));
-    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/3"));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/ 3"));
     QCOMPARE(w.registration->lastRecord(), std::int16_t(4));
     QCOMPARE(w.windowTitle(), QStringLiteral("source"));
     QCOMPARE(riderSlots(riderFile(env)), riderSlots(source));
@@ -913,7 +913,7 @@ void TestEntryFiles::damagedFileOpensSafely()
     }
     QCOMPARE(w.lists->dataListModel->count(), riders);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(riders + 1));
-    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/%1").arg(riders));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/ %1").arg(riders));
     QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
     // The damaged file itself is only read.
     QCOMPARE(filefixture::readAll(damaged), bytes);

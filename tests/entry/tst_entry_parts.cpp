@@ -159,7 +159,7 @@ void TestEntryParts::registrationWithoutWindow()
     QCOMPARE(reg.lastRecord(), std::int16_t(2));
     QCOMPARE(lists.dataListModel->count(), 1);
     QCOMPARE(lists.dataListModel->text(0), QStringLiteral("山田"));
-    QCOMPARE(lists.lblDSLmsg[0]->text(), QStringLiteral("0/1"));
+    QCOMPARE(lists.lblDSLmsg[0]->text(), QStringLiteral(" 0/ 1"));
     QVERIFY(h.field(entry::field::RiderName)->text().isEmpty());
     common::RiderRecord r;
     QVERIFY(common::readRider(store.riderFile(), 2, r));

@@ -172,6 +172,7 @@ private slots:
     void duplicatesKeepTheirEntries();
     void deleteMiddleOfThree();
     void deleteLastAndDeleteQuestion();
+    void dataListCounterAfterLoadMoveAndDelete();
     void eraseAllBibs();
     void toolbarMoves();
     void refusedRegistrationKeepsEdits();
@@ -256,7 +257,7 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(w.lists->dataListModel->count(), 1);
     QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山田"));
     QCOMPARE(w.lists->dataListModel->itemData(0), std::int16_t(2));
-    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/1"));
+    QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral(" 0/ 1"));
     QCOMPARE(w.toolbar->Text1->text(), QStringLiteral("新規ｶｰﾄﾞ"));
     QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
 
@@ -591,6 +592,36 @@ void TestRegister::deleteLastAndDeleteQuestion()
     QCOMPARE(w.lists->serchListModel->count(), 0);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(1));
     QCOMPARE(w.registration->cardPosition(), std::int16_t(1));
+}
+
+void TestRegister::dataListCounterAfterLoadMoveAndDelete()
+{
+    Window win;
+    testsupport::EventFileBuilder b;
+    for (const char *name : {"甲", "乙", "丙", "丁", "戊"})
+        b.rider(QString::fromUtf8(name));
+    QVERIFY(openWorkCopy(win, b));
+    fomVekMan &w = *win.w;
+    QLabel *counter = w.lists->lblDSLmsg[0];
+    // Loaded: "0/" and the riders with their blank.
+    QCOMPARE(counter->text(), QStringLiteral("0/ 5"));
+    // A line chosen in the list, then the next rider by the toolbar: both numbers with blanks.
+    QListView *list = w.lists->DataList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(w.lists->dataListModel->index(0)).center());
+    QCOMPARE(counter->text(), QStringLiteral(" 1/ 5"));
+    clickTool(w, Right);
+    QCOMPARE(w.lists->selectedDataRow(), 2);
+    QCOMPARE(counter->text(), QStringLiteral(" 2/ 5"));
+    // The held rider deleted: four riders left, none selected.
+    win.rec.answer(platform::MsgResult::Ok);
+    clickTool(w, Del);
+    QCOMPARE(w.lists->dataListModel->count(), 4);
+    QCOMPARE(counter->text(), QStringLiteral(" 0/ 4"));
+    // The next selection counts the four.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(w.lists->dataListModel->index(3)).center());
+    QCOMPARE(counter->text(), QStringLiteral(" 4/ 4"));
 }
 
 void TestRegister::eraseAllBibs()

@@ -201,7 +201,7 @@ bool FileCommands::loadEventFile(const QString &path)
         return false;
     }
     st.RcodEnd = st.RcodPos = r.RcodEnd;
-    lists.showDataCounter(0, r.riders);
+    lists.showLoadedCounter(r.riders);
     window->setWindowTitle(common::UserFile(st.OpenEventPath));
     st.WorkFileDirty = 0;
     st.HeaderEdited = 0;

@@ -284,6 +284,7 @@ void CardToolbar::deleteHeldRider()
         if (st.RcodPos > st.RcodEnd)
             st.RcodPos = st.RcodEnd;
         clearListSelections();
+        lists.showDataCounter(lists.selectedDataRow(), st.RcodEnd - 1);
         showNewCardText();
         SetNewCardState(true);
     }
@@ -353,7 +354,7 @@ void CardToolbar::loadDataRow(int row)
     lists.SerchList->selectionModel()->clear();
     dataListGuard_ = false;
     card.Frame1->setEnabled(true);
-    lists.lblDSLmsg[0]->setText(search::dataListCounter(row + 1, st.RcodEnd - 1));
+    lists.showDataCounter(row + 1, st.RcodEnd - 1);
     SetNewCardState(false);
     Text1->setText(lists.lblDSLmsg[0]->text());
 }

@@ -396,7 +396,7 @@ void EntryStartup::recoverWorkCopy(const QString &rider, std::int16_t last)
         recordNos.push_back(r);
     }
     p.lists->dataListModel->append(names, recordNos);
-    p.lists->showDataCounter(0, last - 1);
+    p.lists->showLoadedCounter(last - 1);
 }
 
 void EntryStartup::dropWorkCopy(const QString &rider)

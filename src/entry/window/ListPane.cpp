@@ -1,6 +1,7 @@
 #include "entry/window/ListPane.h"
 
 #include "entry/store/RecordList.h"
+#include "entry/store/SearchKeys.h"
 #include "entry/window/DesignLayout.h"
 #include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
@@ -162,7 +163,12 @@ void ListPane::clear()
 
 void ListPane::showDataCounter(int row, int riders)
 {
-    lblDSLmsg[0]->setText(QString::number(row) + QLatin1Char('/') + QString::number(riders));
+    lblDSLmsg[0]->setText(search::dataListCounter(row, riders));
+}
+
+void ListPane::showLoadedCounter(int riders)
+{
+    lblDSLmsg[0]->setText(QStringLiteral("0/") + search::blankNumber(riders));
 }
 
 int ListPane::selectedDataRow() const

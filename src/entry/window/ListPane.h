@@ -38,8 +38,12 @@ public:
 
     // Both lists and their counters emptied.
     void clear();
-    // The data list's counter: "row/riders" (row 0: nothing selected).
+    // The data list's counter after a selection: the row and the riders, each with a leading
+    // blank (" 3/ 20"; row 0: nothing selected).
     void showDataCounter(int row, int riders);
+    // The data list's counter after a file was loaded: "0/" and the riders with a leading blank
+    // ("0/ 20").
+    void showLoadedCounter(int riders);
     // The row selected in the data list, counting from 1; 0 when none is selected.
     int selectedDataRow() const;
     // The selections of both lists cleared.
