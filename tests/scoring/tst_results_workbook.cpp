@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace scoring::results;
@@ -87,6 +88,7 @@ private slots:
     void savedWorkbookOfTwoClasses();
     void transferWorkbookOfTwoClasses();
     void failuresAreReported();
+    void transferFolderGoesWhenNoProgramOpensIt();
 };
 
 void TestResultWorkbook::tableRowsOfOneRider()
@@ -453,3 +455,31 @@ void TestResultWorkbook::failuresAreReported()
 
 QTEST_MAIN(TestResultWorkbook)
 #include "tst_results_workbook.moc"
+
+void TestResultWorkbook::transferFolderGoesWhenNoProgramOpensIt()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    // The system's temporary folder, where the transfer makes a folder of its own.
+    const QString temp = env.file("tmp");
+    const testsupport::TempFolderAt tempFolder(temp);
+    QCOMPARE(QDir::tempPath(), temp);
+    Recorder rec;
+    WorkbookHooks hooks = rec.hooks(env);
+    hooks.transferFolder.clear();
+
+    // Opened: the folder stays for the spreadsheet program.
+    const QString written = ResultExcelMake(m.source(), QString(), hooks);
+    QVERIFY(written.startsWith(temp + QStringLiteral("/Pk98Result-")));
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(testsupport::entriesIn(temp).size(), 1);
+    QVERIFY(QDir(QFileInfo(written).absolutePath()).removeRecursively());
+
+    // No program opens it: the operator is told and nothing is left behind.
+    rec.openResult = false;
+    QCOMPARE(ResultExcelMake(m.source(), QString(), hooks), QString());
+    QCOMPARE(rec.opened.size(), 2);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(testsupport::entriesIn(temp), QStringList());
+}

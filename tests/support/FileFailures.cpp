@@ -1,6 +1,7 @@
 #include "FileFailures.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace testsupport {
 
@@ -27,6 +28,21 @@ QStringList entriesIn(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TempFolderAt::TempFolderAt(const QString &folder)
+    : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    QDir().mkpath(folder);
+    qputenv("TMPDIR", QFile::encodeName(folder));
+}
+
+TempFolderAt::~TempFolderAt()
+{
+    if (had_)
+        qputenv("TMPDIR", old_);
+    else
+        qunsetenv("TMPDIR");
 }
 
 } // namespace testsupport

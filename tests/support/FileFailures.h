@@ -1,6 +1,8 @@
 #pragma once
 // Real write failures for tests, without root: a lowered file-size limit makes every write past
 // it fail as on a full disk. And the entries of a folder, to see that no temporary file is left.
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <signal.h>
@@ -26,5 +28,21 @@ private:
 
 // Names of the entries of a folder, hidden ones included, sorted.
 QStringList entriesIn(const QString &folder);
+
+// Makes a folder (created when missing) the system's temporary folder (QDir::tempPath(), through
+// TMPDIR) for its lifetime, to see what a program leaves there; the old value comes back at the
+// end.
+class TempFolderAt
+{
+public:
+    explicit TempFolderAt(const QString &folder);
+    ~TempFolderAt();
+    TempFolderAt(const TempFolderAt &) = delete;
+    TempFolderAt &operator=(const TempFolderAt &) = delete;
+
+private:
+    QByteArray old_;
+    bool had_ = false;
+};
 
 } // namespace testsupport

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -305,8 +306,18 @@ QString ResultExcelMake(const ResultSource &src, const QString &path, const Work
                 failure = saveWorkbook(written, bytes);
         }
     }
+    // A transfer's folder of its own serves only the spreadsheet program: when the workbook is
+    // not written or no program opens it, the folder goes.
+    const bool ownFolder = transfer && hooks.transferFolder.isEmpty() && !written.isEmpty();
+    auto dropOwnFolder = [&] {
+        if (!ownFolder)
+            return;
+        QFile::remove(written);
+        QDir().rmdir(QFileInfo(written).absolutePath());
+    };
     QCoreApplication::processEvents();
     if (failure) {
+        dropOwnFolder();
         reportFailure(failure, src.eventPath, parent);
         enableMain(true);
         return QString();
@@ -320,8 +331,13 @@ QString ResultExcelMake(const ResultSource &src, const QString &path, const Work
                                 QStringLiteral("PK98 作成完了"), 1,
                                 parent) == platform::MsgResult::Yes;
     }
-    if (open && !openInDesktop(hooks, written))
+    if (open && !openInDesktop(hooks, written)) {
         reportFailure(Failure{kErrCannotStart, QString(), written}, src.eventPath, parent);
+        if (ownFolder) {
+            dropOwnFolder();
+            written.clear();
+        }
+    }
     enableMain(true);
     return written;
 }

@@ -14,7 +14,9 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -440,15 +442,24 @@ void fomCSVtoExl::exportWorkbook()
         path = QDir(folder).filePath(name + QStringLiteral(".xlsx"));
         ok = !folder.isEmpty() && common::workbook::writeWorkbook(path, sheets, 0, &error);
         if (!ok)
-            QFile::remove(path);
+            dropHandedWorkbook(path);
     }
     closeBusy();
     if (!ok) {
         report(QStringLiteral("ワークブックを作成できません。\r") + error, true);
         return;
     }
-    if (!openWithDesktop || !openWithDesktop(path))
+    if (!openWithDesktop || !openWithDesktop(path)) {
+        // Nobody will read it: the workbook and its folder go.
+        dropHandedWorkbook(path);
         report(QStringLiteral("エクセルを起動する事が出来ません 表計算ソフトが必要です"), true);
+    }
+}
+
+void fomCSVtoExl::dropHandedWorkbook(const QString &path)
+{
+    QFile::remove(path);
+    QDir().rmdir(QFileInfo(path).absolutePath()); // only when nothing else is in it
 }
 
 } // namespace tabulo

@@ -56,7 +56,8 @@ public:
     // Opens a file with the desktop's default application; false when that failed.
     std::function<bool(const QString &path)> openWithDesktop;
     // Folder of the workbook handed to the spreadsheet application (default: a new folder in
-    // the system's temporary folder).
+    // the system's temporary folder). When the workbook cannot be written or opened it is
+    // removed, and the folder with it when nothing else is in it.
     std::function<QString()> workbookFolder;
 
     // --- commands
@@ -77,6 +78,8 @@ protected:
 
 private:
     void build();
+    // Removes a workbook that no program will read, and its folder when that is left empty.
+    static void dropHandedWorkbook(const QString &path);
     void buildFileFrame(QWidget *central);
     void buildTargetFrame(QWidget *central);
     void Form_Load();

@@ -2,6 +2,7 @@
 // read back (the database table, the text file's bytes, the workbook's sheet XML), and the
 // window driven through its own controls and dialogs.
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "XlsxReader.h"
@@ -172,6 +173,7 @@ private slots:
     void workbookPerClass();
     void windowLoadsAndExports();
     void failingWorkbookClosesTheBusyWindow();
+    void workbookFolderGoesWhenNoProgramOpensIt();
     void busyWindowWithProgress();
 };
 
@@ -597,6 +599,43 @@ void TestTabulo::failingWorkbookClosesTheBusyWindow()
     QVERIFY(w.busyWindow() == nullptr);
     QVERIFY(w.Command2->isEnabled());
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("no/such/folder/meet.xlsx"))));
+}
+
+void TestTabulo::workbookFolderGoesWhenNoProgramOpensIt()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeMasters(env);
+    const QString path = writeMeeting(env);
+    // The system's temporary folder, where the workbook gets a folder of its own.
+    const QString temp = env.file(QStringLiteral("tmp"));
+    const testsupport::TempFolderAt tempFolder(temp);
+    QCOMPARE(QDir::tempPath(), temp);
+    fomCSVtoExl w;
+    QStringList opened;
+    bool opens = true;
+    w.openWithDesktop = [&opened, &opens](const QString &file) {
+        opened << file;
+        return opens;
+    };
+    w.show();
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    w.LoadEntryFile(path);
+    QTest::mouseClick(w.optExltoTxt[1], Qt::LeftButton);
+    // Opened: the folder stays for the spreadsheet program.
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened.last().startsWith(temp + QStringLiteral("/Tabulo-")));
+    QVERIFY(xlsx::read(opened.last()).ok);
+    QVERIFY(QDir(QFileInfo(opened.last()).absolutePath()).removeRecursively());
+    // No program opens it: the operator is told and nothing is left behind.
+    opens = false;
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("エクセルを起動する事が出来ません 表計算ソフトが必要です"));
+    QCOMPARE(testsupport::entriesIn(temp), QStringList());
 }
 
 void TestTabulo::busyWindowWithProgress()
