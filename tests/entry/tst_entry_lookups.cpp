@@ -52,11 +52,15 @@ struct Window
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     std::unique_ptr<fomVekMan> w;
-    Window()
+    // dictionary: a dictionary file to copy into the program folder instead of the small one.
+    explicit Window(const QString &dictionary = QString())
     {
         entryfixture::writeMasters(env);
-        adrolatest::writeDictionary(env.file(QStringLiteral("PostZip1.Dic")),
-                                    adrolatest::smallDictionary());
+        if (dictionary.isEmpty())
+            adrolatest::writeDictionary(env.file(QStringLiteral("PostZip1.Dic")),
+                                        adrolatest::smallDictionary());
+        else
+            QFile::copy(dictionary, env.file(QStringLiteral("PostZip1.Dic")));
         w = std::make_unique<fomVekMan>();
         if (!w->Form_Load())
             qWarning("start-up failed");
@@ -148,6 +152,7 @@ private slots:
     void lookupMarksAHeldCard();
     void prefectureButton();
     void addressLineKeys();
+    void sampleDictionaryServesTheCard();
     void pictures();
 };
 
@@ -682,6 +687,44 @@ void TestEntryLookups::addressLineKeys()
     QTest::keyClick(address, Qt::Key_Down);
     QVERIFY(t.field(field::Address2)->hasFocus());
     QCOMPARE(t.post()->displayText(), QStringLiteral("   -    "));
+    QCOMPARE(t.boxes.count(), 0);
+}
+
+void TestEntryLookups::sampleDictionaryServesTheCard()
+{
+    // The dictionary shipped in samples/, in the program folder as the sample copy has it.
+    const QString shipped =
+        qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples/PostZip1.Dic");
+    QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
+    Window t(shipped);
+    // A postal code: the address and the prefecture.
+    t.typePostal(QStringLiteral("3213597"));
+    QTest::keyClick(t.post(), Qt::Key_Return);
+    QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("芳賀郡茂木町桧山"));
+    QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("栃木県"));
+    // Addresses typed in other numerals than the dictionary holds them (kanji or half-width
+    // digits for its full-width digits), a district alone, and a block number the dictionary
+    // does not hold, which stays at the end of the line.
+    struct Case
+    {
+        const char *typed, *postal, *address;
+    };
+    const Case cases[] = {
+        {"帯広市西二条南", "080-0012", "帯広市西２条南"},
+        {"帯広市西2条南", "080-0012", "帯広市西２条南"},
+        {"西三条十二丁目", "070-0812", "旭川市西三条十二丁目"},
+        {"旭川市西四条二十三丁目8", "070-0823", "旭川市西四条二十三丁目8"},
+    };
+    for (const Case &c : cases) {
+        t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+        QLineEdit *address = t.field(field::Address1);
+        address->setFocus();
+        testsupport::typeText(address, QString::fromUtf8(c.typed));
+        QTest::keyClick(address, Qt::Key_Return);
+        QCOMPARE(t.post()->displayText(), QString::fromUtf8(c.postal));
+        QCOMPARE(address->text(), QString::fromUtf8(c.address));
+        QCOMPARE(t.field(field::Prefecture)->text(), QStringLiteral("北海道"));
+    }
     QCOMPARE(t.boxes.count(), 0);
 }
 

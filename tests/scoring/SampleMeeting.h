@@ -1,15 +1,29 @@
 #pragma once
 // The sample meeting shipped in samples/: a small event file set up for scoring, with three
-// classes, a few riders and some laps already scored, and the event and class masters it needs.
+// classes, a few riders and some laps already scored, the event and class masters it needs, and
+// a small postal dictionary for the entry card's postal lookup.
+#include <QList>
 #include <QString>
+
+namespace adrolatest {
+struct DicRow;
+}
 
 namespace samples {
 
 // File name of the sample event file inside its folder VekData/.
 inline constexpr const char *kSampleEventFile = "VekData/Sample.vek";
 
-// Writes OZR.FIL, OzrClass.F01 and VekData/Sample.vek into folder. False when a file could not
-// be written.
+// File name of the sample postal dictionary in the folder (the entry program's program folder).
+inline constexpr const char *kSampleDictionary = "PostZip1.Dic";
+
+// Writes OZR.FIL, OzrClass.F01, VekData/Sample.vek and the postal dictionary into folder. False
+// when a file could not be written.
 bool writeSampleMeeting(const QString &folder);
+
+// The rows of the sample postal dictionary, and the dictionary written into folder (an SQLite
+// file with the table PostZip, replacing any file of that name).
+QList<adrolatest::DicRow> sampleDictionaryRows();
+bool writeSampleDictionary(const QString &folder);
 
 } // namespace samples

@@ -1,5 +1,5 @@
-// The sample meeting in samples/: made by the generator, byte for byte, and opened by the
-// scoring program's main window.
+// The sample meeting in samples/: made by the generator (the meeting byte for byte, the postal
+// dictionary row for row), and opened by the scoring program's main window.
 #include "SampleMeeting.h"
 #include "TestSupport.h"
 
@@ -12,6 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,36 @@ QByteArray bytesOf(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Every row of a postal dictionary's table PostZip, its fields joined by "|", in ID order; the
+// table's field names first.
+QStringList dictionaryRows(const QString &path)
+{
+    QStringList out;
+    const QString name = QStringLiteral("sample-reader");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT * FROM PostZip ORDER BY ID"), db);
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields << q.record().fieldName(i);
+            out << fields.join(u'|');
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << (q.value(i).isNull() ? QStringLiteral("(null)")
+                                                   : q.value(i).toString());
+                out << values.join(u'|');
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
 } // namespace
 
 void TstScoringSample::generatorMakesTheShippedFiles()
@@ -50,6 +83,15 @@ void TstScoringSample::generatorMakesTheShippedFiles()
         QVERIFY2(made == bytesOf(samplesFolder() + "/" + name),
                  qPrintable(name + " differs from samples/; run trial_make_sample samples"));
     }
+    // The postal dictionary holds the same rows as the generator's (its bytes depend on the
+    // SQLite library that wrote it).
+    const QStringList shipped = dictionaryRows(samplesFolder() + "/" + samples::kSampleDictionary);
+    QCOMPARE(shipped.value(0),
+             QStringLiteral("ID|PostNo|Address|CityBanti|KenName|CityName|BantiName|BantiName2|"
+                            "CityLeng|ComPanyName"));
+    QVERIFY(shipped.size() > 30);
+    QVERIFY2(shipped == dictionaryRows(dir.path() + "/" + samples::kSampleDictionary),
+             "PostZip1.Dic differs from samples/; run trial_make_sample samples");
     // The masters hold the code-0 line first, as the entry program writes them.
     QCOMPARE(bytesOf(samplesFolder() + "/OZR.FIL"),
              testsupport::cp932("0,#FALSE#,\"(なし)\"\r\n1,#TRUE#,\"全日本選手権\"\r\n"
