@@ -4,10 +4,10 @@
 #include "labels/LabelSheet.h"
 #include "labels/frmStikka03.h"
 #include "labels/mdlVek98_Prn.h"
+#include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/print/PrintTarget.h"
 
-#include <QFileDialog>
 #include <QPdfWriter>
 #include <QProgressBar>
 
@@ -44,11 +44,10 @@ LabelPrintCommand::openTarget(const LabelLayout &layout, QString *error)
 {
     if (mdl_.hasPrinter())
         return platform::print::PrinterTarget::open(mdl_.currentPrinter, error);
-    QFileDialog dialog(window_, QStringLiteral("ラベルをPDFファイルに保存"),
-                       mdl_.LblProgramFolder + QStringLiteral("Label.pdf"),
-                       QStringLiteral("PDFファイル (*.pdf)"));
+    platform::FileDialog dialog(window_, QStringLiteral("ラベルをPDFファイルに保存"),
+                                mdl_.LblProgramFolder + QStringLiteral("Label.pdf"),
+                                QStringLiteral("PDFファイル (*.pdf)"));
     dialog.setObjectName(QStringLiteral("PdfDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));

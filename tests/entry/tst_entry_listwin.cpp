@@ -19,6 +19,7 @@
 #include "entry/window/EntryCard.h"
 #include "entry/window/MainMenus.h"
 #include "entry/window/fomVekMan.h"
+#include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/print/PrintTarget.h"
 #include "platform/print/PrinterChoice.h"
@@ -326,10 +327,28 @@ private slots:
         fomVekPrint &w = *p.w;
         w.openPrintTarget = nullptr;
         QCOMPARE(w.currentPrinter(), platform::print::kPdfFilePrinter);
-        filefixture::DialogSeen seen;
-        filefixture::answerFileDialog(p.env.file("chosen.pdf"), &seen);
+        // The suite's dialog: a name in a missing folder is refused and the dialog stays; a name
+        // without ".pdf" gets it.
+        MsgBoxRecorder boxes;
+        const QString missing = p.env.file("missing/x.pdf");
+        bool suiteDialog = false, stayed = false;
+        QString title;
+        testsupport::onFileDialog([&](QFileDialog *dlg) {
+            suiteDialog = qobject_cast<platform::FileDialog *>(dlg) != nullptr;
+            title = dlg->windowTitle();
+            shoot(dlg, QStringLiteral("pdf_dialog"));
+            // Typed into the name box and Save pressed, as the operator does.
+            stayed = testsupport::typeIntoFileDialog(dlg, missing);
+            testsupport::typeIntoFileDialog(dlg, p.env.file("chosen"));
+        });
         click(w.Command1[2]);
-        QCOMPARE(seen.shown, 1);
+        QVERIFY(suiteDialog);
+        QCOMPARE(title, QStringLiteral("PDFファイルに印刷"));
+        QVERIFY(stayed);
+        QVERIFY2(boxes.count() >= 1 &&
+                     boxes.boxes().first().text.startsWith(p.env.file("missing") + "\r"),
+                 qPrintable(boxes.count() ? boxes.boxes().first().text : QString()));
+        QVERIFY(!QFileInfo::exists(p.env.file("missing")));
         QCOMPARE(testsupport::pdfPageCount(p.env.file("chosen.pdf")), 5);
     }
 

@@ -2,6 +2,7 @@
 // (millimetres from the page's corner, as pdftotext -bbox gives them in points), the start cell,
 // the class line, and the refusals of sheets that cannot be printed. Runs go through the main
 // window: toolbar button 3, the print dialog, and the PDF file dialog (no printer is installed).
+#include "FileDialogDriver.h"
 #include "FitCheck.h"
 #include "PdfProbe.h"
 #include "StikkaFixture.h"
@@ -11,6 +12,7 @@
 #include "labels/frmStikka03.h"
 #include "platform/print/PrintTarget.h"
 
+#include "platform/FileDialog.h"
 #include "platform/Grid.h"
 
 #include <QCheckBox>
@@ -96,6 +98,39 @@ class TestStikkaPrint : public QObject
     Q_OBJECT
 
 private slots:
+    void pdfDialogRefusesMissingFolder()
+    {
+        // The suite's save dialog: a name in a missing folder is refused and the dialog stays;
+        // a name without ".pdf" gets it.
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, 1);
+        env.writeFile(QStringLiteral("Label01.txt"), singleSheet2x4());
+        auto w = stikkafixture::start(env);
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton); // 全て選択
+        const QString missing = env.file(QStringLiteral("missing/x.pdf"));
+        bool suiteDialog = false, stayed = false;
+        QString title;
+        stikkafixture::whenModal<frmStikka03>([&](frmStikka03 *d) {
+            testsupport::onFileDialog([&](QFileDialog *dlg) {
+                suiteDialog = qobject_cast<platform::FileDialog *>(dlg) != nullptr;
+                title = dlg->windowTitle();
+                // Typed into the name box and Save pressed, as the operator does.
+                stayed = testsupport::typeIntoFileDialog(dlg, missing);
+                testsupport::typeIntoFileDialog(dlg, env.file(QStringLiteral("named")));
+            });
+            QTest::mouseClick(d->cmdItem[2], Qt::LeftButton);
+        });
+        w->Toolbar1_ButtonClick(3);
+        QVERIFY(suiteDialog);
+        QCOMPARE(title, QStringLiteral("ラベルをPDFファイルに保存"));
+        QVERIFY(stayed);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith(env.file(QStringLiteral("missing")) + "\r"));
+        QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("missing"))));
+        QCOMPARE(testsupport::pdfPageCount(env.file(QStringLiteral("named.pdf"))), 1);
+    }
+
     void singleSheetTwoPages()
     {
         testsupport::TestEnv env;

@@ -1,8 +1,8 @@
 #include "PrinterChoice.h"
 
 #include "PrintJob.h"
+#include "platform/FileDialog.h"
 
-#include <QFileDialog>
 #include <QPdfWriter>
 
 namespace platform::print {
@@ -61,8 +61,13 @@ std::unique_ptr<PrintTarget> openPrintTarget(const QString &printer,
 
 QString choosePdfFileDialog(QWidget *parent, const QString &offered)
 {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"),
-                                                offered, QStringLiteral("PDF (*.pdf)"));
+    FileDialog dialog(parent, QStringLiteral("PDFファイルに印刷"), offered,
+                      QStringLiteral("PDF (*.pdf)"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString path = dialog.selectedFiles().constFirst();
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     return path;
