@@ -63,15 +63,20 @@ struct Run
     bool withClass = true;
 };
 
-// Prints the ticked rows through the print dialog into pdf.
-void printThroughDialog(frmStikka01 &w, const QString &pdf, const Run &run)
+// Prints the ticked rows through the print dialog into pdf; answer, when given, answers the
+// PDF file dialog instead.
+void printThroughDialog(frmStikka01 &w, const QString &pdf, const Run &run,
+                        const std::function<void(QFileDialog *)> &answer = {})
 {
-    stikkafixture::whenModal<frmStikka03>([pdf, run](frmStikka03 *d) {
+    stikkafixture::whenModal<frmStikka03>([pdf, run, answer](frmStikka03 *d) {
         const int n = (run.startRow - 1) * d->diagram->across() + run.startCol;
         QTest::mouseClick(d->diagram, Qt::LeftButton, {}, d->diagram->cellRect(n).center());
         if (!run.withClass)
             d->Check1->setChecked(false);
-        stikkafixture::answerFileDialog(pdf);
+        if (answer)
+            testsupport::onFileDialog(answer);
+        else
+            stikkafixture::answerFileDialog(pdf);
         QTest::mouseClick(d->cmdItem[2], Qt::LeftButton);
     });
     w.Toolbar1_ButtonClick(3);
@@ -98,39 +103,6 @@ class TestStikkaPrint : public QObject
     Q_OBJECT
 
 private slots:
-    void pdfDialogRefusesMissingFolder()
-    {
-        // The suite's save dialog: a name in a missing folder is refused and the dialog stays;
-        // a name without ".pdf" gets it.
-        testsupport::TestEnv env;
-        testsupport::MsgBoxRecorder boxes;
-        writeMeeting(env, 1);
-        env.writeFile(QStringLiteral("Label01.txt"), singleSheet2x4());
-        auto w = stikkafixture::start(env);
-        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton); // 全て選択
-        const QString missing = env.file(QStringLiteral("missing/x.pdf"));
-        bool suiteDialog = false, stayed = false;
-        QString title;
-        stikkafixture::whenModal<frmStikka03>([&](frmStikka03 *d) {
-            testsupport::onFileDialog([&](QFileDialog *dlg) {
-                suiteDialog = qobject_cast<platform::FileDialog *>(dlg) != nullptr;
-                title = dlg->windowTitle();
-                // Typed into the name box and Save pressed, as the operator does.
-                stayed = testsupport::typeIntoFileDialog(dlg, missing);
-                testsupport::typeIntoFileDialog(dlg, env.file(QStringLiteral("named")));
-            });
-            QTest::mouseClick(d->cmdItem[2], Qt::LeftButton);
-        });
-        w->Toolbar1_ButtonClick(3);
-        QVERIFY(suiteDialog);
-        QCOMPARE(title, QStringLiteral("ラベルをPDFファイルに保存"));
-        QVERIFY(stayed);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY(boxes.last().text.startsWith(env.file(QStringLiteral("missing")) + "\r"));
-        QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("missing"))));
-        QCOMPARE(testsupport::pdfPageCount(env.file(QStringLiteral("named.pdf"))), 1);
-    }
-
     void singleSheetTwoPages()
     {
         testsupport::TestEnv env;
@@ -141,8 +113,23 @@ private slots:
         QCOMPARE(w->DataSelectCnt, 9);
         QTest::mouseClick(w->cmdItem[1], Qt::LeftButton); // 全て選択
         const QString pdf = env.file(QStringLiteral("labels.pdf"));
-        printThroughDialog(*w, pdf, Run{});
-        QCOMPARE(boxes.count(), 0);
+        // The suite's save dialog: a name in a missing folder is refused and the dialog stays; a
+        // name without ".pdf" gets it.
+        const QString missing = env.file(QStringLiteral("missing"));
+        bool suiteDialog = false, stayed = false;
+        QString title;
+        printThroughDialog(*w, pdf, Run{}, [&](QFileDialog *dlg) {
+            suiteDialog = qobject_cast<platform::FileDialog *>(dlg) != nullptr;
+            title = dlg->windowTitle();
+            stayed = testsupport::typeIntoFileDialog(dlg, missing + QStringLiteral("/x.pdf"));
+            testsupport::typeIntoFileDialog(dlg, env.file(QStringLiteral("labels")));
+        });
+        QVERIFY(suiteDialog);
+        QCOMPARE(title, QStringLiteral("ラベルをPDFファイルに保存"));
+        QVERIFY(stayed);
+        QCOMPARE(boxes.count(), 1); // the missing folder only
+        QVERIFY(boxes.last().text.startsWith(missing + QStringLiteral("\r")));
+        QVERIFY(!QFileInfo::exists(missing));
         stikkafixture::keep(pdf, QStringLiteral("labels_2x4.pdf"));
         QCOMPARE(testsupport::pdfPageCount(pdf), 2);
         const auto words = testsupport::pdfWords(pdf);
