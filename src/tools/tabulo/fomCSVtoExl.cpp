@@ -5,6 +5,7 @@
 
 #include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
+#include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
@@ -217,7 +218,7 @@ void fomCSVtoExl::cmbSyumoku_Click()
 
 bool fomCSVtoExl::ChooseEntryFile()
 {
-    QFileDialog dialog(this, QStringLiteral("既存のﾌｧｲﾙを開く"));
+    platform::FileDialog dialog(this, QStringLiteral("既存のﾌｧｲﾙを開く"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Vek98ファイル (*.vek)"));
@@ -321,7 +322,7 @@ int fomCSVtoExl::spaceMode() const
 
 QString fomCSVtoExl::saveDialog(const QString &filter, const QString &suffix)
 {
-    QFileDialog dialog(this, QStringLiteral("ファイルを保存する"));
+    platform::FileDialog dialog(this, QStringLiteral("ファイルを保存する"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
