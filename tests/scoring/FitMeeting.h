@@ -1,0 +1,68 @@
+#pragma once
+// The meeting the fit checks of the scoring main window load, and the controls its layout puts
+// over each other.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
+
+#include "scoring/CompetitionState.h"
+
+#include <QString>
+
+namespace fitmeeting {
+
+// Six classes with long names; class 1 has riders with two laps, two of them tied in lap 1, and
+// a time penalty of three digits. Writes the event and class masters too.
+inline QString writeFullMeeting(const testsupport::TestEnv &env)
+{
+    env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
+                                                "5,#TRUE#,\"地方選手権\"\r\n"));
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"
+                                                     "3,#TRUE#,\"IB\"\r\n"
+                                                     "4,#TRUE#,\"NA\"\r\n"
+                                                     "5,#TRUE#,\"NB\"\r\n"
+                                                     "6,#TRUE#,\"レディース\"\r\n"));
+    testsupport::EventFileBuilder b;
+    b.event(5);
+    for (int s = 0; s < 6; ++s)
+        b.slot(s, s + 1, s == 1 ? 3 : 4, s == 1 ? 10 : 15);
+    b.rider("山田 一郎").inClass(1, 12).lap(1, "000110000000000").lap(2, "000000000000000");
+    b.rider("鈴木 二郎").inClass(1, 3).lap(1, "001010000000000").lap(2, "000001000000000");
+    b.rider("佐藤 三郎").inClass(1, 105).lap(1, "023500000000000");
+    b.rider("高橋 五郎").inClass(1, 7);
+    b.rider("伊藤 六郎").inClass(2, 21).lap(1, "0000000000");
+    b.rider("渡辺 七郎").inClass(3, 30);
+    b.rider("中村 八郎").inClass(4, 31);
+    b.rider("小林 九郎").inClass(5, 32);
+    b.rider("加藤 十郎").inClass(6, 33);
+    return b.write(env.file("VekData/Fit.vek"));
+}
+
+// The layout puts these over each other: the 24 lap rankings and the six class lists each in
+// one place (one of each in front), the receive box behind Frame2, the penalty boxes' frame over
+// the last rider box and the card's top edge, the totals line over the card's bottom edge, and
+// the card-error panel, the progress bar and the banner over whatever lies beneath them.
+inline testsupport::FitOptions mainWindowFit()
+{
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Frame2", "txtRecept"},    {"picCardErrMsg", "*"},
+                        {"frmAutoLood", "*"},       {"ProgressBar1", "*"},
+                        {"Frame1", "txtRider4"},    {"Frame1", "MSFlexGrid1"},
+                        {"MSFlexGrid1", "flxTotal"}};
+    for (int i = 0; i < scoring::kLapLists; ++i)
+        for (int j = i + 1; j < scoring::kLapLists; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxRiderShow%1").arg(i), QStringLiteral("flxRiderShow%1").arg(j)});
+    for (int i = 0; i < scoring::kClassSlots; ++i) {
+        // The count label's bottom edge lies 15 twips into the class lists' top edge.
+        fit.allowOverlap.append(
+            {QStringLiteral("lblRiderMax"), QStringLiteral("flxTryShow%1").arg(i)});
+        for (int j = i + 1; j < scoring::kClassSlots; ++j)
+            fit.allowOverlap.append(
+                {QStringLiteral("flxTryShow%1").arg(i), QStringLiteral("flxTryShow%1").arg(j)});
+    }
+    return fit;
+}
+
+} // namespace fitmeeting
