@@ -2,8 +2,8 @@
 // once per screen size, see trial_add_screen_test): with no size stored it takes a size whose
 // window fits the work area, stores it, and opens maximised where the window is nearly as wide as
 // the screen.
+#include "EntryFitMeeting.h"
 #include "EntryFixture.h"
-#include "EventFileBuilder.h"
 #include "FileFixture.h"
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
@@ -17,6 +17,8 @@
 #include <QTest>
 
 using entry::fomVekMan;
+using entryfitmeeting::entryWindowFit;
+using entryfitmeeting::writeMeeting;
 
 namespace {
 
@@ -33,36 +35,6 @@ const FirstStart kFirstStarts[] = {
     {{1280, 1024}, 2, false}, // size 5 (1430 px) and size 3 (1287 px) are too wide
     {{1366, 768}, 5, false},  {{1920, 1080}, 5, false},
 };
-
-// A rider with three entries, the longest class name among them and a three-digit bib.
-QString writeMeeting(const testsupport::TestEnv &env)
-{
-    testsupport::EventFileBuilder b;
-    b.notSetUp().event(2);
-    b.rider(QStringLiteral("山田 一郎"))
-        .entry(203, 105)
-        .entry(201, 7)
-        .entry(101, 1012)
-        .licence(QStringLiteral("012345"))
-        .club(QStringLiteral("トライアルクラブ東京"))
-        .machine(QStringLiteral("ホンダ"));
-    b.rider(QStringLiteral("鈴木 二郎")).entry(201, 8).licence(QStringLiteral("000077"));
-    return b.write(env.file(QStringLiteral("VEKDATA/fit.vek")));
-}
-
-// Where the layout puts controls over each other on purpose: the card frame over the list pane's
-// right edge, the column heading over the top of the entry lines, the footnote's legend over its
-// red sample. The date box lays its number boxes one pixel down at its own height, and clips them.
-testsupport::FitOptions entryWindowFit()
-{
-    testsupport::FitOptions fit;
-    fit.allowOverlap = {{"Frame1", "FraDataList"},
-                        {"lblEntryHeading", "List2"},
-                        {"lblNoteLegend", "lblNoteSample"}};
-    fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
-    fit.editTextWidth = false;
-    return fit;
-}
 
 } // namespace
 

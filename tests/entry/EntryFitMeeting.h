@@ -1,0 +1,44 @@
+#pragma once
+// The meeting the fit checks of the entry window load, and the controls its layout puts over
+// each other.
+#include "EventFileBuilder.h"
+#include "FitCheck.h"
+#include "TestSupport.h"
+
+#include <QString>
+
+namespace entryfitmeeting {
+
+// A rider with three entries, the longest class name among them and a three-digit bib.
+inline QString writeMeeting(const testsupport::TestEnv &env)
+{
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(2);
+    b.rider(QStringLiteral("山田 一郎"))
+        .entry(203, 105)
+        .entry(201, 7)
+        .entry(101, 1012)
+        .licence(QStringLiteral("012345"))
+        .club(QStringLiteral("トライアルクラブ東京"))
+        .machine(QStringLiteral("ホンダ"));
+    b.rider(QStringLiteral("鈴木 二郎")).entry(201, 8).licence(QStringLiteral("000077"));
+    return b.write(env.file(QStringLiteral("VEKDATA/fit.vek")));
+}
+
+// Where the layout puts controls over each other on purpose: the card frame over the list pane's
+// right edge (it starts 400 twips × the scale inside the pane), the column heading over the top
+// of the entry lines (30 twips), the footnote's legend over its red sample (15 twips). The date
+// box lays its number boxes one pixel down at its own height, and clips them.
+inline testsupport::FitOptions entryWindowFit()
+{
+    testsupport::FitOptions fit;
+    fit.allowOverlap = {{"Frame1", "FraDataList"},
+                        {"lblEntryHeading", "List2"},
+                        {"lblNoteLegend", "lblNoteSample"}};
+    fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
+    // Data fields may hold more than they show; their height still counts.
+    fit.editTextWidth = false;
+    return fit;
+}
+
+} // namespace entryfitmeeting
