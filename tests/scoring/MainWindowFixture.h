@@ -90,6 +90,13 @@ inline void writeMasters(const testsupport::TestEnv &env)
                                                      "2,#TRUE#,\"IB\"\r\n"));
 }
 
+// The masters of writeMasters and the meeting of writeFinishedMeeting; returns the meeting's path.
+inline QString writeMastersAndFinishedMeeting(const testsupport::TestEnv &env)
+{
+    writeMasters(env);
+    return writeFinishedMeeting(env);
+}
+
 // A card of class slot 0 for a stored bib and lap, one mark per section: "0".."5" punch that
 // position, "?" punches positions 1 and 2 (two marks), any other character is written into the
 // section's first position as a correction would.

@@ -46,8 +46,7 @@ struct StartedMeeting
 {
     StartedMeeting()
     {
-        mainwindowfixture::writeMasters(t.env);
-        path = mainwindowfixture::writeFinishedMeeting(t.env);
+        path = mainwindowfixture::writeMastersAndFinishedMeeting(t.env);
         started = t.start(path);
     }
     mainwindowfixture::MainWindowTest t;
@@ -75,8 +74,7 @@ private slots:
 void TestResultWindow::resultFileThroughTheToolbar()
 {
     mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
+    const QString path = mainwindowfixture::writeMastersAndFinishedMeeting(t.env);
     QVERIFY(t.start());
     fomTrComMain &w = t.window();
     w.show();

@@ -74,8 +74,7 @@ private slots:
 void TestScoringDialogs::resultDialogRefusesMissingFolderAndListsProc()
 {
     mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
+    const QString path = mainwindowfixture::writeMastersAndFinishedMeeting(t.env);
     QVERIFY(t.start());
     fomTrComMain &w = t.window();
     w.show();
@@ -117,8 +116,7 @@ void TestScoringDialogs::resultDialogRefusesMissingFolderAndListsProc()
 void TestScoringDialogs::webCsvRefusesMissingFolder()
 {
     mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
+    const QString path = mainwindowfixture::writeMastersAndFinishedMeeting(t.env);
     QVERIFY(t.start(path));
     fomTrComMain &w = t.window();
     w.show();
@@ -147,8 +145,7 @@ void TestScoringDialogs::webCsvRefusesMissingFolder()
 void TestScoringDialogs::fifoAndProcAreNoEventFiles()
 {
     mainwindowfixture::MainWindowTest t;
-    mainwindowfixture::writeMasters(t.env);
-    const QString path = mainwindowfixture::writeFinishedMeeting(t.env);
+    const QString path = mainwindowfixture::writeMastersAndFinishedMeeting(t.env);
     const QString fifo = t.env.file("VekData/Pipe.vek");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     // The history names the FIFO and a file of /proc.
