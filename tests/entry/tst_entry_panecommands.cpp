@@ -22,6 +22,22 @@ using entry::ListPaneCommands;
 
 namespace {
 
+// Loads w and shows it; false (with a warning naming the step) when it does not load or does not
+// come up on the screen.
+bool loadShown(entry::fomVekMan &w)
+{
+    if (!w.Form_Load()) {
+        qWarning("the entry window did not load");
+        return false;
+    }
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        qWarning("the entry window is not shown");
+        return false;
+    }
+    return true;
+}
+
 int px(double twips)
 {
     return platform::twipsToPixels(twips);
@@ -187,9 +203,7 @@ void TestPaneCommands::inTheEntryWindow()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     entry::fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(loadShown(w));
     entry::ListPane &l = *w.lists;
     QAction *split = w.menus->tool(entry::MainTool::Split);
     QVERIFY(!w.menus->showDataList->isEnabled());
@@ -265,9 +279,7 @@ void TestPaneCommands::closeButtonsTakeTheMouse()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     entry::fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(loadShown(w));
     entry::ListPane &l = *w.lists;
     if (floating != w.dock->floating())
         w.dock->comToolbar2_Click();

@@ -32,6 +32,22 @@ using entry::fomVekMan;
 
 namespace {
 
+// Loads w and shows it; false (with a warning naming the step) when it does not load or does not
+// come up on the screen.
+bool loadShown(entry::fomVekMan &w)
+{
+    if (!w.Form_Load()) {
+        qWarning("the entry window did not load");
+        return false;
+    }
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w)) {
+        qWarning("the entry window is not shown");
+        return false;
+    }
+    return true;
+}
+
 QString iniValue(const testsupport::TestEnv &env, const char *key)
 {
     return QString::fromStdString(platform::profile::getString(
@@ -408,9 +424,7 @@ void TestVekMan::fillCardWithKeys()
     testsupport::MsgBoxRecorder rec;
     entryfixture::writeMasters(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
 
     // Event 2 chosen in the event box with the arrow key.
     w.card->cmbSyumoku->setFocus();
@@ -473,9 +487,7 @@ void TestVekMan::classCommitRules()
     testsupport::MsgBoxRecorder rec;
     entryfixture::writeMasters(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     w.card->cmbSyumoku->setCurrentIndex(1);
     w.classes->cmbSyumoku_Click();
 
@@ -548,9 +560,7 @@ void TestVekMan::disabledBibLooksDisabled()
     testsupport::MsgBoxRecorder rec;
     entryfixture::writeMasters(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     QLineEdit *classField = w.card->txtRiderDt[entry::field::ClassName];
     QLineEdit *bib = w.card->txtRiderDt[entry::field::Bib];
     auto look = [bib] {
@@ -591,9 +601,7 @@ void TestVekMan::readingCapture()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -660,9 +668,7 @@ void TestVekMan::readingHandedOnAsHalfWidthKana()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -688,9 +694,7 @@ void TestVekMan::readingCutAtBytes()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -712,9 +716,7 @@ void TestVekMan::editTrackingAndColours()
     testsupport::MsgBoxRecorder rec;
     entryfixture::writeMasters(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(loadShown(w));
     QLineEdit *remarks = w.card->txtRiderDt[entry::field::Remarks];
     remarks->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
