@@ -16,6 +16,13 @@
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
+#include "scoring/print/PrintCommands.h"
+#include "scoring/print/fomHonb.h"
+#include "scoring/print/fomHprev.h"
+#include "scoring/print/fomPrevue.h"
+#include "scoring/print/fomPrint.h"
+#include "scoring/results/ResultOutputCommands.h"
+#include "scoring/results/fomWebCsv.h"
 #include "scoring/progress/fomTryList.h"
 #include "scoring/setup/fomFlxHyozi.h"
 #include "scoring/setup/fomSyuClassSet.h"
@@ -108,6 +115,7 @@ private slots:
     void firstStartTakesASizeThatFits();
     void mainWindowFits();
     void dialogsFit();
+    void printAndOutputWindowsFit();
 
 private:
     std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
@@ -268,6 +276,62 @@ void TstScoringScreens::dialogsFit()
         u.CardReadChek->trigger();
         QCOMPARE(seen, 1);
     }
+}
+
+// The print dialogs, their previews and the Web CSV window, opened through the main window's
+// commands as an operator does.
+void TstScoringScreens::printAndOutputWindowsFit()
+{
+    fomTrComMain &w = t_->startShown(writeFullMeeting(t_->env));
+    MainUi &u = ui(w);
+    u.frmAutoLood->hide();
+    u.cmdClass[1]->click();
+    auto *prints = w.findChild<PrintCommands *>();
+    QVERIFY(prints);
+    // The preview's page picture is larger than its window and scrolls.
+    testsupport::FitOptions previewFit;
+    previewFit.allowOutside = {QStringLiteral("picPrevue")};
+
+    QStringList seen;
+    prints->printDialogShown = [&](fomPrint &d) {
+        checkShown(&d, QStringLiteral("print"));
+        d.previewShown = [&](fomPrevue &p) {
+            checkShown(&p, QStringLiteral("print-preview"), previewFit);
+            seen << QStringLiteral("print-preview");
+            p.reject();
+        };
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+        seen << QStringLiteral("print");
+        d.reject();
+    };
+    u.JunPrint->trigger();
+
+    prints->honbDialogShown = [&](fomHonb &d) {
+        checkShown(&d, QStringLiteral("honb"));
+        d.previewShown = [&](fomHprev &p) {
+            checkShown(&p, QStringLiteral("honb-preview"), previewFit);
+            seen << QStringLiteral("honb-preview");
+            p.reject();
+        };
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+        seen << QStringLiteral("honb");
+        d.reject();
+    };
+    u.HonbRezult->trigger();
+
+    auto *outputs = w.findChild<results::ResultOutputCommands *>();
+    QVERIFY(outputs);
+    outputs->prepareWebCsv = [&](results::fomWebCsv &win) {
+        QTimer::singleShot(0, &win, [&win, &seen] {
+            checkShown(&win, QStringLiteral("webcsv"));
+            seen << QStringLiteral("webcsv");
+            win.reject();
+        });
+    };
+    u.ResultCsv->trigger();
+
+    QCOMPARE(seen, (QStringList{"print-preview", "print", "honb-preview", "honb", "webcsv"}));
+    QCOMPARE(t_->boxes.count(), 0);
 }
 
 TRIAL_TEST_MAIN_ON_TEST_SCREEN(TstScoringScreens)

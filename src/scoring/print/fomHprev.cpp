@@ -1,5 +1,6 @@
 #include "scoring/print/fomHprev.h"
 
+#include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
@@ -264,6 +265,12 @@ bool fomHprev::eventFilter(QObject *watched, QEvent *event)
 void fomHprev::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    // The paper list stands at the toolbar's right; on a narrow screen it moves left so that it
+    // stays inside the window, never over the zoom box.
+    const int placedLeft = platform::twipsToPixels(10020);
+    const int zoomRight = txtZoom->geometry().right() + platform::twipsToPixels(120);
+    const int fittingLeft = width() - cmbPapaer->width() - platform::twipsToPixels(60);
+    cmbPapaer->move(std::max(zoomRight, std::min(placedLeft, fittingLeft)), cmbPapaer->y());
     pane->windowResized();
 }
 
