@@ -30,12 +30,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef FILE_DIALOG_SCREEN_WIDTH
-#define FILE_DIALOG_SCREEN_WIDTH 800
-#define FILE_DIALOG_SCREEN_HEIGHT 600
-#endif
-
 namespace {
+
+// The test runs once per screen of the fit check (name@WxH); its pictures carry the size.
+QString screenName()
+{
+    const QSize s = testsupport::testScreenSize();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
 
 // First bytes of an event file: they happen to look like a PCX image's.
 const QByteArray kEventFileStart = QByteArray("\x0a\x05\x01\x08", 4) + QByteArray(508, '\0');
@@ -125,9 +127,7 @@ void TstFileDialog::typesByNameOnly()
     QTRY_VERIFY(!cell(dialog, QStringLiteral("picture.dat"), 2).isEmpty());
     QVERIFY2(!cell(dialog, QStringLiteral("picture.dat"), 2).contains(QStringLiteral("PNG")),
              qPrintable(cell(dialog, QStringLiteral("picture.dat"), 2)));
-    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_types_%1x%2")
-                                       .arg(FILE_DIALOG_SCREEN_WIDTH)
-                                       .arg(FILE_DIALOG_SCREEN_HEIGHT));
+    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_types_") + screenName());
 }
 
 void TstFileDialog::kernelFolderListedWithoutWaiting()
@@ -197,9 +197,7 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
     testsupport::FitOptions fit;
     fit.editTextWidth = false;
     TRIAL_VERIFY_FITS(&dialog, fit);
-    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_%1x%2")
-                                       .arg(FILE_DIALOG_SCREEN_WIDTH)
-                                       .arg(FILE_DIALOG_SCREEN_HEIGHT));
+    testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_") + screenName());
 }
 
 void TstFileDialog::saveRefusesMissingFolder()
@@ -298,7 +296,8 @@ int main(int argc, char *argv[])
     // The system's locale is English; the programs are Japanese all the same.
     qputenv("LC_ALL", "C");
     qputenv("LANG", "C");
-    testsupport::useOffscreenScreen(FILE_DIALOG_SCREEN_WIDTH, FILE_DIALOG_SCREEN_HEIGHT);
+    const QSize screen = testsupport::testScreenSize();
+    testsupport::useOffscreenScreen(screen.width(), screen.height());
     QApplication app(argc, argv);
     TstFileDialog tc;
     QTEST_SET_MAIN_SOURCE_PATH
