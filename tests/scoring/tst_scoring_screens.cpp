@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include "common/widgets/fomFileKeireki.h"
+#include "platform/ProgramStart.h"
 #include "scoring/cardintake/fomCardSeid.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/menus/fomGenKigou.h"
@@ -29,6 +30,7 @@
 #include "scoring/tiebreak/fomJUNSET.h"
 
 #include <QGuiApplication>
+#include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -110,6 +112,8 @@ class TstScoringScreens : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program starts: Japanese locale and the toolkit's own dialogs in Japanese.
+    void initTestCase() { QVERIFY(platform::loadJapaneseTranslation(*qApp)); }
     void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
     void cleanup() { t_.reset(); }
     void firstStartTakesASizeThatFits();
@@ -330,7 +334,16 @@ void TstScoringScreens::printAndOutputWindowsFit()
     };
     u.ResultCsv->trigger();
 
-    QCOMPARE(seen, (QStringList{"print-preview", "print", "honb-preview", "honb", "webcsv"}));
+    // The printer set-up is the toolkit's own print dialog, in Japanese.
+    modalwindow::whenShown<QPrintDialog>([&seen](QPrintDialog *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("プリンター設定"));
+        checkShown(d, QStringLiteral("printer-setup"));
+        seen << QStringLiteral("printer-setup");
+    });
+    u.PrinterSet->trigger();
+
+    QCOMPARE(seen, (QStringList{"print-preview", "print", "honb-preview", "honb", "webcsv",
+                                "printer-setup"}));
     QCOMPARE(t_->boxes.count(), 0);
 }
 
