@@ -29,6 +29,8 @@
 #include "scoring/setup/fomSyuClassSet.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QScreen>
@@ -229,6 +231,19 @@ void TstScoringScreens::dialogsFit()
     {
         fomFlxHyozi display(u.mdl, u.loader()->cardGrids(), {}, &w);
         checkShown(&display, QStringLiteral("display"));
+        // The card's font, then the penalty marks' colour: the toolkit's own dialogs.
+        int seen = 0;
+        modalwindow::whenShown<QFontDialog>(
+            [&seen](QFontDialog *d) {
+                checkShown(d, QStringLiteral("display-font"));
+                modalwindow::whenShown<QColorDialog>(
+                    [](QColorDialog *c) { checkShown(c, QStringLiteral("display-colour")); },
+                    &seen);
+                d->accept();
+            },
+            &seen);
+        QTest::mouseClick(display.CmdFont[0], Qt::LeftButton);
+        QCOMPARE(seen, 2);
     }
     {
         // Opened from the ranking list: only as wide as the list; the caller's message,

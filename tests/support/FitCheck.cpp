@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
@@ -494,6 +495,9 @@ private:
 
     bool overlapAllowed(const QWidget *a, const QWidget *b) const
     {
+        // A dialog's size grip lies over its corner, whatever the layout puts there.
+        if (qobject_cast<const QSizeGrip *>(a) || qobject_cast<const QSizeGrip *>(b))
+            return true;
         const QString na = a->objectName(), nb = b->objectName();
         auto names = [](const QString &pattern, const QString &name) {
             return !name.isEmpty() && (pattern == name || pattern == QLatin1String("*"));
