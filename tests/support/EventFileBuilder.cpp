@@ -99,6 +99,10 @@ EventFileBuilder::EventFileBuilder()
     header_.RowScale = 5;
     header_.FontLinked = -1;
     header_.FixedFontSize = 10;
+    // Black text on the light grey header cells that the setup stores from a new score card.
+    header_.GridForeColor = 0;
+    header_.GridForeColorFixed = 0;
+    header_.GridBackColorFixed = 0xC0C0C0;
     header_.RankingOption = 5;
 }
 
