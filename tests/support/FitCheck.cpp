@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -592,6 +593,17 @@ void saveGrab(QWidget *window, const QString &name)
         return;
     QDir().mkpath(dir);
     window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString onThisScreen(const QString &name)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return name;
+    return QStringLiteral("%1-%2x%3")
+        .arg(name)
+        .arg(screen->size().width())
+        .arg(screen->size().height());
 }
 
 } // namespace testsupport

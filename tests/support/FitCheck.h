@@ -46,6 +46,10 @@ QStringList fitFailures(const QWidget *top, const FitOptions &options = {});
 // (made when missing), so it can be looked at; does nothing otherwise.
 void saveGrab(QWidget *window, const QString &name);
 
+// The name followed by the primary screen's size ("name-800x600"), so that the grabs of the runs
+// on the screens of the fit check do not overwrite each other.
+QString onThisScreen(const QString &name);
+
 } // namespace testsupport
 
 // Fails the running test function with every failure listed.

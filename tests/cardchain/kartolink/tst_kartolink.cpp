@@ -419,7 +419,7 @@ void TstKartolink::dialogAndGoInTestMode()
     QCOMPARE(w->lblText->text(), QStringLiteral("ダイアログベースアプリの例"));
     QCOMPARE(w->cmdOk->text(), QStringLiteral("OK"));
     QCOMPARE(w->cmdGo->text(), QStringLiteral("GO"));
-    w->grab().save(QDir::tempPath() + QStringLiteral("/Kartolink.png"));
+    testsupport::saveGrab(w, testsupport::onThisScreen(QStringLiteral("kartolink")));
     testsupport::FitOptions fit;
     TRIAL_VERIFY_FITS(w, fit);
 
@@ -436,7 +436,7 @@ void TstKartolink::dialogAndGoInTestMode()
         closer.stop();
         shownText = text->txtText->toPlainText();
         rowWhileShown = t.rowText(3);
-        text->grab().save(QDir::tempPath() + QStringLiteral("/KartolinkTestText.png"));
+        testsupport::saveGrab(text, testsupport::onThisScreen(QStringLiteral("kartolink-text")));
         testsupport::FitOptions textFit;
         TRIAL_VERIFY_FITS(text, textFit);
         QTest::mouseClick(text->cmdClose, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The dictionary folder dialog, opened as the control opens it and driven with clicks.
 #include "DicFixture.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "controls/adrola/PostDic.h"
 #include "controls/adrola/Us6PostZip.h"
@@ -117,6 +118,8 @@ void TestAdrolaDialog::informationLineAndOk()
     chooseFolder(dlg, dic.path());
     QVERIFY(dlg.lblDicName->text().startsWith(QStringLiteral("PostZip1.Dic ")));
     QVERIFY(dlg.cmdItem[0]->isEnabled());
+    testsupport::saveGrab(&dlg, testsupport::onThisScreen(QStringLiteral("adrola-dicfolder")));
+    TRIAL_VERIFY_FITS(&dlg, testsupport::FitOptions{});
     chooseFolder(dlg, empty.path());
     QCOMPARE(dlg.lblDicName->text(), QString());
     QVERIFY(!dlg.cmdItem[0]->isEnabled());
