@@ -66,7 +66,7 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     menuSeireki[0] =
         heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX, kDateW);
     menuSeireki[1] =
-        heading(QStringLiteral("menuSeireki1"), QStringLiteral("切替ｷ-"), kKeyX - 6, kKeyW + 12);
+        heading(QStringLiteral("menuSeireki1"), QStringLiteral("切替ｷ-"), kKeyX - 4, kKeyW + 8);
 
     for (int i = 0; i < 6; ++i) {
         const int y = kRowTop + i * kRowStep;

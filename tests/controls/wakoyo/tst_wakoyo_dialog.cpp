@@ -1,4 +1,5 @@
 // The era table dialog, opened from the date box and driven with keys and clicks.
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "controls/wakoyo/frmUs6NenList.h"
@@ -82,6 +83,8 @@ void TestWakoyoDialog::opensWithDefaultsWhenNoFileLoaded()
     QVERIFY(!d.dlg.Command1[1]->isEnabled());
     QCOMPARE(d.dlg.txtWareki[5]->text(), QStringLiteral("西暦"));
     QVERIFY(d.dlg.txtWareki[5]->isReadOnly());
+    testsupport::saveGrab(&d.dlg, testsupport::onThisScreen(QStringLiteral("wakoyo-eras")));
+    TRIAL_VERIFY_FITS(&d.dlg, testsupport::FitOptions{});
 }
 
 void TestWakoyoDialog::opensFromTheLoadedFile()
