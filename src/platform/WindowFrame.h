@@ -12,4 +12,8 @@ namespace platform {
 // shows.
 QSize windowFrameExtra(QWidget *window);
 
+// Moves a top-level window the least distance that puts it, frame and all, inside its screen's
+// work area (its top-left corner first where it is larger than the work area).
+void keepInWorkArea(QWidget *window);
+
 } // namespace platform

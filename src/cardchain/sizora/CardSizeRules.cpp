@@ -2,14 +2,18 @@
 
 #include "platform/Grid.h"
 
+#include <algorithm>
+
 namespace sizora {
 
 namespace {
-constexpr int kPictureSide = 6200;     // the long side of the shown picture, twips
-constexpr int kStandardWidth = 10125;  // window width beside a standard frame
-constexpr int kStandardHeight = 6960;  // window height without a picture below the frame
+constexpr int kPictureSide = 6200;    // the long side of the shown picture, twips
+constexpr int kStandardWidth = 10125; // window width beside a standard frame
+constexpr int kStandardHeight = 6960; // window height without a picture below the frame
 constexpr int kStandardFrameLeft = 1815;
 constexpr int kLowestPictureEnd = 5990;
+constexpr int kSmallestPictureSide = kPictureSide / 4;
+constexpr int kTwipsPerPixel = 15;
 } // namespace
 
 QString plainNumber(const QString &text)
@@ -59,16 +63,18 @@ Proposal proposeLimits(const QString &lower, const QString &upper, int sizeKb)
     return p;
 }
 
-PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeometry &frame)
+namespace {
+
+// The layout with the picture's long side `side` twips long.
+PictureLayout placePicture(int pictureWidth, int pictureHeight, const FrameGeometry &frame,
+                           int side)
 {
     PictureLayout out;
-    if (pictureWidth <= 0 || pictureHeight <= 0)
-        return out;
     out.frameLeft = frame.left;
     if (pictureWidth > pictureHeight) {
         // Landscape: below the frame, centred under it.
-        out.width = kPictureSide;
-        out.height = int(qint64(kPictureSide) * pictureHeight / pictureWidth);
+        out.width = side;
+        out.height = int(qint64(side) * pictureHeight / pictureWidth);
         out.top = frame.top + frame.height + 100;
         if (out.top + out.height > kLowestPictureEnd) {
             out.windowHeight = out.top + out.height + 700;
@@ -81,8 +87,8 @@ PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeom
         return out;
     }
     // Portrait: at the left, the frame beside it.
-    out.height = kPictureSide;
-    out.width = int(qint64(kPictureSide) * pictureWidth / pictureHeight);
+    out.height = side;
+    out.width = int(qint64(side) * pictureWidth / pictureHeight);
     out.top = frame.top - 360;
     out.left = 150;
     out.windowHeight = kStandardHeight;
@@ -92,6 +98,40 @@ PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeom
     } else {
         out.frameLeft = kStandardFrameLeft;
         out.windowWidth = kStandardWidth;
+    }
+    return out;
+}
+
+bool fits(const PictureLayout &at, const WindowRoom &room)
+{
+    return (room.width <= 0 || at.windowWidth <= room.width) &&
+           (room.height <= 0 || at.windowHeight <= room.height);
+}
+
+} // namespace
+
+PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeometry &frame,
+                            const WindowRoom &room)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return PictureLayout();
+    PictureLayout out = placePicture(pictureWidth, pictureHeight, frame, kPictureSide);
+    if (fits(out, room))
+        return out;
+    // Too large for the screen: the picture's side shrinks by what the window is too wide or
+    // too tall, then by a pixel at a time for the rounding, down to a quarter of its size.
+    int side = kPictureSide;
+    const int wider = room.width > 0 ? out.windowWidth - room.width : 0;
+    const int taller = room.height > 0 ? out.windowHeight - room.height : 0;
+    if (wider > 0 && out.width > 0)
+        side = std::min(side, int(qint64(kPictureSide) * (out.width - wider) / out.width));
+    if (taller > 0 && out.height > 0)
+        side = std::min(side, int(qint64(kPictureSide) * (out.height - taller) / out.height));
+    side = std::max(side, kSmallestPictureSide);
+    out = placePicture(pictureWidth, pictureHeight, frame, side);
+    while (!fits(out, room) && side > kSmallestPictureSide) {
+        side = std::max(side - kTwipsPerPixel, kSmallestPictureSide);
+        out = placePicture(pictureWidth, pictureHeight, frame, side);
     }
     return out;
 }

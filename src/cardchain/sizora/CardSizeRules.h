@@ -49,6 +49,16 @@ struct FrameGeometry
 {
     int left, top, width, height;
 };
-PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeometry &frame);
+// The largest outer window the screen's work area takes, in twips (0: no limit).
+struct WindowRoom
+{
+    int width = 0;
+    int height = 0;
+};
+// The picture's long side is 6200 twips; where the window would then be wider or taller than
+// room, the picture is made smaller (keeping its shape) until the window fits, and the frame
+// moves up to it. Nothing else of the layout changes.
+PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeometry &frame,
+                            const WindowRoom &room = {});
 
 } // namespace sizora

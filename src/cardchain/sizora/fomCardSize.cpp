@@ -3,6 +3,7 @@
 #include "common/widgets/mdlResibu.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
+#include "platform/WindowFrame.h"
 #include "platform/messaging.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -255,6 +256,16 @@ void fomCardSize::setOuterSize(int widthTwips, int heightTwips)
                  platform::twipsToPixels(heightTwips - kBorderHeight));
 }
 
+WindowRoom fomCardSize::roomOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return {};
+    const QSize work = screen->availableGeometry().size() - platform::windowFrameExtra(this);
+    return {platform::pixelsToTwips(work.width()) + kBorderWidth,
+            platform::pixelsToTwips(work.height()) + kBorderHeight};
+}
+
 void fomCardSize::showPicture(const QString &path)
 {
     imgCard->hide();
@@ -266,7 +277,8 @@ void fomCardSize::showPicture(const QString &path)
     if (!shown.isNull()) {
         const FrameGeometry frame{platform::pixelsToTwips(Frame1->x()), kFrame.top, kFrame.width,
                                   kFrame.height};
-        const PictureLayout at = layoutPicture(shown.width(), shown.height(), frame);
+        const PictureLayout at =
+            layoutPicture(shown.width(), shown.height(), frame, roomOnScreen());
         imgCard->setGeometry(platform::pixels({at.left, at.top, at.width, at.height}));
         Frame1->move(platform::twipsToPixels(at.frameLeft), Frame1->y());
         const int outerWidth =
@@ -274,6 +286,7 @@ void fomCardSize::showPicture(const QString &path)
         const int outerHeight =
             at.windowHeight ? at.windowHeight : platform::pixelsToTwips(height()) + kBorderHeight;
         setOuterSize(outerWidth, outerHeight);
+        platform::keepInWorkArea(this);
     }
     imgCard->show();
 }

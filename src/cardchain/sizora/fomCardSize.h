@@ -60,6 +60,8 @@ private:
     void unhookCopyData();
     void showPicture(const QString &path);
     void setOuterSize(int widthTwips, int heightTwips);
+    // The outer window size in twips that the work area of the window's screen takes.
+    WindowRoom roomOnScreen();
     void cmdEnd_Click(int index);
     void storeLimits();
 

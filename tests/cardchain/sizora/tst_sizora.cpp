@@ -127,6 +127,55 @@ private slots:
         QCOMPARE(land.windowWidth, 10125);
     }
 
+    // Where the window would not fit the screen's work area, the picture is made smaller, keeping
+    // its shape, just as far as the window needs; with room enough nothing changes.
+    void pictureLayoutInLittleRoom_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("roomWidth");
+        QTest::addColumn<int>("roomHeight");
+        // 800 × 600 pixels less nothing, in twips, plus the border the layout's sizes hold.
+        const int w800 = 800 * 15 + 90, h600 = 600 * 15 + 420;
+        QTest::newRow("portrait, narrow screen") << QSize(40, 60) << w800 << h600;
+        QTest::newRow("portrait, wide screen") << QSize(40, 60) << 1920 * 15 + 90 << h600;
+        QTest::newRow("square landscape, low screen") << QSize(61, 60) << w800 << h600;
+        QTest::newRow("square landscape, 768 high")
+            << QSize(61, 60) << 1366 * 15 + 90 << 768 * 15 + 420;
+        QTest::newRow("flat landscape") << QSize(300, 100) << w800 << h600;
+        QTest::newRow("narrow portrait") << QSize(20, 200) << w800 << h600;
+    }
+    void pictureLayoutInLittleRoom()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(int, roomWidth);
+        QFETCH(int, roomHeight);
+        const sizora::FrameGeometry frame{1815, 525, 7680, 5385};
+        const auto full = sizora::layoutPicture(picture.width(), picture.height(), frame);
+        const auto at = sizora::layoutPicture(picture.width(), picture.height(), frame,
+                                              {roomWidth, roomHeight});
+        QVERIFY(at.windowWidth <= roomWidth);
+        QVERIFY(at.windowHeight <= roomHeight);
+        const bool fullFits = full.windowWidth <= roomWidth && full.windowHeight <= roomHeight;
+        if (fullFits) {
+            QCOMPARE(at.width, full.width);
+            QCOMPARE(at.height, full.height);
+            QCOMPARE(at.windowWidth, full.windowWidth);
+            QCOMPARE(at.windowHeight, full.windowHeight);
+            return;
+        }
+        // The shape kept (to a twip of rounding), the long side smaller.
+        QVERIFY(std::max(at.width, at.height) < 6200);
+        QVERIFY(qAbs(qint64(at.width) * picture.height() - qint64(at.height) * picture.width()) <=
+                std::max(picture.width(), picture.height()));
+        // No smaller than needed: a pixel more and the window is too large.
+        const bool wideLimit = full.windowWidth > roomWidth;
+        const int gap = wideLimit ? roomWidth - at.windowWidth : roomHeight - at.windowHeight;
+        QVERIFY2(gap >= 0 && gap < 2 * 15, qPrintable(QString::number(gap)));
+        // The frame beside a portrait picture moves up to it.
+        if (picture.width() < picture.height() && at.windowWidth > 10125)
+            QCOMPARE(at.frameLeft, at.left + at.width + 100);
+    }
+
     void imagesByMessage()
     {
         testsupport::TestEnv env;
@@ -142,8 +191,8 @@ private slots:
                  QStringLiteral("設定済サイズ　　　下限＝130KB 　　 上限＝200KB"));
         QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
         QVERIFY(!w.cmdEnd[2]->isEnabled());
-        const auto window = platform::messaging::FindWindow(
-            "fomCardSize", "パンチカード画像サイズ(KB)範囲");
+        const auto window =
+            platform::messaging::FindWindow("fomCardSize", "パンチカード画像サイズ(KB)範囲");
         QVERIFY(window != 0);
 
         const QString first = makeImage(env.home(), "a.png", 125'400);
@@ -165,20 +214,23 @@ private slots:
         // The two shapes frame the texts drawn over them.
         testsupport::FitOptions fit;
         fit.allowOverlap = {{"Shape1", "lblMsg"}, {"Shape2", "*"}};
+        testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("sizora")));
         TRIAL_VERIFY_FITS(&w, fit);
-        w.grab().save(QDir::tempPath() + "/fomCardSize.png");
 
         // "決定" stores the boxes as typed, with a leading blank and "KB".
         w.txtMinSize->setText("120");
         w.txtMaxSize->setText("210");
         QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
-        QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMin")),
-                 QStringLiteral(" 120KB"));
-        QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMax")),
-                 QStringLiteral(" 210KB"));
+        QCOMPARE(
+            QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMin")),
+            QStringLiteral(" 120KB"));
+        QCOMPARE(
+            QString::fromStdString(platform::profile::getString(ini, "Scanner", "FileSizeMax")),
+            QStringLiteral(" 210KB"));
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().title, QStringLiteral("画像サイズ"));
-        QCOMPARE(boxes.last().text, QStringLiteral("下限＝120KB 　　 上限＝210KB\r\nに設定しました。"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("下限＝120KB 　　 上限＝210KB\r\nに設定しました。"));
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
         QVERIFY(!w.cmdEnd[2]->isEnabled());
 
@@ -191,6 +243,45 @@ private slots:
         QVERIFY(!w.cmdEnd[2]->isEnabled());
         QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "d.png", 150'000)));
         QCOMPARE(w.lblMsg2->text(), QString()); // the first of a new series
+    }
+
+    // Pictures of every shape received on the screen the test runs on: the window fits its work
+    // area and every control shows whole; where the screen has the room the picture has its full
+    // size (6200 twips, 413 pixels, on its long side).
+    void picturesOfEveryShapeFit_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("portrait") << QSize(40, 60);
+        QTest::newRow("narrow portrait") << QSize(20, 200);
+        QTest::newRow("square") << QSize(60, 60);
+        QTest::newRow("square landscape") << QSize(61, 60);
+        QTest::newRow("flat landscape") << QSize(300, 100);
+    }
+    void picturesOfEveryShapeFit()
+    {
+        QFETCH(QSize, picture);
+        testsupport::TestEnv env;
+        fomCardSize w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.FileSize(makeImage(env.home(), "card.png", 150'000, picture)));
+        QVERIFY(w.imgCard->isVisible());
+        const QSize shown = w.imgCard->size();
+        QVERIFY2(qAbs(shown.width() * picture.height() - shown.height() * picture.width()) <=
+                     2 * std::max(picture.width(), picture.height()),
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        const QRect work = w.screen()->availableGeometry();
+        if (work.width() >= 1920)
+            QCOMPARE(std::max(shown.width(), shown.height()), 413);
+        // The picture beside or below the frame, never under it.
+        QVERIFY(!w.imgCard->geometry().intersects(w.Frame1->geometry()));
+        testsupport::saveGrab(
+            &w, testsupport::onThisScreen(
+                    QStringLiteral("sizora-") +
+                    QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"Shape1", "lblMsg"}, {"Shape2", "*"}};
+        TRIAL_VERIFY_FITS(&w, fit);
     }
 
     void onlyRegularImagesAreDeleted()
