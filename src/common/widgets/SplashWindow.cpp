@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLockFile>
-#include <QPainter>
 #include <QScreen>
 
 #include <memory>
@@ -14,13 +14,26 @@
 namespace common {
 
 SplashWindow::SplashWindow(const Look &look, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), look_(look)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(look.name);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(look.size);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, look.background);
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    lblCaption = new QLabel(look.text, this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    QFont f = lblCaption->font();
+    f.setPointSize(look.points);
+    f.setBold(true);
+    lblCaption->setFont(f);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption->setGeometry(rect());
     if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+        move(s->availableGeometry().center() - rect().center());
 }
 
 QWidget *SplashWindow::showWhileLoading(SplashWindow *splash,
@@ -39,18 +52,6 @@ void SplashWindow::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     close();
-}
-
-void SplashWindow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), look_.background);
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPointSize(look_.points);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, look_.text);
 }
 
 bool claimRunningCopy(const QString &lockPath, bool secondCopyAllowed, const QString &refusal,

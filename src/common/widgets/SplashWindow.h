@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace common {
 
 class SplashWindow : public QWidget
@@ -25,6 +27,9 @@ public:
     };
     explicit SplashWindow(const Look &look, QWidget *parent = nullptr);
 
+    // The caption over the whole window.
+    QLabel *lblCaption = nullptr;
+
     // Shows the splash while load builds and starts the main window, then shows that window and
     // closes the splash (which deletes itself). Returns the main window, or nullptr when load
     // gave none.
@@ -32,10 +37,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // any key closes
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Look look_;
 };
 
 // Takes the lock of the program's running copy at lockPath and holds it for the life of the
