@@ -312,30 +312,23 @@ void TstScoringScreens::printAndOutputWindowsFit()
     previewFit.allowOutside = {QStringLiteral("picPrevue")};
 
     QStringList seen;
-    prints->printDialogShown = [&](fomPrint &d) {
-        checkShown(&d, QStringLiteral("print"));
-        d.previewShown = [&](fomPrevue &p) {
-            checkShown(&p, QStringLiteral("print-preview"), previewFit);
-            seen << QStringLiteral("print-preview");
-            p.reject();
+    // Each print dialog opens its preview with "プレビュー" and is closed again.
+    const auto dialogThenPreview = [&](const QString &name) {
+        return [&, name](auto &d) {
+            checkShown(&d, name);
+            d.previewShown = [&, name](auto &p) {
+                checkShown(&p, name + QStringLiteral("-preview"), previewFit);
+                seen << name + QStringLiteral("-preview");
+                p.reject();
+            };
+            QTest::mouseClick(d.Command2, Qt::LeftButton);
+            seen << name;
+            d.reject();
         };
-        QTest::mouseClick(d.Command2, Qt::LeftButton);
-        seen << QStringLiteral("print");
-        d.reject();
     };
+    prints->printDialogShown = dialogThenPreview(QStringLiteral("print"));
     u.JunPrint->trigger();
-
-    prints->honbDialogShown = [&](fomHonb &d) {
-        checkShown(&d, QStringLiteral("honb"));
-        d.previewShown = [&](fomHprev &p) {
-            checkShown(&p, QStringLiteral("honb-preview"), previewFit);
-            seen << QStringLiteral("honb-preview");
-            p.reject();
-        };
-        QTest::mouseClick(d.Command2, Qt::LeftButton);
-        seen << QStringLiteral("honb");
-        d.reject();
-    };
+    prints->honbDialogShown = dialogThenPreview(QStringLiteral("honb"));
     u.HonbRezult->trigger();
 
     auto *outputs = w.findChild<results::ResultOutputCommands *>();
