@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -25,6 +27,19 @@ void keepInWorkArea(QWidget *window)
     const int y = std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height()));
     if (x != frame.left() || y != frame.top())
         window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
+void resizeInsideWorkArea(QWidget *window, const QSize &wanted)
+{
+    const QSize frame = windowFrameExtra(window);
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize size =
+        screen ? wanted.boundedTo(screen->availableGeometry().size() - frame) : wanted;
+    window->resize(size);
+    // The native window of a hidden widget does not follow its resize: it is given the size as
+    // well, so that the size stands as the window's normal size.
+    if (QWindow *native = window->windowHandle(); native && !window->isVisible())
+        native->resize(size);
 }
 
 } // namespace platform

@@ -16,4 +16,9 @@ QSize windowFrameExtra(QWidget *window);
 // work area (its top-left corner first where it is larger than the work area).
 void keepInWorkArea(QWidget *window);
 
+// Gives a top-level window the client size wanted, made smaller where the work area of its
+// screen could not hold it frame and all. Called before the window shows, the size is also the
+// one the window takes when restored from maximised.
+void resizeInsideWorkArea(QWidget *window, const QSize &wanted);
+
 } // namespace platform

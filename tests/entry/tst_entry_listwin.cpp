@@ -522,8 +522,12 @@ private:
         QVERIFY(!pv.items[5]->isEnabled());
         QVERIFY(pv.items[6]->isEnabled());
         QCOMPARE(pv.Combo1->currentText(), QStringLiteral("Ａ４ 210×297mm"));
+        // Checked once the window system has shown it maximised. The page picture is larger
+        // than the window and scrolls beneath the bars.
+        QVERIFY(QTest::qWaitForWindowExposed(&pv));
         testsupport::FitOptions fit;
         fit.allowOutside = {"picPrevew"};
+        fit.allowOverlap = {{"picPrevew", "HScroll1"}, {"picPrevew", "VScroll1"}};
         TRIAL_VERIFY_FITS(&pv, fit);
         shoot(&pv, "fomOBJPrin");
 

@@ -6,6 +6,7 @@
 #include "EntryFixture.h"
 #include "FileFailures.h"
 #include "FitCheck.h"
+#include "PostalDialog.h"
 #include "TestSupport.h"
 #include "VekManParts.h"
 
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -93,22 +93,6 @@ struct Window
 QColor textColour(const QWidget *w)
 {
     return w->palette().color(QPalette::Text);
-}
-
-// Runs fn on the postal-code dialog once it is open and its list is filled.
-void whenDialogListed(std::function<void(entry::fomXpost *)> fn)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, fn] {
-        auto *dlg = qobject_cast<entry::fomXpost *>(QApplication::activeModalWidget());
-        // Open, and the search its timer starts has run.
-        if (!dlg || !dlg->isVisible() || dlg->Timer1.isActive())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        fn(dlg);
-    });
-    poll->start(5);
 }
 
 // Clicks a row of the dialog's list.
@@ -499,7 +483,7 @@ void TestEntryLookups::severalHitsOpenTheDialog()
     float fontSize = 0;
     int border = -1;
     QStringList fit;
-    whenDialogListed([&](entry::fomXpost *dlg) {
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
         hits = dlg->Us6PostZip1->HitCount();
         title = dlg->windowTitle();
         fontSize = dlg->Us6PostZip1->FontSize();
@@ -525,7 +509,7 @@ void TestEntryLookups::severalHitsOpenTheDialog()
     t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
     t.typePostal(QStringLiteral("001"));
     hits = 0;
-    whenDialogListed([&](entry::fomXpost *dlg) {
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
         hits = dlg->Us6PostZip1->HitCount();
         dlg->Us6PostZip1->grdView->setFocus();
         QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_Return);
@@ -547,7 +531,7 @@ void TestEntryLookups::dialogCancelAndPlace()
     t.typePostal(QStringLiteral("1000"));
     QRect placed;
     int narrowWidth = 0, okTop = 0;
-    whenDialogListed([&](entry::fomXpost *dlg) {
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
         // "県名を付加" is written at once.
         dlg->chkKenAdd->click();
         // The dialog keeps a width of at least 1000 twips and lays out its foot.
@@ -572,7 +556,7 @@ void TestEntryLookups::dialogCancelAndPlace()
     // The next lookup opens where and as large as the dialog was closed; F12 cancels too.
     QRect again;
     bool ticked = false;
-    whenDialogListed([&](entry::fomXpost *dlg) {
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
         again = dlg->geometry();
         ticked = dlg->chkKenAdd->isChecked();
         QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_F12);
@@ -591,7 +575,7 @@ void TestEntryLookups::postalButtonByAddress()
     QLineEdit *address = t.field(field::Address1);
     address->setText(QStringLiteral("札幌市中央区"));
     int hits = 0;
-    whenDialogListed([&](entry::fomXpost *dlg) {
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
         hits = dlg->Us6PostZip1->HitCount();
         QTableView *view = dlg->Us6PostZip1->grdView;
         const QPoint at = view->visualRect(dlg->Us6PostZip1->grid()->index(2, 1)).center();

@@ -7,14 +7,38 @@
 #include "FileFixture.h"
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
+#include "PostalDialog.h"
 #include "TestSupport.h"
 
+#include "../scoring/ModalWindow.h"
+#include "DicFixture.h"
 #include "VekManParts.h"
+#include "controls/adrola/PostDic.h"
+#include "controls/adrola/Us6PostZip.h"
+#include "controls/adrola/fomDicFolder.h"
+#include "controls/wakoyo/frmUs6NenList.h"
+#include "entry/print/EntryListCommands.h"
+#include "entry/print/fomOBJPrin.h"
+#include "entry/print/fomVekPrint.h"
+#include "entry/window/PostalLookup.h"
+#include "entry/window/fomMonth.h"
+#include "entry/window/fomSetClss.h"
+#include "entry/window/fomSetSyu.h"
+#include "entry/window/fomSyumoku.h"
+#include "entry/window/fomXpost.h"
+#include "platform/TwipsPlace.h"
 #include "platform/profile.h"
 
+#include <QCalendarWidget>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 using entry::fomVekMan;
 using entryfitmeeting::entryWindowFit;
@@ -44,6 +68,7 @@ class TestEntryScreens : public QObject
 private slots:
     void firstStartTakesASizeThatFits();
     void mainWindowFits();
+    void dialogsFit();
 };
 
 void TestEntryScreens::firstStartTakesASizeThatFits()
@@ -104,6 +129,153 @@ void TestEntryScreens::mainWindowFits()
     testsupport::saveGrab(&w,
                           QStringLiteral("entry-main-%1x%2").arg(here.width()).arg(here.height()));
     TRIAL_VERIFY_FITS(&w, entryWindowFit());
+}
+
+namespace {
+
+QString screenName()
+{
+    const QSize here = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(here.width()).arg(here.height());
+}
+
+// Shows a dialog or side window, saves its picture as entry-<name>-<screen>.png and checks that
+// it fits.
+void checkShown(QWidget *window, const QString &name, const testsupport::FitOptions &fit = {})
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    testsupport::saveGrab(window, QStringLiteral("entry-") + name + '-' + screenName());
+    TRIAL_VERIFY_FITS(window, fit);
+}
+
+} // namespace
+
+// The entry program's dialogs and side windows, opened over the main window (at the size a first
+// start takes on this screen) by their menu items and buttons.
+void TestEntryScreens::dialogsFit()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entryfixture::writeMasters(env);
+    QVERIFY(adrolatest::writeDictionary(env.file(QStringLiteral("PostZip1.Dic")),
+                                        adrolatest::smallDictionary()));
+    const QString meeting = writeMeeting(env);
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    filefixture::openFile(w, meeting);
+    QStringList seen;
+
+    // "開催日 場所": the meeting's days and venue.
+    modalwindow::whenShown<entry::fomMonth>([&seen](entry::fomMonth *d) {
+        // Two days picked on the calendar (with Enter, as the operator does) and a venue of the
+        // full 24 bytes.
+        auto *days = d->MonthView1->findChild<QTableView *>();
+        QVERIFY(days);
+        d->MonthView1->setSelectedDate(QDate(2026, 12, 30));
+        QTest::keyClick(days, Qt::Key_Return);
+        QTest::mouseClick(d->lblMonth[1], Qt::LeftButton);
+        d->MonthView1->setSelectedDate(QDate(2026, 12, 31));
+        QTest::keyClick(days, Qt::Key_Return);
+        QTest::mouseClick(d->txtKaisaiti, Qt::LeftButton);
+        testsupport::typeText(d->txtKaisaiti, QStringLiteral("全日本トライアル選手権戦"));
+        QCOMPARE(d->lblMonth[1]->text(), entry::fomMonth::lastDayText(12, 31));
+        QCOMPARE(d->txtKaisaiti->text(), QStringLiteral("全日本トライアル選手権戦"));
+        checkShown(d, QStringLiteral("month"));
+        seen << QStringLiteral("month");
+    });
+    w.menus->tool(entry::MainTool::Meeting)->trigger();
+
+    // "種目＆クラス設定": the event and class lists, and the code editors their "設定変更" opens.
+    // The tabs lie over the top edge of their panel.
+    testsupport::FitOptions tabs;
+    tabs.allowOverlap = {{"TabStrip1", "TabPanel"}};
+    modalwindow::whenShown<entry::fomSyumoku>([&seen, tabs](entry::fomSyumoku *d) {
+        checkShown(d, QStringLiteral("syumoku"), tabs);
+        seen << QStringLiteral("syumoku");
+        modalwindow::whenShown<entry::fomSetSyu>([&seen](entry::fomSetSyu *e) {
+            checkShown(e, QStringLiteral("setsyu"));
+            seen << QStringLiteral("setsyu");
+        });
+        QTest::mouseClick(d->Command1(0), Qt::LeftButton);
+        QTest::mouseClick(d->TabStrip1(), Qt::LeftButton, {},
+                          d->TabStrip1()->tabRect(entry::fomSyumoku::TabClass).center());
+        checkShown(d, QStringLiteral("syumoku-class"), tabs);
+        modalwindow::whenShown<entry::fomSetClss>([&seen](entry::fomSetClss *e) {
+            checkShown(e, QStringLiteral("setclss"));
+            seen << QStringLiteral("setclss");
+        });
+        QTest::mouseClick(d->Command1(0), Qt::LeftButton);
+    });
+    w.menus->eventSettings->trigger();
+
+    // "年号の設定": the era list of the card's date boxes.
+    modalwindow::whenShown<wakoyo::frmUs6NenList>([&seen](wakoyo::frmUs6NenList *d) {
+        checkShown(d, QStringLiteral("eras"));
+        seen << QStringLiteral("eras");
+    });
+    w.menus->eraSettings->trigger();
+
+    // The postal button with a code of several hits: the postal-code dialog; the dictionary
+    // label in it opens the dictionary folder dialog.
+    QLineEdit *post = w.card->mskEdUbin0;
+    post->setFocus();
+    post->setCursorPosition(0);
+    QTest::keyClicks(post, QStringLiteral("1000"));
+    postaldialog::whenListed([&seen](entry::fomXpost *d) {
+        QCOMPARE(d->Us6PostZip1->HitCount(), 3);
+        checkShown(d, QStringLiteral("postal"));
+        seen << QStringLiteral("postal");
+        modalwindow::whenShown<adrola::fomDicFolder>([&seen](adrola::fomDicFolder *f) {
+            checkShown(f, QStringLiteral("dicfolder"));
+            seen << QStringLiteral("dicfolder");
+        });
+        QTest::mouseClick(d->Us6PostZip1->lblDic, Qt::LeftButton);
+        d->reject();
+    });
+    w.postal->cmdYbin->click();
+
+    // "エントリー印刷": the print window, its count and the preview.
+    w.entryList->beforeShow = [&seen](QWidget *win) {
+        auto *print = qobject_cast<entry::print::fomVekPrint *>(win);
+        if (!print)
+            return;
+        QTimer::singleShot(0, print, [print, &seen] {
+            print->lstClass->setFocus();
+            for (int r = 0; r < print->lstClass->count(); ++r) {
+                print->lstClass->setCurrentRow(r);
+                QTest::keyClick(print->lstClass, Qt::Key_Space);
+            }
+            QTest::mouseClick(print->Command1[0], Qt::LeftButton);
+            modalwindow::whenShown<entry::print::fomOBJPrin>([&seen](entry::print::fomOBJPrin *p) {
+                // The page picture is larger than the window and scrolls beneath the bars.
+                testsupport::FitOptions fit;
+                fit.allowOutside = {"picPrevew"};
+                fit.allowOverlap = {{"picPrevew", "HScroll1"}, {"picPrevew", "VScroll1"}};
+                QVERIFY(p->isMaximized());
+                checkShown(p, QStringLiteral("preview"), fit);
+                // Restored, it takes its design size where the work area holds it, frame
+                // and all.
+                const QSize frame = p->frameGeometry().size() - p->size();
+                const QSize design(platform::twipsToPixels(12000), platform::twipsToPixels(9000));
+                const QSize restored = design.boundedTo(
+                    QGuiApplication::primaryScreen()->availableGeometry().size() - frame);
+                QCOMPARE(p->normalGeometry().size(), restored);
+                p->showNormal();
+                QTRY_COMPARE(p->size(), restored);
+                checkShown(p, QStringLiteral("preview-restored"), fit);
+                seen << QStringLiteral("preview");
+            });
+            QTest::mouseClick(print->Command1[4], Qt::LeftButton);
+            print->reject();
+        });
+    };
+    w.menus->entryPrint->trigger();
+
+    QCOMPARE(seen, (QStringList{"month", "syumoku", "setsyu", "setclss", "eras", "postal",
+                                "dicfolder", "preview"}));
 }
 
 TRIAL_TEST_MAIN_ON_TEST_SCREEN(TestEntryScreens)

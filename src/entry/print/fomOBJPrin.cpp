@@ -5,6 +5,7 @@
 #include "platform/ButtonPicture.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
+#include "platform/WindowFrame.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
 
@@ -41,7 +42,8 @@ fomOBJPrin::fomOBJPrin(fomVekPrint &settings, PrnSelection &selection, QWidget *
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     setModal(true);
     setFont(gothic(9));
-    resize(twipsToPixels(12000), twipsToPixels(9000));
+    // Opens maximised; restored, it takes its design size where the work area holds it.
+    platform::resizeInsideWorkArea(this, QSize(twipsToPixels(12000), twipsToPixels(9000)));
     setWindowState(Qt::WindowMaximized);
     buildToolbar();
     buildSettingBoxes();

@@ -153,12 +153,15 @@ void fomSyumoku::buildControls()
     setModal(true);
 
     TabStrip1_ = new QTabBar(this);
+    TabStrip1_->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1_->addTab(QStringLiteral("SYUMOKU"));
     TabStrip1_->addTab(QStringLiteral("CLASS"));
     TabStrip1_->setExpanding(false);
     TabStrip1_->setGeometry(pixels(kTabStrip));
 
+    // The tabs' panel: its top edge runs under the tabs, as a tab widget's pane does.
     auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("TabPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(pixels(kTabPanel));
     panel->lower();
