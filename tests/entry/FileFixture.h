@@ -95,6 +95,19 @@ inline void openFile(entry::fomVekMan &w, const QString &path)
     w.files->OldFile_Click();
 }
 
+// Starts the window, waits until it is shown and opens the file at path; false when the window
+// did not start or show.
+inline bool startShownOn(entry::fomVekMan &w, const QString &path)
+{
+    if (!w.Form_Load())
+        return false;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    openFile(w, path);
+    return true;
+}
+
 // Starts the window (shown) and opens VEKDATA/meet.vek holding riders `names`; returns its path,
 // empty when the window did not start.
 inline QString startOn(const testsupport::TestEnv &env, entry::fomVekMan &w,

@@ -70,10 +70,7 @@ void TestEntryFit::everySize()
     prepareSize(env, size);
     const QString meeting = writeMeeting(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    filefixture::openFile(w, meeting);
+    QVERIFY(filefixture::startShownOn(w, meeting));
     QVERIFY(w.registration->RiderGet(2));
     QCOMPARE(w.card->List2->count(), 3);
     QTest::qWait(0);

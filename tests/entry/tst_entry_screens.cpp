@@ -119,10 +119,7 @@ void TestEntryScreens::mainWindowFits()
     entryfixture::writeMasters(env);
     const QString meeting = writeMeeting(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    filefixture::openFile(w, meeting);
+    QVERIFY(filefixture::startShownOn(w, meeting));
     QVERIFY(w.registration->RiderGet(2));
     QTest::qWait(0);
     const QSize here = QGuiApplication::primaryScreen()->size();
@@ -162,10 +159,7 @@ void TestEntryScreens::dialogsFit()
                                         adrolatest::smallDictionary()));
     const QString meeting = writeMeeting(env);
     fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    filefixture::openFile(w, meeting);
+    QVERIFY(filefixture::startShownOn(w, meeting));
     QStringList seen;
 
     // "開催日 場所": the meeting's days and venue.
