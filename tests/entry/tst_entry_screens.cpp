@@ -130,20 +130,11 @@ void TestEntryScreens::mainWindowFits()
 
 namespace {
 
-QString screenName()
-{
-    const QSize here = QGuiApplication::primaryScreen()->size();
-    return QStringLiteral("%1x%2").arg(here.width()).arg(here.height());
-}
-
 // Shows a dialog or side window, saves its picture as entry-<name>-<screen>.png and checks that
 // it fits.
 void checkShown(QWidget *window, const QString &name, const testsupport::FitOptions &fit = {})
 {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    testsupport::saveGrab(window, QStringLiteral("entry-") + name + '-' + screenName());
-    TRIAL_VERIFY_FITS(window, fit);
+    testsupport::showAndCheckFit(window, QStringLiteral("entry-") + name, fit);
 }
 
 } // namespace

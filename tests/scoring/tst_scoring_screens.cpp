@@ -53,12 +53,6 @@ struct FirstStart
     bool maximised; // the window opens (and stays) maximised
 };
 
-QString screenName()
-{
-    const QSize s = QGuiApplication::primaryScreen()->size();
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
 // What a first start gives on each screen of the fit check.
 const FirstStart kFirstStarts[] = {
     {{800, 600}, 1, true},    // size 5 (837 px) is too wide: size 1 fits, 799 px
@@ -176,7 +170,7 @@ void TstScoringScreens::mainWindowFits()
     u.cmdClass[1]->click();
     u.lapButtons[0]->trigger();
     QTest::qWait(0);
-    testsupport::saveGrab(&w, QStringLiteral("scoring-main-") + screenName());
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scoring-main")));
     // The score card and its totals show every column and lap without scrolling.
     for (const platform::GridView *v : {u.MSFlexGrid1, u.flxTotal}) {
         QVERIFY2(!v->horizontalScrollBar()->isVisible(), qPrintable(v->objectName()));
@@ -187,13 +181,11 @@ void TstScoringScreens::mainWindowFits()
 
 namespace {
 
-// Shows a dialog or side window, saves its picture and checks that it fits.
+// Shows a dialog or side window, saves its picture as scoring-<name>-<screen>.png and checks that
+// it fits.
 void checkShown(QWidget *window, const QString &name, const testsupport::FitOptions &fit = {})
 {
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    testsupport::saveGrab(window, QStringLiteral("scoring-") + name + '-' + screenName());
-    TRIAL_VERIFY_FITS(window, fit);
+    testsupport::showAndCheckFit(window, QStringLiteral("scoring-") + name, fit);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -604,6 +605,14 @@ QString onThisScreen(const QString &name)
         .arg(name)
         .arg(screen->size().width())
         .arg(screen->size().height());
+}
+
+void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    saveGrab(window, onThisScreen(name));
+    TRIAL_VERIFY_FITS(window, options);
 }
 
 } // namespace testsupport

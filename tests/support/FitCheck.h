@@ -50,6 +50,10 @@ void saveGrab(QWidget *window, const QString &name);
 // on the screens of the fit check do not overwrite each other.
 QString onThisScreen(const QString &name);
 
+// Shows a dialog or side window, waits until it is on screen, saves its picture as
+// onThisScreen(name) and fails the running test function unless it fits.
+void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options = {});
+
 } // namespace testsupport
 
 // Fails the running test function with every failure listed.
