@@ -1,0 +1,132 @@
+// The real message box on every screen of the fit check (the test runs once per screen size):
+// the boxes the programs show, with their longest texts and every set of buttons, fit the screen,
+// show their whole text and carry Japanese button captions.
+#include "FitCheck.h"
+#include "OffscreenScreen.h"
+
+#include "platform/MsgBox.h"
+#include "platform/ProgramStart.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+// A folder path as long as an official's meeting folders get.
+const QString kLongFolder =
+    QStringLiteral("/home/official/トライアル/2026年度/地方選手権シリーズ/第3戦 ツインリンク/"
+                   "VekData/バックアップ/本部提出用");
+
+struct Shown
+{
+    QStringList buttons;
+    QStringList failures;
+    QRect frame;
+    bool seen = false;
+};
+
+// Checks the box once it is the active modal window, then presses its default button.
+void checkWhenShown(Shown &shown, const QString &name)
+{
+    QTimer::singleShot(0, [&shown, name] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            checkWhenShown(shown, name);
+            return;
+        }
+        shown.seen = true;
+        shown.frame = box->frameGeometry();
+        for (QAbstractButton *b : box->buttons())
+            shown.buttons << b->text();
+        shown.failures = testsupport::fitFailures(box);
+        testsupport::saveGrab(box, testsupport::onThisScreen(QStringLiteral("msgbox-") + name));
+        QPointer<QMessageBox> guard(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+}
+
+} // namespace
+
+class TstMsgBoxScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(platform::loadJapaneseTranslation(*qApp)); }
+    void boxesFit_data();
+    void boxesFit();
+};
+
+void TstMsgBoxScreens::boxesFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QStringList>("captions");
+
+    QTest::newRow("missing-history-file")
+        << QStringLiteral(
+               "履歴の 『第3戦 ツインリンクもてぎ大会』 は\r下記のフォルダにありません。\r\r") +
+               kLongFolder
+        << int(MsgButtons::Ok) << int(MsgIcon::Critical) << 1 << MsgResult::Ok
+        << QStringList{QStringLiteral("OK")};
+    QTest::newRow("backup-exists")
+        << QStringLiteral("第3戦ツインリンクもてぎ大会.vek　は既に\r\n存在します。\r\n\r\n"
+                          "上書きしますか？\r\n中止の時は 『キャンセル』 を押して下さい。")
+        << int(MsgButtons::YesNoCancel) << int(MsgIcon::Information) << 1 << MsgResult::Yes
+        << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ"),
+                       QStringLiteral("キャンセル")};
+    QTest::newRow("save-question")
+        << QStringLiteral("作成中のファイルが保存されていません。\r保存しますか。\r"
+                          "「いいえ」を選択すると消去します。")
+        << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question) << 2 << MsgResult::No
+        << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ"),
+                       QStringLiteral("キャンセル")};
+    QTest::newRow("retry") << QStringLiteral("ファイルに書き込めません。\r\n") + kLongFolder +
+                                  QStringLiteral(
+                                      "/第3戦.vek\r\nディスクを確認して再試行して下さい。")
+                           << int(MsgButtons::RetryCancel) << int(MsgIcon::Exclamation) << 1
+                           << MsgResult::Retry
+                           << QStringList{QStringLiteral("再試行"), QStringLiteral("キャンセル")};
+    QTest::newRow("abort-retry-ignore")
+        << QStringLiteral("カードの読み取りに失敗しました。") << int(MsgButtons::AbortRetryIgnore)
+        << int(MsgIcon::Critical) << 3 << MsgResult::Ignore
+        << QStringList{QStringLiteral("中止"), QStringLiteral("再試行"), QStringLiteral("無視")};
+}
+
+void TstMsgBoxScreens::boxesFit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, defaultButton);
+    QFETCH(MsgResult, answer);
+    QFETCH(QStringList, captions);
+
+    Shown shown;
+    checkWhenShown(shown, QString::fromLatin1(QTest::currentDataTag()));
+    const MsgResult got = platform::msgBox(text, MsgButtons(buttons), MsgIcon(icon),
+                                           QStringLiteral("PK98 エラー"), defaultButton);
+    QVERIFY(shown.seen);
+    QCOMPARE(got, answer);
+    QVERIFY2(shown.failures.isEmpty(), qPrintable(shown.failures.join('\n')));
+    for (const QString &caption : captions)
+        QVERIFY2(std::any_of(shown.buttons.cbegin(), shown.buttons.cend(),
+                             [&caption](const QString &b) { return b.startsWith(caption); }),
+                 qPrintable(caption + QStringLiteral(" not in ") + shown.buttons.join('|')));
+}
+
+TRIAL_TEST_MAIN_ON_TEST_SCREEN(TstMsgBoxScreens)
+#include "tst_msgbox_screens.moc"
