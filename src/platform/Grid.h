@@ -198,6 +198,12 @@ public:
     // The flex grid's Sort: rows Row..RowSel (or all scrollable rows when the selection is one
     // row) by columns Col..ColSel, all with one code.
     void sort(int code);
+    // The item views' own sort request (a header click with sorting on) changes nothing: rows
+    // move only when the program sorts them.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        QAbstractTableModel::sort(column, order);
+    }
     // All scrollable rows by one column.
     void sortByColumn(int col, int code);
     // Comparison of two cell texts under a sort code: <0, 0, >0.

@@ -197,7 +197,10 @@ struct Run
     bool finish()
     {
         QString text;
-        const bool indexes = licences.close() & classes.close();
+        // Both index files are closed whatever the first one gives.
+        const bool licencesClosed = licences.close();
+        const bool classesClosed = classes.close();
+        const bool indexes = licencesClosed && classesClosed;
         if (!target.save(targetLast, &text))
             return fail(text);
         if (!indexes)

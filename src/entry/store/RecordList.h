@@ -26,6 +26,7 @@ public:
 
     int count() const { return int(lines_.size()); }
     QString text(int row) const { return lines_.at(row).text; }
+    using QAbstractListModel::itemData;
     std::int16_t itemData(int row) const { return lines_.at(row).recordNo; }
 
     void append(const QString &text, std::int16_t recordNo);

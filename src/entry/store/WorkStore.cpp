@@ -342,7 +342,10 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
                 classes.write(at, rec);
         }
     }
-    const bool written = licences.close() & classes.close();
+    // Both index files are closed whatever the first one gives.
+    const bool licencesClosed = licences.close();
+    const bool classesClosed = classes.close();
+    const bool written = licencesClosed && classesClosed;
     if (progress.hide)
         progress.hide();
     if (dataList)
