@@ -309,7 +309,12 @@ void TstScoringScreens::printAndOutputWindowsFit()
         return [&, name](auto &d) {
             checkShown(&d, name);
             d.previewShown = [&, name](auto &p) {
+                QVERIFY(p.isMaximized());
                 checkShown(&p, name + QStringLiteral("-preview"), previewFit);
+                // Restored from maximised it stays inside the work area, its controls whole.
+                p.showNormal();
+                QTRY_VERIFY(!p.isMaximized());
+                checkShown(&p, name + QStringLiteral("-preview-restored"), previewFit);
                 seen << name + QStringLiteral("-preview");
                 p.reject();
             };
