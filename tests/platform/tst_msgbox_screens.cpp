@@ -75,6 +75,8 @@ void TstMsgBoxScreens::boxesFit_data()
     QTest::addColumn<int>("defaultButton");
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<QStringList>("captions");
+    const QStringList yesNoCancel{QStringLiteral("はい"), QStringLiteral("いいえ"),
+                                  QStringLiteral("キャンセル")};
 
     QTest::newRow("missing-history-file")
         << QStringLiteral(
@@ -86,14 +88,12 @@ void TstMsgBoxScreens::boxesFit_data()
         << QStringLiteral("第3戦ツインリンクもてぎ大会.vek　は既に\r\n存在します。\r\n\r\n"
                           "上書きしますか？\r\n中止の時は 『キャンセル』 を押して下さい。")
         << int(MsgButtons::YesNoCancel) << int(MsgIcon::Information) << 1 << MsgResult::Yes
-        << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ"),
-                       QStringLiteral("キャンセル")};
+        << yesNoCancel;
     QTest::newRow("save-question")
         << QStringLiteral("作成中のファイルが保存されていません。\r保存しますか。\r"
                           "「いいえ」を選択すると消去します。")
         << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question) << 2 << MsgResult::No
-        << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ"),
-                       QStringLiteral("キャンセル")};
+        << yesNoCancel;
     QTest::newRow("retry") << QStringLiteral("ファイルに書き込めません。\r\n") + kLongFolder +
                                   QStringLiteral(
                                       "/第3戦.vek\r\nディスクを確認して再試行して下さい。")
