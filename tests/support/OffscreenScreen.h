@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QList>
 #include <QSize>
 #include <QTest>
@@ -23,8 +23,10 @@ inline void useOffscreenScreen(int width, int height)
         return;
     const QString path =
         QDir::temp().filePath(QStringLiteral("trial-screen-%1x%2.json").arg(width).arg(height));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Tests of one screen size run at the same time share the file: it is replaced whole, so
+    // that a test starting meanwhile never reads it half written.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     const QByteArray json = QStringLiteral("{\"screens\": [{\"name\": \"Screen%1x%2\", \"x\": 0, "
                                            "\"y\": 0, \"width\": %1, \"height\": %2, "
@@ -33,7 +35,7 @@ inline void useOffscreenScreen(int width, int height)
                                 .arg(width)
                                 .arg(height)
                                 .toUtf8();
-    if (f.write(json) != json.size() || !f.flush())
+    if (f.write(json) != json.size() || !f.commit())
         qFatal("cannot write %s", qPrintable(path));
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toLocal8Bit());
 }
