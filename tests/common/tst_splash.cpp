@@ -43,8 +43,7 @@ private slots:
         QCOMPARE(splash->size(), QSize(300, 120));
         QCOMPARE(splash->minimumSize(), splash->maximumSize());
         const QImage shot = splash->grab().toImage();
-        if (!qEnvironmentVariableIsEmpty("TRIAL_SHOT_DIR"))
-            shot.save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/splash.png");
+        testsupport::savePicture(shot, QStringLiteral("splash"));
         QCOMPARE(shot.pixelColor(2, 2), QColor(0, 64, 0));
         int white = 0;
         for (int y = 0; y < shot.height(); ++y)

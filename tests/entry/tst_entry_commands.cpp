@@ -382,7 +382,7 @@ void TestEntryCommands::versionAndEraWindows()
         const auto close = qScopeGuard([dlg] { QTest::mouseClick(dlg->cmdOK, Qt::LeftButton); });
         title = dlg->windowTitle();
         lines = dlg->lines();
-        QVERIFY(dlg->grab().save(QDir::temp().filePath(QStringLiteral("fomVerjonM.png"))));
+        testsupport::saveGrab(dlg, testsupport::onThisScreen(QStringLiteral("fomVerjonM")));
         TRIAL_VERIFY_FITS(dlg);
     });
     w.menus->version->trigger();

@@ -410,8 +410,7 @@ void TestLink::dialogFromTheMainWindow()
         QCOMPARE(d->resultText(), kHead + QStringLiteral("  2名が追加されました。"));
         QCOMPARE(d->lblLink[4]->text(), QStringLiteral(" <結果>\n  2名が追加されました。"));
         TRIAL_VERIFY_FITS(d);
-        if (!qEnvironmentVariableIsEmpty("TRIAL_SHOT_DIR"))
-            d->grab().save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/fomLinkFile.png");
+        testsupport::saveGrab(d, testsupport::onThisScreen(QStringLiteral("fomLinkFile")));
         QTest::mouseClick(d->Command1[1], Qt::LeftButton);
         checked = true;
     });

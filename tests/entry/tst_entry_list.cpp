@@ -4,6 +4,7 @@
 // inside the page loop, the Web entry CSV bytes and the [VekPrinter] settings.
 #include "EntryListFixture.h"
 #include "FailingPrinter.h"
+#include "FitCheck.h"
 #include "PdfProbe.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
@@ -403,8 +404,7 @@ private slots:
             for (int x = 0; x < picture.width(); x += 3)
                 dark += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         QVERIFY(dark > 1000);
-        if (!qEnvironmentVariableIsEmpty("TRIAL_SHOT_DIR"))
-            picture.save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/entry_list_page.png");
+        testsupport::savePicture(picture, QStringLiteral("entry_list_page"));
     }
 
     // Club names: one that fits stays on its line at 8 points; a long one is split after 20 bytes

@@ -62,8 +62,7 @@ template <typename Context> Context contextOf(const TestEnv &env, int eventCode 
 
 void shoot(QWidget *w, const QString &name)
 {
-    if (!qEnvironmentVariableIsEmpty("TRIAL_SHOT_DIR"))
-        w->grab().save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/" + name + ".png");
+    testsupport::saveGrab(w, testsupport::onThisScreen(name));
 }
 
 // Ticks the class list rows with the keyboard (Space on the current row).

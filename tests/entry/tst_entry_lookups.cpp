@@ -103,13 +103,6 @@ void chooseRow(entry::fomXpost *dlg, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-QString picturesDir()
-{
-    const QString dir = QDir::tempPath() + QStringLiteral("/entry-lookups");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 class TestEntryLookups : public QObject
@@ -489,7 +482,7 @@ void TestEntryLookups::severalHitsOpenTheDialog()
         fontSize = dlg->Us6PostZip1->FontSize();
         border = dlg->Us6PostZip1->BorderStyle();
         district = dlg->Us6PostZip1->grid()->textMatrix(2, 3);
-        dlg->grab().save(picturesDir() + QStringLiteral("/fomXpost.png"));
+        testsupport::saveGrab(dlg, QStringLiteral("entry-fomXpost"));
         fit = testsupport::fitFailures(dlg);
         chooseRow(dlg, 3);
         dlg->cmdOk->click();
@@ -719,7 +712,7 @@ void TestEntryLookups::pictures()
     t.field(field::Club)->setFocus();
     t.field(field::Club)->setText(QStringLiteral("トライアル倶楽部"));
     t.w->clubs->cmdclab[2]->click();
-    QVERIFY(t.w->grab().save(picturesDir() + QStringLiteral("/card.png")));
+    testsupport::saveGrab(t.w.get(), QStringLiteral("entry-lookups-card"));
     // The lookups' own controls fit and overlap nothing on the card.
     const QStringList failures = testsupport::fitFailures(t.w->card->Frame1);
     const QStringList mine{"cmdclab", "DBsList", "lblClabMsg", "cmdYbin", "cmdKenmei"};
@@ -727,7 +720,7 @@ void TestEntryLookups::pictures()
         for (const QString &name : mine)
             QVERIFY2(!f.contains(name), qPrintable(f));
     t.w->clubs->cmdclab[0]->click();
-    QVERIFY(t.w->grab().save(picturesDir() + QStringLiteral("/card-clubs.png")));
+    testsupport::saveGrab(t.w.get(), QStringLiteral("entry-lookups-card-clubs"));
 }
 
 QTEST_MAIN(TestEntryLookups)

@@ -229,7 +229,7 @@ void TestPaneCommands::inTheEntryWindow()
     QVERIFY(!l.SerchList->isHidden());
     QCOMPARE(l.SerchList->y(), l.DataList->y());
     QCOMPARE(l.LblDSLcap[1]->y(), l.LblDSLcap[0]->y());
-    QVERIFY(l.FraDataList->grab().save(QDir::temp().filePath(QStringLiteral("panes.png"))));
+    testsupport::saveGrab(l.FraDataList, testsupport::onThisScreen(QStringLiteral("entry-panes")));
     TRIAL_VERIFY_FITS(l.FraDataList);
 
     // Then the data list: both around the splitter again.

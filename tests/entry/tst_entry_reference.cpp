@@ -122,8 +122,7 @@ struct Started
 
 void shoot(QWidget *w, const QString &name)
 {
-    if (!qEnvironmentVariableIsEmpty("TRIAL_SHOT_DIR"))
-        w->grab().save(qEnvironmentVariable("TRIAL_SHOT_DIR") + "/" + name + ".png");
+    testsupport::saveGrab(w, testsupport::onThisScreen(name));
 }
 
 // The visible siblings a control overlaps, by name, or its parent when it sticks out of it.

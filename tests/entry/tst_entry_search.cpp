@@ -425,8 +425,7 @@ void TestEntrySearch::dialogLooksRight()
         chooseRow(d.cmbSyumoku, 1);
         chooseRow(d.LIST1, 4);
         QTest::mouseClick(d.cmdSerch, Qt::LeftButton);
-        const QString png = QDir::temp().filePath(QStringLiteral("fomKensaku.png"));
-        QVERIFY(d.grab().save(png));
+        testsupport::saveGrab(&d, testsupport::onThisScreen(QStringLiteral("fomKensaku")));
         TRIAL_VERIFY_FITS(&d);
         QTest::mouseClick(d.cmdItem[1], Qt::LeftButton);
         QVERIFY(!d.isVisible());

@@ -6,6 +6,7 @@
 
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
+#include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
@@ -592,7 +593,7 @@ void TestVekMan::disabledBibLooksDisabled()
     pick(0);
     QCOMPARE(classField->text(), QStringLiteral("(なし)"));
     QVERIFY(!bib->isEnabled());
-    bib->grab().save(QDir::temp().filePath(QStringLiteral("entry-bib-disabled.png")));
+    testsupport::saveGrab(bib, QStringLiteral("entry-bib-disabled"));
     QCOMPARE(look(), atStart);
 }
 

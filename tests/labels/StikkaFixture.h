@@ -2,6 +2,7 @@
 // Fixtures of the label program's tests: the masters of a program folder, event files with
 // addresses, a started main window, and answering the file dialogs it shows.
 #include "EventFileBuilder.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "common/Masters.h"
 #include "labels/frmStikka01.h"
@@ -106,20 +107,16 @@ template <typename T> void whenModal(std::function<void(T *)> act)
     });
 }
 
-// Saves a grab of a window when TRIAL_SHOT_DIR names a folder.
+// Saves a grab of a window when TRIAL_GRAB_DIR names a folder.
 inline void shot(QWidget *w, const QString &name)
 {
-    const QByteArray dir = qgetenv("TRIAL_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + ".png");
+    testsupport::saveGrab(w, testsupport::onThisScreen(name));
 }
 
 // Copies a printed file there too, for a look at its pages.
 inline void keep(const QString &file, const QString &name)
 {
-    const QByteArray dir = qgetenv("TRIAL_SHOT_DIR");
-    if (!dir.isEmpty())
-        QFile::copy(file, QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    testsupport::keepFile(file, name);
 }
 
 } // namespace stikkafixture

@@ -1,6 +1,6 @@
 // The label program's windows driven offscreen: the main window's start, file choice, filters,
 // checks and block selection, resizing; the settings window and Label01.txt; the print dialog's
-// start cell; the name search. Each window is grabbed (TRIAL_SHOT_DIR) and fit-checked.
+// start cell; the name search. Each window is grabbed (TRIAL_GRAB_DIR) and fit-checked.
 #include "FitCheck.h"
 #include "StikkaFixture.h"
 #include "labels/LabelDiagram.h"

@@ -68,9 +68,7 @@ std::string ini(const TestEnv &env, const char *key)
 
 void shoot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TRIAL_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name);
+    testsupport::saveGrab(w, name);
 }
 
 void typeAndLeave(QLineEdit *box, const QString &text)
@@ -158,7 +156,7 @@ private slots:
         QCOMPARE(d->txtSetUp[0]->text(), QStringLiteral("350"));
         QCOMPARE(d->txtSetUp[1]->text(), QStringLiteral("500"));
         QCOMPARE(d->cmbPapaer->currentIndex(), 2);
-        shoot(d.get(), QStringLiteral("fomHonb.png"));
+        shoot(d.get(), QStringLiteral("fomHonb"));
         TRIAL_VERIFY_FITS(d.get(), testsupport::FitOptions{{{"frmClass", "*"}}, {}, {}});
 
         QTest::mouseClick(d->Command1[0], Qt::LeftButton);
@@ -208,9 +206,9 @@ private slots:
         int pages = 0;
         auto drive = [&](fomHprev &p) {
             pages = p.pageCount();
-            shoot(&p, QStringLiteral("fomHprev_page1.png"));
+            shoot(&p, QStringLiteral("fomHprev_page1"));
             p.buttons[6]->trigger();
-            shoot(&p, QStringLiteral("fomHprev_page2.png"));
+            shoot(&p, QStringLiteral("fomHprev_page2"));
             testsupport::FitOptions fit;
             fit.allowOutside = {QStringLiteral("picPrevue")};
             TRIAL_VERIFY_FITS(&p, fit);

@@ -101,9 +101,7 @@ std::string ini(const TestEnv &env, const char *key)
 
 void shoot(QWidget *w, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TRIAL_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name);
+    testsupport::saveGrab(w, name);
 }
 
 // Types into a box over its selected text and leaves it with Tab.
@@ -240,11 +238,11 @@ private slots:
         QCOMPARE(d->Text1[1]->text(), QStringLiteral("2"));
         QCOMPARE(d->Label1[4]->text(), QStringLiteral(" ＜競技完了＞　最終順位を印刷 "));
         QCOMPARE(d->Label1[4]->palette().color(QPalette::Window), QColor(0, 255, 255));
-        shoot(d.get(), QStringLiteral("fomPrint.png"));
+        shoot(d.get(), QStringLiteral("fomPrint"));
         TRIAL_VERIFY_FITS(d.get());
         for (int tab = 1; tab < 4; ++tab) {
             d->TabStrip1->setCurrentIndex(tab);
-            shoot(d.get(), QStringLiteral("fomPrint_tab%1.png").arg(tab));
+            shoot(d.get(), QStringLiteral("fomPrint_tab%1").arg(tab));
             TRIAL_VERIFY_FITS(d.get());
         }
 
@@ -587,7 +585,7 @@ private slots:
             QCOMPARE(p.lblPaper->text(), QStringLiteral("用紙： Ａ４ 210×297㎜"));
             QVERIFY(!p.buttons[4]->isEnabled());
             QVERIFY(p.buttons[5]->isEnabled());
-            shoot(&p, QStringLiteral("fomPrevue_page1.png"));
+            shoot(&p, QStringLiteral("fomPrevue_page1"));
             testsupport::FitOptions fit;
             fit.allowOutside = {QStringLiteral("picPrevue")};
             TRIAL_VERIFY_FITS(&p, fit);
@@ -598,11 +596,11 @@ private slots:
             p.buttons[2]->trigger(); // larger
             QCOMPARE(p.zoomIndex(), 4);
             zoomedWidth = p.picture().width();
-            shoot(&p, QStringLiteral("fomPrevue_page2.png"));
+            shoot(&p, QStringLiteral("fomPrevue_page2"));
             // The settings panel: margins typed there go back into the print dialog.
             p.buttons[7]->trigger();
             QVERIFY(p.panelOpen());
-            shoot(&p, QStringLiteral("fomPrevue_panel.png"));
+            shoot(&p, QStringLiteral("fomPrevue_panel"));
             TRIAL_VERIFY_FITS(p.Picture3);
             typeAndLeave(p.txtTLHight[0], QStringLiteral("1000"));
             QCOMPARE(d->txtTLHight[0]->text(), QStringLiteral("1000"));

@@ -4,6 +4,7 @@
 // that leave no room for a rider block.
 #include "EventFileBuilder.h"
 #include "FailingPrinter.h"
+#include "FitCheck.h"
 #include "LoadedMeeting.h"
 #include "PdfProbe.h"
 #include "TestSupport.h"
@@ -228,11 +229,7 @@ private slots:
         QCOMPARE(run.flag, 0);
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(testsupport::pdfPageCount(pdf), 3);
-        const QString shot = qEnvironmentVariable("TRIAL_SHOT_DIR");
-        if (!shot.isEmpty()) {
-            QFile::remove(shot + QStringLiteral("/rank.pdf"));
-            QFile::copy(pdf, shot + QStringLiteral("/rank.pdf"));
-        }
+        testsupport::keepFile(pdf, QStringLiteral("rank.pdf"));
 
         const QString page1 = testsupport::pdfText(pdf, 1);
         // pdftotext drops the narrow blanks inside the column titles.
@@ -311,12 +308,13 @@ private slots:
             if (page == 0)
                 QVERIFY(picture.save(env.file(QStringLiteral("preview.png"))));
         }
-        if (!shot.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR")) {
             int pages = 0;
-            previewPage(m, o, 0, 3, 0, &pages).save(shot + QStringLiteral("/rank_preview.png"));
+            testsupport::savePicture(previewPage(m, o, 0, 3, 0, &pages),
+                                     QStringLiteral("rank_preview"));
             o.zoomFactor = 1.55f;
-            previewPage(m, o, 0, 3, 2, &pages)
-                .save(shot + QStringLiteral("/rank_preview_zoom.png"));
+            testsupport::savePicture(previewPage(m, o, 0, 3, 2, &pages),
+                                     QStringLiteral("rank_preview_zoom"));
         }
     }
 

@@ -417,7 +417,7 @@ void TestResultCommands::webCsvWindow()
             QCOMPARE(win.w.Command1[6]->text(), QStringLiteral("全て解除"));
             TRIAL_VERIFY_FITS(&win.w);
             if (type == 0)
-                win.w.grab().save(QDir::temp().filePath("fomWebCsv.png"));
+                testsupport::saveGrab(&win.w, QStringLiteral("fomWebCsv"));
             QTest::mouseClick(win.w.Command1[0], Qt::LeftButton);
             QCOMPARE(boxes.last().text, QStringLiteral("クラスを選択してください。"));
             QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);

@@ -3,6 +3,7 @@
 // with the move of the card's files, the lap confirmation and its registration.
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
+#include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "TestSupport.h"
@@ -204,7 +205,7 @@ void TestCardPanel::markedSectionCellDrawnInItsColours()
     const QRect cell = view->visualRect(view->model()->index(1, 4));
     QVERIFY(!cell.isEmpty());
     const QImage shot = view->viewport()->grab().toImage();
-    shot.save(QDir::temp().filePath(QStringLiteral("cardpanel-marked-cell.png")));
+    testsupport::saveGrab(view->viewport(), QStringLiteral("cardpanel-marked-cell"));
     int red = 0, white = 0, other = 0;
     for (int y = cell.top() + 2; y <= cell.bottom() - 2; ++y)
         for (int x = cell.left() + 2; x <= cell.right() - 2; ++x) {

@@ -587,13 +587,37 @@ QStringList fitFailures(const QWidget *top, const FitOptions &options)
     return FitChecker(top, options).run();
 }
 
-void saveGrab(QWidget *window, const QString &name)
+namespace {
+
+// The folder of the pictures, made when missing; "" when TRIAL_GRAB_DIR is not set.
+QString grabFolder()
 {
     const QString dir = qEnvironmentVariable("TRIAL_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (!dir.isEmpty())
+        QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+void saveGrab(QWidget *window, const QString &name)
+{
+    if (const QString dir = grabFolder(); !dir.isEmpty())
+        window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void savePicture(const QImage &picture, const QString &name)
+{
+    if (const QString dir = grabFolder(); !dir.isEmpty())
+        picture.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void keepFile(const QString &file, const QString &name)
+{
+    if (const QString dir = grabFolder(); !dir.isEmpty()) {
+        QFile::remove(dir + QLatin1Char('/') + name);
+        QFile::copy(file, dir + QLatin1Char('/') + name);
+    }
 }
 
 QString onThisScreen(const QString &name)

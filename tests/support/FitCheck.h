@@ -45,6 +45,9 @@ QStringList fitFailures(const QWidget *top, const FitOptions &options = {});
 // With the environment variable TRIAL_GRAB_DIR set, saves the window as <name>.png in that folder
 // (made when missing), so it can be looked at; does nothing otherwise.
 void saveGrab(QWidget *window, const QString &name);
+// The same for a picture already taken, and a copy of a written file (a PDF) kept under its name.
+void savePicture(const QImage &picture, const QString &name);
+void keepFile(const QString &file, const QString &name);
 
 // The name followed by the primary screen's size ("name-800x600"), so that the grabs of the runs
 // on the screens of the fit check do not overwrite each other.

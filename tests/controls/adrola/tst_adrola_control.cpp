@@ -99,13 +99,6 @@ void resetModule()
     PostModule::UnhookAddressBox();
 }
 
-QString picturesDir()
-{
-    const QString dir = QDir::tempPath() + QStringLiteral("/adrola-pictures");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 class TestAdrolaControl : public QObject
@@ -861,18 +854,18 @@ void TestAdrolaControl::pictures()
     host.zip->setAddRess(QStringLiteral("東京都千代田区"));
     host.zip->Search(true);
     QCOMPARE(host.zip->HitCount(), 4);
-    QVERIFY(host.zip->grab().save(picturesDir() + "/us6postzip.png"));
+    testsupport::saveGrab(host.zip, QStringLiteral("adrola-us6postzip"));
     TRIAL_VERIFY_FITS(host.zip);
 
     Us6PostZip plain;
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
-    QVERIFY(plain.grab().save(picturesDir() + "/us6postzip-design.png"));
+    testsupport::saveGrab(&plain, QStringLiteral("adrola-us6postzip-design"));
     TRIAL_VERIFY_FITS(&plain);
 
     host.zip->setFontSize(18);
     host.zip->resize(700, 420);
-    QVERIFY(host.zip->grab().save(picturesDir() + "/us6postzip-18.png"));
+    testsupport::saveGrab(host.zip, QStringLiteral("adrola-us6postzip-18"));
     TRIAL_VERIFY_FITS(host.zip);
 
     fomDicFolder dlg;
@@ -880,7 +873,7 @@ void TestAdrolaControl::pictures()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     chooseFolder(&dlg, dic.path());
     QVERIFY(dlg.lblDicName->text().startsWith(QStringLiteral("PostZip1.Dic ")));
-    QVERIFY(dlg.grab().save(picturesDir() + "/fomdicfolder.png"));
+    testsupport::saveGrab(&dlg, QStringLiteral("adrola-fomdicfolder"));
     TRIAL_VERIFY_FITS(&dlg);
 }
 

@@ -7,7 +7,6 @@
 #include "controls/furiko/usTextKana.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
@@ -413,9 +412,7 @@ void TestFuriko::pictures()
     flat->setBorderStyle2(true);
     flat->move(120, 8);
     flat->show();
-    const QString dir = QDir::tempPath() + QStringLiteral("/furiko-pictures");
-    QDir().mkpath(dir);
-    QVERIFY(h.window.grab().save(dir + QStringLiteral("/host.png")));
+    testsupport::saveGrab(&h.window, QStringLiteral("furiko-host"));
     TRIAL_VERIFY_FITS(&h.window);
 }
 

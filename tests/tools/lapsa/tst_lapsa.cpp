@@ -32,10 +32,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("forward") << QStringList{"9", "00", "00", "10", "30", "15"} << "1:30:15";
         QTest::newRow("seconds only") << QStringList{"9", "00", "00", "9", "00", "59"} << "0:00:59";
-        QTest::newRow("goal earlier") << QStringList{"10", "00", "00", "9", "58", "30"}
-                                      << "0:-01:-30";
-        QTest::newRow("past midnight") << QStringList{"23", "59", "00", "0", "01", "00"}
-                                       << "-23:-58:00";
+        QTest::newRow("goal earlier")
+            << QStringList{"10", "00", "00", "9", "58", "30"} << "0:-01:-30";
+        QTest::newRow("past midnight")
+            << QStringList{"23", "59", "00", "0", "01", "00"} << "-23:-58:00";
         QTest::newRow("one digit") << QStringList{"0", "5", "9", "1", "0", "0"} << "0:54:51";
         QTest::newRow("whole day") << QStringList{"0", "0", "0", "23", "59", "59"} << "23:59:59";
     }
@@ -61,18 +61,18 @@ private slots:
         QTest::addColumn<QStringList>("times");
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty start hour") << QStringList{"", "0", "0", "1", "0", "0"} << 0
-                                          << "適切な値を入力してください。";
-        QTest::newRow("goal hour 35") << QStringList{"1", "0", "0", "35", "0", "0"} << 3
-                                      << "時は0から23までです。";
+        QTest::newRow("empty start hour")
+            << QStringList{"", "0", "0", "1", "0", "0"} << 0 << "適切な値を入力してください。";
+        QTest::newRow("goal hour 35")
+            << QStringList{"1", "0", "0", "35", "0", "0"} << 3 << "時は0から23までです。";
         QTest::newRow("hour 24") << QStringList{"24", "0", "0", "1", "0", "0"} << 0
                                  << "時は0から23までです。";
-        QTest::newRow("seconds 60") << QStringList{"1", "0", "60", "2", "0", "0"} << 2
-                                    << "分秒は0から59までです。";
-        QTest::newRow("goal minute 60") << QStringList{"1", "0", "0", "2", "60", "0"} << 4
-                                        << "分秒は0から59までです。";
-        QTest::newRow("first failure wins") << QStringList{"1", "99", "0", "", "0", "0"} << 1
-                                            << "分秒は0から59までです。";
+        QTest::newRow("seconds 60")
+            << QStringList{"1", "0", "60", "2", "0", "0"} << 2 << "分秒は0から59までです。";
+        QTest::newRow("goal minute 60")
+            << QStringList{"1", "0", "0", "2", "60", "0"} << 4 << "分秒は0から59までです。";
+        QTest::newRow("first failure wins")
+            << QStringList{"1", "99", "0", "", "0", "0"} << 1 << "分秒は0から59までです。";
     }
     void warnings()
     {
@@ -152,8 +152,7 @@ private slots:
         TRIAL_VERIFY_FITS(&scoring);
         const QImage picture = scoring.grab().toImage();
         QVERIFY(!picture.isNull());
-        if (!qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR"))
-            picture.save(qEnvironmentVariable("TRIAL_GRAB_DIR") + "/fomTimeDiff.png");
+        testsupport::savePicture(picture, testsupport::onThisScreen(QStringLiteral("fomTimeDiff")));
     }
 
     void positionRememberedForTheRun()

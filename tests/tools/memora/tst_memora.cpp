@@ -86,7 +86,7 @@ void TestMemora::editsSortsAndDeletes()
     QCOMPARE(w.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("ID"));
     QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ", "ガンマ"}));
     QCOMPARE(w.Data1->text(), QStringLiteral("ﾚｺｰﾄﾞ : 1"));
-    QVERIFY(w.grab().save(QDir::tempPath() + QStringLiteral("/memora.png")));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("memora")));
     TRIAL_VERIFY_FITS(&w);
 
     // Enter moves down; from the last club to the new-record row.

@@ -145,13 +145,6 @@ void answerFileDialog(const QString &path)
     });
 }
 
-QString picturesDir()
-{
-    const QString dir = QDir::tempPath() + QStringLiteral("/tabulo-pictures");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 class TestTabulo : public QObject
@@ -536,7 +529,7 @@ void TestTabulo::windowLoadsAndExports()
     QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
     QVERIFY(w.Command2->isEnabled());
     QVERIFY(w.cmdSansyo->isEnabled());
-    QVERIFY(w.grab().save(picturesDir() + QStringLiteral("/fomCSVtoExl.png")));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("fomCSVtoExl")));
     testsupport::FitOptions fit;
     fit.editTextWidth = false;
     TRIAL_VERIFY_FITS(&w, fit);
@@ -658,7 +651,7 @@ void TestTabulo::busyWindowWithProgress()
     busy.xPray = QStringLiteral("Other");
     busy.setMessage(QStringLiteral(" アプリケーションを起動中です。（暫くお待ち下さい）"));
     QVERIFY(busy.ProgressBar1->isVisible());
-    QVERIFY(busy.grab().save(picturesDir() + QStringLiteral("/fomAnima.png")));
+    testsupport::saveGrab(&busy, testsupport::onThisScreen(QStringLiteral("fomAnima")));
     TRIAL_VERIFY_FITS(&busy);
 }
 
