@@ -4,6 +4,7 @@
 #include "safesave.h"
 #include "sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -198,12 +199,17 @@ bool putString(std::string_view file, std::string_view section, std::string_view
     std::vector<std::string> lines;
     if (!linesToKeep(path, lines, error))
         return false;
-    std::string line = sjis::encode(key) + "=" + sjis::encode(value);
+    // A value is one line: a line break in it is stored as a blank, so that what follows never
+    // becomes a key or section of its own. (CR and LF never stand inside a CP932 character.)
+    std::string stored = sjis::encode(value);
+    std::replace_if(
+        stored.begin(), stored.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::string line = sjis::encode(key) + "=" + stored;
     Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {
         // keep the key's spelling as the file has it
         std::size_t eq = lines[loc.keyLine].find('=');
-        lines[loc.keyLine] = lines[loc.keyLine].substr(0, eq + 1) + sjis::encode(value);
+        lines[loc.keyLine] = lines[loc.keyLine].substr(0, eq + 1) + stored;
     } else if (loc.sectionLine >= 0) {
         lines.insert(lines.begin() + loc.lastLine + 1, line);
     } else {

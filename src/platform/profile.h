@@ -20,7 +20,8 @@ std::string getString(std::string_view file, std::string_view section, std::stri
 // The leading whole number of the value (blanks skipped, trailing text ignored), or def when
 // the key is missing; a value without a number gives 0.
 int getInt(std::string_view file, std::string_view section, std::string_view key, int def = 0);
-// Writes key=value into section, creating the file and section as needed. The file is looked up
+// Writes key=value into section, creating the file and section as needed. A line break (CR or
+// LF) in the value is written as a blank: the value stays on its key's line. The file is looked up
 // without regard to case of its name and rewritten whole through the safe save
 // (platform/safesave.h). Returns false, with the operator's message in *error, when the file
 // cannot be written, or when it exists but cannot be read (it is then left alone).

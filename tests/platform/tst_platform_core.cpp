@@ -261,6 +261,21 @@ void TestPlatformCore::profileValueLimits()
     // a value containing "=" keeps everything after the first one
     profile::putString(f, "S", "Eq", "a=b");
     QCOMPARE(profile::getString(f, "S", "Eq"), std::string("a=b"));
+
+    // A value with line breaks (text pasted into a box) stays on its line: it neither adds keys
+    // or sections nor survives its own key's removal.
+    const std::string g = env.writeFile("d.ini", "[S]\r\nA=1\r\n").toStdString();
+    QVERIFY(profile::putString(g, "S", "Sponsor", "山の店\r\nA=2\n[T]\rB=3"));
+    QCOMPARE(env.readFile("d.ini"), QByteArray("[S]\r\nA=1\r\nSponsor=") +
+                                        testsupport::cp932("山の店  A=2 [T] B=3") + "\r\n");
+    QCOMPARE(profile::getString(g, "S", "A"), std::string("1"));
+    QCOMPARE(profile::getString(g, "T", "B", "<missing>"), std::string("<missing>"));
+    QVERIFY(profile::putString(g, "S", "A", "x\ny"));
+    QCOMPARE(profile::getString(g, "S", "A"), std::string("x y"));
+    QVERIFY(profile::removeKey(g, "S", "Sponsor"));
+    QVERIFY(profile::removeKey(g, "S", "A"));
+    QCOMPARE(profile::getString(g, "S", "A", "<missing>"), std::string("<missing>"));
+    QCOMPARE(env.readFile("d.ini"), QByteArray("[S]\r\n"));
 }
 
 void TestPlatformCore::profileJapaneseKeys()
