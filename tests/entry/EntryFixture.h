@@ -3,6 +3,10 @@
 // master of each, the licence classes and the machines.
 #include "TestSupport.h"
 
+#include "entry/window/fomVekMan.h"
+
+#include <QTest>
+
 namespace entryfixture {
 
 // Event 1 "トライアル" offers "(なし)" and "国際Ｂ級"; event 2 "モトクロス" offers "(なし)",
@@ -33,5 +37,36 @@ inline void writeMasters(const testsupport::TestEnv &env)
     env.writeFile(QStringLiteral("Machine.txt"),
                   testsupport::cp932(QStringLiteral("ホンダ\r\nヤマハ\r\n")));
 }
+
+// Loads the window and shows it; true once it is the active window, false (with a warning naming
+// the step) when it does not load or does not come up on the screen.
+inline bool startShown(entry::fomVekMan &w)
+{
+    if (!w.Form_Load()) {
+        qWarning("the entry window did not load");
+        return false;
+    }
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w)) {
+        qWarning("the entry window is not shown");
+        return false;
+    }
+    return true;
+}
+
+// A window test's program folder, message-box recorder and entry window, made in that order;
+// tests name them with auto &[env, rec, w] = t.
+struct WindowTest
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    entry::fomVekMan w;
+    // Writes the masters, then loads and shows the window.
+    bool startWithMasters()
+    {
+        writeMasters(env);
+        return startShown(w);
+    }
+};
 
 } // namespace entryfixture

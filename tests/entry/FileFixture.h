@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the entry window's file-command tests: a started main window in a fresh program
 // folder, answering the file dialogs it shows, and the rider slots of an event file.
+#include "EntryFixture.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "VekManParts.h"
@@ -77,15 +78,6 @@ inline void answerFileDialog(const QString &path, DialogSeen *seen = nullptr,
         dlg->selectFile(path);
         QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
     });
-}
-
-// Starts the window and shows it; true once it is the active window.
-inline bool startShown(entry::fomVekMan &w)
-{
-    if (!w.Form_Load())
-        return false;
-    w.show();
-    return QTest::qWaitForWindowActive(&w);
 }
 
 // Opens a file through the window's open command, answering its dialog.

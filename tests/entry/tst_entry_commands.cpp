@@ -484,12 +484,9 @@ void TestEntryCommands::editInterrupt()
 // 戻す", "ｷｬﾝｾﾙ" and "削除" come back, and "削除" clears the typed new card.
 void TestEntryCommands::editInterruptOffOnNewCardByMouse()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     auto click = [&w](QToolBar *bar, QAction *a) {
         QWidget *b = bar->widgetForAction(a);
         QVERIFY(b && b->isVisible());
@@ -511,7 +508,7 @@ void TestEntryCommands::editInterruptOffOnNewCardByMouse()
     testsupport::typeText(name, QStringLiteral("甲"));
     click(w.toolbar->Toolbar2, erase);
     QVERIFY(name->text().isEmpty());
-    QCOMPARE(rec.count(), 0);
+    QCOMPARE(t.rec.count(), 0);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(1));
 }
 
@@ -605,12 +602,9 @@ void TestEntryCommands::screenSizeRestart()
 
 void TestEntryCommands::cardToolbarDocksAndFloats()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     entry::CardToolbarDock &c = *w.dock;
     QVERIFY(c.toolbarDocked());
     QCOMPARE(c.comToolbar2->toolTip(), QStringLiteral("ﾂｰﾙﾊﾞｰを分離"));
@@ -722,7 +716,7 @@ void TestEntryCommands::cardStateColours()
     const QString meet = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/meet.vek")),
                                                   {QStringLiteral("山田")});
     fomVekMan w;
-    QVERIFY(filefixture::startShown(w));
+    QVERIFY(entryfixture::startShown(w));
     filefixture::openFile(w, meet);
     const QColor pink(0xFF, 0x80, 0xFF); // 0xFF80FF as 0x00BBGGRR
     const QColor white(Qt::white);
@@ -770,10 +764,9 @@ void TestEntryCommands::menuShortcutsFromCardField()
     QFETCH(QString, dialog);
     QFETCH(bool, closes);
     QFETCH(bool, clearsCard);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(filefixture::startShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     // A licence typed into the card: the field's own bindings would select or cut it.
     QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
     licence->setFocus();
@@ -796,10 +789,9 @@ void TestEntryCommands::menuShortcutsFromCardField()
 
 void TestEntryCommands::firstFieldHasFocusAtStart()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(filefixture::startShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
     QCOMPARE(QApplication::focusWidget(), licence);
     // Keys typed at once go into it.
@@ -817,7 +809,7 @@ void TestEntryCommands::closingWithFocusInDateBox()
     QPointer<QWidget> box;
     {
         fomVekMan w;
-        QVERIFY(filefixture::startShown(w));
+        QVERIFY(entryfixture::startShown(w));
         w.dock->comToolbar2_Click();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(w.dock->lblMenuBar, &enter);

@@ -301,12 +301,9 @@ void TestEntryFiles::newKeepsWorkWhenSaveAsCancelled()
 
 void TestEntryFiles::pendingCardOfferedBeforeNew()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     auto typeName = [&w](const QString &name) {
         w.activateWindow(); // back from a file dialog
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -318,43 +315,43 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     // before the new file starts.
     typeName(QStringLiteral("山田"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
-    rec.answer(MsgResult::Yes);
-    const QString first = env.file(QStringLiteral("VEKDATA/first.vek"));
+    t.rec.answer(MsgResult::Yes);
+    const QString first = t.env.file(QStringLiteral("VEKDATA/first.vek"));
     answerFileDialog(first);
     w.menus->toolbar1Buttons[1]->trigger();
-    QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().text, kCardEditedText);
-    QCOMPARE(rec.last().buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(t.rec.count(), 1);
+    QCOMPARE(t.rec.last().text, kCardEditedText);
+    QCOMPARE(t.rec.last().buttons, platform::MsgButtons::YesNo);
     common::RiderRecord r;
     QVERIFY(common::readRider(first, 2, r));
     QCOMPARE(r.RiderName, QStringLiteral("山田"));
     QCOMPARE(common::lastRecordNo(first), 2);
-    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
-    QCOMPARE(w.files->openPath(), env.file(QStringLiteral("VEKDATA/Users1.vek")));
+    QCOMPARE(QFileInfo(riderFile(t.env)).size(), 230);
+    QCOMPARE(w.files->openPath(), t.env.file(QStringLiteral("VEKDATA/Users1.vek")));
 
     // A registered rider in a new file: Yes to saving and the dialog cancelled keeps him.
     typeName(QStringLiteral("佐藤"));
     QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);
     QCOMPARE(w.lists->dataListModel->count(), 1);
-    const QByteArray work = filefixture::readAll(riderFile(env));
+    const QByteArray work = filefixture::readAll(riderFile(t.env));
     QVERIFY(work.size() > 512);
-    rec.clear();
-    rec.answer(MsgResult::Yes);
+    t.rec.clear();
+    t.rec.answer(MsgResult::Yes);
     answerFileDialog(QString());
     w.files->newFILE->trigger();
-    QCOMPARE(rec.count(), 1);
-    QCOMPARE(rec.last().text, kSaveQuestionText);
-    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(t.rec.count(), 1);
+    QCOMPARE(t.rec.last().text, kSaveQuestionText);
+    QCOMPARE(filefixture::readAll(riderFile(t.env)), work);
     QCOMPARE(w.lists->dataListModel->count(), 1);
 
     // No to the card and No to saving: both riders' work is dropped.
     typeName(QStringLiteral("木村"));
-    rec.clear();
-    rec.answer(MsgResult::No);
-    rec.answer(MsgResult::No);
+    t.rec.clear();
+    t.rec.answer(MsgResult::No);
+    t.rec.answer(MsgResult::No);
     w.files->newFILE->trigger();
-    QCOMPARE(rec.count(), 2);
-    QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+    QCOMPARE(t.rec.count(), 2);
+    QCOMPARE(QFileInfo(riderFile(t.env)).size(), 230);
     QCOMPARE(w.lists->dataListModel->count(), 0);
     QVERIFY(w.card->txtRiderDt[entry::field::RiderName]->text().isEmpty());
 }

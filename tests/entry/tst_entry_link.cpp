@@ -389,7 +389,7 @@ void TestLink::dialogFromTheMainWindow()
     QVERIFY(platform::profile::putString(env.file(QStringLiteral("Pk98setUp.ini")).toStdString(),
                                          "OtherSet", "SyoGoFile", ref.toStdString()));
     entry::fomVekMan w;
-    QVERIFY(filefixture::startShown(w));
+    QVERIFY(entryfixture::startShown(w));
     filefixture::openFile(w, meet);
 
     // The dialog over the main window: current file, the reference file as the target.

@@ -485,7 +485,7 @@ private slots:
         entrylist::writeMasters(env);
         const QString path = entrylist::writeEventFile(env, entrylist::riders(3, 1, 1, "庚"));
         entry::fomVekMan w;
-        QVERIFY(filefixture::startShown(w));
+        QVERIFY(entryfixture::startShown(w));
         filefixture::openFile(w, path);
         QVERIFY(w.menus->entryPrint->isEnabled());
         QVERIFY(w.menus->webCsv->isEnabled());

@@ -122,9 +122,7 @@ void TestEntryScreens::mainWindowFits()
     QVERIFY(filefixture::startShownOn(w, meeting));
     QVERIFY(w.registration->RiderGet(2));
     QTest::qWait(0);
-    const QSize here = QGuiApplication::primaryScreen()->size();
-    testsupport::saveGrab(&w,
-                          QStringLiteral("entry-main-%1x%2").arg(here.width()).arg(here.height()));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("entry-main")));
     TRIAL_VERIFY_FITS(&w, entryWindowFit());
 }
 

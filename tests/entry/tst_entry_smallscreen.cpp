@@ -1,6 +1,7 @@
 // The entry window on a screen 450 pixels high (a work area of 6 750 twips): fitting the screen
 // gives a scale below 0.8, so the window takes the work area's height and the card toolbar starts
 // floating, snapped under the main toolbar beside the list pane.
+#include "EntryFixture.h"
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
@@ -25,12 +26,9 @@ private slots:
 
 void TestEntrySmallScreen::cardToolbarStartsFloating()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(w.Form_Load());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     // 6 750 / 8 600.
     QCOMPARE(w.startup->screenScale(), 6750.0f / 8600.0f);
     // The window, frame and all, takes the work area's height.

@@ -33,22 +33,6 @@ using entry::fomVekMan;
 
 namespace {
 
-// Loads w and shows it; false (with a warning naming the step) when it does not load or does not
-// come up on the screen.
-bool loadShown(entry::fomVekMan &w)
-{
-    if (!w.Form_Load()) {
-        qWarning("the entry window did not load");
-        return false;
-    }
-    w.show();
-    if (!QTest::qWaitForWindowActive(&w)) {
-        qWarning("the entry window is not shown");
-        return false;
-    }
-    return true;
-}
-
 QString iniValue(const testsupport::TestEnv &env, const char *key)
 {
     return QString::fromStdString(platform::profile::getString(
@@ -421,11 +405,9 @@ void TestVekMan::damagedLeftWorkCopySetAside()
 
 void TestVekMan::fillCardWithKeys()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    entryfixture::writeMasters(env);
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(t.startWithMasters());
 
     // Event 2 chosen in the event box with the arrow key.
     w.card->cmbSyumoku->setFocus();
@@ -439,7 +421,7 @@ void TestVekMan::fillCardWithKeys()
     w.card->txtRiderDt[entry::field::Licence]->setFocus();
     QTest::keyClicks(w.card->txtRiderDt[entry::field::Licence], QStringLiteral("1x23"));
     QCOMPARE(w.card->txtRiderDt[entry::field::Licence]->text(), QStringLiteral("123"));
-    QCOMPARE(rec.beeps(), 1);
+    QCOMPARE(t.rec.beeps(), 1);
 
     // Class by its number: "3" opens the pop-up on the fourth item, Enter commits it.
     w.card->txtRiderDt[entry::field::ClassName]->setFocus();
@@ -484,11 +466,9 @@ void TestVekMan::fillCardWithKeys()
 
 void TestVekMan::classCommitRules()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    entryfixture::writeMasters(env);
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(t.startWithMasters());
     w.card->cmbSyumoku->setCurrentIndex(1);
     w.classes->cmbSyumoku_Click();
 
@@ -557,11 +537,9 @@ void TestVekMan::licenceClassEmptyDescription()
 // also after it had the focus and lost it.
 void TestVekMan::disabledBibLooksDisabled()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    entryfixture::writeMasters(env);
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(t.startWithMasters());
     QLineEdit *classField = w.card->txtRiderDt[entry::field::ClassName];
     QLineEdit *bib = w.card->txtRiderDt[entry::field::Bib];
     auto look = [bib] {
@@ -599,10 +577,9 @@ void TestVekMan::disabledBibLooksDisabled()
 
 void TestVekMan::readingCapture()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -666,10 +643,9 @@ void TestVekMan::readingHandedOnAsHalfWidthKana()
     QFETCH(QStringList, typed);
     QFETCH(QStringList, preedits);
     QFETCH(QString, expected);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -685,17 +661,16 @@ void TestVekMan::readingHandedOnAsHalfWidthKana()
     QTest::keyClick(name, Qt::Key_F1);
     QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
     common::RiderRecord r;
-    QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
+    QVERIFY(common::readRider(t.env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
     QCOMPARE(r.NameReading.trimmed(), expected.trimmed());
-    QCOMPARE(rec.count(), 0);
+    QCOMPARE(t.rec.count(), 0);
 }
 
 void TestVekMan::readingCutAtBytes()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     name->setFocus();
@@ -713,11 +688,9 @@ void TestVekMan::readingCutAtBytes()
 
 void TestVekMan::editTrackingAndColours()
 {
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    entryfixture::writeMasters(env);
-    fomVekMan w;
-    QVERIFY(loadShown(w));
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(t.startWithMasters());
     QLineEdit *remarks = w.card->txtRiderDt[entry::field::Remarks];
     remarks->setFocus();
     QCOMPARE(remarks->palette().color(QPalette::Base), QColor(0xFF, 0xC0, 0x80));
@@ -758,11 +731,11 @@ void TestVekMan::editTrackingAndColours()
     QTest::keyClicks(fee, QStringLiteral("9"));
     QCOMPARE(fee->text(), QStringLiteral("19345"));
     w.keyboard->ToggleInsertMode();
-    const int beeps = rec.beeps();
+    const int beeps = t.rec.beeps();
     fee->setCursorPosition(1);
     QTest::keyClicks(fee, QStringLiteral("7"));
     QCOMPARE(fee->text(), QStringLiteral("19345"));
-    QCOMPARE(rec.beeps(), beeps + 1);
+    QCOMPARE(t.rec.beeps(), beeps + 1);
 
     // Machine box: typing on a new card turns it red; the age label follows the birth date.
     w.toolbar->button(entry::CardButton::Cancel)->trigger();
