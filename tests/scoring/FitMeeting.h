@@ -3,6 +3,7 @@
 // over each other.
 #include "EventFileBuilder.h"
 #include "FitCheck.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "scoring/CompetitionState.h"
@@ -17,12 +18,7 @@ inline QString writeFullMeeting(const testsupport::TestEnv &env)
 {
     env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
                                                 "5,#TRUE#,\"地方選手権\"\r\n"));
-    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
-                                                     "2,#TRUE#,\"IA\"\r\n"
-                                                     "3,#TRUE#,\"IB\"\r\n"
-                                                     "4,#TRUE#,\"NA\"\r\n"
-                                                     "5,#TRUE#,\"NB\"\r\n"
-                                                     "6,#TRUE#,\"レディース\"\r\n"));
+    mainwindowfixture::writeSixClassMaster(env);
     testsupport::EventFileBuilder b;
     b.event(5);
     for (int s = 0; s < 6; ++s)

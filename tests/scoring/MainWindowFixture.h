@@ -82,6 +82,17 @@ inline QString writeFinishedMeeting(const testsupport::TestEnv &env)
     return b.write(env.file("VekData/Meet.vek"));
 }
 
+// The class master of event 5 with six classes, "IAスーパー" to "レディース" (codes 1 to 6).
+inline void writeSixClassMaster(const testsupport::TestEnv &env)
+{
+    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
+                                                     "2,#TRUE#,\"IA\"\r\n"
+                                                     "3,#TRUE#,\"IB\"\r\n"
+                                                     "4,#TRUE#,\"NA\"\r\n"
+                                                     "5,#TRUE#,\"NB\"\r\n"
+                                                     "6,#TRUE#,\"レディース\"\r\n"));
+}
+
 // Event 5 with the classes 1 "IA" and 2 "IB".
 inline void writeMasters(const testsupport::TestEnv &env)
 {

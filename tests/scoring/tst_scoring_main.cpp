@@ -102,12 +102,7 @@ void writeMasters(const testsupport::TestEnv &env)
 {
     env.writeFile("OZR.FIL", testsupport::cp932("1,#TRUE#,\"全日本選手権\"\r\n"
                                                 "5,#TRUE#,\"地方選手権\"\r\n"));
-    env.writeFile("OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IAスーパー\"\r\n"
-                                                     "2,#TRUE#,\"IA\"\r\n"
-                                                     "3,#TRUE#,\"IB\"\r\n"
-                                                     "4,#TRUE#,\"NA\"\r\n"
-                                                     "5,#TRUE#,\"NB\"\r\n"
-                                                     "6,#TRUE#,\"レディース\"\r\n"));
+    mainwindowfixture::writeSixClassMaster(env);
     env.writeFile("OzrClass.F01", testsupport::cp932("1,#TRUE#,\"他イベント\"\r\n"));
 }
 
