@@ -13,7 +13,6 @@ constexpr int kStandardHeight = 6960; // window height without a picture below t
 constexpr int kStandardFrameLeft = 1815;
 constexpr int kLowestPictureEnd = 5990;
 constexpr int kSmallestPictureSide = kPictureSide / 4;
-constexpr int kTwipsPerPixel = 15;
 } // namespace
 
 QString plainNumber(const QString &text)
@@ -130,7 +129,7 @@ PictureLayout layoutPicture(int pictureWidth, int pictureHeight, const FrameGeom
     side = std::max(side, kSmallestPictureSide);
     out = placePicture(pictureWidth, pictureHeight, frame, side);
     while (!fits(out, room) && side > kSmallestPictureSide) {
-        side = std::max(side - kTwipsPerPixel, kSmallestPictureSide);
+        side = std::max(side - platform::pixelsToTwips(1), kSmallestPictureSide);
         out = placePicture(pictureWidth, pictureHeight, frame, side);
     }
     return out;
