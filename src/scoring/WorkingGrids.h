@@ -4,7 +4,7 @@
 // commands read them as text, so the column layout and texts are fixed here in one place.
 #include "CompetitionState.h"
 #include "ScoreCardLayout.h"
-#include "platform/Grid.h"
+#include "platform/GridModel.h"
 
 #include <array>
 

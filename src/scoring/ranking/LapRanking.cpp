@@ -1,7 +1,7 @@
 #include "scoring/ranking/LapRanking.h"
 
 #include "common/BibRules.h"
-#include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "scoring/ranking/RankingSearch.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 
 #include "common/BibRules.h"
 #include "common/EventFile.h"
-#include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "scoring/EventFileError.h"
 #include "scoring/ranking/RankingSearch.h"
 

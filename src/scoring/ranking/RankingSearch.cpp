@@ -1,6 +1,6 @@
 #include "scoring/ranking/RankingSearch.h"
 
-#include "platform/Grid.h"
+#include "platform/GridModel.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapScore.h"
 

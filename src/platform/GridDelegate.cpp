@@ -1,0 +1,30 @@
+#include "platform/GridDelegate.h"
+
+#include "platform/GridView.h"
+
+#include <QStyle>
+
+namespace platform {
+
+GridDelegate::GridDelegate(GridView *view) : QStyledItemDelegate(view), view_(view) {}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    Grid *g = view_->grid();
+    if (g && g->cellFontBold(index.row(), index.column()))
+        option->font.setBold(true);
+    // A cell given colours of its own shows them also as the current cell: neither the
+    // selection nor the focus frame's tint goes over them.
+    if (g && view_->markedCellsKeepColours() &&
+        g->cellBackColor(index.row(), index.column()) != 0)
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (view_->trimsTrailingBlanks()) {
+        qsizetype end = option->text.size();
+        while (end > 0 && option->text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        option->text.truncate(end);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+// Fitting a GridView's font to its cells.
+#include "platform/GridView.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+void GridView::setFittedFont(const QFont &font)
+{
+    fittedFont_ = font;
+    fitFontNow();
+}
+
+void GridView::scheduleFontFit()
+{
+    if (!fittedFont_ || fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (fitPending_)
+                fitFontNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void GridView::fitFontNow()
+{
+    fitPending_ = false;
+    if (!fittedFont_ || !grid_)
+        return;
+    QFont f = *fittedFont_;
+    const int gridLine = showGrid() ? 1 : 0;
+    // The lowest shown row holds the font.
+    int lowest = -1;
+    for (int r = 0; r < grid_->rows(); ++r)
+        if (!isRowHidden(r) && rowHeight(r) > 0)
+            lowest =
+                lowest < 0 ? rowHeight(r) - gridLine : std::min(lowest, rowHeight(r) - gridLine);
+    for (int i = 0; i < 80 && lowest > 0 && QFontMetrics(f).height() > lowest && f.pointSizeF() > 1;
+         ++i)
+        f.setPointSizeF(std::max(1.0, f.pointSizeF() - 0.25));
+    // The narrowest room a shown column leaves its widest text, as a share of that text's width.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    auto tightest = [&](const QFont &font) {
+        QFont boldFont = font;
+        boldFont.setBold(true);
+        const QFontMetrics plain(font), bold(boldFont);
+        double share = 1.0;
+        for (int c = 0; c < grid_->cols(); ++c) {
+            if (isColumnHidden(c) || columnWidth(c) <= 0)
+                continue;
+            const int room = columnWidth(c) - gridLine - 2 * margin;
+            if (room <= 0)
+                continue;
+            for (int r = 0; r < grid_->rows(); ++r) {
+                if (isRowHidden(r) || rowHeight(r) <= 0)
+                    continue;
+                QString text = grid_->textMatrix(r, c);
+                if (trimTrailingBlanks_)
+                    while (text.endsWith(QLatin1Char(' ')))
+                        text.chop(1);
+                if (text.isEmpty())
+                    continue;
+                const int need = (grid_->cellFontBold(r, c) ? bold : plain).horizontalAdvance(text);
+                if (need > room)
+                    share = std::min(share, double(room) / need);
+            }
+        }
+        return share;
+    };
+    double share = tightest(f);
+    int stretch = f.stretch() > 0 ? f.stretch() : int(QFont::Unstretched);
+    for (int i = 0; i < 30 && share < 1.0 && stretch > 1; ++i) {
+        stretch = std::max(1, std::min(stretch - 1, int(std::floor(stretch * share))));
+        f.setStretch(stretch);
+        share = tightest(f);
+    }
+    fitting_ = true;
+    setFont(f);
+    fitting_ = false;
+}
+
+void GridView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        if (fittedFont_ && !fitting_) {
+            // A font set from outside becomes the largest the view shows.
+            fittedFont_ = font();
+            scheduleFontFit();
+        }
+        for (QTableView *v : {frozenTop_, frozenLeft_, frozenCorner_})
+            if (v)
+                v->setFont(font());
+    }
+    QTableView::changeEvent(event);
+}
+
+} // namespace platform
