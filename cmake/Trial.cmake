@@ -5,42 +5,98 @@ function(trial_warnings target)
     target_compile_options(${target} PRIVATE ${TRIAL_WARNINGS})
 endfunction()
 
-# trial_add_test(NAME name SOURCES ... LIBS ...)
-# A Qt Test program registered with ctest; windows run offscreen and every
-# test gets a fresh TRIAL_HOME / TRIAL_RUNTIME (made by the test support code).
+# Every test runs with folders of its own, inside the build folder: its home and the desktop's
+# configuration, data, cache and state folders (HOME, XDG_*), so no test reads or writes the
+# user's settings (the toolkit's file-dialog history among them) nor another test's. The folders
+# are emptied at the start of every ctest run by the fixture trial_fresh_test_homes.
+set(TRIAL_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
+set(TRIAL_TEST_HOME_FOLDERS home config data cache state)
+add_test(NAME trial_fresh_test_homes
+         COMMAND ${CMAKE_COMMAND} -DHOMES=${TRIAL_TEST_HOMES} "-DFOLDERS=${TRIAL_TEST_HOME_FOLDERS}"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/FreshTestHomes.cmake)
+set_tests_properties(trial_fresh_test_homes PROPERTIES FIXTURES_SETUP trial_test_homes)
+
+# The offscreen screens tests run on: one configuration file per size in the build folder
+# (96 dpi, no task bar: the work area is the whole screen).
+set(TRIAL_SCREEN_DIR ${CMAKE_BINARY_DIR}/screens)
+
+# trial_screen_file(WxH var): writes the offscreen screen file of a size (when it changed) and
+# sets var to its path.
+function(trial_screen_file screen var)
+    if(NOT screen MATCHES "^([0-9]+)x([0-9]+)$")
+        message(FATAL_ERROR "screen ${screen}: expected WIDTHxHEIGHT")
+    endif()
+    set(w ${CMAKE_MATCH_1})
+    set(h ${CMAKE_MATCH_2})
+    set(config ${TRIAL_SCREEN_DIR}/${screen}.json)
+    file(CONFIGURE OUTPUT ${config} CONTENT "{\"screens\": [{\"name\": \"Screen${screen}\", \"x\": 0, \"y\": 0, \"width\": ${w}, \"height\": ${h}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+    set(${var} ${config} PARENT_SCOPE)
+endfunction()
+
+# trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
+# The environment of a registered test: windows offscreen (on a screen of WxH pixels when
+# SCREEN is given), its own home and configuration
+# folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR; a time limit (120 s unless told). Every test goes
+# through it, including those registered by hand with add_test.
+function(trial_test_environment)
+    cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT" "ENVIRONMENT" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(platform offscreen)
+    set(env)
+    if(T_SCREEN)
+        trial_screen_file(${T_SCREEN} config)
+        set(platform "offscreen:configfile=${config}")
+    endif()
+    set(home ${TRIAL_TEST_HOMES}/${T_TEST})
+    foreach(folder IN LISTS TRIAL_TEST_HOME_FOLDERS)
+        file(MAKE_DIRECTORY ${home}/${folder})
+    endforeach()
+    list(APPEND env
+        QT_QPA_PLATFORM=${platform}
+        HOME=${home}/home
+        XDG_CONFIG_HOME=${home}/config
+        XDG_DATA_HOME=${home}/data
+        XDG_CACHE_HOME=${home}/cache
+        XDG_STATE_HOME=${home}/state
+        TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+        TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        ${T_ENVIRONMENT})
+    set_tests_properties(${T_TEST} PROPERTIES
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env}"
+        FIXTURES_REQUIRED trial_test_homes)
+endfunction()
+
+# trial_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH] [TIMEOUT seconds])
+# A Qt Test program registered with ctest in the environment of trial_test_environment (on an
+# offscreen screen of WxH pixels when SCREEN is given); every test also gets a fresh
+# TRIAL_HOME / TRIAL_RUNTIME from the test support code.
 function(trial_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
-    endif()
-    set_tests_properties(${T_NAME} PROPERTIES
-        TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    trial_test_environment(TEST ${T_NAME} SCREEN "${T_SCREEN}" TIMEOUT "${T_TIMEOUT}")
 endfunction()
 
 # trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...)
 # A Qt Test program run once per screen size: each run is a test of its own, name@WxH, whose
-# offscreen screen (and work area) is WxH pixels (TRIAL_TEST_SCREEN, read by
-# TRIAL_TEST_MAIN_ON_TEST_SCREEN).
+# offscreen screen (and work area) is WxH pixels, TRIAL_TEST_SCREEN=WxH telling the test (and
+# the fit check, which then also checks the work area) its size.
 function(trial_add_screen_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;SCREENS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
-    endif()
     foreach(screen IN LISTS T_SCREENS)
         add_test(NAME ${T_NAME}@${screen} COMMAND ${T_NAME})
-        set_tests_properties(${T_NAME}@${screen} PROPERTIES
-            TIMEOUT ${T_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRIAL_TEST_SCREEN=${screen};TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        trial_test_environment(TEST ${T_NAME}@${screen} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"
+                               ENVIRONMENT TRIAL_TEST_SCREEN=${screen})
     endforeach()
 endfunction()
 
@@ -49,20 +105,13 @@ set(TRIAL_FIT_SCREENS 800x600 1024x768 1280x1024 1366x768 1920x1080)
 
 # trial_run_on_screens(TEST name [FUNCTIONS fn...])
 # Runs a test program made by trial_add_test (or just its test functions named) once more on each
-# screen of TRIAL_FIT_SCREENS, as tests name@WxH: the offscreen platform reads the screen from a
-# configuration file written here (96 dpi, no task bar: the work area is the whole screen).
+# screen of TRIAL_FIT_SCREENS, as tests name@WxH (with TRIAL_TEST_SCREEN=WxH).
 function(trial_run_on_screens)
     cmake_parse_arguments(T "" "TEST" "FUNCTIONS" ${ARGN})
     foreach(screen IN LISTS TRIAL_FIT_SCREENS)
-        string(REPLACE "x" ";" wh ${screen})
-        list(GET wh 0 w)
-        list(GET wh 1 h)
-        set(config ${CMAKE_BINARY_DIR}/screens/${screen}.json)
-        file(WRITE ${config} "{\"screens\": [{\"name\": \"Screen${screen}\", \"x\": 0, \"y\": 0, \"width\": ${w}, \"height\": ${h}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
         add_test(NAME ${T_TEST}@${screen} COMMAND ${T_TEST} ${T_FUNCTIONS})
-        set_tests_properties(${T_TEST}@${screen} PROPERTIES
-            TIMEOUT 120
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config};TRIAL_TEST_SCREEN=${screen};TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        trial_test_environment(TEST ${T_TEST}@${screen} SCREEN ${screen}
+                               ENVIRONMENT TRIAL_TEST_SCREEN=${screen})
     endforeach()
 endfunction()
 

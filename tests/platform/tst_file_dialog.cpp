@@ -296,9 +296,8 @@ int main(int argc, char *argv[])
     // The system's locale is English; the programs are Japanese all the same.
     qputenv("LC_ALL", "C");
     qputenv("LANG", "C");
-    const QSize screen = testsupport::testScreenSize();
-    testsupport::useOffscreenScreen(screen.width(), screen.height());
     QApplication app(argc, argv);
+    testsupport::requireTestScreen();
     TstFileDialog tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);

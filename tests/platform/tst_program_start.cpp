@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,7 +36,10 @@ void TstProgramStart::messageBoxButtons()
 
 void TstProgramStart::fileDialog()
 {
-    QFileDialog dialog(nullptr, QStringLiteral("開く"));
+    // The dialog starts in a folder of its own, never in a last folder remembered elsewhere.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFileDialog dialog(nullptr, QStringLiteral("開く"), folder.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.show();

@@ -342,7 +342,10 @@ void TstScoringScreens::printAndOutputWindowsFit()
     // The printer set-up is the toolkit's own print dialog, in Japanese.
     modalwindow::whenShown<QPrintDialog>([&seen](QPrintDialog *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("プリンター設定"));
-        checkShown(d, QStringLiteral("printer-setup"));
+        // Its output file box holds a path under the home folder, as long as that is.
+        testsupport::FitOptions fit;
+        fit.editTextWidth = false;
+        checkShown(d, QStringLiteral("printer-setup"), fit);
         seen << QStringLiteral("printer-setup");
     });
     u.PrinterSet->trigger();
