@@ -474,31 +474,46 @@ QTEST_MAIN(TestEntrySearch)
 
 void TestEntrySearch::damagedIndexIsRebuiltBeforeUse_data()
 {
-    // Which index gets random bytes (with record 27740 where the searched rider's entry lies).
+    // Which index gets random bytes, and the record number written where the searched rider's
+    // entry lies. The working copy holds records 2..5: 1 is its header, and 0 means "none", which
+    // is no damage (nothing is rebuilt, the search finds no one).
     QTest::addColumn<QString>("index");
     QTest::addColumn<int>("entryOffset");
-    QTest::newRow("licence index") << "dblicen1.dbs" << 2 * (12 - 1);
-    QTest::newRow("class index") << "dbclass1.dbs" << 24 + 55000 * 1 + 2200 * 2 + 2 * (1005 - 1);
+    QTest::addColumn<int>("record");
+    QTest::addColumn<bool>("damaged");
+    const int licenceEntry = 2 * (12 - 1);
+    const int classEntry = 24 + 55000 * 1 + 2200 * 2 + 2 * (1005 - 1);
+    QTest::newRow("licence index, far out") << "dblicen1.dbs" << licenceEntry << 27740 << true;
+    QTest::newRow("class index, far out") << "dbclass1.dbs" << classEntry << 27740 << true;
+    QTest::newRow("licence index, the header") << "dblicen1.dbs" << licenceEntry << 1 << true;
+    QTest::newRow("class index, the header") << "dbclass1.dbs" << classEntry << 1 << true;
+    QTest::newRow("licence index, one past the last") << "dblicen1.dbs" << licenceEntry << 6 << true;
+    QTest::newRow("licence index, negative") << "dblicen1.dbs" << licenceEntry << -2 << true;
+    QTest::newRow("licence index, none") << "dblicen1.dbs" << licenceEntry << 0 << false;
+    QTest::newRow("class index, none") << "dbclass1.dbs" << classEntry << 0 << false;
 }
 
 void TestEntrySearch::damagedIndexIsRebuiltBeforeUse()
 {
     QFETCH(QString, index);
     QFETCH(int, entryOffset);
+    QFETCH(int, record);
+    QFETCH(bool, damaged);
     Window win;
     QVERIFY(win.open());
     fomVekMan &w = *win.w;
     const QString work = workFile(win.env, "Rider.ve_");
     const qint64 workSize = QFileInfo(work).size();
+    const QString indexFile = workFile(win.env, index.toLatin1().constData());
+    QByteArray noise(entryOffset + 4000, '\0');
     {
-        QFile f(workFile(win.env, index.toLatin1().constData()));
+        QFile f(indexFile);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray noise(entryOffset + 4000, '\0');
         QRandomGenerator random(45);
         for (char &c : noise)
             c = char(random.bounded(256));
-        noise[entryOffset] = char(27740 & 0xFF);
-        noise[entryOffset + 1] = char(27740 >> 8);
+        noise[entryOffset] = char(record & 0xFF);
+        noise[entryOffset + 1] = char((record >> 8) & 0xFF);
         QCOMPARE(f.write(noise), noise.size());
     }
     // The search finds the rider of record 2: the index was rebuilt first, and the operator
@@ -515,6 +530,16 @@ void TestEntrySearch::damagedIndexIsRebuiltBeforeUse()
         QTest::mouseClick(d.cmdSerch, Qt::LeftButton);
         listed = recordsOf(d.lstData);
     });
+    if (!damaged) {
+        // No one found, nothing rebuilt: the index is as it was and the operator is told only
+        // that no rider matches.
+        QCOMPARE(listed, QList<int>{});
+        QCOMPARE(win.rec.count(), 1);
+        QVERIFY2(win.rec.last().text.contains(QStringLiteral("該当者はいません")),
+                 qPrintable(win.rec.last().text));
+        QCOMPARE(win.env.readFile(QStringLiteral("BASE/VEKBASE/") + index), noise);
+        return;
+    }
     QCOMPARE(listed, QList<int>{2});
     QCOMPARE(win.rec.count(), 1);
     QCOMPARE(win.rec.last().text, QStringLiteral("索引ファイルが壊れていたため作り直しました。"));
