@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -117,7 +118,8 @@ void TstFileDialog::typesByNameOnly()
     } cases[] = {
         {"Meet.vek", QStringLiteral("Vek98ファイル")},
         {"OLD.VEK", QStringLiteral("Vek98ファイル")},
-        {"結果.csv", platform::FileDialog::typeName(QFileInfo(env_.file("types/結果.csv")))},
+        // Named from the extension by the system's type list, in Japanese.
+        {"結果.csv", QStringLiteral("CSV ドキュメント")},
     };
     for (const auto &c : cases) {
         QTRY_COMPARE(cell(dialog, QString::fromUtf8(c.file), 2), c.type);
@@ -133,8 +135,22 @@ void TstFileDialog::typesByNameOnly()
 void TstFileDialog::kernelFolderListedWithoutWaiting()
 {
     // /proc/kmsg is a regular file whose read waits until the kernel logs something: guessing its
-    // type from its first bytes hung the program. Without pending messages this test would hang
-    // on such a read; with some it would merely take them.
+    // type from its first bytes hung the program. Such a read blocks the window thread, and with
+    // it every timed check of this process, so the listing runs in a child process (this test
+    // program again, on this test function alone) that must end within a deadline kept here.
+    if (qEnvironmentVariableIsSet("TRIAL_LIST_PROC_HERE")) {
+        platform::FileDialog dialog(nullptr, QStringLiteral("順位成績ファイルの保存"),
+                                    QStringLiteral("/proc"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("x"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(rowOf(dialog, QStringLiteral("kmsg")).isValid());
+        QTRY_VERIFY(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty());
+        QTRY_VERIFY(!cell(dialog, QStringLiteral("version"), 2).isEmpty());
+        dialog.reject();
+        return;
+    }
     const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
     if (fd >= 0) {
         pollfd p = {fd, POLLIN, 0};
@@ -142,16 +158,26 @@ void TstFileDialog::kernelFolderListedWithoutWaiting()
             qInfo("/proc/kmsg has nothing to read: a read of it would wait");
         ::close(fd);
     }
-    platform::FileDialog dialog(nullptr, QStringLiteral("順位成績ファイルの保存"),
-                                QStringLiteral("/proc"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(QStringLiteral("x"));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY(rowOf(dialog, QStringLiteral("kmsg")).isValid());
-    QTRY_VERIFY(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty());
-    QTRY_VERIFY(!cell(dialog, QStringLiteral("version"), 2).isEmpty());
-    dialog.reject();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TRIAL_LIST_PROC_HERE"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("kernelFolderListedWithoutWaiting")});
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    // Listing /proc takes a second or two; a minute leaves room for a loaded machine.
+    constexpr int kDeadlineMs = 60'000;
+    if (!child.waitForFinished(kDeadlineMs)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL(qPrintable(QStringLiteral("listing /proc did not end within %1 s: a listed file "
+                                        "was read\n")
+                             .arg(kDeadlineMs / 1000) +
+                         QString::fromLocal8Bit(child.readAll())));
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QString::fromLocal8Bit(child.readAll())));
 }
 
 void TstFileDialog::japaneseDatesAndSizesThatFit()
@@ -213,21 +239,42 @@ void TstFileDialog::saveRefusesMissingFolder()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
+    // No folder of that name, or a plain file where the folder should be: refused, naming the
+    // folder, and nothing made or written over. Typed, the plain file's path is not even taken
+    // (Qt keeps Save off); chosen however (a name the program offers, a folder replaced by a
+    // file while the dialog is open), both meet the message.
     const QString missing = env_.file("save/nowhere/deeper");
+    const QString file = env_.file("save/keep.txt");
+    const QString refusal = QStringLiteral("\rこのフォルダはありません。\rフォルダ名を確かめてください。");
     typeName(dialog, missing + QStringLiteral("/x.csv"));
     QVERIFY(dialog.isVisible());
     QVERIFY(chosen.isEmpty());
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("成績結果CSVファイルの保存"));
-    QVERIFY2(boxes.last().text.startsWith(missing + QStringLiteral("\r")),
-             qPrintable(boxes.last().text));
+    QCOMPARE(boxes.last().text, missing + refusal);
+    typeName(dialog, file + QStringLiteral("/x.csv"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(chosen.isEmpty());
+    for (const QString &folder : {missing, file}) {
+        boxes.clear();
+        dialog.selectFile(folder + QStringLiteral("/x.csv"));
+        dialog.accept();
+        QVERIFY2(dialog.isVisible(), qPrintable(folder));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen.join(u' ')));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("成績結果CSVファイルの保存"));
+        QCOMPARE(boxes.last().text, folder + refusal);
+    }
     QVERIFY(!QFileInfo::exists(env_.file("save/nowhere")));
+    QCOMPARE(env_.readFile("save/keep.txt"), QByteArray("x"));
 
     // A name in the folder shown is taken.
+    boxes.clear();
+    dialog.setDirectory(env_.file("save"));
     typeName(dialog, QStringLiteral("結果"));
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(chosen, QStringList{env_.file("save/結果.csv")});
-    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TstFileDialog::openRefusesWhatIsNoPlainFile()
