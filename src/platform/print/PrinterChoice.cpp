@@ -13,6 +13,12 @@ std::function<QStringList()> &installedPrinterSource()
     return source;
 }
 
+std::function<QString()> &defaultPrinterSource()
+{
+    static std::function<QString()> source = [] { return defaultPrinterName(); };
+    return source;
+}
+
 QStringList printerChoices()
 {
     QStringList out = installedPrinterSource()();
@@ -25,7 +31,7 @@ QString currentPrinterFor(const QString &wanted)
     const QStringList offered = printerChoices();
     if (!wanted.isEmpty() && offered.contains(wanted))
         return wanted;
-    const QString system = defaultPrinterName();
+    const QString system = defaultPrinterSource()();
     return system.isEmpty() || !offered.contains(system) ? kPdfFilePrinter : system;
 }
 

@@ -20,6 +20,8 @@ inline const QString kPdfFilePrinter = QStringLiteral("PDFファイル");
 QStringList printerChoices();
 // Where the installed printers come from (the system's list; a test puts its own list here).
 std::function<QStringList()> &installedPrinterSource();
+// Where the system's default printer comes from (defaultPrinterName(); a test puts its own here).
+std::function<QString()> &defaultPrinterSource();
 // The printer to use for a wanted name: the wanted one when it is offered, else the system's
 // default printer, else the PDF file.
 QString currentPrinterFor(const QString &wanted);

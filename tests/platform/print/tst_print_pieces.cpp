@@ -27,6 +27,7 @@ private slots:
     void cleanup()
     {
         installedPrinterSource() = [] { return QStringList(); };
+        defaultPrinterSource() = [] { return QString(); };
     }
 
     void choicesEndWithThePdfFile()
@@ -35,17 +36,34 @@ private slots:
         QCOMPARE(printerChoices(), (QStringList{"本部", "事務所", "PDFファイル"}));
         QCOMPARE(currentPrinterFor(QStringLiteral("事務所")), QStringLiteral("事務所"));
         QCOMPARE(currentPrinterFor(kPdfFilePrinter), kPdfFilePrinter);
-        // A printer no longer installed, or none wanted: the system's default when it is one of
-        // the choices, else the PDF file.
-        const QString fallback =
-            printerChoices().contains(defaultPrinterName()) && !defaultPrinterName().isEmpty()
-                ? defaultPrinterName()
-                : kPdfFilePrinter;
-        QCOMPARE(currentPrinterFor(QStringLiteral("撤去済み")), fallback);
-        QCOMPARE(currentPrinterFor(QString()), fallback);
         installedPrinterSource() = [] { return QStringList(); };
         QCOMPARE(printerChoices(), QStringList{kPdfFilePrinter});
         QCOMPARE(currentPrinterFor(QStringLiteral("本部")), kPdfFilePrinter);
+    }
+
+    // A printer no longer installed, or none wanted: the system's default when it is one of the
+    // choices, else the PDF file.
+    void fallbackPrinter_data()
+    {
+        QTest::addColumn<QString>("systemDefault");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("printer");
+        QTest::newRow("default installed, wanted one gone") << "本部" << "撤去済み" << "本部";
+        QTest::newRow("default installed, none wanted") << "事務所" << "" << "事務所";
+        QTest::newRow("default installed, wanted one there") << "本部" << "事務所" << "事務所";
+        QTest::newRow("default gone") << "撤去済み" << "撤去済み" << "PDFファイル";
+        QTest::newRow("default gone, none wanted") << "撤去済み" << "" << "PDFファイル";
+        QTest::newRow("no default") << "" << "撤去済み" << "PDFファイル";
+        QTest::newRow("no default, none wanted") << "" << "" << "PDFファイル";
+    }
+    void fallbackPrinter()
+    {
+        QFETCH(QString, systemDefault);
+        QFETCH(QString, wanted);
+        QFETCH(QString, printer);
+        installedPrinterSource() = [] { return QStringList{"本部", "事務所"}; };
+        defaultPrinterSource() = [systemDefault] { return systemDefault; };
+        QCOMPARE(currentPrinterFor(wanted), printer);
     }
 
     void openingTheTarget()
@@ -110,7 +128,8 @@ private slots:
                  QRect(twipsToPixels(75), twipsToPixels(480), twipsToPixels(12000 - 100 - 150),
                        twipsToPixels(9000 - 1050)));
 
-        // 11800 x 17000 twips: 50 wider than the base picture, much higher.
+        // 11800 x 17000 twips: 50 wider than the base picture (11750), 9050 higher (7950): with
+        // steps of 1000 twips, 2 steps across and 11 down.
         const QSizeF page(11800, 17000);
         QImage picture = newPreviewPicture(page.width(), page.height());
         pane.setPageSize(page);
@@ -118,7 +137,7 @@ private slots:
         QVERIFY(pane.HScroll1->isVisible());
         QVERIFY(pane.VScroll1->isVisible());
         QCOMPARE(pane.HScroll1->maximum(), 2);
-        QCOMPARE(pane.VScroll1->maximum(), (17000 - 7950 + 980) / 1000 + 1);
+        QCOMPARE(pane.VScroll1->maximum(), 11);
         QCOMPARE(pane.picPrevue->pos(), QPoint(twipsToPixels(100), twipsToPixels(200)));
         QCOMPARE(pane.picPrevue->size(), picture.size());
 
