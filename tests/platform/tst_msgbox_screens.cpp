@@ -9,8 +9,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -25,35 +27,59 @@ const QString kLongFolder =
     QStringLiteral("/home/official/トライアル/2026年度/地方選手権シリーズ/第3戦 ツインリンク/"
                    "VekData/バックアップ/本部提出用");
 
-struct Shown
+// How long a box may take to come up on a loaded machine.
+constexpr int kShowDeadlineMs = 30'000;
+
+// Watches for the box while it lives: checks the box once it is the active modal window, then
+// presses its default button. A box that does not come up by the deadline is a failure: every
+// message box still there is closed, so the call showing it returns.
+class BoxWatch
 {
+public:
     QStringList buttons;
     QStringList failures;
     QRect frame;
+    QRect workArea;
     bool seen = false;
-};
 
-// Checks the box once it is the active modal window, then presses its default button.
-void checkWhenShown(Shown &shown, const QString &name)
-{
-    QTimer::singleShot(0, [&shown, name] {
+    explicit BoxWatch(const QString &name) : deadline_(kShowDeadlineMs)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, name] { look(name); });
+        poll_.start(10);
+    }
+
+private:
+    void look(const QString &name)
+    {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            checkWhenShown(shown, name);
+            if (!deadline_.hasExpired())
+                return;
+            poll_.stop();
+            failures << QStringLiteral("no message box came up within %1 s")
+                            .arg(kShowDeadlineMs / 1000);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *other = qobject_cast<QMessageBox *>(w))
+                    other->done(QMessageBox::Cancel);
             return;
         }
-        shown.seen = true;
-        shown.frame = box->frameGeometry();
+        poll_.stop();
+        seen = true;
+        frame = box->frameGeometry();
+        workArea = box->screen()->availableGeometry();
         for (QAbstractButton *b : box->buttons())
-            shown.buttons << b->text();
-        shown.failures = testsupport::fitFailures(box);
+            buttons << b->text();
+        failures = testsupport::fitFailures(box);
         testsupport::saveGrab(box, testsupport::onThisScreen(QStringLiteral("msgbox-") + name));
         QPointer<QMessageBox> guard(box);
         QTest::keyClick(box, Qt::Key_Return);
         if (guard && guard->isVisible())
             guard->reject();
-    });
-}
+    }
+
+    QTimer poll_;
+    QDeadlineTimer deadline_;
+};
 
 } // namespace
 
@@ -115,13 +141,21 @@ void TstMsgBoxScreens::boxesFit()
     QFETCH(MsgResult, answer);
     QFETCH(QStringList, captions);
 
-    Shown shown;
-    checkWhenShown(shown, QString::fromLatin1(QTest::currentDataTag()));
+    BoxWatch shown(QString::fromLatin1(QTest::currentDataTag()));
     const MsgResult got = platform::msgBox(text, MsgButtons(buttons), MsgIcon(icon),
                                            QStringLiteral("PK98 エラー"), defaultButton);
-    QVERIFY(shown.seen);
+    QVERIFY2(shown.seen, qPrintable(shown.failures.join('\n')));
     QCOMPARE(got, answer);
     QVERIFY2(shown.failures.isEmpty(), qPrintable(shown.failures.join('\n')));
+    // The box, frame and all, lies inside the work area, in its middle (it has no owner window).
+    const auto rect = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(shown.workArea.contains(shown.frame),
+             qPrintable(rect(shown.frame) + QStringLiteral(" outside ") + rect(shown.workArea)));
+    QVERIFY2((shown.frame.center() - shown.workArea.center()).manhattanLength() <= 2,
+             qPrintable(rect(shown.frame) + QStringLiteral(" not in the middle of ") +
+                        rect(shown.workArea)));
     for (const QString &caption : captions)
         QVERIFY2(std::any_of(shown.buttons.cbegin(), shown.buttons.cend(),
                              [&caption](const QString &b) { return b.startsWith(caption); }),
