@@ -4,7 +4,9 @@
 // the program folder for each test.
 #include "DicFixture.h"
 #include "EntryFixture.h"
+#include "EventFileBuilder.h"
 #include "FileFailures.h"
+#include "FileFixture.h"
 #include "FitCheck.h"
 #include "PostalDialog.h"
 #include "TestSupport.h"
@@ -121,6 +123,8 @@ private slots:
     void postalEnterFillsTheCard();
     void prefectureInFrontOfTheAddress();
     void prefectureCopySwitchOnAFailedWrite();
+    void switchesOnAFailedWrite_data();
+    void switchesOnAFailedWrite();
     void postalCodeWithoutHit();
     void postalBoxTyping();
     void severalHitsOpenTheDialog();
@@ -403,6 +407,117 @@ void TestEntryLookups::prefectureCopySwitchOnAFailedWrite()
     QVERIFY(!t.w->menus->prefectureCopy->isChecked());
     QCOMPARE(t.setting("TofuKen"), QStringLiteral("False"));
     QCOMPARE(t.boxes.count(), 1);
+}
+
+// The switches of the settings file written at once by the entry window.
+enum class SettingSwitch { PrefectureCopy, PrefectureInAddress, ScreenSize, ReferenceFile };
+
+void TestEntryLookups::switchesOnAFailedWrite_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("所属県の自動転送") << int(SettingSwitch::PrefectureCopy) << "TofuKen";
+    QTest::newRow("県名を付加") << int(SettingSwitch::PrefectureInAddress) << "PostKenADD";
+    QTest::newRow("表示サイズ") << int(SettingSwitch::ScreenSize) << "VekSize";
+    QTest::newRow("照合ファイル") << int(SettingSwitch::ReferenceFile) << "SyoGoFile";
+}
+
+void TestEntryLookups::switchesOnAFailedWrite()
+{
+    QFETCH(int, which);
+    QFETCH(QString, key);
+    Window t;
+    int restarts = 0;
+    t.w->commands->StartProgram = [&restarts](const QString &, const QStringList &) {
+        ++restarts;
+        return true;
+    };
+    t.w->commands->QuitProgram = [] {};
+    const QString reference = t.env.file(QStringLiteral("VEKDATA/ref.vek"));
+    testsupport::EventFileBuilder ref;
+    ref.notSetUp().event(2);
+    ref.rider(QStringLiteral("山田太郎")).licence(QStringLiteral("000123")).entry(203, 5);
+    ref.write(reference);
+    std::size_t size = 0; // the display size in effect
+    while (size < t.w->menus->ScreenSet.size() && !t.w->menus->ScreenSet[size]->isChecked())
+        ++size;
+
+    // The settings file is the largest file the command writes, and the disk is too full to
+    // take its rewrite: every other file is written, the settings file keeps every byte.
+    const QString ini = t.env.file(QStringLiteral("Pk98setUp.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::Append));
+        QByteArray padding = "\r\n[Notes]\r\n";
+        for (int i = 0; padding.size() < 3'000'000; ++i)
+            padding += "Note" + QByteArray::number(i) + '=' + QByteArray(80, 'x') + "\r\n";
+        QCOMPARE(f.write(padding), padding.size());
+    }
+    const QByteArray before = t.env.readFile(QStringLiteral("Pk98setUp.ini"));
+    const QString was = t.setting(key.toLatin1().constData());
+    const QStringList files = testsupport::entriesIn(t.env.home());
+    bool shown = false; // what the switch shows after the flip
+    {
+        testsupport::FileSizeLimit full(2'500'000);
+        switch (SettingSwitch(which)) {
+        case SettingSwitch::PrefectureCopy:
+            t.w->menus->prefectureCopy->trigger();
+            shown = t.w->menus->prefectureCopy->isChecked();
+            break;
+        case SettingSwitch::PrefectureInAddress:
+            postaldialog::whenListed([&shown](entry::fomXpost *dlg) {
+                dlg->chkKenAdd->click();
+                shown = dlg->chkKenAdd->isChecked();
+                QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_Escape);
+            });
+            t.typePostal(QStringLiteral("1000"));
+            QTest::keyClick(t.post(), Qt::Key_F12);
+            break;
+        case SettingSwitch::ScreenSize:
+            t.boxes.answer(platform::MsgResult::Yes);
+            t.w->menus->ScreenSet[size == 0 ? 1 : 0]->trigger();
+            break;
+        case SettingSwitch::ReferenceFile:
+            filefixture::answerFileDialog(reference);
+            t.w->menus->matchOpen->trigger();
+            break;
+        }
+    }
+
+    // The operator is told which file could not be written and why, once.
+    const QString head = QDir::toNativeSeparators(ini) + QStringLiteral(" に書き込めません。\r");
+    QVERIFY(t.boxes.count() >= 1);
+    QVERIFY2(t.boxes.last().text.startsWith(head), qPrintable(t.boxes.last().text));
+    QVERIFY(t.boxes.last().text.size() > head.size()); // the reason follows
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
+    int told = 0;
+    for (const auto &box : t.boxes.boxes())
+        told += box.text.startsWith(head) ? 1 : 0;
+    QCOMPARE(told, 1);
+    // The file keeps its old contents, and no temporary file is left beside it.
+    QCOMPARE(t.env.readFile(QStringLiteral("Pk98setUp.ini")), before);
+    QCOMPARE(t.setting(key.toLatin1().constData()), was);
+    QCOMPARE(testsupport::entriesIn(t.env.home()), files);
+
+    // What the window shows follows the file.
+    switch (SettingSwitch(which)) {
+    case SettingSwitch::PrefectureCopy:
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(shown, was == QStringLiteral("True"));
+        break;
+    case SettingSwitch::PrefectureInAddress:
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(shown, was == QStringLiteral("1"));
+        break;
+    case SettingSwitch::ScreenSize:
+        // Asked first; the program starts again all the same, on the size the file holds.
+        QCOMPARE(t.boxes.count(), 2);
+        QCOMPARE(restarts, 1);
+        break;
+    case SettingSwitch::ReferenceFile:
+        QCOMPARE(t.boxes.count(), 1);
+        break;
+    }
 }
 
 void TestEntryLookups::postalCodeWithoutHit()
