@@ -1,15 +1,9 @@
 // The start window both main programs show while their main window loads (its look, any key
-// closing it, the main window shown before it goes, both programs' start windows on every screen)
-// and the lock of the running copy.
+// closing it, the main window shown before it goes) and the lock of the running copy. Each
+// program's own start window is checked on every screen by that program's screen tests.
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "common/widgets/SplashWindow.h"
-#include "entry/window/fomVekSplash.h"
-#include "scoring/fomSplash.h"
-
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
 
 #include <QLockFile>
 #include <QPointer>
@@ -52,34 +46,6 @@ private slots:
         QVERIFY(white > 50); // the caption
         QTest::keyClick(splash, Qt::Key_A);
         QTRY_VERIFY(splash.isNull()); // closed and deleted
-    }
-
-    // The start windows of both programs: the caption whole, the window inside the work area and
-    // in its middle.
-    void programSplashesFit_data()
-    {
-        QTest::addColumn<QString>("program");
-        QTest::newRow("scoring") << QStringLiteral("scoring");
-        QTest::newRow("entry") << QStringLiteral("entry");
-    }
-    void programSplashesFit()
-    {
-        QFETCH(QString, program);
-        QPointer<SplashWindow> splash;
-        if (program == QLatin1String("scoring"))
-            splash = new scoring::fomSplash;
-        else
-            splash = new entry::fomVekSplash;
-        splash->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QVERIFY(splash->lblCaption->text().contains(u'\n'));
-        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY((splash->frameGeometry().center() - work.center()).manhattanLength() <= 2);
-        testsupport::saveGrab(splash,
-                              testsupport::onThisScreen(QStringLiteral("splash-") + program));
-        TRIAL_VERIFY_FITS(splash.data(), testsupport::FitOptions{});
-        splash->close();
-        QTRY_VERIFY(splash.isNull());
     }
 
     void mainWindowShownBeforeTheSplashGoes()

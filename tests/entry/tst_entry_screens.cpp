@@ -8,6 +8,7 @@
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "PostalDialog.h"
+#include "StartWindowCheck.h"
 #include "TestSupport.h"
 
 #include "../scoring/ModalWindow.h"
@@ -23,6 +24,7 @@
 #include "entry/window/PostalLookup.h"
 #include "entry/window/fomMonth.h"
 #include "entry/window/fomSetClss.h"
+#include "entry/window/fomVekSplash.h"
 #include "entry/window/fomSetSyu.h"
 #include "entry/window/fomSyumoku.h"
 #include "entry/window/fomXpost.h"
@@ -67,6 +69,7 @@ class TestEntryScreens : public QObject
     Q_OBJECT
 private slots:
     void firstStartTakesASizeThatFits();
+    void startWindowFits();
     void mainWindowFits();
     void dialogsFit();
 };
@@ -107,6 +110,12 @@ void TestEntryScreens::firstStartTakesASizeThatFits()
     QVERIFY(again.Form_Load());
     QCOMPARE(platform::profile::getString(ini, "OtherSet", "VekSize"),
              " " + std::to_string(expected->size));
+}
+
+// The start window the program shows while its main window loads.
+void TestEntryScreens::startWindowFits()
+{
+    testsupport::checkStartWindow(new entry::fomVekSplash, QStringLiteral("entry"));
 }
 
 // The window at the size a first start takes on this screen, with a rider of three entries on

@@ -9,11 +9,13 @@
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
 #include "OffscreenScreen.h"
+#include "StartWindowCheck.h"
 #include "TestSupport.h"
 
 #include "common/widgets/fomFileKeireki.h"
 #include "platform/ProgramStart.h"
 #include "scoring/cardintake/fomCardSeid.h"
+#include "scoring/fomSplash.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
@@ -113,6 +115,7 @@ private slots:
     void init() { t_ = std::make_unique<mainwindowfixture::MainWindowTest>(); }
     void cleanup() { t_.reset(); }
     void firstStartTakesASizeThatFits();
+    void startWindowFits();
     void mainWindowFits();
     void dialogsFit();
     void printAndOutputWindowsFit();
@@ -157,6 +160,12 @@ void TstScoringScreens::firstStartTakesASizeThatFits()
     t_->closeWindow();
     QVERIFY(t_->start());
     QCOMPARE(t_->ini("OtherSet", "TrSize"), " " + std::to_string(expected->size));
+}
+
+// The start window the program shows while its main window loads.
+void TstScoringScreens::startWindowFits()
+{
+    testsupport::checkStartWindow(new fomSplash, QStringLiteral("scoring"));
 }
 
 // The main window at the size a first start takes on this screen, with a meeting open, a rider
