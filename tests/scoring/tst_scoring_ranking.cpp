@@ -33,6 +33,8 @@ class TestRanking : public QObject
 
 private slots:
     void searches();
+    void quickSortOrderOfEqualKeys_data();
+    void quickSortOrderOfEqualKeys();
     void lapRanksShareEqualKeys();
     void equalCumulativeKeysStayUnranked();
     void pairLosesTieWhenOneIsRemoved();
@@ -53,6 +55,47 @@ private slots:
     void disqualifiedRiderNeverSharesAWinnersLapRank();
     void selectedRiderSharingABib();
 };
+
+void TestRanking::quickSortOrderOfEqualKeys_data()
+{
+    // Riders as "bib:lap key"; a bib starting "DQ" is a disqualified rider (status 9100, sorted by
+    // "9100~~~~" whatever his lap key). The sort is not stable: riders with equal keys come out
+    // in the order its partitioning leaves them, which decides the lap ranks of disqualified
+    // riders.
+    QTest::addColumn<QStringList>("riders");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("three equal keys reversed")
+        << QStringList{"R1:   4~~~~", "R2:   4~~~~", "R3:   4~~~~"}
+        << QStringList{"R3", "R2", "R1"};
+    QTest::newRow("four equal keys, halves swapped")
+        << QStringList{"R1:   4~~~~", "R2:   4~~~~", "R3:   4~~~~", "R4:   4~~~~"}
+        << QStringList{"R3", "R4", "R1", "R2"};
+    QTest::newRow("three disqualified")
+        << QStringList{"DQ1:   1~~~~", "DQ2:   2~~~~", "DQ3:   3~~~~"}
+        << QStringList{"DQ3", "DQ2", "DQ1"};
+    QTest::newRow("disqualified after the others")
+        << QStringList{"DQ1:   3~~~~", "R1:  10~~~~", "DQ2:   1~~~~", "R2:   5~~~~"}
+        << QStringList{"R2", "R1", "DQ1", "DQ2"};
+}
+
+void TestRanking::quickSortOrderOfEqualKeys()
+{
+    QFETCH(QStringList, riders);
+    QFETCH(QStringList, sorted);
+    std::vector<ranksearch::RankRecord> records(std::size_t(riders.size()) + 1);
+    for (qsizetype i = 0; i < riders.size(); ++i) {
+        const QStringList parts = riders[i].split(u':');
+        ranksearch::RankRecord &r = records[std::size_t(i) + 1];
+        r.bib = parts[0];
+        r.lapKey = parts[1];
+        r.status = parts[0].startsWith(u"DQ") ? QStringLiteral("9100") : QStringLiteral("0");
+    }
+    ranksearch::RankQuickSort(records, 1, int(riders.size()));
+    QStringList order;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        order << records[i].bib;
+    QCOMPARE(order.join(u' '), sorted.join(u' '));
+}
 
 void TestRanking::searches()
 {

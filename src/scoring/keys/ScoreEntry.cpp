@@ -4,6 +4,7 @@
 #include "scoring/MainCommands.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
+#include "scoring/ranking/RankingSearch.h"
 #include "scoring/scorecard/ScoreCardRules.h"
 
 #include "common/BibRules.h"
@@ -403,7 +404,8 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
     ranking.RemoveLapFromRanking(lapsDone);
     score_.Disqualified = disqualified ? 1 : 0;
-    const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % 10000;
+    // The stored hand order without a decision by hand.
+    const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % ranksearch::kHandFixedOrder;
     // The stored marks of the lap; a lap never written (a retired rider's later lap) takes what
     // the card shows for it.
     QByteArray stored = rec.LapMarks[std::size_t(lap - 1)];

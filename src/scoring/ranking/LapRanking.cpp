@@ -169,7 +169,7 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     const int pos = ranksearch::GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
     insertRankingRow(slot, r, lap, pos, score, status, key, handOrder);
     unrankTiesAbove(lap, pos, status, handOrder, width);
-    if (handOrder > 10000)
+    if (handOrder > ranksearch::kHandFixedOrder)
         g.setCellForeColor(pos, ridercol::Rank, rankmark::Red);
     if (status == 0 && !deferCounters) {
         auto &progress = st_.LapProgress[std::size_t(slot)];
@@ -177,8 +177,8 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         progress[std::size_t(lap)] = CountRidersOnLap(slot, lap);
         progress[std::size_t(st_.SlotLapCount[std::size_t(slot)])] = CountFinishedRiders(slot);
     }
-    if (handOrder > 20000)
-        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - 20000));
+    if (handOrder > ranksearch::kDeclaredTie)
+        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - ranksearch::kDeclaredTie));
     if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
         grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
     renumberRowsBelow(slot, lap, pos, n);
@@ -263,7 +263,7 @@ void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, in
 {
     Grid &g = lapList(st_.CurrentClassSlot, lap);
     for (int l = pos; l > 1 && ranksearch::sameCumulativeKey(g, l - 1, l); --l) {
-        if (handOrder < 10000) {
+        if (handOrder < ranksearch::kHandFixedOrder) {
             g.setTextMatrix(l - 1, ridercol::Rank, statusRankText(status));
             g.setTextMatrix(l, ridercol::Rank, statusRankText(status));
         }
@@ -286,11 +286,13 @@ void LapRanking::renumberRowsBelow(int slot, int lap, int pos, int n)
     for (int i = pos + 1; i <= n + 1; ++i) {
         const int h = num(g, i, ridercol::FixedOrder);
         if (isPlainRank(g.textMatrix(i, ridercol::Rank)))
-            g.setTextMatrix(i, ridercol::Rank, QString::number(h > 20000 ? h - 20000 : i));
+            g.setTextMatrix(
+                i, ridercol::Rank,
+                QString::number(h > ranksearch::kDeclaredTie ? h - ranksearch::kDeclaredTie : i));
         const int c = num(g, i, ridercol::TryShowRow);
         if (c >= 1 && c < cl.rows())
             cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(i));
-        if (h < 10000 && ranksearch::sameCumulativeKey(g, i - 1, i)) {
+        if (h < ranksearch::kHandFixedOrder && ranksearch::sameCumulativeKey(g, i - 1, i)) {
             for (int row : {i - 1, i}) {
                 if (isPlainRank(g.textMatrix(row, ridercol::Rank)))
                     g.setTextMatrix(row, ridercol::Rank, QString());

@@ -72,7 +72,8 @@ public:
     void ComputeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag);
 
     // Enters the selected rider's lap (marks in WorkLapMarks) into the lap's ranking list.
-    // width 0 for live registrations, 4 for the replay of stored laps.
+    // width 0 for live registrations, 4 for the replay of stored laps. flag is not used (the
+    // replay passes the disqualified state in it; nothing reads it).
     void LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int flag = 0);
     // Takes the selected rider (class-list row SelectedRowPerClass + 1) out of the lap's list.
     void RemoveLapFromRanking(int lap);

@@ -243,7 +243,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                                                          sections, carry[std::size_t(k)]);
                 int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
                 if (r->RegulationStamp != slotStamp)
-                    handOrder %= 10000;
+                    handOrder %= ranksearch::kHandFixedOrder; // a decision by hand dropped
                 LapScore &s = scores[std::size_t(k)];
                 s.PenaltyOne = r->OverallPenalty[0];
                 s.PenaltyTwo = r->OverallPenalty[1];
@@ -285,6 +285,8 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                 state.CurrentBib = keyOfRow[std::size_t(p.row)];
                 ranking.classRowHint = p.row;
                 form.WorkLapMarks = p.marks.toStdString();
+                // The last argument (the disqualified state) is LapJunUpdate's flag, which it
+                // does not act on: the disqualification reaches the ranking through the score.
                 ranking.LapJunUpdate(scores[std::size_t(p.row)], lap, p.handOrder, 4,
                                      p.disqualified ? 1 : 0);
             }

@@ -81,8 +81,8 @@ int ChooseFirstClass(CompetitionState &state, const RankingGrids &grids);
 
 // Replays every stored lap of every listed rider: lap ranking lists, class-list lap columns and
 // lap ranks, LapProgress and NonStartersPerClass. A hand order stored under a regulation stamp
-// other than the slot's key is reduced modulo 10000. CurrentClassSlot and SelectedRowPerClass
-// are kept.
+// other than the slot's key is reduced modulo kHandFixedOrder (10000). CurrentClassSlot and
+// SelectedRowPerClass are kept.
 //
 // The riders of a slot are entered lap by lap, each lap in the order of its ranking key, so every
 // row lands at the end of its list; the lists, marks and ranks come out as entering the riders

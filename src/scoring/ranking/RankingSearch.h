@@ -18,6 +18,13 @@ namespace scoring::ranksearch {
 inline constexpr int kStatusDisqualified = 9100;
 inline constexpr int kStatusRetired = 8100;
 
+// Hand-order values (ranking-list column 9 and RiderRecord.LapFixedOrder of the lap). Below
+// kHandFixedOrder the value is a tied rider's row number when the tie arose (0 = none).
+// kHandFixedOrder + rank: an order fixed by hand in the tie-break dialog (rank text in red).
+inline constexpr int kHandFixedOrder = 10000;
+// kDeclaredTie + first rank: riders declared tied; each shows that first rank.
+inline constexpr int kDeclaredTie = 20000;
+
 // The hand-order value right-aligned in width characters (blank-padded; a longer value keeps its
 // last width characters; width 0 gives an empty text).
 QString handOrderText(int handOrder, int width);
@@ -36,11 +43,12 @@ bool sameCumulativeKey(const platform::Grid &g, int a, int b);
 int GridFindValue(const platform::Grid &g, int value, int column, int rows);
 
 // Where a row with the composed key `key` is inserted: after every row among 1..rows whose
-// composed key is not greater (rows + 1 when there is none greater).
+// composed key is not greater (rows + 1 when there is none greater). The bound is the ranking's
+// defined one (a binary search over the rows); tie groups and insert places follow from it.
 int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width);
 
 // The first row among 1..rows whose key text in `column` is not less than key (rows + 1 when
-// there is none).
+// there is none): the ranking's defined lower bound of a tie group.
 int GridTieFirst(const platform::Grid &g, const QString &key, int column, int rows);
 
 // One rider of a lap ranking, as the lap-rank numbering sorts them.
@@ -56,7 +64,9 @@ struct RankRecord
 // The key a rank record is sorted by: "9100~~~~" for a disqualified rider, else its lap key.
 QString effectiveRankKey(const RankRecord &r);
 
-// Sorts records[first..last] in place by effective key, ascending.
+// Sorts records[first..last] in place by effective key, ascending, by the ranking's defined
+// quicksort (middle pivot, not stable). Kept as it is: the order it leaves equal keys in decides
+// the lap ranks of disqualified riders, who all sort by "9100~~~~".
 void RankQuickSort(std::vector<RankRecord> &records, int first, int last);
 
 } // namespace scoring::ranksearch

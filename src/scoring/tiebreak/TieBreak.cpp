@@ -95,7 +95,8 @@ QString listEntryText(const Grid &ranking, int row)
 
 int handOrderValue(TieDecision how, const TieGroup &group, int t)
 {
-    return how == TieDecision::FixOrder ? 10000 + t : 20000 + group.first;
+    return how == TieDecision::FixOrder ? ranksearch::kHandFixedOrder + t
+                                        : ranksearch::kDeclaredTie + group.first;
 }
 
 void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &group,
