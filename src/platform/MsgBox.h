@@ -10,7 +10,7 @@ namespace platform {
 
 enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-// Answers carry the classic message-box return values.
+// Each answer has a fixed number (Ok 1 ... No 7), which the programs store and compare.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MsgBoxRequest

@@ -1,6 +1,6 @@
 #pragma once
-// The card reader's serial port: COM numbers mapped to device paths, the error numbers of the
-// classic serial control, and the start-up probe over COM1 to COM9.
+// The card reader's serial port: COM numbers mapped to device paths, the error number a failed
+// open reports, and the start-up probe over COM1 to COM9.
 #include <QSerialPort>
 #include <string>
 
@@ -15,7 +15,8 @@ inline constexpr int kHighestProbedPort = 9;
 // empty, else /dev/ttyS<n-1>.
 std::string comDevicePath(int n, const std::string &settingsFile);
 
-// The error number of the classic serial control for a failed open.
+// The error number reported for a failed open (kInvalidPortNumber, kPortAlreadyOpen or
+// kDeviceNotOpen).
 int errorNumberOf(QSerialPort::SerialPortError error);
 
 // Opens COM n at "9600,n,8,1" with RTS on. Returns 0 on success, else the error number.

@@ -20,7 +20,7 @@ private slots:
     void sortCodes_data();
     void sortCodes();
     void sortIsStableAndMovesWholeRows();
-    void sortBySelectionLikeTheFlexGrid();
+    void sortBySelectedRowsAndColumns();
     void sortSurvivesMixedGenericKeys();
     void coloursAndDefaults();
     void twipsAndSizes();
@@ -228,7 +228,7 @@ void TestGrid::sortIsStableAndMovesWholeRows()
     QCOMPARE(column(*g, 1), QStringList({"b3", "b2", "b1", "a"}));
 }
 
-void TestGrid::sortBySelectionLikeTheFlexGrid()
+void TestGrid::sortBySelectedRowsAndColumns()
 {
     std::unique_ptr<Grid> g(makeGrid(1, 3));
     g->addItem("b\t2");

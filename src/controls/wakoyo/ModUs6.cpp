@@ -116,8 +116,8 @@ QString keyTextOf(short code)
 
 namespace {
 
-// Reads items the way the classic sequential-file input does: items end at a comma or a line
-// end, a quoted item is taken without its quotes, blanks around an unquoted item are dropped.
+// Reads the items of a comma-separated text: items end at a comma or a line end, a quoted item
+// is taken without its quotes, blanks around an unquoted item are dropped.
 class ItemReader
 {
 public:

@@ -20,7 +20,8 @@ inline constexpr qint32 kErrBadDrive = qint32(0x80040202u);
 inline constexpr qint32 kErrBadProperty = qint32(0x80040203u);
 inline constexpr qint32 kErrBadArgument = 513;
 inline constexpr qint32 kErrReadOnlyAtRunTime = 387;
-// Failures of the file routines, numbered as the classic runtime numbers them.
+// Error numbers of the file routines' failures: a bad item, a missing file, a read past the end,
+// a refused access, a missing folder.
 inline constexpr qint32 kErrTypeMismatch = 13;
 inline constexpr qint32 kErrFileNotFound = 53;
 inline constexpr qint32 kErrPastEnd = 62;
