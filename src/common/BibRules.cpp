@@ -1,6 +1,7 @@
 #include "BibRules.h"
 
 #include "EventFile.h"
+#include "platform/QtText.h"
 
 #include <cmath>
 #include <limits>
@@ -8,28 +9,12 @@
 namespace common {
 namespace {
 
-// The leading number of a text the way the classic Val() reads it: blanks skipped, optional sign,
+// The number of a bib's last characters: blanks skipped wherever they stand, an optional sign,
 // digits; no number = 0.
 long long leadingValue(const QString &text)
 {
-    long long value = 0;
-    bool negative = false;
-    bool signSeen = false;
-    bool digitSeen = false;
-    for (QChar c : text) {
-        if (c == QLatin1Char(' '))
-            continue;
-        if (!digitSeen && !signSeen && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            signSeen = true;
-            negative = c == QLatin1Char('-');
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > 0x7F)
-            break;
-        digitSeen = true;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return negative ? -value : value;
+    return platform::numtext::integerIgnoringBlanks(platform::utf16View(text),
+                                                    platform::numtext::Blanks::Spaces);
 }
 
 } // namespace

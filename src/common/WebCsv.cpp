@@ -1,6 +1,8 @@
 #include "common/WebCsv.h"
 
 #include "common/EventFile.h"
+#include "platform/AgeInYears.h"
+#include "platform/QtText.h"
 
 namespace common::webcsv {
 
@@ -10,18 +12,8 @@ namespace {
 // character; 0 when there is none.
 int leadingInt(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    long value = 0;
-    for (; i < text.size() && text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; ++i)
-        value = std::min(value * 10 + (text.at(i).unicode() - u'0'), 100000000L);
-    return int(negative ? -value : value);
+    return int(platform::numtext::leadingInteger(platform::utf16View(text),
+                                                 platform::numtext::Blanks::Spaces));
 }
 
 QString withoutLineBreaks(QString text)
@@ -66,16 +58,6 @@ QString DirOfPath(const QString &path)
     return path.left(last);
 }
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0, end = text.size();
-    while (first < end && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (end > first && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(first, end - first);
-}
-
 Day referenceDay(const Day &meeting, const QDate &today)
 {
     if (meeting.year > 0 && meeting.month > 0 && meeting.day > 0)
@@ -90,10 +72,8 @@ QString ageText(const QString &birthDate, const Day &reference)
         return QString();
     const int month = leadingInt(birthDate.mid(4, 2));
     const int day = leadingInt(birthDate.mid(6, 2));
-    int age = reference.year - year;
-    if (month > reference.month || (month == reference.month && day > reference.day))
-        --age;
-    return QString::number(age);
+    return QString::number(
+        platform::ageInYears(year, month, day, reference.year, reference.month, reference.day));
 }
 
 EntryFields entryFields(const RiderRecord &rider, const QString &listName, const QString &bib,

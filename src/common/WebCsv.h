@@ -3,6 +3,8 @@
 // program both write: the entry list (`_ENTRY.csv`, nine fields per rider) and the result list
 // (`_RESULT.csv`, five fields per ranked rider). Lines are written through the delimited-text
 // writer (common/TextFields.h) with a comma; no heading line.
+#include "platform/QtText.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,7 @@ QString CutAtNul(const QString &text);
 QString DirOfPath(const QString &path);
 
 // Blanks (U+0020 only) removed at both ends.
-QString trimBlanks(const QString &text);
+using platform::trimBlanks;
 
 // A calendar day with parts that may be unset (0).
 struct Day

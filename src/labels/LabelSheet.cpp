@@ -236,38 +236,22 @@ std::vector<LabelPlace> placeLabels(const LabelLayout &l, int count, int startCo
     return places;
 }
 
-QString rtrimBlanks(const QString &text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1] == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == QLatin1Char(' '))
-        ++first;
-    return rtrimBlanks(text.mid(first));
-}
-
 LabelText labelText(const QString &postal, const QString &address, const QString &name,
                     const QString &className, const QString &bib, bool withClass)
 {
     LabelText t;
-    t.postal = QStringLiteral("〒") + rtrimBlanks(postal);
-    const QString all = rtrimBlanks(address);
+    t.postal = QStringLiteral("〒") + trimTrailingBlanks(postal);
+    const QString all = trimTrailingBlanks(address);
     const qsizetype sep = all.indexOf(kAddressSeparator);
     if (sep < 0) {
         t.address1 = all;
     } else {
-        t.address1 = rtrimBlanks(all.left(sep));
+        t.address1 = trimTrailingBlanks(all.left(sep));
         t.address2 = trimBlanks(all.mid(sep + kAddressSeparator.size()));
     }
-    t.name = rtrimBlanks(name) + QStringLiteral("　様");
+    t.name = trimTrailingBlanks(name) + QStringLiteral("　様");
     if (withClass)
-        t.classLine = rtrimBlanks(className) + QLatin1Char(' ') + trimBlanks(bib);
+        t.classLine = trimTrailingBlanks(className) + QLatin1Char(' ') + trimBlanks(bib);
     return t;
 }
 

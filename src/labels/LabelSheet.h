@@ -8,6 +8,8 @@
 // block (left start, horizontal gap, vertical gap, label width, label height, labels across,
 // labels down) and the single-sheet block (top start, then the same seven). Measures are
 // millimetres.
+#include "platform/QtText.h"
+
 #include <QByteArray>
 #include <QPointF>
 #include <QSizeF>
@@ -156,8 +158,8 @@ inline constexpr std::array<LabelLine, 5> kLabelLines{{
 }};
 inline const QString kLabelFont = QStringLiteral("ＭＳ ゴシック");
 
-// Trailing half-width blanks removed / both ends.
-QString rtrimBlanks(const QString &text);
-QString trimBlanks(const QString &text);
+// Half-width blanks removed at the end / at both ends.
+using platform::trimBlanks;
+using platform::trimTrailingBlanks;
 
 } // namespace labels

@@ -45,8 +45,8 @@ RiderRow rowOf(const common::RiderRecord &r, int k, const ClassList &classes)
     row.licence = r.LicenceNo;
     row.storedBib = r.EntryBibs[std::size_t(k)];
     row.bibText = labelBibText(row.storedBib);
-    row.name = rtrimBlanks(r.RiderName);
-    row.postal = rtrimBlanks(r.PostalCode);
+    row.name = trimTrailingBlanks(r.RiderName);
+    row.postal = trimTrailingBlanks(r.PostalCode);
     row.address = addressText(r.Address1, r.Address2);
     return row;
 }

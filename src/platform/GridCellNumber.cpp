@@ -1,6 +1,8 @@
 // Reading the numbers cells hold.
 #include "platform/GridModel.h"
 
+#include "platform/QtText.h"
+
 namespace platform {
 
 double Grid::cellNumber(const QString &text, bool *ok)
@@ -30,28 +32,7 @@ double Grid::cellNumber(const QString &text, bool *ok)
 
 double Grid::leadingNumber(const QString &t)
 {
-    int i = 0;
-    while (i < t.size() && (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('\t')))
-        ++i;
-    const int start = i;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    auto isAsciiDigit = [&](int k) { return t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9'); };
-    bool digits = false;
-    while (i < t.size() && isAsciiDigit(i)) {
-        ++i;
-        digits = true;
-    }
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < t.size() && isAsciiDigit(i)) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    return t.mid(start, i - start).toDouble();
+    return numtext::leadingDecimal(utf16View(t), numtext::Blanks::SpacesAndTabs);
 }
 
 } // namespace platform

@@ -62,7 +62,7 @@ public:
     // Number a cell holds: blanks trimmed, then the whole text must be a plain decimal number
     // (digits, sign, point, exponent); *ok tells whether it was.
     static double cellNumber(const QString &text, bool *ok = nullptr);
-    // The leading number of a text (blanks skipped, trailing text ignored; none = 0).
+    // The leading number of a text (blanks and tabs skipped, trailing text ignored; none = 0).
     static double leadingNumber(const QString &text);
     // leadingNumber of a cell.
     double value(int r, int c) const;

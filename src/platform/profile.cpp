@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "NumberText.h"
 #include "paths.h"
 #include "safesave.h"
 #include "sjis.h"
@@ -159,21 +160,7 @@ std::string getString(std::string_view file, std::string_view section, std::stri
 
 long long leadingNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (value < 100000000000000000LL)
-            value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    return negative ? -value : value;
+    return numtext::leadingInteger(text, numtext::Blanks::SpacesAndTabs);
 }
 
 int getInt(std::string_view file, std::string_view section, std::string_view key, int def)

@@ -31,8 +31,8 @@ bool putString(std::string_view file, std::string_view section, std::string_view
 bool removeKey(std::string_view file, std::string_view section, std::string_view key,
                std::string *error = nullptr);
 
-// The leading number of a text the way the settings readers take it: blanks skipped, optional
-// sign, digits; no number = 0.
+// The integer a settings value starts with (numtext::leadingInteger: blanks and tabs before it
+// skipped, optional sign, digits; no number = 0).
 long long leadingNumber(std::string_view text);
 
 } // namespace platform::profile

@@ -1,6 +1,6 @@
 #include "CardResult.h"
 
-#include "platform/Grid.h"
+#include "platform/NumberText.h"
 #include "platform/sjis.h"
 
 #include <QString>
@@ -31,8 +31,7 @@ bool readLines(const std::string &path, std::vector<std::string> &lines)
 
 double leadingValue(std::string_view text)
 {
-    return platform::Grid::leadingNumber(
-        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    return platform::numtext::leadingDecimal(text, platform::numtext::Blanks::SpacesAndTabs);
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)

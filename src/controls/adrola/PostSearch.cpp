@@ -280,16 +280,6 @@ QString StripPostNoHyphen(const QString &text)
     return out;
 }
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == u' ')
-        ++b;
-    while (e > b && text.at(e - 1) == u' ')
-        --e;
-    return text.mid(b, e - b);
-}
-
 QString addressSearchText(const QString &text)
 {
     return platform::hiraganaForm(

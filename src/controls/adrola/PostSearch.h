@@ -6,6 +6,7 @@
 //
 // A failure of the dictionary is thrown as DicError; the control turns it into its error path.
 #include "PostDic.h"
+#include "platform/QtText.h"
 
 #include <QString>
 #include <functional>
@@ -70,6 +71,6 @@ SearchOutcome runSearch(const DicDatabase &database, std::unique_ptr<PostZipTabl
 QString addressSearchText(const QString &text);
 
 // Removes half-width blanks at both ends (and nothing else).
-QString trimBlanks(const QString &text);
+using platform::trimBlanks;
 
 } // namespace adrola

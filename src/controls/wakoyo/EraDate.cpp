@@ -1,41 +1,26 @@
 #include "EraDate.h"
 
+#include "platform/AgeInYears.h"
+
 #include <QStringList>
 
 namespace wakoyo {
+namespace {
+
+// The date parts stop adding digits once they reach 10^11.
+constexpr long long kEraNumberLimit = 100000000000LL;
+
+} // namespace
 
 long long leadingNumber(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
-        if (value < 100000000000LL)
-            value = value * 10 + (text[i].unicode() - u'0');
-        ++i;
-    }
-    return negative ? -value : value;
+    return platform::numtext::leadingInteger(
+        platform::utf16View(text), platform::numtext::Blanks::SpacesAndTabs, kEraNumberLimit);
 }
 
 QString rightAlign(const QString &text, int n)
 {
     return (QString(n, u' ') + text).right(n);
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b);
 }
 
 namespace {
@@ -257,10 +242,7 @@ QString computeAge(const QString &dateText, const QString &newDate, const QDate 
         rm = ref.month();
         rd = ref.day();
     }
-    long long age = ry - y;
-    if (m * 100 + d > rm * 100 + rd)
-        --age;
-    return QString::number(static_cast<short>(age));
+    return QString::number(static_cast<short>(platform::ageInYears(y, m, d, ry, rm, rd)));
 }
 
 QString textGet(const QString &eraLabel, const QString &yearBox, const QString &monthBox,

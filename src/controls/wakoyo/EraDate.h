@@ -3,6 +3,7 @@
 // and its year in the era, composing a date from the year, month and day boxes, the month and
 // day test, the age, and the fixed text forms. Plain logic, no widgets.
 #include "ModUs6.h"
+#include "platform/QtText.h"
 
 #include <QDate>
 #include <QString>
@@ -10,12 +11,13 @@
 
 namespace wakoyo {
 
-// The number a text begins with (blanks at the start skipped, optional sign); 0 without digits.
+// The number a text begins with (numtext::leadingInteger: blanks and tabs at the start skipped,
+// optional sign, digits past 10^11 not added); 0 without digits.
 long long leadingNumber(const QString &text);
 // n blanks put in front of the text, then its last n characters.
 QString rightAlign(const QString &text, int n);
 // The text without blanks at both ends (blanks only, as the box texts carry them).
-QString trimBlanks(const QString &text);
+using platform::trimBlanks;
 
 struct DateParts
 {

@@ -2,7 +2,8 @@
 
 #include "common/EventFile.h"
 #include "entry/store/mdlVek98.h"
-#include "platform/Grid.h"
+#include "platform/AgeInYears.h"
+#include "platform/GridModel.h"
 #include "platform/print/PaperTables.h"
 
 #include <QFile>
@@ -102,10 +103,8 @@ QString ageCell(const QString &birthDate, const QString &meetingFrom, const QDat
         month = leadingInt(meetingFrom.mid(7, 2));
         day = leadingInt(meetingFrom.mid(12, 2));
     }
-    int age = year - birthYear;
-    if (month < birthMonth || (month == birthMonth && day < birthDay))
-        --age;
-    const QString text = QString::number(age);
+    const QString text =
+        QString::number(platform::ageInYears(birthYear, birthMonth, birthDay, year, month, day));
     return text.size() > 2 ? text : rightAligned(text, 2);
 }
 

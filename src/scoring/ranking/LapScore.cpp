@@ -1,5 +1,7 @@
 #include "scoring/ranking/LapScore.h"
 
+#include "platform/QtText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,23 +67,10 @@ void keyCounts(const QString &key, int depth, int counts[5])
 
 int leadingNumber(const QString &text)
 {
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text.at(i) == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    long long v = 0;
-    while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9') {
-        v = v * 10 + (text.at(i).unicode() - u'0');
-        if (v > 1000000000LL)
-            break;
-        ++i;
-    }
-    return static_cast<int>(negative ? -v : v);
+    // Digits stop being added once the value is past 10^9.
+    constexpr long long kLimit = 1000000001LL;
+    return static_cast<int>(platform::numtext::leadingInteger(
+        platform::utf16View(text), platform::numtext::Blanks::Spaces, kLimit));
 }
 
 void computeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag, int sections,

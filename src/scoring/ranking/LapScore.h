@@ -53,8 +53,9 @@ QChar countChar(int count);
 QString rankKey(int points, const int counts[5], int depth);
 // Reads the counts back from a rank key (positions 5 to depth + 5); missing characters count 0.
 void keyCounts(const QString &key, int depth, int counts[5]);
-// The numeric value of a text as a cell or key holds it: leading blanks skipped, optional sign,
-// digits up to the first other character; 0 for an empty or non-numeric text.
+// The numeric value of a text as a cell or key holds it (numtext::leadingInteger): leading blanks
+// skipped, optional sign, digits up to the first other character, those past 10^9 not added; 0
+// for an empty or non-numeric text.
 int leadingNumber(const QString &text);
 
 // The scoring rule. marks: the lap's marks (at least `sections` characters, closed sections as

@@ -3,7 +3,8 @@
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"
-#include "platform/Grid.h"
+#include "platform/AgeInYears.h"
+#include "platform/GridModel.h"
 #include "scoring/setup/CompetitionSetup.h"
 
 #include <QtGlobal>
@@ -28,10 +29,9 @@ QString ageText(const QString &birthDate, const QDate &today)
         return QStringLiteral("？歳");
     const int month = leadingInt(birthDate.mid(4, 2));
     const int day = leadingInt(birthDate.right(2));
-    int age = today.year() - year;
-    if (month > today.month() || (month == today.month() && day > today.day()))
-        --age;
-    return QString::number(age) + QStringLiteral("歳");
+    return QString::number(
+               platform::ageInYears(year, month, day, today.year(), today.month(), today.day())) +
+           QStringLiteral("歳");
 }
 
 QString circledLapNumber(int lap)

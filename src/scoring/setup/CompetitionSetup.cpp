@@ -3,6 +3,7 @@
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/QtText.h"
 #include "platform/profile.h"
 #include "scoring/ScoreCardBlock.h"
 
@@ -35,41 +36,10 @@ const std::array<QString, kSlots> kSlotLabels = {
     QStringLiteral(" ｸﾗｽ①"), QStringLiteral(" ｸﾗｽ②"),    QStringLiteral(" ｸﾗｽ③"),
     QStringLiteral(" ｸﾗｽ④"), QStringLiteral(" ｸﾗｽ④＋①"), QStringLiteral(" ｸﾗｽ④＋②")};
 
-static bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
 double leadingValue(const QString &text)
 {
-    // Blanks are skipped wherever they stand, as the boxes have always been read.
-    QString digits;
-    bool seenPoint = false;
-    bool seenDigit = false;
-    for (QChar c : text) {
-        if (isBlank(c))
-            continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
-            digits += c;
-            continue;
-        }
-        if (c >= u'0' && c <= u'9') {
-            digits += c;
-            seenDigit = true;
-            continue;
-        }
-        if (c == u'.' && !seenPoint) {
-            digits += c;
-            seenPoint = true;
-            continue;
-        }
-        break;
-    }
-    if (!seenDigit)
-        return 0;
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    return ok ? v : 0;
+    return platform::numtext::numberIgnoringBlanks(platform::utf16View(text),
+                                                   platform::numtext::Blanks::WhiteSpace);
 }
 
 long long roundHalfEven(double v)

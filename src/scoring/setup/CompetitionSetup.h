@@ -31,8 +31,9 @@ QString writeFailedText(const QString &path);
 // The slot labels of the six rows and the heading texts.
 extern const std::array<QString, kSlots> kSlotLabels;
 
-// The number a text begins with, read the way the boxes are read: blanks skipped, an optional
-// sign, digits and a decimal part; no number gives 0.
+// The number a count or limit box begins with (numtext::numberIgnoringBlanks): blanks, tabs and
+// line breaks skipped wherever they stand, an optional sign, digits and a decimal part; no
+// number gives 0.
 double leadingValue(const QString &text);
 // Nearest whole number, halves to even.
 long long roundHalfEven(double v);

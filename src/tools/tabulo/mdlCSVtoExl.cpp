@@ -2,6 +2,7 @@
 
 #include "common/EventFile.h"
 #include "common/Masters.h"
+#include "platform/AgeInYears.h"
 #include "platform/Grid.h"
 
 #include <QFileInfo>
@@ -40,7 +41,9 @@ const ColumnSpec kColumns[ColumnCount] = {
     {u"アシスタント", 1300},
 };
 
-int partValue(const QString &text, int from, int length)
+// The number of a part of a birth date: its blanks removed, the whole rest must be an integer
+// (else 0).
+int wholeNumberIgnoringBlanks(const QString &text, int from, int length)
 {
     QString digits = text.mid(from, length);
     digits.remove(QLatin1Char(' '));
@@ -131,14 +134,12 @@ QString rekeyed(const QString &key, bool leadingZeroFirst)
 
 QString ComputeAge(const QString &birthDate, const DayNumbers &ref)
 {
-    const int year = partValue(birthDate, 0, 4);
+    const int year = wholeNumberIgnoringBlanks(birthDate, 0, 4);
     if (year <= 0)
         return QString();
-    const int month = partValue(birthDate, 4, 2);
-    const int day = partValue(birthDate, 6, 2);
-    int age = ref.year - year;
-    if (month > ref.month || (month == ref.month && day > ref.day))
-        --age;
+    const int month = wholeNumberIgnoringBlanks(birthDate, 4, 2);
+    const int day = wholeNumberIgnoringBlanks(birthDate, 6, 2);
+    const long long age = platform::ageInYears(year, month, day, ref.year, ref.month, ref.day);
     return age < 0 ? QString::number(age) : QLatin1Char(' ') + QString::number(age);
 }
 
