@@ -1,6 +1,7 @@
 #include "VekManRules.h"
 
 #include "entry/store/mdlVek98.h"
+#include "platform/QtText.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
 
@@ -198,21 +199,10 @@ QString bibTextOfLine(const QString &line)
 
 long long textValue(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    long long v = 0;
-    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
-        if (v < 1000000000000LL)
-            v = v * 10 + (text.at(i).unicode() - u'0');
-        ++i;
-    }
-    return negative ? -v : v;
+    // Digits stop being added once the value reaches 10^12.
+    constexpr long long kLimit = 1000000000000LL;
+    return platform::numtext::leadingInteger(platform::utf16View(text),
+                                             platform::numtext::Blanks::SpacesAndTabs, kLimit);
 }
 
 QString padLicence(const QString &text)

@@ -105,8 +105,8 @@ inline int entryClass(int entryCode)
 
 // --- card fields ---
 
-// Numeric value of a text the way the card reads it: leading blanks skipped, optional sign,
-// digits; 0 without a number.
+// Numeric value of a text the way the card reads it (numtext::leadingInteger): leading blanks and
+// tabs skipped, optional sign, digits (those past 10^12 not added); 0 without a number.
 long long textValue(const QString &text);
 // The licence text after leaving the field: the last 6 characters of "000000" and the text when
 // its value is above 0; unchanged otherwise.
