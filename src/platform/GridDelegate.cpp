@@ -1,6 +1,7 @@
 #include "platform/GridDelegate.h"
 
 #include "platform/GridView.h"
+#include "platform/QtText.h"
 
 #include <QStyle>
 
@@ -16,15 +17,10 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->font.setBold(true);
     // A cell given colours of its own shows them also as the current cell: neither the
     // selection nor the focus frame's tint goes over them.
-    if (g && view_->markedCellsKeepColours() &&
-        g->cellBackColor(index.row(), index.column()) != 0)
+    if (g && view_->markedCellsKeepColours() && g->cellBackColor(index.row(), index.column()) != 0)
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    if (view_->trimsTrailingBlanks()) {
-        qsizetype end = option->text.size();
-        while (end > 0 && option->text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        option->text.truncate(end);
-    }
+    if (view_->trimsTrailingBlanks())
+        option->text = trimTrailingBlanks(option->text);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Fitting a GridView's font to its cells.
 #include "platform/GridView.h"
 
+#include "platform/QtText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
@@ -61,10 +63,9 @@ void GridView::fitFontNow()
             for (int r = 0; r < grid_->rows(); ++r) {
                 if (isRowHidden(r) || rowHeight(r) <= 0)
                     continue;
-                QString text = grid_->textMatrix(r, c);
-                if (trimTrailingBlanks_)
-                    while (text.endsWith(QLatin1Char(' ')))
-                        text.chop(1);
+                const QString text = trimTrailingBlanks_
+                                         ? trimTrailingBlanks(grid_->textMatrix(r, c))
+                                         : grid_->textMatrix(r, c);
                 if (text.isEmpty())
                     continue;
                 const int need = (grid_->cellFontBold(r, c) ? bold : plain).horizontalAdvance(text);

@@ -1,5 +1,6 @@
 #include "BridgeSettings.h"
 
+#include "platform/QtText.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
@@ -11,9 +12,7 @@ namespace kartolink {
 
 bool parseCommandLine(const QString &line, CBridgeSettings &s)
 {
-    QString text = line;
-    while (text.endsWith(u' '))
-        text.chop(1);
+    const QString text = platform::trimTrailingBlanks(line);
     QStringList parts{QString()};
     bool quoted = false;
     for (const QChar c : text) {

@@ -1,5 +1,7 @@
 #include "PostModule.h"
 
+#include "platform/QtText.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -16,15 +18,6 @@ QPointer<QLineEdit> &hooked()
 {
     thread_local QPointer<QLineEdit> box;
     return box;
-}
-
-// A composition read with trailing blanks loses them.
-QString withoutTrailingBlanks(const QString &s)
-{
-    qsizetype e = s.size();
-    while (e > 0 && s.at(e - 1) == u' ')
-        --e;
-    return s.left(e);
 }
 
 // The input method shows nothing more in box: its composition is in the text now.
@@ -68,8 +61,9 @@ void UnhookAddressBox()
 
 void captureComposition(const QLineEdit *box, const QString &composition)
 {
+    // A composition is kept without its trailing blanks.
     if (box && box == hooked().data())
-        PendingComposition() = withoutTrailingBlanks(composition);
+        PendingComposition() = platform::trimTrailingBlanks(composition);
 }
 
 void InsertPendingComposition(QLineEdit *box)
@@ -99,7 +93,7 @@ void CommitCompositionOnClick(QLineEdit *box, const QString &composition)
         return;
     UnhookAddressBox();
     QString keep = pending;
-    if (withoutTrailingBlanks(composition).isEmpty()) {
+    if (platform::trimTrailingBlanks(composition).isEmpty()) {
         keep.clear();
         int caret = box->cursorPosition();
         const Selection sel = AddressSelection();
