@@ -3,7 +3,8 @@
 #include "labels/mdlVek98_Prn.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
-#include "platform/print/PrintTarget.h"
+#include "platform/print/PrinterChoice.h"
+#include "platform/print/PrinterProperties.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -293,7 +292,7 @@ void frmStikka02::showSheet(const LabelSheet &sheet)
 void frmStikka02::fillPrinters(const QString &saved)
 {
     cmbItem->clear();
-    cmbItem->addItems(platform::print::installedPrinters());
+    cmbItem->addItems(platform::print::installedPrinterSource()());
     int at = cmbItem->findText(saved);
     if (at < 0)
         at = cmbItem->findText(mdl_.currentPrinter);
@@ -368,13 +367,7 @@ void frmStikka02::choosePrinter()
     mdl_.selectPrinter(cmbItem->currentText());
     if (!mdl_.hasPrinter())
         return;
-    QPrinter printer;
-    printer.setPrinterName(mdl_.currentPrinter);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("PrinterDialog"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() == QDialog::Accepted)
-        mdl_.selectPrinter(printer.printerName());
+    platform::print::showPrinterProperties(mdl_.currentPrinter, kTitle, this);
     cmbItem->setCurrentIndex(cmbItem->findText(mdl_.currentPrinter));
 }
 

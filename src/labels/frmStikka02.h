@@ -30,7 +30,8 @@ public:
     // "OK": checks the chosen sheet, writes Label01.txt and closes. False (window stays open)
     // when the sheet is refused or the file cannot be written.
     bool saveAndClose();
-    void choosePrinter(); // "設定(&S)"
+    // "設定(&S)": makes the combo's printer the current one and shows its properties.
+    void choosePrinter();
     // Chooses continuous paper (0) or single sheets (1), showing that one's frame.
     void chooseOption(int index);
 

@@ -3,6 +3,7 @@
 #include "labels/LabelSheet.h"
 #include "platform/paths.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/PrinterChoice.h"
 
 namespace labels {
 
@@ -43,7 +44,7 @@ QString mdlVek98_Prn::vekDataFolder() const
 
 bool mdlVek98_Prn::selectPrinter(const QString &deviceName)
 {
-    if (deviceName.isEmpty() || !platform::print::installedPrinters().contains(deviceName))
+    if (deviceName.isEmpty() || !platform::print::installedPrinterSource()().contains(deviceName))
         return false;
     currentPrinter = deviceName;
     return true;
@@ -52,7 +53,7 @@ bool mdlVek98_Prn::selectPrinter(const QString &deviceName)
 bool mdlVek98_Prn::hasPrinter() const
 {
     return !currentPrinter.isEmpty() &&
-           platform::print::installedPrinters().contains(currentPrinter);
+           platform::print::installedPrinterSource()().contains(currentPrinter);
 }
 
 } // namespace labels

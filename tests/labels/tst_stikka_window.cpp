@@ -10,6 +10,9 @@
 #include "labels/frmStikka04.h"
 #include "platform/Grid.h"
 #include "platform/print/PrintTarget.h"
+#include "platform/print/PrinterChoice.h"
+#include "platform/print/PrinterDetails.h"
+#include "platform/print/PrinterProperties.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -435,6 +438,80 @@ private slots:
         QTRY_VERIFY(!w->findChild<frmStikka02 *>());
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")).mid(4, 3), QByteArray("2\r\n"));
         platform::setBeepHook({});
+    }
+
+    void settingsShowThePrintersProperties()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        using platform::print::PrinterDetails;
+        struct Reset
+        {
+            std::function<PrinterDetails(const QString &)> details =
+                platform::print::printerDetailsSource();
+            ~Reset()
+            {
+                platform::print::installedPrinterSource() = [] {
+                    return platform::print::installedPrinters();
+                };
+                platform::print::printerDetailsSource() = details;
+            }
+        } reset;
+        platform::print::installedPrinterSource() = [] {
+            return QStringList{QStringLiteral("ラベル用"), QStringLiteral("旧型")};
+        };
+        platform::print::printerDetailsSource() = [](const QString &name) {
+            PrinterDetails d;
+            d.found = name == QStringLiteral("ラベル用");
+            d.name = name;
+            d.makeAndModel = QStringLiteral("Label Printer LP-80");
+            d.state = QStringLiteral("待機中");
+            d.pageSizes = {QPageSize(QPageSize::A4)};
+            return d;
+        };
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
+        auto *s = w->findChild<frmStikka02 *>();
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        QCOMPARE(s->cmbItem->count(), 2);
+        QCOMPARE(s->cmdItem[0]->text(), QStringLiteral("設定(&S)"));
+        QVERIFY(s->cmdItem[0]->isEnabled());
+
+        // The chosen printer becomes the current one and its properties are shown, with
+        // nothing to print.
+        s->cmbItem->setCurrentIndex(0);
+        QString title;
+        QStringList buttons;
+        stikkafixture::whenModal<platform::print::PrinterPropertiesDialog>(
+            [&](platform::print::PrinterPropertiesDialog *p) {
+                title = p->windowTitle();
+                for (const QPushButton *b : p->findChildren<QPushButton *>())
+                    buttons << b->text();
+                QCOMPARE(p->lblModel->text(), QStringLiteral("Label Printer LP-80"));
+                stikkafixture::shot(p, QStringLiteral("frmStikka02_properties"));
+                TRIAL_VERIFY_FITS(p);
+                QTest::mouseClick(p->cmdClose, Qt::LeftButton);
+            });
+        QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("ラベル用 のプロパティ"));
+        QCOMPARE(buttons, QStringList{QStringLiteral("閉じる")});
+        QCOMPARE(w->module().currentPrinter, QStringLiteral("ラベル用"));
+        QCOMPARE(s->cmbItem->currentText(), QStringLiteral("ラベル用"));
+        QCOMPARE(boxes.count(), 0);
+
+        // A printer the system tells nothing of: said so; it is still the current printer.
+        s->cmbItem->setCurrentIndex(1);
+        QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("ﾌﾟﾘﾝﾀの設定"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("プリンター \"旧型\" には表示できるプロパティがありません。"));
+        QCOMPARE(w->module().currentPrinter, QStringLiteral("旧型"));
+        QCOMPARE(s->cmbItem->currentText(), QStringLiteral("旧型"));
+        QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
     }
 
     void printDialogStartCell()

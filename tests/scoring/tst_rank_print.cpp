@@ -3,17 +3,22 @@
 // range, printing one class and every class to PDF, the tie check before a final ranking, and
 // paging through the preview.
 #include "EventFileBuilder.h"
+#include "FileDialogDriver.h"
 #include "FitCheck.h"
 #include "LoadedMeeting.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
+#include "ModalWindow.h"
 #include "PdfProbe.h"
 #include "PreviewPagingDrive.h"
 #include "TestSupport.h"
 #include "platform/UpDown.h"
+#include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
+#include "platform/print/PrinterDetails.h"
 #include "platform/profile.h"
 #include "scoring/print/PrintCommands.h"
+#include "scoring/print/fomHonb.h"
 #include "scoring/print/fomPrevue.h"
 #include "scoring/print/fomPrint.h"
 #include "scoring/tiebreak/fomJUNSET.h"
@@ -126,6 +131,7 @@ struct PrintCase
     ~PrintCase()
     {
         platform::print::installedPrinterSource() = [] { return QStringList(); };
+        platform::print::setProgramPrinter(QString(), 0);
     }
 
     // A dialog opened over the meeting, shown, with its PDF file and tie dialog answered (by
@@ -198,6 +204,46 @@ QString printedRankOfBib(const QString &page, int bib)
             return QString();
     }
     return QStringLiteral("(missing)");
+}
+
+// Chooses a printer and a paper in the printer setup once it is up, then presses OK (or
+// キャンセル); what the setup listed is kept.
+struct SetupAnswer
+{
+    SetupAnswer(QString printer, QString paper, bool ok)
+    {
+        modalwindow::whenShown<platform::print::PrintSetupDialog>(
+            [this, printer, paper, ok](platform::print::PrintSetupDialog *s) {
+                for (int i = 0; i < s->cmbPrinter->count(); ++i)
+                    listed << s->cmbPrinter->itemText(i);
+                s->cmbPrinter->setCurrentIndex(s->cmbPrinter->findText(printer));
+                if (!paper.isEmpty())
+                    s->cmbPaper->setCurrentIndex(s->cmbPaper->findText(paper));
+                QTest::mouseClick(ok ? s->cmdOk : s->cmdCancel, Qt::LeftButton);
+            },
+            &shown);
+    }
+    QStringList listed;
+    int shown = 0;
+};
+
+// Gives the installed printers details of their own for the length of a test.
+struct PrinterDetailsGuard
+{
+    explicit PrinterDetailsGuard(
+        std::function<platform::print::PrinterDetails(const QString &)> source)
+        : saved(platform::print::printerDetailsSource())
+    {
+        platform::print::printerDetailsSource() = std::move(source);
+    }
+    ~PrinterDetailsGuard() { platform::print::printerDetailsSource() = saved; }
+    std::function<platform::print::PrinterDetails(const QString &)> saved;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Selects a class entry of the dialog as a click would.
@@ -322,6 +368,115 @@ private slots:
         d = t.open();
         QCOMPARE(d->currentPrinter(), QStringLiteral("本部"));
         QCOMPARE(d->txtTLHight[2]->text(), QStringLiteral("500"));
+    }
+
+    void printerButtonSetsUpThePrinterAndItsPaper()
+    {
+        PrintCase t;
+        platform::print::installedPrinterSource() = [] {
+            return QStringList{QStringLiteral("事務所"), QStringLiteral("本部")};
+        };
+        const PrinterDetailsGuard details([](const QString &name) {
+            platform::print::PrinterDetails d;
+            d.found = true;
+            d.name = name;
+            d.state = QStringLiteral("待機中");
+            d.defaultPageSize =
+                QPageSize(name == QStringLiteral("本部") ? QPageSize::JisB4 : QPageSize::A4);
+            return d;
+        });
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply the opening's edits
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        const QString iniPath = t.env.file(QStringLiteral("Pk98setUp.ini"));
+        const QByteArray stored = fileBytes(iniPath);
+
+        // キャンセル: the dialog, the settings and the program's printer stay as they were.
+        {
+            SetupAnswer cancel(QStringLiteral("本部"), QStringLiteral("Ｂ５ 182×257㎜"), false);
+            QTest::mouseClick(d->Command1[2], Qt::LeftButton);
+            QCOMPARE(cancel.shown, 1);
+            QCOMPARE(cancel.listed, (QStringList{"事務所", "本部", "PDFファイル"}));
+        }
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： PDFファイル"));
+        QCOMPARE(d->cmbPapaer->currentText(), QStringLiteral("Ａ４ 210×297㎜"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+        QCOMPARE(fileBytes(iniPath), stored);
+        QCOMPARE(platform::print::programPrinter(), QStringLiteral("PDFファイル"));
+
+        // OK: the dialog follows the printer and takes its paper as a paper change to apply;
+        // the printer is not stored, it is the program's printer.
+        {
+            SetupAnswer ok(QStringLiteral("本部"), QStringLiteral("Ｂ５ 182×257㎜"), true);
+            QTest::mouseClick(d->Command1[2], Qt::LeftButton);
+            QCOMPARE(ok.shown, 1);
+        }
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： 本部"));
+        QCOMPARE(d->lblPrinterName->text(), QStringLiteral("本部"));
+        QCOMPARE(d->currentPrinter(), QStringLiteral("本部"));
+        QCOMPARE(d->cmbPapaer->currentText(), QStringLiteral("Ｂ５ 182×257㎜"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("設定を適用"));
+        QVERIFY(d->cmdPapaer[0]->isEnabled());
+        QCOMPARE(fileBytes(iniPath), stored);
+        QCOMPARE(platform::print::programPrinter(), QStringLiteral("本部"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(ini(t.env, "PaperNum"), std::string("13"));
+        QCOMPARE(ini(t.env, "PrinterNM"), std::string("(none)"));
+
+        // A printer still selected in the printer tab's list is stored as its "OK" stores it.
+        d->TabStrip1->setCurrentIndex(3);
+        QListWidgetItem *office = d->lstPrinterName->item(0);
+        QTest::mouseClick(d->lstPrinterName->viewport(), Qt::LeftButton, {},
+                          d->lstPrinterName->visualItemRect(office).center());
+        {
+            SetupAnswer ok(QStringLiteral("本部"), QString(), true);
+            QTest::mouseClick(d->Command1[2], Qt::LeftButton);
+            QCOMPARE(ok.shown, 1);
+        }
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： 事務所"));
+        QCOMPARE(ini(t.env, "PrinterNM"), std::string("事務所"));
+        QVERIFY(!d->cmdPrinterName->isEnabled());
+
+        // A dialog with no printer stored opens on the program's printer.
+        d.reset();
+        platform::profile::putString(iniPath.toStdString(), "Pk98RacePrinter", "PrinterNM", "");
+        d = t.open();
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： 本部"));
+    }
+
+    void pdfChosenInTheSetupPrintsToTheFileAskedFor()
+    {
+        PrintCase t;
+        platform::print::installedPrinterSource() = [] { return QStringList{"事務所"}; };
+        platform::print::setProgramPrinter(QStringLiteral("事務所"), 0);
+        auto d = t.open();
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： 事務所"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        {
+            SetupAnswer ok(QStringLiteral("PDFファイル"), QString(), true);
+            QTest::mouseClick(d->Command1[2], Qt::LeftButton);
+            QCOMPARE(ok.shown, 1);
+        }
+        QCOMPARE(d->Label2->text(), QStringLiteral("プリンター： PDFファイル"));
+        QCOMPARE(d->cmbPapaer->currentText(), QStringLiteral("Ａ４ 210×297㎜"));
+        QCOMPARE(d->Command1[0]->text(), QStringLiteral("印刷"));
+
+        // 印刷 asks for the file in the save dialog and writes the ranking there.
+        d->choosePdfFile = [&d] { return platform::print::choosePdfFileDialog(d.get()); };
+        const QString path = t.env.file(QStringLiteral("本部提出"));
+        QString asked;
+        testsupport::onFileDialog([&](QFileDialog *fd) {
+            asked = fd->windowTitle();
+            testsupport::typeIntoFileDialog(fd, path);
+        });
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(asked, QStringLiteral("PDFファイルに印刷"));
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        const QString pdf = path + QStringLiteral(".pdf");
+        QCOMPARE(testsupport::pdfPageCount(pdf), 2);
+        const QString text = testsupport::pdfText(pdf, 1);
+        QVERIFY2(text.contains(QStringLiteral("Ａ選手01")), qPrintable(text));
+        testsupport::keepFile(pdf, QStringLiteral("rank-print-setup-pdf"));
     }
 
     void marginAndZoomChecks()
@@ -719,6 +874,64 @@ private slots:
         scoringtest::ui(w).JunPrint->trigger();
         QCOMPARE(classText, QStringLiteral("　　クラス設定なし"));
         QVERIFY(buttonsLocked);
+    }
+
+    void menuPrinterSetupIsWhatThePrintWindowsFollow()
+    {
+        struct Reset
+        {
+            ~Reset()
+            {
+                platform::print::installedPrinterSource() = [] { return QStringList(); };
+                platform::print::setProgramPrinter(QString(), 0);
+            }
+        } reset;
+        mainwindowfixture::MainWindowTest t;
+        platform::print::installedPrinterSource() = [] {
+            return QStringList{QStringLiteral("事務所"), QStringLiteral("本部")};
+        };
+        QVERIFY(t.start(mainwindowfixture::writeFinishedMeeting(t.env)));
+        scoring::fomTrComMain &w = t.window();
+        auto *part = w.findChild<scoring::PrintCommands *>();
+        QVERIFY(part);
+        QString rankPrinter;
+        QString honbPrinter;
+        part->printDialogShown = [&](fomPrint &d) {
+            rankPrinter = d.Label2->text();
+            QTest::mouseClick(d.Command1[1], Qt::LeftButton);
+        };
+        part->honbDialogShown = [&](scoring::fomHonb &d) {
+            honbPrinter = d.cmbPrinter->currentText();
+            d.reject();
+        };
+
+        // キャンセル: the print windows stay on the system's choice.
+        bool locked = false;
+        modalwindow::whenShown<platform::print::PrintSetupDialog>(
+            [&](platform::print::PrintSetupDialog *s) {
+                locked = !scoringtest::ui(w).cmdClass[1]->isEnabled();
+                s->cmbPrinter->setCurrentIndex(s->cmbPrinter->findText(QStringLiteral("本部")));
+                QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+            });
+        QVERIFY(scoringtest::ui(w).cmdClass[1]->isEnabled());
+        scoringtest::ui(w).PrinterSet->trigger();
+        QVERIFY(locked);
+        QVERIFY(scoringtest::ui(w).cmdClass[1]->isEnabled());
+        scoringtest::ui(w).JunPrint->trigger();
+        QCOMPARE(rankPrinter, QStringLiteral("プリンター： PDFファイル"));
+
+        // OK with 本部: both print windows, which store no printer here yet, print there (the
+        // headquarters form stores its printer when it closes).
+        modalwindow::whenShown<platform::print::PrintSetupDialog>(
+            [](platform::print::PrintSetupDialog *s) {
+                s->cmbPrinter->setCurrentIndex(s->cmbPrinter->findText(QStringLiteral("本部")));
+                QTest::mouseClick(s->cmdOk, Qt::LeftButton);
+            });
+        scoringtest::ui(w).PrinterSet->trigger();
+        scoringtest::ui(w).JunPrint->trigger();
+        scoringtest::ui(w).HonbRezult->trigger();
+        QCOMPARE(rankPrinter, QStringLiteral("プリンター： 本部"));
+        QCOMPARE(honbPrinter, QStringLiteral("本部"));
     }
 };
 

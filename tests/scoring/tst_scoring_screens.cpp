@@ -14,6 +14,7 @@
 
 #include "common/widgets/fomFileKeireki.h"
 #include "platform/ProgramStart.h"
+#include "platform/print/PrintSetupDialog.h"
 #include "scoring/cardintake/fomCardSeid.h"
 #include "scoring/fomSplash.h"
 #include "scoring/menus/ResultsReady.h"
@@ -34,7 +35,6 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -348,15 +348,13 @@ void TstScoringScreens::printAndOutputWindowsFit()
     };
     u.ResultCsv->trigger();
 
-    // The printer set-up is the toolkit's own print dialog, in Japanese.
-    modalwindow::whenShown<QPrintDialog>([&seen](QPrintDialog *d) {
-        QCOMPARE(d->windowTitle(), QStringLiteral("プリンター設定"));
-        // Its output file box holds a path under the home folder, as long as that is.
-        testsupport::FitOptions fit;
-        fit.editTextWidth = false;
-        checkShown(d, QStringLiteral("printer-setup"), fit);
-        seen << QStringLiteral("printer-setup");
-    });
+    // The printer set-up: a printer and its paper, OK and キャンセル.
+    modalwindow::whenShown<platform::print::PrintSetupDialog>(
+        [&seen](platform::print::PrintSetupDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("プリンター設定"));
+            checkShown(d, QStringLiteral("printer-setup"));
+            seen << QStringLiteral("printer-setup");
+        });
     u.PrinterSet->trigger();
 
     QCOMPARE(seen, (QStringList{"print-preview", "print", "honb-preview", "honb", "webcsv",

@@ -45,6 +45,18 @@ QPageSize pageSizeOfCode(int code)
     }
 }
 
+int paperCodeOfPageSize(const QPageSize &size)
+{
+    if (!size.isValid())
+        return 0;
+    for (int code : {kPaperA3, kPaperB4, kPaperA4, kPaperB5}) {
+        const QPageSize standard = pageSizeOfCode(code);
+        if (size.id() == standard.id() || size.isEquivalentTo(standard))
+            return code;
+    }
+    return 0;
+}
+
 const PaperPercents &rankingPaperPercent()
 {
     static const PaperPercents p{141, 122, 100, 86, 141};

@@ -34,6 +34,8 @@ int paperRowOfCode(int code);
 // The page size a paper code stands for (B4 and B5 are the JIS sizes; the free size is the size
 // of A3, on which its scale is based). An unknown code gives an invalid size.
 QPageSize pageSizeOfCode(int code);
+// The code of a standard paper (A3, B4, A4, B5) a page size is, 0 for any other size.
+int paperCodeOfPageSize(const QPageSize &size);
 
 // Paper percentages of a sheet, one per PaperList row.
 using PaperPercents = std::array<int, kPaperRows>;

@@ -1,6 +1,7 @@
 #include "PrinterChoice.h"
 
 #include "PrintJob.h"
+#include "PrinterDetails.h"
 #include "platform/FileDialog.h"
 
 #include <QPdfWriter>
@@ -26,13 +27,51 @@ QStringList printerChoices()
     return out;
 }
 
+namespace {
+
+struct ProgramChoice
+{
+    QString printer;
+    int paperCode = 0;
+};
+
+ProgramChoice &programChoice()
+{
+    static ProgramChoice choice;
+    return choice;
+}
+
+} // namespace
+
 QString currentPrinterFor(const QString &wanted)
 {
-    const QStringList offered = printerChoices();
-    if (!wanted.isEmpty() && offered.contains(wanted))
+    if (!wanted.isEmpty() && printerChoices().contains(wanted))
         return wanted;
+    return programPrinter();
+}
+
+QString programPrinter()
+{
+    const QStringList offered = printerChoices();
+    const QString chosen = programChoice().printer;
+    if (!chosen.isEmpty() && offered.contains(chosen))
+        return chosen;
     const QString system = defaultPrinterSource()();
     return system.isEmpty() || !offered.contains(system) ? kPdfFilePrinter : system;
+}
+
+void setProgramPrinter(const QString &printer, int paperCode)
+{
+    programChoice() = {printer, printer.isEmpty() ? 0 : paperCode};
+}
+
+int printerPaperCode(const QString &printer)
+{
+    if (!printer.isEmpty() && printer == programChoice().printer && programChoice().paperCode)
+        return programChoice().paperCode;
+    if (printer == kPdfFilePrinter)
+        return kPaperA4;
+    return paperCodeOfPageSize(printerDetailsSource()(printer).defaultPageSize);
 }
 
 std::unique_ptr<PrintTarget>

@@ -1,7 +1,8 @@
 #pragma once
 // The printers a print window offers: the installed printers in the system's order and, last,
 // the PDF file. The chosen one is the program's own choice; the system's default printer is
-// never changed.
+// never changed. The printer setup (PrintSetupDialog) gives the program a printer of its own,
+// with its paper, which the program's printing follows wherever no printer is stored.
 #include "PrintTarget.h"
 
 #include <QString>
@@ -22,9 +23,20 @@ QStringList printerChoices();
 std::function<QStringList()> &installedPrinterSource();
 // Where the system's default printer comes from (defaultPrinterName(); a test puts its own here).
 std::function<QString()> &defaultPrinterSource();
-// The printer to use for a wanted name: the wanted one when it is offered, else the system's
-// default printer, else the PDF file.
+// The printer to use for a wanted name: the wanted one when it is offered, else the program's
+// printer (programPrinter).
 QString currentPrinterFor(const QString &wanted);
+
+// The program's printer: the one last chosen in the printer setup while it is still offered,
+// else the system's default printer when offered, else the PDF file.
+QString programPrinter();
+// Makes a printer, with the paper code chosen for it (0 = none), the program's printer for the
+// rest of the run; an empty name goes back to the system's default printer.
+void setProgramPrinter(const QString &printer, int paperCode);
+// The paper code of a printer: the one chosen with it in the printer setup, else the paper the
+// printer itself starts with when it is one of the standard papers (A4 for the PDF file); 0 when
+// none is known.
+int printerPaperCode(const QString &printer);
 
 // Opens the target of a print for the chosen printer. For the PDF file choosePdfFile gives the
 // path ("" = cancelled: null, *cancelled set, nothing told). A printer whose information cannot

@@ -6,11 +6,11 @@
 #include "common/widgets/mdlResibu.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
+#include "platform/print/PrintSetupDialog.h"
+#include "platform/print/PrinterChoice.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QWidget>
 
@@ -103,13 +103,8 @@ void SettingCommands::PrinterSet_Click()
 {
     const DialogBracket bracket = dialogBracket_ ? dialogBracket_() : DialogBracket{};
     bracket.run([this] {
-        QPrinter printer;
-        if (!selectedPrinter_.isEmpty())
-            printer.setPrinterName(selectedPrinter_);
-        QPrintDialog dialog(&printer, window_);
-        dialog.setWindowTitle(QStringLiteral("プリンター設定"));
-        if (dialog.exec() == QDialog::Accepted)
-            selectedPrinter_ = printer.printerName();
+        platform::print::PrintSetupDialog dialog(platform::print::programPrinter(), window_);
+        dialog.exec();
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The settings commands of the main window: the four switches of the settings menu
 // (ErrCardAutoDel, AutoBoot, DosWinBak, ComMsg) kept in Pk98setUp.ini, the printer setup
-// PrinterSet, the calibration program GetSize (Sizora) and the end command END.
+// PrinterSet (its choice is the program's printer, which every print window follows where no
+// printer is stored), the calibration program GetSize (Sizora) and the end command END.
 #include "scoring/menus/DialogBracket.h"
 
 #include <QObject>
@@ -30,14 +31,11 @@ public:
     void PrinterSet_Click();
     void GetSize_Click();
     void END_Click();
-    // The printer chosen through the printer setup ("" = the system's default).
-    QString selectedPrinter() const { return selectedPrinter_; }
 
 private:
     QWidget *window_;
     MainCommands &commands_;
     std::function<DialogBracket()> dialogBracket_;
-    QString selectedPrinter_;
 };
 
 } // namespace scoring

@@ -8,6 +8,7 @@
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/print/PlacedControls.h"
@@ -23,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -62,16 +61,6 @@ fomPrint::fomPrint(CompetitionState &state, WorkingGrids &grids,
         showTieDialogForCheck(state_, grids_, slot, message, this);
     };
     choosePdfFile = [this] { return pp::choosePdfFileDialog(this); };
-    choosePrinter = [this](const QString &current) {
-        QPrinter printer;
-        if (current != pp::kPdfFilePrinter)
-            printer.setPrinterName(current);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return QString();
-        return printer.outputFormat() == QPrinter::PdfFormat ? pp::kPdfFilePrinter
-                                                             : printer.printerName();
-    };
     buildControls();
     connectControls();
     Form_Load();
@@ -678,12 +667,24 @@ void fomPrint::PrinterOk()
 
 void fomPrint::PrinterButton()
 {
-    const QString chosen = choosePrinter ? choosePrinter(printer_) : QString();
-    if (chosen.isEmpty())
+    pp::PrintSetupDialog setup(printer_, this);
+    if (setup.exec() != QDialog::Accepted)
         return;
-    setPrinter(chosen);
-    saveRankPrinterName(iniPath_, printer_);
-    cmdPapaer[0]->setEnabled(false);
+    // The setup made its choice the program's printer: the dialog follows it, takes its paper,
+    // then stores a printer still selected in the printer tab's list as its "OK" does.
+    setPrinter(pp::programPrinter());
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const int row = pp::paperRowOfCode(pp::printerPaperCode(printer_));
+    if (row >= 0) {
+        const bool changed = row != cmbPapaer->currentIndex();
+        cmbPapaer->setCurrentIndex(row);
+        paperCode_ = cmbPapaer->currentData().toInt();
+        if (changed)
+            cmbPapaer_Click();
+    }
+    PrinterOk();
+    loading_ = wasLoading;
     PrintButtonSet();
 }
 

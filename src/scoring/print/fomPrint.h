@@ -50,8 +50,6 @@ public:
     std::function<void(int slot, const QString &message)> showTieDialog;
     // The PDF file to print to when the PDF file is the chosen printer; "" cancels.
     std::function<QString()> choosePdfFile;
-    // The printer chosen with the "プリンタ" button; "" when cancelled.
-    std::function<QString(const QString &current)> choosePrinter;
     // Called with the preview window before it is shown modally (tests drive it from here).
     std::function<void(fomPrevue &)> previewShown;
 
