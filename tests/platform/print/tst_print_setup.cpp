@@ -10,14 +10,12 @@
 #include "platform/print/PrinterChoice.h"
 #include "platform/print/PrinterDetails.h"
 #include "platform/print/PrinterProperties.h"
+#include "scoring/ModalWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 using namespace platform::print;
@@ -76,23 +74,6 @@ QStringList buttonTexts(const QWidget *w)
         if (b->isVisible())
             out << b->text();
     return out;
-}
-
-// Runs step on the next modal dialog of type T once it is up; the dialog is closed afterwards if
-// step left it open.
-template <typename T> void whenShown(std::function<void(T *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible()) {
-            whenShown<T>(step);
-            return;
-        }
-        QPointer<T> guard(w);
-        step(w);
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
 }
 
 void choose(QComboBox *box, const QString &text)
@@ -219,7 +200,7 @@ private slots:
     {
         MsgBoxRecorder boxes;
         bool shown = false;
-        whenShown<PrinterPropertiesDialog>([&shown](PrinterPropertiesDialog *d) {
+        modalwindow::whenShown<PrinterPropertiesDialog>([&shown](PrinterPropertiesDialog *d) {
             shown = true;
             QCOMPARE(d->windowTitle(), QStringLiteral("事務所 のプロパティ"));
             QCOMPARE(d->lblName->text(), kOffice);
