@@ -256,7 +256,7 @@ void frmStikka02::buildButtons()
         button->setGeometry(platform::pixels(b.at));
         cmdItem[std::size_t(b.index)] = button;
     }
-    connect(cmdItem[0], &QPushButton::clicked, this, &frmStikka02::choosePrinter);
+    connect(cmdItem[0], &QPushButton::clicked, this, &frmStikka02::printerProperties);
     connect(cmdItem[2], &QPushButton::clicked, this, &frmStikka02::saveAndClose);
     connect(cmdItem[1], &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -362,7 +362,7 @@ bool frmStikka02::saveAndClose()
     return true;
 }
 
-void frmStikka02::choosePrinter()
+void frmStikka02::printerProperties()
 {
     mdl_.selectPrinter(cmbItem->currentText());
     if (!mdl_.hasPrinter())

@@ -31,7 +31,7 @@ public:
     // when the sheet is refused or the file cannot be written.
     bool saveAndClose();
     // "設定(&S)": makes the combo's printer the current one and shows its properties.
-    void choosePrinter();
+    void printerProperties();
     // Chooses continuous paper (0) or single sheets (1), showing that one's frame.
     void chooseOption(int index);
 
