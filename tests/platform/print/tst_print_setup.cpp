@@ -92,6 +92,7 @@ class TestPrintSetup : public QObject
 private slots:
     void init()
     {
+        defaultPrinterSource() = [] { return QString(); };
         installPrinters();
         setProgramPrinter(QString(), 0);
     }
@@ -156,8 +157,9 @@ private slots:
 
     void okMakesTheChoiceTheProgramsPrinterAndCancelChangesNothing()
     {
+        // No system default printer here: the PDF file until a printer is chosen.
         const QString before = programPrinter();
-        QVERIFY(before == kPdfFilePrinter || before == defaultPrinterName());
+        QCOMPARE(before, kPdfFilePrinter);
         {
             PrintSetupDialog d(programPrinter());
             QCOMPARE(d.printer(), before);
