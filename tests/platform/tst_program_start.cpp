@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@ private slots:
     void messageBoxButtons();
     void fileDialog();
     void calendarMonths();
+    void toolkitSettingsOfItsOwn();
 };
 
 void TstProgramStart::messageBoxButtons()
@@ -74,6 +77,25 @@ void TstProgramStart::calendarMonths()
     QCalendarWidget calendar;
     QCOMPARE(calendar.locale().monthName(1), QStringLiteral("1月"));
     QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+}
+
+// The toolkit keeps its own settings (the file dialog's history and last folder among them) in
+// the home and configuration folders: under ctest they are the test's own, in the build folder,
+// never the user's.
+void TstProgramStart::toolkitSettingsOfItsOwn()
+{
+    const QString bin = qEnvironmentVariable("TRIAL_BIN_DIR");
+    if (bin.isEmpty())
+        QSKIP("not run through ctest");
+    const QString own = QDir::cleanPath(bin + QStringLiteral("/../test-homes")) + u'/';
+    const QString places[] = {
+        QDir::homePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+    };
+    for (const QString &place : places)
+        QVERIFY2(QDir::cleanPath(place).startsWith(own), qPrintable(place));
 }
 
 QTEST_MAIN(TstProgramStart)
