@@ -16,6 +16,27 @@ add_test(NAME trial_fresh_test_homes
                  -P ${CMAKE_CURRENT_LIST_DIR}/FreshTestHomes.cmake)
 set_tests_properties(trial_fresh_test_homes PROPERTIES FIXTURES_SETUP trial_test_homes)
 
+# Stops the configuration when a test of any folder was registered without
+# trial_test_environment (it would share the user's home and settings).
+function(trial_check_test_environments)
+    get_property(done GLOBAL PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT)
+    list(APPEND done trial_fresh_test_homes)
+    set(folders ${CMAKE_SOURCE_DIR})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(tests DIRECTORY ${folder} PROPERTY TESTS)
+        foreach(test IN LISTS tests)
+            if(NOT test IN_LIST done)
+                message(FATAL_ERROR "test ${test} (${folder}) is registered without "
+                                    "trial_test_environment: give it its environment there")
+            endif()
+        endforeach()
+        get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${below})
+    endwhile()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL trial_check_test_environments)
+
 # The offscreen screens tests run on: one configuration file per size in the build folder
 # (96 dpi, no task bar: the work area is the whole screen).
 set(TRIAL_SCREEN_DIR ${CMAKE_BINARY_DIR}/screens)
@@ -35,11 +56,13 @@ endfunction()
 
 # trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The environment of a registered test: windows offscreen (on a screen of WxH pixels when
-# SCREEN is given), its own home and configuration
-# folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR; a time limit (120 s unless told). Every test goes
-# through it, including those registered by hand with add_test.
+# SCREEN is given), its own home and configuration folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR;
+# a time limit (120 s unless told). The ENVIRONMENT values come last and win (a test on an X
+# server names its own QT_QPA_PLATFORM and DISPLAY). Every test goes through it, including those
+# registered by hand with add_test: the configuration stops on one that does not.
 function(trial_test_environment)
     cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT" "ENVIRONMENT" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT ${T_TEST})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
