@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -775,6 +776,40 @@ std::int32_t lastRecordNo(const QString &path, bool *ok)
     if (ok)
         *ok = read;
     return read ? qFromLittleEndian<std::int32_t>(r.data()) : 0;
+}
+
+int wholeRiderRecords(qint64 fileSize)
+{
+    return fileSize >= kRecordSize ? int(fileSize / kRecordSize - 1) : 0;
+}
+
+EventFileCheck checkEventFile(const QString &path)
+{
+    EventFileCheck c;
+    int why = 0;
+    const std::string local = QFile::encodeName(path).toStdString();
+    if (path.isEmpty() || !platform::safesave::isPlainFile(local, &why)) {
+        c.error =
+            QString::fromStdString(platform::safesave::reasonText(path.isEmpty() ? ENOENT : why));
+        return c;
+    }
+    const qint64 size = QFileInfo(path).size();
+    if (size < kHeaderViewSize) {
+        c.verdict = EventFileCheck::Verdict::NotEventFile;
+        return c;
+    }
+    EventHeader header;
+    if (!readHeader(path, header, &c.error))
+        return c;
+    if (header.LastRecordNo < 1 || header.LastRecordNo > kMaxRecordNo) {
+        c.verdict = EventFileCheck::Verdict::NotEventFile;
+        return c;
+    }
+    c.claimedRiders = header.LastRecordNo - 1;
+    c.presentRiders = wholeRiderRecords(size);
+    c.verdict = c.presentRiders < c.claimedRiders ? EventFileCheck::Verdict::Truncated
+                                                  : EventFileCheck::Verdict::EventFile;
+    return c;
 }
 
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,

@@ -193,6 +193,24 @@ bool writeRider(const QString &path, qint64 k, RiderRecord &rider, TextPad pad =
 // LastRecordNo of the file's header; 0 with *ok false when the file cannot be read.
 std::int32_t lastRecordNo(const QString &path, bool *ok = nullptr);
 
+// The whole rider records (512 bytes each after the header) a file of this size holds.
+int wholeRiderRecords(qint64 fileSize);
+
+// What a file offered as an event file is, before anything is written into it: an event file
+// (a header of either layout, at least the entry program's 230 bytes, with a record count of
+// 1..32767 and every record it counts present); not one (shorter, or a count outside that range);
+// or one whose header counts more riders than the whole records the file holds. A path that is no
+// plain file (missing, a folder, a FIFO, a device) or cannot be read is Unreadable.
+struct EventFileCheck
+{
+    enum class Verdict { EventFile, NotEventFile, Truncated, Unreadable };
+    Verdict verdict = Verdict::Unreadable;
+    int claimedRiders = 0; // records 2..LastRecordNo the header claims
+    int presentRiders = 0; // whole rider records the file holds
+    QString error;         // why it could not be read
+};
+EventFileCheck checkEventFile(const QString &path);
+
 // Header and records 2..N in one pass (riders[i] is record i + 2). N is taken from the header and
 // capped at kMaxRecordNo; records beyond the end of the file read as zeros.
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,

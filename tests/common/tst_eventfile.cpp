@@ -123,6 +123,8 @@ private slots:
     void shortAndMissingFiles();
     void readEventFileCapsDamagedCount();
     void builderMakesReadableFiles();
+    void offeredFilesChecked_data();
+    void offeredFilesChecked();
 };
 
 void TestEventFile::tablesTileTheRecord()
@@ -583,6 +585,54 @@ void TestEventFile::builderMakesReadableFiles()
     QCOMPARE(h.layout, HeaderLayout::FourClass);
     QCOMPARE(h.slotSections(3), 12);
     QCOMPARE(h.SectionsShown, quint8(20));
+}
+
+// What a file offered as an event file is, before anything is written into it.
+void TestEventFile::offeredFilesChecked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("claimed");
+    QTest::addColumn<int>("present");
+    using V = EventFileCheck::Verdict;
+    QByteArray view(kHeaderViewSize, '\0');
+    put32(view, 0, 1);
+    QByteArray header(kRecordSize, '\0');
+    put32(header, 0, 3);
+    QTest::newRow("empty") << QByteArray() << int(V::NotEventFile) << 0 << 0;
+    QTest::newRow("header view alone, count 1") << view << int(V::EventFile) << 0 << 0;
+    QTest::newRow("header view, count 0")
+        << QByteArray(kHeaderViewSize, '\0') << int(V::NotEventFile) << 0 << 0;
+    QTest::newRow("two riders") << header + QByteArray(2 * kRecordSize, 'r') << int(V::EventFile)
+                                << 2 << 2;
+    QTest::newRow("more records than counted")
+        << header + QByteArray(5 * kRecordSize, 'r') << int(V::EventFile) << 2 << 5;
+    QTest::newRow("count past the end")
+        << header + QByteArray(kRecordSize + 100, 'r') << int(V::Truncated) << 2 << 1;
+    QTest::newRow("text file") << QByteArray("licence,name,club\r\n").repeated(40)
+                               << int(V::NotEventFile) << 0 << 0;
+}
+
+void TestEventFile::offeredFilesChecked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, verdict);
+    QFETCH(int, claimed);
+    QFETCH(int, present);
+    testsupport::TestEnv env;
+    const QString path = env.writeFile("offered.vek", bytes);
+    const EventFileCheck c = checkEventFile(path);
+    QCOMPARE(int(c.verdict), verdict);
+    QCOMPARE(c.claimedRiders, claimed);
+    QCOMPARE(c.presentRiders, present);
+    QCOMPARE(env.readFile("offered.vek"), bytes);
+    // What is no plain file is not read at all.
+    QDir().mkpath(env.file("folder.vek"));
+    for (const QString &other : {env.file("folder.vek"), env.file("missing.vek"), QString()}) {
+        const EventFileCheck none = checkEventFile(other);
+        QCOMPARE(none.verdict, EventFileCheck::Verdict::Unreadable);
+        QVERIFY(!none.error.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestEventFile)

@@ -1,6 +1,8 @@
 // The entry window's file commands: default names of new files, save as with its forced ".vek",
 // saving and reopening, the save question with its cancel paths, a failed save, the free-space
-// check, the file history and the exit, and the working copy a killed run leaves behind.
+// check, a full disk while a file's indexes are built, the file history and the exit, and the
+// working copy a killed run leaves behind.
+#include "EventFileBuilder.h"
 #include "FileDialogDriver.h"
 #include "FileFailures.h"
 #include "FileFixture.h"
@@ -88,6 +90,7 @@ private slots:
     void writeFailureKeepsOldFileAndWork_data();
     void writeFailureKeepsOldFileAndWork();
     void readFailureKeepsWorkCopy();
+    void fullDiskWhileIndexing();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
     void fifoAndProcAreNoEventFiles();
@@ -547,6 +550,35 @@ void TestEntryFiles::readFailureKeepsWorkCopy()
     QCOMPARE(w.files->openPath(), source);
     QCOMPARE(w.lists->dataListModel->count(), 1);
     QCOMPARE(testsupport::entriesIn(workFolder), workFiles);
+}
+
+// The disk fills while the indexes of a file being opened are built: the message names the index
+// file and the reason.
+void TestEntryFiles::fullDiskWhileIndexing()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    // The licence index entry of 900000 lies 1.8 MB into the file; the event file is small.
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(2);
+    b.rider(QStringLiteral("佐藤")).licence("900000");
+    const QString other = b.write(env.file(QStringLiteral("VEKDATA/other.vek")));
+    const QByteArray bytes = filefixture::readAll(other);
+    rec.clear();
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        openFile(w, other);
+    }
+    QVERIFY(rec.count() >= 1);
+    QCOMPARE(rec.boxes().first().icon, platform::MsgIcon::Critical);
+    QCOMPARE(
+        rec.boxes().first().text,
+        QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
+            .arg(QDir::toNativeSeparators(env.file(QStringLiteral("BASE/VEKBASE/dblicen1.dbs"))),
+                 QStringLiteral("ファイルの大きさが許される上限を超えました")));
+    QCOMPARE(filefixture::readAll(other), bytes);
 }
 
 void TestEntryFiles::historyKeepsNineNewestFirst()

@@ -1,7 +1,9 @@
 // Merging the working copy into another event file: the two modes with their result texts, the
 // bib conflicts, the licence check box, the 32000-rider limit, a target that cannot be written
-// (left as it was, no success reported), and the dialog fomLinkFile opened from the main window,
-// reloading the reference copy after a merge into the reference file.
+// (left as it was, no success reported), targets that are no sound event file (refused before
+// anything is written) and one of the header alone, the disk filling while indexing, and the
+// dialog fomLinkFile opened from the main window, reloading the reference copy after a merge
+// into the reference file.
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
@@ -16,10 +18,12 @@
 #include "entry/window/ReferenceMatching.h"
 #include "entry/window/fomLinkFile.h"
 #include "platform/profile.h"
+#include "platform/safesave.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -136,6 +140,10 @@ private slots:
     void limitOf32000Riders();
     void nothingToMerge();
     void targetThatCannotBeWritten();
+    void targetsThatAreNoSoundEventFile_data();
+    void targetsThatAreNoSoundEventFile();
+    void headerOnlyTargetTakesTheRiders();
+    void fullDiskWhileIndexingTheTarget();
     void dialogFromTheMainWindow();
     void dialogMessages();
 };
@@ -375,6 +383,117 @@ void TestLink::targetThatCannotBeWritten()
         QVERIFY(!QFile::exists(f.target));
         QVERIFY(f.workFilesGone());
     }
+}
+
+// A chosen file that is not a sound event file is refused before anything is written: neither
+// the target nor the working copy changes, no work file is made, and the message names the file
+// the operator chose (not the work copy). Through the dialog the same refusal is shown.
+void TestLink::targetsThatAreNoSoundEventFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QByteArray counted;
+    {
+        testsupport::TestEnv env;
+        const QString path = writeFile(env.file(QStringLiteral("t.vek")),
+                                       {{"000001", {}, "旧1"}, {"000004", {}, "旧4"}});
+        common::EventHeader header;
+        common::readHeader(path, header);
+        header.LastRecordNo = 9; // 8 riders counted, 2 present
+        common::writeHeader(path, header, common::HeaderWrite::AsRead);
+        counted = readAll(path);
+    }
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("は大会ファイルではありません");
+    QTest::newRow("count past the end") << counted << QStringLiteral("選手 8 人");
+    QTest::newRow("text file renamed")
+        << testsupport::cp932(QStringLiteral("ライセンス,氏名,クラブ\r\n000001,山田,A\r\n"))
+               .repeated(20)
+        << QStringLiteral("は大会ファイルではありません");
+}
+
+void TestLink::targetsThatAreNoSoundEventFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    Fixture f({{"000003", {{203, 5}}, "新"}}, {});
+    QFile::remove(f.target);
+    f.env.writeFile(QStringLiteral("VEKDATA/target.vek"), bytes);
+    const QByteArray work = f.source();
+    const QByteArray sum = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const QStringList workFolder = testsupport::entriesIn(f.store.workFolder());
+    for (const Mode mode : {Mode::AppendOnly, Mode::AppendUpdate}) {
+        const entry::link::Outcome out = f.merge(mode);
+        QVERIFY(!out.ok);
+        QVERIFY(!out.merged);
+        QVERIFY2(
+            out.error.contains(QStringLiteral("「%1」").arg(QDir::toNativeSeparators(f.target))),
+            qPrintable(out.error));
+        QVERIFY2(out.error.contains(why), qPrintable(out.error));
+        QVERIFY(!out.error.contains(QStringLiteral("LinkBak_")));
+        QCOMPARE(QCryptographicHash::hash(f.targetBytes(), QCryptographicHash::Sha256), sum);
+        QCOMPARE(f.source(), work);
+        QCOMPARE(testsupport::entriesIn(f.store.workFolder()), workFolder);
+        QCOMPARE(testsupport::entriesIn(QFileInfo(f.target).path()),
+                 QStringList{QStringLiteral("target.vek")});
+    }
+
+    // The dialog says so, naming the chosen file.
+    testsupport::MsgBoxRecorder rec;
+    entry::VekState state;
+    state.ProgramFolder = f.env.home() + QLatin1Char('/');
+    state.VekSanSyoF = f.target;
+    entry::fomLinkFile d(state, QStringLiteral("meet"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.Command1[0], Qt::LeftButton);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QVERIFY(rec.last().text.startsWith(
+        QStringLiteral("追加できませんでした。追加先ファイルは変更されていません。\r")));
+    QVERIFY(rec.last().text.contains(QDir::toNativeSeparators(f.target)));
+    QCOMPARE(d.resultText(), kHead + QStringLiteral("  追加先ファイルは変更されていません。"));
+    QCOMPARE(QCryptographicHash::hash(f.targetBytes(), QCryptographicHash::Sha256), sum);
+}
+
+// A new file of the entry program holds the 230 bytes of its header alone, with the count 1: a
+// sound target, which takes the riders.
+void TestLink::headerOnlyTargetTakesTheRiders()
+{
+    Fixture f({{"000003", {{203, 5}}, "新3"}, {"000004", {}, "新4"}}, {});
+    common::EventHeader header;
+    header.LastRecordNo = 1;
+    header.FilePath = f.target;
+    header.UntitledFlag = 1;
+    QVERIFY(common::createEventFile(f.target, header));
+    QCOMPARE(QFileInfo(f.target).size(), qint64(common::kHeaderViewSize));
+    const entry::link::Outcome out = f.merge(Mode::AppendOnly);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.result, kHead + QStringLiteral("  2名が追加されました。"));
+    QCOMPARE(common::lastRecordNo(f.target), 3);
+    const QByteArray after = f.targetBytes();
+    QCOMPARE(riderOf(after, 2).RiderName, QStringLiteral("新3"));
+    QCOMPARE(riderOf(after, 3).RiderName, QStringLiteral("新4"));
+    QVERIFY(f.workFilesGone());
+}
+
+// The disk fills while the target's indexes are built: the message names the index file and
+// the reason, and the target stays as it was.
+void TestLink::fullDiskWhileIndexingTheTarget()
+{
+    // The class index entry of event 25 lies beyond 1.3 MB; the copy of the target is small.
+    Fixture f({{"000003", {}, "新"}}, {{"000001", {{2525, 900}}, "旧"}});
+    const QByteArray before = f.targetBytes();
+    entry::link::Outcome out;
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        out = f.merge(Mode::AppendOnly);
+    }
+    QVERIFY(!out.ok);
+    QCOMPARE(out.error, QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
+                            .arg(QDir::toNativeSeparators(f.store.mergeClassIndexFile()),
+                                 QString::fromStdString(platform::safesave::reasonText(EFBIG))));
+    QCOMPARE(f.targetBytes(), before);
+    QVERIFY(f.workFilesGone());
 }
 
 void TestLink::dialogFromTheMainWindow()

@@ -184,13 +184,18 @@ bool FileCommands::loadEventFile(const QString &path)
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    store.emptyIndexes(&error);
+    // Old entries left in an index would name riders the new file lacks: an index that cannot
+    // be emptied stops the open as a failed rebuild does.
+    const bool emptied = store.emptyIndexes(&error);
     hooks.clearCard();
     st.RcodHold = 0;
     lists.clear();
     st.OpenEventPath = path;
-    const WorkStore::LoadResult r =
-        store.LoadWorkFile(path, *lists.dataListModel, barProgress(progressBar));
+    WorkStore::LoadResult r;
+    if (emptied)
+        r = store.LoadWorkFile(path, *lists.dataListModel, barProgress(progressBar));
+    else
+        r.error = error;
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
         tell(r.error, platform::MsgIcon::Critical, window);

@@ -103,14 +103,19 @@ bool IndexFile::write(std::int32_t offset, std::int16_t value) const
 IndexFile::Session::Session(const std::string &path) : path_(path)
 {
     std::FILE *f = openForUpdate(path_);
-    if (!f)
+    if (!f) {
+        error_ = errno;
         return;
+    }
+    errno = 0;
     const long size = fileSize(f);
     if (size >= 0) {
         bytes_.resize(std::size_t(size));
         open_ = std::fseek(f, 0, SEEK_SET) == 0 &&
                 std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
     }
+    if (!open_)
+        error_ = errno != 0 ? errno : EIO;
     std::fclose(f);
 }
 
@@ -153,11 +158,20 @@ bool IndexFile::Session::close()
         return true;
     dirty_ = false;
     std::FILE *f = openForUpdate(path_);
-    if (!f)
+    if (!f) {
+        error_ = errno;
         return false;
+    }
+    errno = 0;
     bool ok = std::fseek(f, 0, SEEK_SET) == 0 &&
-              std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-    ok = std::fclose(f) == 0 && ok;
+              std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size() &&
+              std::fflush(f) == 0;
+    if (!ok)
+        error_ = errno != 0 ? errno : EIO;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error_ = errno != 0 ? errno : EIO;
+    }
     return ok;
 }
 

@@ -38,16 +38,20 @@ public:
         Session(const Session &) = delete;
         Session &operator=(const Session &) = delete;
         bool isOpen() const { return open_; }
+        const std::string &path() const { return path_; }
         std::int16_t read(std::int32_t offset) const;
         bool write(std::int32_t offset, std::int16_t value);
         // Writes the changes back; false when the file could not be read or written.
         bool close();
+        // The errno of the failure of opening or of close() (0 when none).
+        int error() const { return error_; }
 
     private:
         std::string path_;
         std::string bytes_;
         bool open_ = false;
         bool dirty_ = false;
+        int error_ = 0;
     };
 
 private:

@@ -120,7 +120,7 @@ struct Run
         if (!source->isOpen())
             return fail(cannotOpen(files.source, source->errorString()));
         if (!licences.isOpen() || !classes.isOpen())
-            return fail(QStringLiteral("索引ファイルを開けません。"));
+            return fail(indexNotOpenedMessage(licences.isOpen() ? classes : licences));
         return true;
     }
 
@@ -136,7 +136,8 @@ struct Run
                 hooks.progress.setValue(r);
             common::RiderRecord rider;
             if (!source->readRider(r, rider)) {
-                ok = fail(source->errorString());
+                ok = fail(QStringLiteral("%1 を読み込めません。(%2)")
+                              .arg(QDir::toNativeSeparators(files.source), source->errorString()));
                 break;
             }
             const std::int32_t licence = licenceValue(rider.LicenceNo.toStdString());
@@ -204,7 +205,7 @@ struct Run
         if (!target.save(targetLast, &text))
             return fail(text);
         if (!indexes)
-            return fail(QStringLiteral("索引ファイルに書き込めません。"));
+            return fail(indexNotWrittenMessage(licencesClosed ? classes : licences));
         counts.added = targetLast - targetBefore;
         return true;
     }
@@ -282,6 +283,29 @@ void LinkClearEntries(const common::RiderRecord &targetRider, std::int16_t recor
     }
 }
 
+QString refusedTarget(const QString &targetPath)
+{
+    const QString shown = QDir::toNativeSeparators(targetPath);
+    const common::EventFileCheck check = common::checkEventFile(targetPath);
+    switch (check.verdict) {
+    case common::EventFileCheck::Verdict::EventFile:
+        return QString();
+    case common::EventFileCheck::Verdict::Unreadable:
+        return QStringLiteral("追加先ファイル 「%1」 を読み込めません。(%2)")
+            .arg(shown, check.error);
+    case common::EventFileCheck::Verdict::NotEventFile:
+        return QStringLiteral("追加先ファイル 「%1」 は大会ファイルではありません。").arg(shown);
+    case common::EventFileCheck::Verdict::Truncated:
+        break;
+    }
+    return QStringLiteral(
+               "追加先ファイル 「%1」 は壊れています。ヘッダーには選手 %2 人とありますが、"
+               "ファイルにあるのは %3 人分です。")
+        .arg(shown)
+        .arg(check.claimedRiders)
+        .arg(check.presentRiders);
+}
+
 QString nothingToMergeText()
 {
     return QStringLiteral(" <結果>\r\n  追加するデータがありません。");
@@ -317,6 +341,9 @@ Outcome mergeInto(const WorkStore &store, const QString &targetPath, Mode mode, 
         out.result = nothingToMergeText();
         return out;
     }
+    out.error = refusedTarget(targetPath);
+    if (!out.error.isEmpty())
+        return out;
     const Files files{store.riderFile(), store.mergeRiderFile(), store.mergeLicenceIndexFile(),
                       store.mergeClassIndexFile()};
     auto removeWorkFiles = [&files] {
@@ -333,7 +360,13 @@ Outcome mergeInto(const WorkStore &store, const QString &targetPath, Mode mode, 
         ok = built.ok;
         if (!ok)
             out.error = built.error;
-        out.damaged = built.damagedHeader;
+        // The target changed after it was looked at: it is refused all the same.
+        if (ok && !built.damagedHeader.isEmpty()) {
+            ok = false;
+            out.error = refusedTarget(targetPath);
+            if (out.error.isEmpty())
+                out.error = built.damagedHeader;
+        }
     }
     if (ok)
         ok = mode == Mode::AppendOnly

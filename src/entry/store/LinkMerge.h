@@ -3,7 +3,8 @@
 // copied to LinkBak_.vek in the work folder with its two indexes LnkLicen1.dbs and LnkClass1.dbs;
 // riders are matched by licence; the finished copy replaces the target through the safe whole-file
 // save (temporary file in the target's folder) and the three work files are deleted. The working
-// copy is only read, and the target changes only when the whole merge succeeded.
+// copy is only read, and the target changes only when the whole merge succeeded. A target that is
+// not a sound event file is refused before anything is written.
 #include "entry/store/WorkStore.h"
 
 #include <QString>
@@ -67,12 +68,16 @@ QString resultText(Mode mode, const Counts &counts);
 // The result area's text when the working copy holds no rider.
 QString nothingToMergeText();
 
+// Why the chosen target cannot take riders, naming it; empty when it is a sound event file: a
+// plain file with a header of either layout that counts 1..32767 records, every one of them
+// present (a file of the header alone with the count 1 is sound).
+QString refusedTarget(const QString &targetPath);
+
 struct Outcome
 {
     bool ok = false;     // the target was replaced by the merged copy (or there was nothing)
     bool merged = false; // riders were merged into the target
     QString error;       // what to tell the operator when !ok; the target is unchanged then
-    QString damaged;     // when ok: the target's rider count was damaged and taken from its size
     QString result;      // the result area's text
     Counts counts;
 };

@@ -3,6 +3,7 @@
 #include "entry/store/RecordList.h"
 #include "platform/QtSafeSave.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,20 @@ QString indexRebuiltMessage()
     return QStringLiteral("索引ファイルが壊れていたため作り直しました。");
 }
 
+QString indexNotOpenedMessage(const IndexFile::Session &index)
+{
+    return QStringLiteral("索引ファイル 「%1」 を開けません。(%2)")
+        .arg(QDir::toNativeSeparators(q(index.path())),
+             q(platform::safesave::reasonText(index.error())));
+}
+
+QString indexNotWrittenMessage(const IndexFile::Session &index)
+{
+    return QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
+        .arg(QDir::toNativeSeparators(q(index.path())),
+             q(platform::safesave::reasonText(index.error())));
+}
+
 WorkStore::IndexedRecord
 WorkStore::indexedRecord(std::int16_t RcodEnd,
                          const std::function<std::int16_t(const WorkStore &)> &lookup) const
@@ -306,7 +321,7 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
     }
     if (!licences.isOpen() || !classes.isOpen()) {
         result.ok = false;
-        result.error = QStringLiteral("索引ファイルを開けません。");
+        result.error = indexNotOpenedMessage(licences.isOpen() ? classes : licences);
         return result;
     }
     if (progress.show)
@@ -321,7 +336,8 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
             progress.setValue(r);
         if (!reader.readRiderKeys(r, rider)) {
             result.ok = false;
-            result.error = reader.errorString();
+            result.error = QStringLiteral("%1 を読み込めません。(%2)")
+                               .arg(QDir::toNativeSeparators(riderPath), reader.errorString());
             break;
         }
         const auto rec = std::int16_t(r);
@@ -352,7 +368,7 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
         dataList->append(names, records);
     if (result.ok && !written) {
         result.ok = false;
-        result.error = QStringLiteral("索引ファイルに書き込めません。");
+        result.error = indexNotWrittenMessage(licencesClosed ? classes : licences);
     }
     result.riders = int(names.size());
     return result;

@@ -51,6 +51,11 @@ inline bool indexRecordFits(std::int16_t recordNo, std::int16_t RcodEnd)
 // What the operator is told once after a damaged index was rebuilt.
 QString indexRebuiltMessage();
 
+// An index file that could not be opened, or whose changes could not be written: the file and
+// the reason, for the operator.
+QString indexNotOpenedMessage(const IndexFile::Session &index);
+QString indexNotWrittenMessage(const IndexFile::Session &index);
+
 class WorkStore
 {
 public:

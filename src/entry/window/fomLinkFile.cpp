@@ -215,9 +215,6 @@ void fomLinkFile::runMerge()
             platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1, this);
         return;
     }
-    if (!out.damaged.isEmpty())
-        platform::msgBox(out.damaged, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
-                         QString(), 1, this);
     showResult(out.result);
     if (out.merged && targetPath_ == st.VekSanSyoF && reloadReference)
         reloadReference();

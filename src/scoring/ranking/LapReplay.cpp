@@ -306,11 +306,6 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
     form.SelectedRowPerClass = keptSelection;
 }
 
-int wholeRiderRecords(qint64 fileSize)
-{
-    return fileSize >= common::kRecordSize ? int(fileSize / common::kRecordSize - 1) : 0;
-}
-
 LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,
                                       WorkingGrids &grids, const LoadProgress &progress)
 {

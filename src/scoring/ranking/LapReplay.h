@@ -2,6 +2,7 @@
 // Finishing the load of an event file: the class lists of the six class slots (riders of the
 // loaded event ordered by bib key) and the replay of every stored lap into the lap ranking lists,
 // lap ranks and progress counters. Nothing is written to the file.
+#include "common/EventFile.h"
 #include "scoring/ranking/LapRanking.h"
 
 #include <functional>
@@ -91,8 +92,7 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
                       const std::vector<common::RiderRecord> &riders,
                       const LoadProgress &progress = {});
 
-// The whole rider records (512 bytes each after the header) a file of this size holds.
-int wholeRiderRecords(qint64 fileSize);
+using common::wholeRiderRecords;
 
 // What finishing a load found, for the main window to show.
 struct LoadOutcome
