@@ -689,6 +689,12 @@ bool writeRecord(const QString &path, qint64 k, const char *data, int length, QS
         return false;
     }
     QFile f(path);
+    // A read-only event file is left as it is, whoever runs the program.
+    int why = 0;
+    if (!platform::safesave::mayWrite(QFile::encodeName(path).toStdString(), &why)) {
+        setError(error, QString::fromStdString(platform::safesave::reasonText(why)));
+        return false;
+    }
     if (!openFile(f, QIODevice::ReadWrite, error))
         return false;
     const qint64 offset = (k - 1) * kRecordSize;

@@ -164,7 +164,8 @@ struct RiderRecord
 // file cannot be opened or k < 1 (out is then all zeros).
 bool readRecord(const QString &path, qint64 k, RecordBytes &out, QString *error = nullptr);
 // Writes `length` bytes (at most 512) at the start of record k; a gap before it is zero-filled.
-// Creates the file when missing.
+// Creates the file when missing. A read-only file (platform::safesave::mayWrite) is refused, its
+// reason in *error.
 bool writeRecord(const QString &path, qint64 k, const char *data, int length = kRecordSize,
                  QString *error = nullptr);
 

@@ -2,7 +2,11 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace common::mdlTryal {
 
@@ -12,14 +16,49 @@ QString settingsFilePath()
         platform::paths::findNoCase(platform::paths::programFolder(), kSettingsFileName));
 }
 
+namespace {
+
+SettingsWriteWatch *watching = nullptr;
+
+} // namespace
+
+SettingsWriteFailure settingsWriteFailure(const QString &path, const QString &message)
+{
+    int why = 0;
+    const bool readOnly =
+        !platform::safesave::mayWrite(QFile::encodeName(path).toStdString(), &why) &&
+        why == platform::safesave::kReadOnlyFile;
+    return {QDir::toNativeSeparators(path), message, readOnly};
+}
+
+SettingsWriteWatch::SettingsWriteWatch() : outer_(watching)
+{
+    watching = this;
+}
+
+SettingsWriteWatch::~SettingsWriteWatch()
+{
+    watching = outer_;
+}
+
+void SettingsWriteWatch::note(const SettingsWriteFailure &f)
+{
+    if (!failed())
+        failure_ = f;
+}
+
 bool PutIniString(const QString &Section, const QString &Key, const QString &Value, QString *error)
 {
     std::string why;
-    if (platform::profile::putString(settingsFilePath().toStdString(), Section.toStdString(),
-                                     Key.toStdString(), Value.toStdString(), &why))
+    const QString path = settingsFilePath();
+    if (platform::profile::putString(path.toStdString(), Section.toStdString(), Key.toStdString(),
+                                     Value.toStdString(), &why))
         return true;
+    const QString message = QString::fromStdString(why);
+    if (watching)
+        watching->note(settingsWriteFailure(path, message));
     if (error)
-        *error = QString::fromStdString(why);
+        *error = message;
     return false;
 }
 

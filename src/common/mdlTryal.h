@@ -23,6 +23,40 @@ QString settingsFilePath();
 bool PutIniString(const QString &Section, const QString &Key, const QString &Value,
                   QString *error = nullptr);
 
+// A write of a settings file that failed: the file, why, and whether it failed because the file is
+// read-only.
+struct SettingsWriteFailure
+{
+    QString file; // native separators
+    QString reason;
+    bool readOnly = false;
+};
+
+// The failure of a write of the settings file at path (just refused with message), as the
+// operator is told it.
+SettingsWriteFailure settingsWriteFailure(const QString &path, const QString &message);
+
+// Watches the writes of PutIniString for its lifetime: a program's start-up writes its sizes,
+// handles and defaults while one is alive and then tells the operator once what the file could not
+// keep (common/widgets/SettingsNotice.h). Watches may nest; the innermost one sees the writes.
+class SettingsWriteWatch
+{
+public:
+    SettingsWriteWatch();
+    ~SettingsWriteWatch();
+    SettingsWriteWatch(const SettingsWriteWatch &) = delete;
+    SettingsWriteWatch &operator=(const SettingsWriteWatch &) = delete;
+
+    // The first write that failed while watching; empty file when none did.
+    const SettingsWriteFailure &failure() const { return failure_; }
+    bool failed() const { return !failure_.file.isEmpty(); }
+    void note(const SettingsWriteFailure &f);
+
+private:
+    SettingsWriteFailure failure_;
+    SettingsWriteWatch *outer_ = nullptr;
+};
+
 // The operator's message for a settings or master file that cannot be written: the file,
 // " に書き込めません。", a carriage return and the reason.
 QString cannotWriteText(const QString &file, const QString &reason);

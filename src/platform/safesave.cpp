@@ -108,6 +108,20 @@ int createTemporary(const std::string &target, std::string &temp)
     return -1;
 }
 
+// The rule of mayWrite on a file already looked at.
+bool writable(const std::string &path, const struct stat &st, int &why)
+{
+    if ((st.st_mode & S_IWUSR) == 0) {
+        why = kReadOnlyFile;
+        return false;
+    }
+    if (st.st_uid != ::geteuid() && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        why = errno == EROFS ? EROFS : EACCES;
+        return false;
+    }
+    return true;
+}
+
 std::atomic<SyncStep> syncStep{&::fsync};
 
 int syncFd(int fd)
@@ -163,6 +177,8 @@ template <typename Sink> bool readPieces(int fd, int &why, Sink &&sink)
 std::string reasonText(int errorNumber)
 {
     switch (errorNumber) {
+    case kReadOnlyFile:
+        return "読取り専用のファイルです";
     case ENOSPC:
     case EDQUOT:
         return "ディスクの空き領域が不足しています";
@@ -202,6 +218,11 @@ Writer::Writer(std::string_view path) : path_(path), target_(resolveTarget(path_
     }
     if (exists && !S_ISREG(st.st_mode)) {
         failWith(EINVAL);
+        return;
+    }
+    int why = 0;
+    if (exists && !writable(target_, st, why)) {
+        failWith(why);
         return;
     }
     fd_ = createTemporary(target_, temp_);
@@ -335,6 +356,18 @@ Result copyFile(std::string_view from, std::string_view to)
         ::close(in);
     }
     return w.commit();
+}
+
+bool mayWrite(std::string_view path, int *why)
+{
+    const std::string p(path);
+    struct stat st = {};
+    if (p.empty() || ::stat(p.c_str(), &st) != 0)
+        return true;
+    int reason = 0;
+    if (writable(p, st, reason))
+        return true;
+    return refuse(why, reason);
 }
 
 bool isPlainFile(std::string_view path, int *why)

@@ -8,8 +8,9 @@
 //
 // Paths are UTF-8 with '/' separators. A target that is a symbolic link is replaced at the file it
 // points to (the link stays). A target that exists but is no regular file (a folder, a FIFO, a
-// device) is refused. The replacement keeps the permission bits of the file it replaces; a new
-// file gets the usual 0666 less the umask.
+// device) is refused, and so is a read-only one (see mayWrite), whoever runs the program. The
+// replacement keeps the permission bits of the file it replaces; a new file gets the usual 0666
+// less the umask.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,8 +31,19 @@ struct Result
 using SyncStep = int (*)(int fd);
 void setSyncStep(SyncStep step);
 
-// Why a file operation failed, as the operator is told it, from an errno value.
+// The error number of a file refused because it is read-only (no errno has this value).
+inline constexpr int kReadOnlyFile = -1;
+
+// Why a file operation failed, as the operator is told it, from an errno value (or
+// kReadOnlyFile).
 std::string reasonText(int errorNumber);
+
+// Whether an existing file may be written: false for a file whose owner has no write permission
+// (*why = kReadOnlyFile), whoever runs the program, the administrator included; false for another
+// user's file that this user may not write (*why = EACCES). The permission bits are the user's
+// way to say "do not change this", which a rename in a writable folder would pass over. A missing
+// path may be written. A symbolic link is judged by the file it points to.
+bool mayWrite(std::string_view path, int *why = nullptr);
 
 // True when path names a regular file on a disk file system, which a read never waits on: false
 // for a folder, a FIFO, a device, a socket, and for the files of the kernel's own file systems

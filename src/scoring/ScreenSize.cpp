@@ -7,11 +7,13 @@
 #include "platform/ButtonPicture.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
+#include "platform/MsgBox.h"
 #include "platform/UpDown.h"
 #include "platform/WindowFrame.h"
 #include "platform/paths.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -123,7 +125,7 @@ void ScreenSize::PlaceLapCountLabels()
     c_.lblTryAll->move(twipsToPixels(gLeft + 20), twipsToPixels(top));
 }
 
-bool ScreenSize::ChooseScreenScale(int size)
+bool ScreenSize::ChooseScreenScale(int size, QString *storeFailure)
 {
     const QScreen *screen =
         c_.window->screen() ? c_.window->screen() : QGuiApplication::primaryScreen();
@@ -137,12 +139,18 @@ bool ScreenSize::ChooseScreenScale(int size)
     const float factor = layout::sizeFactor(n, twips(work.height()));
     if (mdl_.ScreenScale == factor)
         return false;
+    QString why;
+    if (!common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("TrSize"),
+                                        QStringLiteral(" %1").arg(n), &why) &&
+        storeFailure) {
+        *storeFailure = common::mdlTryal::cannotWriteText(
+            QDir::toNativeSeparators(common::mdlTryal::settingsFilePath()), why);
+        return false;
+    }
     mdl_.ScreenScale = factor;
     for (QAction *a : c_.ScreenSet)
         a->setChecked(false);
     c_.ScreenSet[std::size_t(n - 1)]->setChecked(true);
-    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("TrSize"),
-                                   QStringLiteral(" %1").arg(n));
     return true;
 }
 
@@ -267,8 +275,14 @@ void ScreenSize::placeScoringToolbar(float f, bool fixedScale)
 
 void ScreenSize::ScreenSet_Click(int index)
 {
-    if (!ChooseScreenScale(index + 1))
+    QString storeFailure;
+    if (!ChooseScreenScale(index + 1, &storeFailure)) {
+        // The size in force keeps its tick.
+        if (!storeFailure.isEmpty())
+            platform::msgBox(storeFailure, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                             QStringLiteral("PK98 エラー"), 1, c_.window);
         return;
+    }
     float factor = mdl_.ScreenScale;
     ScaleMainControls(factor);
     ScoreCardSettings settings;

@@ -61,8 +61,10 @@ public:
                MainCommands &commands, Hooks hooks, QObject *parent = nullptr);
 
     // Chooses size 1..5 (0: from the screen), stores it and ticks its menu entry; false when
-    // the factor stays the same.
-    bool ChooseScreenScale(int size);
+    // the factor stays the same. With storeFailure given (a choice from the menu), a size the
+    // settings file does not take is not chosen either: false, with the operator's message in
+    // *storeFailure.
+    bool ChooseScreenScale(int size, QString *storeFailure = nullptr);
     void ScaleMainControls(float &factor);
     void ScreenSet_Click(int index);
     void FitMainWindow();

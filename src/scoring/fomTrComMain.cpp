@@ -26,6 +26,7 @@
 #include "scoring/tiebreak/TieBreakOpen.h"
 
 #include "common/mdlTryal.h"
+#include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -515,9 +516,11 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         wireCardIntake();
         wireHandEntry();
     }
+    // What the start writes into the settings file; a file that cannot keep it is told once.
+    common::mdlTryal::SettingsWriteWatch startWrites;
     // Handles for the card chain, before anything that can fail; from then on card messages
     // reach the program.
-    HwndIniWrite();
+    const bool published = HwndIniWrite();
     if (d->hwnd != 0)
         common::mdlResibu::HookWindow();
     setDefaults();
@@ -529,6 +532,12 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         layOutControls();
         if (!CardSetLoad(d->model.mdl))
             throw StartupError(75, QStringLiteral("Path/File access error"));
+        if (startWrites.failed())
+            common::tellSettingsNotKept(
+                startWrites.failure(),
+                published ? QString()
+                          : QStringLiteral("ウインドウハンドルを公開できないため、"
+                                           "読み取ったカードはこのプログラムに届きません。"));
         prepareScoreCard();
         showIdleWindow();
         d->history->FileRekiLoad();
@@ -569,7 +578,7 @@ void fomTrComMain::registerWindows()
     common::mdlResibu::HookedHwnd = msg::Handle(d->hwnd);
 }
 
-void fomTrComMain::HwndIniWrite()
+bool fomTrComMain::HwndIniWrite()
 {
     const std::string ini = settingsFile();
     if (!platform::paths::fileExists(ini)) {
@@ -578,10 +587,11 @@ void fomTrComMain::HwndIniWrite()
             f.close();
     }
     auto handleText = [](qint64 h) { return QStringLiteral(" %1").arg(h); };
-    common::mdlTryal::PutIniString(QStringLiteral("Pk98Hwnd"), QStringLiteral("TrFormHD"),
-                                   handleText(d->hwnd));
-    common::mdlTryal::PutIniString(QStringLiteral("Pk98Hwnd"), QStringLiteral("ReceptHD"),
-                                   handleText(d->receptHwnd));
+    const bool window = common::mdlTryal::PutIniString(
+        QStringLiteral("Pk98Hwnd"), QStringLiteral("TrFormHD"), handleText(d->hwnd));
+    const bool recept = common::mdlTryal::PutIniString(
+        QStringLiteral("Pk98Hwnd"), QStringLiteral("ReceptHD"), handleText(d->receptHwnd));
+    return window && recept;
 }
 
 // The competition defaults before any file is open.

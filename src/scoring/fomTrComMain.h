@@ -61,7 +61,8 @@ private:
     void prepareScoreCard();
     void showIdleWindow();
     void openCommandLineFile(const QString &commandLine);
-    void HwndIniWrite();
+    // Publishes the window's and the receive box's handles; false when the file did not take them.
+    bool HwndIniWrite();
     void Form_Unload();
     void deleteParts();
 

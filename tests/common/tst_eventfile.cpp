@@ -1,4 +1,5 @@
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
@@ -123,6 +124,7 @@ private slots:
     void shortAndMissingFiles();
     void readEventFileCapsDamagedCount();
     void builderMakesReadableFiles();
+    void readOnlyFileIsNotWrittenInPlace();
     void offeredFilesChecked_data();
     void offeredFilesChecked();
 };
@@ -585,6 +587,35 @@ void TestEventFile::builderMakesReadableFiles()
     QCOMPARE(h.layout, HeaderLayout::FourClass);
     QCOMPARE(h.slotSections(3), 12);
     QCOMPARE(h.SectionsShown, quint8(20));
+}
+
+// Records written in place follow the rule of whole-file saves: a file its owner may not write is
+// left as it is, whoever runs the program, and the reason comes back.
+void TestEventFile::readOnlyFileIsNotWrittenInPlace()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 10);
+    b.rider(QStringLiteral("山田")).inClass(1, 5);
+    const QString path = b.write(env.file("meet.vek"));
+    const QByteArray before = env.readFile("meet.vek");
+    QVERIFY(testsupport::makeReadOnly(path));
+    const int mode = testsupport::modeOf(path);
+    QCOMPARE(mode & 0222, 0);
+    RiderRecord r;
+    QVERIFY(readRider(path, 2, r));
+    r.LapMarks[0] = QByteArray("0000").leftJustified(20, ' ');
+    QString error;
+    QVERIFY(!writeRider(path, 2, r, TextPad::Blank, nullptr, &error));
+    QCOMPARE(error, QStringLiteral("読取り専用のファイルです"));
+    EventHeader h;
+    QVERIFY(readHeader(path, h));
+    h.Venue = QStringLiteral("会場");
+    QVERIFY(!writeHeader(path, h, HeaderWrite::SixClass, nullptr, &error));
+    QVERIFY(!writeHeaderView(path, h, nullptr, &error));
+    QVERIFY(!writeRider(path, 3, r)); // not even beyond its end
+    QCOMPARE(env.readFile("meet.vek"), before);
+    QCOMPARE(testsupport::modeOf(path), mode);
 }
 
 // What a file offered as an event file is, before anything is written into it.

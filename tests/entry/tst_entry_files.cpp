@@ -1,7 +1,7 @@
 // The entry window's file commands: default names of new files, save as with its forced ".vek",
-// saving and reopening, the save question with its cancel paths, a failed save, the free-space
-// check, a full disk while a file's indexes are built, the file history and the exit, and the
-// working copy a killed run leaves behind.
+// saving and reopening, the save question with its cancel paths, a failed save, a read-only
+// event file, the free-space check, a full disk while a file's indexes are built, the file
+// history and the exit, and the working copy a killed run leaves behind.
 #include "EventFileBuilder.h"
 #include "FileDialogDriver.h"
 #include "FileFailures.h"
@@ -90,6 +90,7 @@ private slots:
     void writeFailureKeepsOldFileAndWork_data();
     void writeFailureKeepsOldFileAndWork();
     void readFailureKeepsWorkCopy();
+    void readOnlyEventFileIsNotReplaced();
     void fullDiskWhileIndexing();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
@@ -550,6 +551,48 @@ void TestEntryFiles::readFailureKeepsWorkCopy()
     QCOMPARE(w.files->openPath(), source);
     QCOMPARE(w.lists->dataListModel->count(), 1);
     QCOMPARE(testsupport::entriesIn(workFolder), workFiles);
+}
+
+// Saving onto an event file that its owner may not write (save and save as) leaves it as it
+// is, whoever runs the program: the save's message with the reason, the work stays unsaved.
+void TestEntryFiles::readOnlyEventFileIsNotReplaced()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    const QString source = startEdited(env, w, {QStringLiteral("山田")});
+    QVERIFY(!source.isEmpty());
+    const QString other = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/other.vek")),
+                                                   {QStringLiteral("佐藤")});
+    QVERIFY(testsupport::makeReadOnly(source));
+    QVERIFY(testsupport::makeReadOnly(other));
+    const int readOnly = testsupport::modeOf(source);
+    const QByteArray sourceBytes = filefixture::readAll(source);
+    const QByteArray otherBytes = filefixture::readAll(other);
+    const QStringList folder = testsupport::entriesIn(env.file(QStringLiteral("VEKDATA")));
+    rec.clear();
+
+    QVERIFY(!w.files->ChengFile_Click());
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(rec.last().text, QStringLiteral("ファイル 「%1」 に保存できませんでした。\r"
+                                             "ファイル 「%1」 に書き込めませんでした。"
+                                             "(読取り専用のファイルです)")
+                                  .arg(source));
+    rec.answer(MsgResult::Yes); // replace other.vek
+    answerFileDialog(other);
+    QVERIFY(!w.files->NewName_Click());
+    QCOMPARE(rec.last().text, QStringLiteral("ファイル 「%1」 に保存できませんでした。\r"
+                                             "ファイル 「%1」 に書き込めませんでした。"
+                                             "(読取り専用のファイルです)")
+                                  .arg(other));
+    QCOMPARE(filefixture::readAll(source), sourceBytes);
+    QCOMPARE(filefixture::readAll(other), otherBytes);
+    QCOMPARE(testsupport::modeOf(source), readOnly);
+    QCOMPARE(testsupport::modeOf(other), readOnly);
+    QCOMPARE(testsupport::entriesIn(env.file(QStringLiteral("VEKDATA"))), folder);
+    QCOMPARE(w.files->workCopyDirty(), std::uint8_t(1));
+    QCOMPARE(w.files->openPath(), source);
 }
 
 // The disk fills while the indexes of a file being opened are built: the message names the index

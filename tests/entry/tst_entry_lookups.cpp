@@ -1,7 +1,7 @@
 // The entry card's lookups in the real window: the club list and "ﾏｽﾀｰに登録" on the club master
 // file, the postal box's keys and the lookup from a postal code or an address, the postal-code
-// dialog with its list, and the prefecture button. A small postal dictionary is written into
-// the program folder for each test.
+// dialog with its list, the prefecture button, and the switches on a read-only settings file. A
+// small postal dictionary is written into the program folder for each test.
 #include "DicFixture.h"
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
@@ -54,10 +54,14 @@ struct Window
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     std::unique_ptr<fomVekMan> w;
-    // dictionary: a dictionary file to copy into the program folder instead of the small one.
-    explicit Window(const QString &dictionary = QString())
+    // dictionary: a dictionary file to copy into the program folder instead of the small one;
+    // beforeStart: what the test puts into the program folder before the window starts.
+    explicit Window(const QString &dictionary = QString(),
+                    const std::function<void(const testsupport::TestEnv &)> &beforeStart = {})
     {
         entryfixture::writeMasters(env);
+        if (beforeStart)
+            beforeStart(env);
         if (dictionary.isEmpty())
             adrolatest::writeDictionary(env.file(QStringLiteral("PostZip1.Dic")),
                                         adrolatest::smallDictionary());
@@ -125,6 +129,7 @@ private slots:
     void prefectureCopySwitchOnAFailedWrite();
     void switchesOnAFailedWrite_data();
     void switchesOnAFailedWrite();
+    void readOnlySettingsFile();
     void postalCodeWithoutHit();
     void postalBoxTyping();
     void severalHitsOpenTheDialog();
@@ -510,14 +515,75 @@ void TestEntryLookups::switchesOnAFailedWrite()
         QCOMPARE(shown, was == QStringLiteral("1"));
         break;
     case SettingSwitch::ScreenSize:
-        // Asked first; the program starts again all the same, on the size the file holds.
-        QCOMPARE(t.boxes.count(), 2);
-        QCOMPARE(restarts, 1);
+        // A size the file does not take is not offered for a restart: the size in effect keeps
+        // its tick.
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(restarts, 0);
+        for (std::size_t k = 0; k < t.w->menus->ScreenSet.size(); ++k)
+            QCOMPARE(t.w->menus->ScreenSet[k]->isChecked(), k == size);
         break;
     case SettingSwitch::ReferenceFile:
         QCOMPARE(t.boxes.count(), 1);
         break;
     }
+}
+
+// A settings file made read-only is the user's "do not change this", whoever runs the program:
+// the start tells once that settings will not be kept, naming the file; each switch keeps its
+// message and its tick on what the file holds; the file keeps its bytes and its mode.
+void TestEntryLookups::readOnlySettingsFile()
+{
+    const QByteArray held = "[OtherSet]\r\nVekSize= 1\r\nTofuKen=False\r\nPostKenADD=0\r\n";
+    Window t(QString(), [&](const testsupport::TestEnv &env) {
+        env.writeFile(QStringLiteral("Pk98setUp.ini"), held);
+        QVERIFY(testsupport::makeReadOnly(env.file(QStringLiteral("Pk98setUp.ini"))));
+    });
+    const int readOnly = testsupport::modeOf(t.env.file(QStringLiteral("Pk98setUp.ini")));
+    QCOMPARE(readOnly & 0222, 0);
+    const QString ini = QDir::toNativeSeparators(t.env.file(QStringLiteral("Pk98setUp.ini")));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text,
+             QStringLiteral("設定ファイル %1 は読取り専用のため、設定は保存されません。").arg(ini));
+    QCOMPARE(t.boxes.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(t.boxes.last().buttons, platform::MsgButtons::Ok);
+    const QString refused = ini + QStringLiteral(" に書き込めません。\r") +
+                            QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                                           "(読取り専用のファイルです)")
+                                .arg(t.env.file(QStringLiteral("Pk98setUp.ini")));
+
+    // 所属県の自動転送: the tick stays on what the file holds.
+    QVERIFY(!t.w->menus->prefectureCopy->isChecked());
+    t.w->menus->prefectureCopy->trigger();
+    QVERIFY(!t.w->menus->prefectureCopy->isChecked());
+    QCOMPARE(t.boxes.count(), 2);
+    QCOMPARE(t.boxes.last().text, refused);
+
+    // "県名を付加" in the postal-code dialog: the box shows what the file holds.
+    bool ticked = true;
+    postaldialog::whenListed([&](entry::fomXpost *dlg) {
+        dlg->chkKenAdd->click();
+        ticked = dlg->chkKenAdd->isChecked();
+        QTest::keyClick(dlg->Us6PostZip1->grdView, Qt::Key_Escape);
+    });
+    t.typePostal(QStringLiteral("1000"));
+    QTest::keyClick(t.post(), Qt::Key_F12);
+    QVERIFY(!ticked);
+    QCOMPARE(t.boxes.count(), 3);
+    QCOMPARE(t.boxes.last().text, refused);
+
+    // A display size the file does not take: no restart is offered, the size in force keeps
+    // its tick.
+    t.w->menus->ScreenSet[4]->trigger();
+    QCOMPARE(t.boxes.count(), 4);
+    QCOMPARE(t.boxes.last().text, refused);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(t.w->menus->ScreenSet[std::size_t(i)]->isChecked(), i == 0);
+    QVERIFY(t.w->isVisible());
+
+    QCOMPARE(t.env.readFile(QStringLiteral("Pk98setUp.ini")), held);
+    QCOMPARE(testsupport::modeOf(t.env.file(QStringLiteral("Pk98setUp.ini"))), readOnly);
+    QCOMPARE(testsupport::entriesIn(t.env.home()).filter(QStringLiteral("Pk98setUp")),
+             QStringList{QStringLiteral("Pk98setUp.ini")});
 }
 
 void TestEntryLookups::postalCodeWithoutHit()

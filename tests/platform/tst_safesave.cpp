@@ -101,6 +101,8 @@ private slots:
     void copyFromWhatIsNoFile();
     void copyOntoItselfChangesNothing();
     void symbolicLinkStaysALink();
+    void readOnlyFilesAreLeftAlone();
+    void anotherUsersFileThisUserMayNotWrite();
     void writerDroppedWithoutCommit();
     void qtCallersGetTheMessage();
 };
@@ -301,6 +303,103 @@ void TestSafeSave::symbolicLinkStaysALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(real), QByteArray("new"));
     QCOMPARE(entriesIn(dir.filePath("real")), QStringList{"Pk98setUp.ini"});
+}
+
+// A file its owner may not write is the user's way to say "keep this": a save or a copy refuses it
+// whoever runs the program (the folder would allow the rename), through a symbolic link too. Its
+// bytes and mode stay, nothing is left beside it, and the message says why.
+void TestSafeSave::readOnlyFilesAreLeftAlone()
+{
+    for (const mode_t mode : {mode_t(0444), mode_t(0400), mode_t(0555), mode_t(0044)}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Pk98setUp.ini");
+        const QString source = dir.filePath("source.ini");
+        const QString link = dir.filePath("link.ini");
+        writeRaw(path, "[OtherSet]\r\nTofuKen=False\r\n");
+        writeRaw(source, "new");
+        QCOMPARE(::symlink(local(path).c_str(), local(link).c_str()), 0);
+        QCOMPARE(::chmod(local(path).c_str(), mode), 0);
+        const QStringList folder = entriesIn(dir.path());
+        int why = 0;
+        QVERIFY(!safesave::mayWrite(local(path), &why));
+        QCOMPARE(why, safesave::kReadOnlyFile);
+        const std::pair<QString, safesave::Result> tries[] = {
+            {path, safesave::saveFile(local(path), "new")},
+            {path, safesave::copyFile(local(source), local(path))},
+            {link, safesave::saveFile(local(link), "new")},
+            {link, safesave::copyFile(local(source), local(link))},
+        };
+        for (const auto &[named, r] : tries) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.errorNumber, safesave::kReadOnlyFile);
+            QCOMPARE(
+                QString::fromStdString(r.message),
+                QStringLiteral("ファイル 「%1」 に書き込めませんでした。(読取り専用のファイルです)")
+                    .arg(named));
+        }
+        QString error;
+        QVERIFY(!saveWholeFile(path, "new", &error));
+        QVERIFY(error.endsWith(QStringLiteral("(読取り専用のファイルです)")));
+        // The owner's read bit alone decides nothing: the file is readable or not, only kept.
+        QCOMPARE(::chmod(local(path).c_str(), 0644), 0);
+        QCOMPARE(readAll(path), QByteArray("[OtherSet]\r\nTofuKen=False\r\n"));
+        QCOMPARE(::chmod(local(path).c_str(), mode), 0);
+        struct stat st = {};
+        QCOMPARE(::stat(local(path).c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(entriesIn(dir.path()), folder);
+    }
+    // A missing file, and one its owner may write, may be written.
+    QTemporaryDir dir;
+    QVERIFY(safesave::mayWrite(local(dir.filePath("new.ini"))));
+    writeRaw(dir.filePath("plain.ini"), "x");
+    QVERIFY(safesave::mayWrite(local(dir.filePath("plain.ini"))));
+}
+
+// Another user's file that this user may not write is refused as well, though the folder would
+// let the rename replace it. As the administrator the check runs in a child that becomes an
+// ordinary user; as an ordinary user on a system file.
+void TestSafeSave::anotherUsersFileThisUserMayNotWrite()
+{
+    if (::geteuid() != 0) {
+        int why = 0;
+        QVERIFY(!safesave::mayWrite("/etc/passwd", &why));
+        QCOMPARE(why, EACCES);
+        QVERIFY(!safesave::saveFile("/etc/passwd", "x").ok);
+        return;
+    }
+    // In /tmp, which every user may pass through, whatever the temporary folder of the test is.
+    QTemporaryDir dir(QStringLiteral("/tmp/safesave-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(local(dir.path()).c_str(), 0777), 0);
+    const QString kept = dir.filePath("kept.ini");
+    const QString shared = dir.filePath("shared.ini");
+    writeRaw(kept, "root's");
+    writeRaw(shared, "everyone's");
+    QCOMPARE(::chmod(local(kept).c_str(), 0644), 0);
+    QCOMPARE(::chmod(local(shared).c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        int why = 0;
+        const bool mayKept = safesave::mayWrite(local(kept), &why);
+        const safesave::Result r = safesave::saveFile(local(kept), "other's");
+        if (mayKept || why != EACCES || r.ok || r.errorNumber != EACCES)
+            ::_exit(11);
+        if (!safesave::saveFile(local(shared), "other's").ok)
+            ::_exit(12);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readAll(kept), QByteArray("root's"));
+    QCOMPARE(readAll(shared), QByteArray("other's"));
+    QCOMPARE(entriesIn(dir.path()), (QStringList{"kept.ini", "shared.ini"}));
 }
 
 void TestSafeSave::writerDroppedWithoutCommit()

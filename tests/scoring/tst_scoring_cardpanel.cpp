@@ -1,8 +1,10 @@
 // The card-error panel and the section step on the main window with an event file open: the
 // panel of an unreadable section and of an unreadable bib, the bib a correction writes, Cancel
-// with the move of the card's files, the lap confirmation and its registration.
+// with the move of the card's files, the lap confirmation and its registration, a read-only
+// event file left as it is.
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
@@ -129,6 +131,7 @@ private slots:
     void panelStaysWithinReach();
     void unreadableLapChosenOnTheCard();
     void cardMessageRegistersTheLap();
+    void readOnlyEventFileKeepsItsLaps();
 };
 
 void TestCardPanel::unreadableSectionAndCancel()
@@ -502,6 +505,30 @@ void TestCardPanel::cardMessageRegistersTheLap()
     QCOMPARE(ui(w).lblTryAll->text(), QStringLiteral("競技中 3台"));
     // The other riders' records are untouched.
     QCOMPARE(c.fileBytes().mid(2 * 512), before.mid(2 * 512));
+}
+
+// A card registered into an event file that its owner may not write, whoever runs the program:
+// the file keeps its bytes and mode, and the operator reads the write failure with its reason.
+void TestCardPanel::readOnlyEventFileKeepsItsLaps()
+{
+    CardWindow c(false);
+    fomTrComMain &w = *c.w;
+    ui(w).form.SelectedRowPerClass[0] = 0;
+    QVERIFY(testsupport::makeReadOnly(c.path));
+    const int readOnly = testsupport::modeOf(c.path);
+    const QByteArray before = c.fileBytes();
+    c.boxes.clear();
+    c.boxes.answer(platform::MsgResult::Ok);
+    c.run(makeCard(12, 1, QStringLiteral("0012350000")), QStringLiteral("scan07"));
+    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
+    QCOMPARE(c.boxes.count(), 2);
+    QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("PK98 登録確認"));
+    QCOMPARE(c.boxes.last().text, QStringLiteral("大会ファイルに書き込めません。\r\n%1\r\n"
+                                                 "読取り専用のファイルです")
+                                      .arg(c.path));
+    QCOMPARE(c.boxes.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(c.fileBytes(), before);
+    QCOMPARE(testsupport::modeOf(c.path), readOnly);
 }
 
 QTEST_MAIN(TestCardPanel)

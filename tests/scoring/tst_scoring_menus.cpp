@@ -1,5 +1,5 @@
 // The menus and toolbar of the scoring main window: file history, the history editor, the
-// settings switches, the dialog bracket (also against a serial line), the backup, the
+// settings switches (also on a read-only settings file), the dialog bracket (also against a serial line), the backup, the
 // result-command checks and the small windows.
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
@@ -118,6 +118,7 @@ private slots:
     void editorDeleteAll();
     void switchesClickedTwice();
     void switchesLoadedFromSettings();
+    void readOnlySettingsFile();
     void bracketRestoresAfterException();
     void menuTreeAndToolbar();
     void toolbarsShowPicturesNotKeys();
@@ -410,6 +411,65 @@ void TestScoringMenus::switchesLoadedFromSettings()
     QVERIFY(!ui(w).ComMsg->isChecked());
     QVERIFY(!ui(w).DosWinBak->isChecked());
     QCOMPARE(rec.count(), 0); // no port box while the switch is off
+}
+
+// A settings file made read-only, whoever runs the program: the start tells once that settings
+// will not be kept and that cards cannot reach the program (its handles are not published); a
+// switch and a display size keep their tick on what the file holds, with the message; the file
+// keeps its bytes and mode.
+void TestScoringMenus::readOnlySettingsFile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    mapComPorts(env, env.file("nodev"));
+    common::mdlTryal::PutIniString("OtherSet", "ComErrMsg", "False");
+    common::mdlTryal::PutIniString("OtherSet", "ErrCardDel", "False");
+    common::mdlTryal::PutIniString("Pk98Hwnd", "ReadCard", " 6");
+    common::mdlTryal::PutIniString("Pk98Hwnd", "Z499over", "False");
+    const QString path = common::mdlTryal::settingsFilePath();
+    const QByteArray held = env.readFile("Pk98setUp.ini");
+    QVERIFY(testsupport::makeReadOnly(path));
+    const int readOnly = testsupport::modeOf(path);
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(QString()));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text,
+             QStringLiteral("設定ファイル %1 は読取り専用のため、設定は保存されません。\r"
+                            "ウインドウハンドルを公開できないため、"
+                            "読み取ったカードはこのプログラムに届きません。")
+                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    const QString refused = QDir::toNativeSeparators(path) +
+                            QStringLiteral(" に書き込めません。\r") +
+                            QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
+                                           "(読取り専用のファイルです)")
+                                .arg(path);
+
+    QVERIFY(!ui(w).ErrCardAutoDel->isChecked());
+    ui(w).ErrCardAutoDel->trigger();
+    QVERIFY(!ui(w).ErrCardAutoDel->isChecked());
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.last().text, refused);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+
+    const float scale = ui(w).mdl.ScreenScale;
+    std::array<bool, 5> ticks{};
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        ticks[k] = ui(w).ScreenSet[k]->isChecked();
+    std::size_t other = 4;
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        if (!ticks[k] && ui(w).ScreenSet[k]->isEnabled())
+            other = k;
+    QVERIFY(!ticks[other]);
+    ui(w).ScreenSet[other]->trigger();
+    QCOMPARE(rec.count(), 3);
+    QCOMPARE(rec.last().text, refused);
+    QCOMPARE(ui(w).mdl.ScreenScale, scale);
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        QCOMPARE(ui(w).ScreenSet[k]->isChecked(), ticks[k]);
+
+    QCOMPARE(env.readFile("Pk98setUp.ini"), held);
+    QCOMPARE(testsupport::modeOf(path), readOnly);
 }
 
 void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace testsupport {
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
@@ -22,6 +24,20 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &old_);
     sigaction(SIGXFSZ, &oldAction_, nullptr);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return int(st.st_mode & 07777);
+}
+
+bool makeReadOnly(const QString &path)
+{
+    const int mode = modeOf(path);
+    return mode != 0 && ::chmod(QFile::encodeName(path).constData(), mode_t(mode & ~0222)) == 0;
 }
 
 QStringList entriesIn(const QString &folder)

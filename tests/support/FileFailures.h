@@ -1,6 +1,7 @@
 #pragma once
 // Real write failures for tests, without root: a lowered file-size limit makes every write past
-// it fail as on a full disk. And the entries of a folder, to see that no temporary file is left.
+// it fail as on a full disk; a file made read-only. And the entries of a folder, to see that no
+// temporary file is left.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,11 @@ private:
 
 // Names of the entries of a folder, hidden ones included, sorted.
 QStringList entriesIn(const QString &folder);
+
+// The permission bits of a file (0 when it cannot be looked at), the same whoever runs the test.
+int modeOf(const QString &path);
+// Takes every write permission from a file (0444 for a file of 0644); false when it cannot.
+bool makeReadOnly(const QString &path);
 
 // Makes a folder (created when missing) the system's temporary folder (QDir::tempPath(), through
 // TMPDIR) for its lifetime, to see what a program leaves there; the old value comes back at the

@@ -3,6 +3,7 @@
 #include "CardResult.h"
 #include "ScandockRules.h"
 
+#include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -62,18 +63,6 @@ bool readSwitch(const char *key, const std::string &file)
     if (!value)
         throw LoadError{text::kTypeMismatch};
     return *value;
-}
-
-// One size limit; an unset one (reading 0) is written back as its default.
-int readSizeLimit(const char *key, int defaultKb, const std::string &file)
-{
-    if (file.empty())
-        return defaultKb;
-    const int kb = SizeLimitKb(readKey("Scanner", key, file));
-    if (kb != 0)
-        return kb;
-    platform::profile::putString(file, "Scanner", key, SizeLimitText(defaultKb));
-    return defaultKb;
 }
 
 // Waits for ms milliseconds while the window keeps handling its events.
@@ -180,14 +169,14 @@ bool fomImg3::Form_Load()
             throw LoadError{text::kFileNotFound};
         const auto kb = static_cast<long long>(bytes / 1000);
         if (kb < minKb || kb > maxKb) {
-            close();
+            endQuietly();
             return false;
         }
 
         const bool autoBoot = readSwitch("AutoBoot", settings);
         if (targetHandle_ == 0) {
             if (!autoBoot) {
-                close();
+                endQuietly();
                 return false;
             }
             const QString program =
@@ -229,6 +218,41 @@ bool fomImg3::Form_Load()
     return true;
 }
 
+void fomImg3::putSetting(const std::string &file, const char *section, const char *key,
+                         const std::string &value)
+{
+    std::string why;
+    if (!platform::profile::putString(file, section, key, value, &why) &&
+        settingsFailure_.file.isEmpty())
+        settingsFailure_ = common::mdlTryal::settingsWriteFailure(QString::fromStdString(file),
+                                                                  QString::fromStdString(why));
+}
+
+int fomImg3::readSizeLimit(const char *key, int defaultKb, const std::string &file)
+{
+    if (file.empty())
+        return defaultKb;
+    const int kb = SizeLimitKb(readKey("Scanner", key, file));
+    if (kb != 0)
+        return kb;
+    putSetting(file, "Scanner", key, SizeLimitText(defaultKb));
+    return defaultKb;
+}
+
+void fomImg3::tellSettingsFailure()
+{
+    if (settingsFailure_.file.isEmpty() || settingsTold_)
+        return;
+    settingsTold_ = true;
+    common::tellSettingsNotKept(settingsFailure_, QString(), this);
+}
+
+void fomImg3::endQuietly()
+{
+    tellSettingsFailure();
+    close();
+}
+
 void fomImg3::endLoad(const QString &error)
 {
     // The card is sent and its files are moved: the next copy need not wait for the end timer.
@@ -243,6 +267,7 @@ void fomImg3::timerEND_Timer()
     timerEND->stop();
     if (topMost_)
         platform::messaging::SetWindowTopMost(targetHandle_, false);
+    tellSettingsFailure();
     if (!keptError_.isEmpty())
         platform::msgBox(keptError_, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
                          text::kEndTitle, 1, this);
@@ -257,7 +282,7 @@ std::pair<std::string, Handle> fomImg3::ReadScoringWindow(const std::string &own
     if (settings.empty() || !paths::fileExists(settings))
         return {installFolder, 0};
     if (readKey("DovPrg", "DovPath", settings) != ownFolder)
-        platform::profile::putString(settings, "DovPrg", "DovPath", ownFolder);
+        putSetting(settings, "DovPrg", "DovPath", ownFolder);
     const long long number =
         platform::profile::leadingNumber(readKey("Pk98Hwnd", "ReceptHD", settings));
     const Handle recept = number > 0 && number <= INT32_MAX ? Handle(number) : 0;

@@ -3,6 +3,7 @@
 // size check, the move into the card folder, the analyser, the card message to the scoring
 // window and the error folder; one second later the end timer closes it.
 #include "CardMarker.h"
+#include "common/mdlTryal.h"
 #include "platform/messaging.h"
 
 #include <QString>
@@ -64,6 +65,11 @@ public:
     Handle targetHandle() const { return targetHandle_; }
     bool topMostFlag() const { return topMost_; }
     const QString &keptError() const { return keptError_; }
+    // The first write of the settings file that failed in this run (empty file when none).
+    const common::mdlTryal::SettingsWriteFailure &settingsFailure() const
+    {
+        return settingsFailure_;
+    }
     int analyserSeconds() const { return analyserSeconds_; }
 
 protected:
@@ -82,6 +88,14 @@ private:
     // The card is done with: its mark goes (before the lock is given up).
     void finishCard();
     void endLoad(const QString &error);
+    // Writes a key of the settings file; the first failure is kept for the one notice of the run.
+    void putSetting(const std::string &file, const char *section, const char *key,
+                    const std::string &value);
+    // One size limit; an unset one (reading 0) is written back as its default.
+    int readSizeLimit(const char *key, int defaultKb, const std::string &file);
+    // Tells the settings the file could not keep, once; then the window closes.
+    void tellSettingsFailure();
+    void endQuietly();
 
     QString commandLine_;
     ScandockOptions options_;
@@ -90,6 +104,8 @@ private:
     Handle targetHandle_ = 0;
     bool topMost_ = false;
     QString keptError_;
+    common::mdlTryal::SettingsWriteFailure settingsFailure_;
+    bool settingsTold_ = false;
     int analyserSeconds_ = 30;
     // The mark of the card at work ("" when none) and what it says.
     std::string markerPath_;

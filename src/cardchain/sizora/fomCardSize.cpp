@@ -318,12 +318,14 @@ void fomCardSize::storeLimits()
     const QString lower = txtMinSize->text().trimmed();
     const QString upper = txtMaxSize->text().trimmed();
     const std::string file = settingsFile().toStdString();
+    std::string why;
     const bool written = platform::profile::putString(file, "Scanner", "FileSizeMin",
-                                                      limitSetting(lower).toStdString()) &&
+                                                      limitSetting(lower).toStdString(), &why) &&
                          platform::profile::putString(file, "Scanner", "FileSizeMax",
-                                                      limitSetting(upper).toStdString());
+                                                      limitSetting(upper).toStdString(), &why);
     if (!written) {
-        platform::msgBox(QStringLiteral("設定ファイルに書き込めません。\r\n") + settingsFile(),
+        platform::msgBox(QStringLiteral("設定ファイルに書き込めません。\r\n") + settingsFile() +
+                             QStringLiteral("\r\n") + QString::fromStdString(why),
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          QStringLiteral("画像サイズ"), 1, this);
         return;

@@ -16,6 +16,7 @@
 #include "common/FilePaths.h"
 #include "common/ScreenScale.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "platform/Grid.h"
@@ -66,7 +67,7 @@ void EntryStartup::showCaption()
 // ---------------------------------------------------------------------------------------------
 // Display size
 
-bool EntryStartup::ApplyScreenSize(std::uint8_t sizeIndex)
+bool EntryStartup::ApplyScreenSize(std::uint8_t sizeIndex, QString *storeFailure)
 {
     int index = sizeIndex;
     double workHeight = 8600;
@@ -84,12 +85,18 @@ bool EntryStartup::ApplyScreenSize(std::uint8_t sizeIndex)
     const float factor = rules::screenFactor(index, workHeight);
     if (factor == st.EntryScreenScale)
         return false;
+    QString why;
+    if (!common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("VekSize"),
+                                        rules::vekSizeText(index), &why) &&
+        storeFailure) {
+        *storeFailure = common::mdlTryal::cannotWriteText(
+            QDir::toNativeSeparators(common::mdlTryal::settingsFilePath()), why);
+        return false;
+    }
     st.EntryScreenScale = factor;
     ScreenSizeIndex = index;
     for (int i = 0; i < rules::kScreenSizeCount; ++i)
         p.menus->ScreenSet[std::size_t(i)]->setChecked(i == index - 1);
-    common::mdlTryal::PutIniString(QStringLiteral("OtherSet"), QStringLiteral("VekSize"),
-                                   rules::vekSizeText(index));
     return true;
 }
 
@@ -122,8 +129,12 @@ void EntryStartup::ScaleControls(float &s)
 bool EntryStartup::Form_Load()
 {
     st.ProgramFolder = QString::fromStdString(platform::paths::programFolder()) + QLatin1Char('/');
+    // What the start writes into the settings file; a file that cannot keep it is told once.
+    common::mdlTryal::SettingsWriteWatch startWrites;
     applyStoredScreenSize();
     readPrefectureCopy();
+    if (startWrites.failed())
+        common::tellSettingsNotKept(startWrites.failure());
     ScaleControls(st.EntryScreenScale);
     const double s = st.EntryScreenScale;
     placeWindow(s);

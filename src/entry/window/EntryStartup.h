@@ -44,8 +44,10 @@ public:
     bool Form_Load();
     // Switches to display size sizeIndex (1..5; 0 or more than 5: the last): true when the scale
     // changed, its menu item alone ticked and [OtherSet] VekSize written; false when that size
-    // is already in effect.
-    bool ApplyScreenSize(std::uint8_t sizeIndex);
+    // is already in effect. With storeFailure given (a choice from the menu), a size the settings
+    // file does not take is not switched to either: false, with the operator's message in
+    // *storeFailure.
+    bool ApplyScreenSize(std::uint8_t sizeIndex, QString *storeFailure = nullptr);
     // Every control takes its design place and font at scale s. Main toolbar buttons 288 twips
     // wide keep the window at 1.0: s and EntryScreenScale become 1.0 and only the last size item
     // stays enabled.

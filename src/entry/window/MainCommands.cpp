@@ -262,8 +262,18 @@ void MainCommands::ScreenSet_Click(int Index)
 {
     const int before = p.screenSizeIndex();
     QAction *chosen = p.menus->ScreenSet[std::size_t(Index)];
-    if (!p.applyScreenSize(std::uint8_t(Index + 1))) {
-        chosen->setChecked(true); // the size already in effect keeps its check mark
+    QString storeFailure;
+    if (!p.applyScreenSize(std::uint8_t(Index + 1), &storeFailure)) {
+        if (storeFailure.isEmpty()) {
+            chosen->setChecked(true); // the size already in effect keeps its check mark
+            return;
+        }
+        // A size the settings file does not take would not survive the restart: the size in
+        // force keeps the check mark.
+        for (int i = 0; i < int(p.menus->ScreenSet.size()); ++i)
+            p.menus->ScreenSet[std::size_t(i)]->setChecked(i == before - 1);
+        platform::msgBox(storeFailure, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         QString(), 1, p.window);
         return;
     }
     const QString text =
@@ -276,7 +286,7 @@ void MainCommands::ScreenSet_Click(int Index)
     // The restart happens only when the window really closes (its unload may keep it open); else
     // the size, its check mark and the stored size stay as they were.
     if (!yes || !p.window->close()) {
-        p.applyScreenSize(std::uint8_t(before));
+        p.applyScreenSize(std::uint8_t(before), nullptr);
         return;
     }
     restartWithSize(Index);

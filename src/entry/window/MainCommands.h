@@ -36,8 +36,9 @@ public:
         ListPane *lists = nullptr;
         WindowLayout *layout = nullptr;
         QWidget *cardFrame = nullptr; // shows PicStop
-        // Switches the display size (1..5); false when that size is already in effect.
-        std::function<bool(std::uint8_t)> applyScreenSize;
+        // Switches the display size (1..5); false when that size is already in effect, or (with
+        // the message in the QString) when the settings file does not take it.
+        std::function<bool(std::uint8_t, QString *)> applyScreenSize;
         // The display size in force (1..5).
         std::function<int()> screenSizeIndex;
     };

@@ -78,11 +78,12 @@ void fomVekMan::buildParts()
                                 lists->FraDataList, card->field(field::Licence)});
     layout = new WindowLayout(
         {this, menus->Toolbar1, menus->split, menus->showSearchList, card, lists, dock}, st);
-    commands =
-        new MainCommands({this, menus, files, toolbar, lists, layout, card->Frame1,
-                          [this](std::uint8_t size) { return startup->ApplyScreenSize(size); },
-                          [this] { return startup->ScreenSizeIndex; }},
-                         st);
+    commands = new MainCommands({this, menus, files, toolbar, lists, layout, card->Frame1,
+                                 [this](std::uint8_t size, QString *storeFailure) {
+                                     return startup->ApplyScreenSize(size, storeFailure);
+                                 },
+                                 [this] { return startup->ScreenSizeIndex; }},
+                                st);
     layout->makeEditStopMovable(commands->PicStop);
     startup->showListPane = [this] { layout->ToggleListPane(); };
     startup->floatCardToolbar = [this] { dock->floatAtDockingPlace(); };

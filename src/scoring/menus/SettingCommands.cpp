@@ -10,6 +10,7 @@
 #include "platform/print/PrinterChoice.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
@@ -38,10 +39,11 @@ QString readSetting(const Switch &s)
         s.section, s.key, common::mdlTryal::settingsFilePath().toStdString()));
 }
 
-void writeSetting(const Switch &s, bool on)
+bool writeSetting(const Switch &s, bool on, QString *why = nullptr)
 {
-    common::mdlTryal::PutIniString(QString::fromLatin1(s.section), QString::fromLatin1(s.key),
-                                   on ? QStringLiteral("True") : QStringLiteral("False"));
+    return common::mdlTryal::PutIniString(
+        QString::fromLatin1(s.section), QString::fromLatin1(s.key),
+        on ? QStringLiteral("True") : QStringLiteral("False"), why);
 }
 
 } // namespace
@@ -57,9 +59,19 @@ SettingCommands::SettingCommands(QWidget *window, MainCommands &commands,
         a->setCheckable(true);
         commands_.markReady(s.command);
         commands_.setEnabled(s.command, true);
-        connect(a, &QAction::triggered, this, [a, s](bool on) {
-            writeSetting(s, on);
-            a->setChecked(on);
+        connect(a, &QAction::triggered, this, [this, a, s](bool on) {
+            // A value the file does not take is told, and the tick stays on what the file holds.
+            QString why;
+            if (writeSetting(s, on, &why)) {
+                a->setChecked(on);
+                return;
+            }
+            a->setChecked(!on);
+            platform::msgBox(
+                common::mdlTryal::cannotWriteText(
+                    QDir::toNativeSeparators(common::mdlTryal::settingsFilePath()), why),
+                platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                QStringLiteral("PK98 エラー"), 1, window_);
         });
     }
     commands_.setChecked(Command::ComMsg, true);

@@ -3,6 +3,7 @@
 // odd cases, and the program itself started as a process.
 #include "CardImage.h"
 #include "CardMarker.h"
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
 
@@ -225,6 +226,7 @@ private slots:
     void lockFreeOnceCardIsSent();
     void copiesStartedTogetherEachDeliverOnce();
     void interruptedCardIsReportedNextRun();
+    void readOnlySettingsFile();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -250,6 +252,34 @@ void TestScandockRun::readCardReachesScoringWindow()
         QVERIFY2(QFile::exists(card(f)), f);
     // The scoring program finds the card folders through DovPath.
     QVERIFY(readAll(settingsPath()).contains("[DovPrg]\r\nDovPath=" + own().toUtf8() + "\r\n"));
+}
+
+// A read-only settings file that lacks the size limits and the card folder: the card still goes
+// through on the default limits; the run tells once that its settings are not kept, naming the
+// file, which keeps its bytes and mode.
+void TestScandockRun::readOnlySettingsFile()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("", false);
+    QVERIFY(testsupport::makeReadOnly(settingsPath()));
+    const QByteArray held = readAll(settingsPath());
+    const int mode = testsupport::modeOf(settingsPath());
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    const QString image = scanFolder() + "/ro.jpg";
+    writeAll(image, QByteArray(150000, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(scoring_->messages.size(), 1);
+    QCOMPARE(w.keptError(), QString());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("設定ファイル %1 は読取り専用のため、設定は保存されません。")
+                 .arg(QDir::toNativeSeparators(settingsPath())));
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(readAll(settingsPath()), held);
+    QCOMPARE(testsupport::modeOf(settingsPath()), mode);
 }
 
 void TestScandockRun::unreadableCardGoesToErrorFolder_data()
