@@ -79,6 +79,13 @@ std::string join(std::string_view dir, std::string_view name)
     return out;
 }
 
+std::string withSeparator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder.push_back('/');
+    return folder;
+}
+
 std::string findNoCase(std::string_view dir, std::string_view name)
 {
     std::string exact = join(dir, name);

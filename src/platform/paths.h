@@ -26,6 +26,9 @@ std::string folderPart(std::string_view path);
 std::string fileNamePart(std::string_view path);
 // Joins a folder and a name with one '/'.
 std::string join(std::string_view dir, std::string_view name);
+// A folder named in a setting, made to end in a separator ('/' added when it ends in neither '/'
+// nor '\'), so that a file name can be appended to it directly; "" stays "".
+std::string withSeparator(std::string folder);
 
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);

@@ -1,6 +1,7 @@
 #include "BridgeSettings.h"
 
 #include "platform/QtText.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
@@ -93,7 +94,10 @@ void loadIniKeys(const QString &programPath, CBridgeSettings &s)
     s.settingsPath = s.programFolder + program.completeBaseName() + QStringLiteral(".ini");
     const std::string ini = s.settingsPath.toStdString();
 
-    s.installFolder = iniText(ini, "bike", "install_folder");
+    // Every file name is appended to the folder directly: a value without its closing separator
+    // gets one, as the dispatcher adds it.
+    s.installFolder = QString::fromStdString(
+        platform::paths::withSeparator(iniText(ini, "bike", "install_folder").toStdString()));
     s.scoringProgramPath = s.installFolder + iniText(ini, "bike", "appication_name");
     s.historyPath = s.installFolder + iniText(ini, "bike", "ini_filename");
     s.accuracyPath = s.installFolder + iniText(ini, "bike", "seido_ini_filename", "SeidSet.ini");

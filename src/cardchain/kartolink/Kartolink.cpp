@@ -177,11 +177,16 @@ bool loadSettings(const QString &programPath, CBridgeSettings &s, BridgeLog &log
 bool readHistory(CBridgeSettings &s)
 {
     QByteArray line;
-    if (s.historyPath.isEmpty() || !QFile::exists(s.historyPath)) {
-        startupBox(QStringLiteral(".iniﾌｧｲﾙが開けませんでした。"), QStringLiteral("not found"),
-                   platform::MsgIcon::None);
+    QFile history(s.historyPath);
+    if (s.historyPath.isEmpty() || !QFileInfo(s.historyPath).isFile() ||
+        !history.open(QIODevice::ReadOnly)) {
+        // The path tried follows the text, so that a wrong setting shows itself.
+        startupBox(QStringLiteral(".iniﾌｧｲﾙが開けませんでした。\r\n") +
+                       QDir::toNativeSeparators(s.historyPath),
+                   QStringLiteral("not found"), platform::MsgIcon::None);
         return false;
     }
+    history.close();
     if (!readFirstLine(s.historyPath, 198, line)) {
         startupBox(QStringLiteral("履歴が存在しません"), QStringLiteral("not"),
                    platform::MsgIcon::None);

@@ -1,6 +1,7 @@
 #include "ScandockRules.h"
 
 #include "platform/Grid.h"
+#include "platform/paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -55,11 +56,7 @@ QString ImagePathFromArguments(const QStringList &arguments)
 
 std::string InstallFolder(std::string value)
 {
-    if (value.empty())
-        return {};
-    if (value.back() != '/' && value.back() != '\\')
-        value += '/';
-    return value;
+    return platform::paths::withSeparator(std::move(value));
 }
 
 std::vector<std::string> CardFileNames(const std::string &imageName)

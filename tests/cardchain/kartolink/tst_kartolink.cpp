@@ -136,7 +136,9 @@ struct Scoring
     }
     // Kartolink.ini, SeidSet.ini, the current-event file and the analyser's output in test.txt.
     // Unless in test mode, the analyser is a script that copies test.txt to its output path.
-    void bridgeFiles(const QByteArray &output, int watchCount = 5, bool testMode = false)
+    // folderEnd: what the install folder ends in.
+    void bridgeFiles(const QByteArray &output, int watchCount = 5, bool testMode = false,
+                     const QByteArray &folderEnd = "/")
     {
         QByteArray analyser;
         if (!testMode) {
@@ -147,8 +149,8 @@ struct Scoring
             analyser = "analyser.sh";
         }
         env.writeFile("Kartolink.ini",
-                      "[bike]\r\ninstall_folder=" + env.home().toUtf8() +
-                          "/\r\nini_filename=MenuFeTR.ini\r\nappication_name=Pk98Project\r\n"
+                      "[bike]\r\ninstall_folder=" + env.home().toUtf8() + folderEnd +
+                          "\r\nini_filename=MenuFeTR.ini\r\nappication_name=Pk98Project\r\n"
                           "[app]\r\nbike_watch_count=" +
                           QByteArray::number(watchCount) +
                           "\r\nbike_watch_sleep=0\r\n[analyzer]\r\napplication_name=" + analyser +
@@ -210,6 +212,8 @@ private slots:
     void programOnAClassTwoCard();
     void serialPortBoxOfAStartingScoringProgram();
     void secondCopyAndMissingScoringWindow();
+    void installFolderWithoutSeparator();
+    void historyFileNotFound();
 };
 
 void TstKartolink::entersACardThroughTheWindowsControls()
@@ -568,6 +572,31 @@ void TstKartolink::secondCopyAndMissingScoringWindow()
     QCOMPARE(
         runBridge({t.env.file("x.jpg")}),
         QStringList({"Not Found |Ozrアプリケーション[Vek98トライアル]が見つかりませんでした"}));
+}
+
+// An install folder written without its closing separator: the separator is added, the files
+// are found and the card goes in.
+void TstKartolink::installFolderWithoutSeparator()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"), 5, false, "");
+    const QStringList boxes = runBridge({t.env.writeFile("scan/card.jpg", "jpeg bytes")});
+    QCOMPARE(boxes, QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 12"));
+    QCOMPARE(t.rowText(2), QStringLiteral("0101010101"));
+}
+
+// A history file that cannot be opened is told with the path the bridge tried, and the bridge
+// ends.
+void TstKartolink::historyFileNotFound()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"));
+    QVERIFY(QFile::remove(t.env.file("MenuFeTR.ini")));
+    const QStringList boxes = runBridge({t.env.writeFile("scan/card.jpg", "jpeg bytes")});
+    QCOMPARE(boxes, QStringList({"not found|.iniﾌｧｲﾙが開けませんでした。\\n" +
+                                 t.env.file("MenuFeTR.ini")}));
+    QVERIFY(runFolders(t.env.file("Data")).isEmpty());
 }
 
 QTEST_MAIN(TstKartolink)
