@@ -104,10 +104,10 @@ cv::Mat smoothedPlane(const cv::Mat &colour, const cv::Size &size, int channel, 
     return smoothed;
 }
 
-// A channel made ready for the search: smoothed, and the derivatives of its edge pass.
+// A channel made ready for the search: smoothed.
 struct Channel
 {
-    cv::Mat plane, dx, dy;
+    cv::Mat plane;
 };
 
 // The squares among the outlines of a two-level image.
@@ -129,7 +129,11 @@ std::vector<Square> squaresOf(const cv::Mat &gray)
 std::vector<Square> edgeSquares(const Channel &c)
 {
     cv::Mat edges;
-    cv::Canny(c.dx, c.dy, edges, 0, 50);
+    {
+        cv::Mat dx, dy;
+        sobelGradient(c.plane, dx, dy);
+        cv::Canny(dx, dy, edges, 0, 50);
+    }
     cv::dilate(edges, edges, cv::Mat());
     return squaresOf(edges);
 }
@@ -144,11 +148,11 @@ std::vector<Square> levelSquares(const cv::Mat &plane, int level)
 
 } // namespace
 
-// The jobs of a search, in the order they are started: the channels of the image, then those of
-// the turned image (smoothed and derived), then the image's passes, then the turned image's.
-// Within each image the slower edge passes come first. A pass waits for its channel, which was
-// started before it. The background threads take the side work before any job; the caller,
-// helping while it waits, takes only jobs.
+// The jobs of a search: first the image's (its channels smoothed, then its passes), then the
+// turned image's in the same order. Within each image the slower edge passes come first. A pass
+// waits for its channel, which was started before it. The turned image's jobs wait until its
+// squares are wanted, and are skipped once they are dropped. The background threads take the
+// side work before any job; the caller, helping while it waits, takes only jobs.
 struct SquareSearch::State
 {
     static constexpr int kMakeReady = -1;
@@ -157,6 +161,8 @@ struct SquareSearch::State
         int index;  // the channel: channel k belongs to image k / channels
         int level;  // kMakeReady, 0 for the edge pass, 1..10 for a level pass
     };
+    // Whether the turned image's squares are wanted.
+    enum Turned { kUndecided, kWanted, kDropped };
 
     State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side)
         : colour(image), size(image.cols & -2, image.rows & -2),
@@ -164,7 +170,8 @@ struct SquareSearch::State
           sideWork(std::move(side))
     {
         if (size.width < 2 || size.height < 2) {
-            firstTurnedPass = static_cast<int>(jobs.size());
+            firstTurnedJob = static_cast<int>(jobs.size());
+            nextTurned = firstTurnedJob;
             return;
         }
         const int planes = ways * channels;
@@ -172,11 +179,11 @@ struct SquareSearch::State
         ready = std::make_unique<std::atomic<int>[]>(at(planes));
         found.resize(at(planes * kLevels));
         passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
-        for (int k = 0; k < planes; ++k)
-            jobs.push_back({k, kMakeReady});
         for (int way = 0; way < ways; ++way) {
             if (way == 1)
-                firstTurnedPass = static_cast<int>(jobs.size());
+                firstTurnedJob = static_cast<int>(jobs.size());
+            for (int c = 0; c < channels; ++c)
+                jobs.push_back({way * channels + c, kMakeReady});
             for (int c = 0; c < channels; ++c)
                 jobs.push_back({way * channels + c, 0});
             for (int c = 0; c < channels; ++c)
@@ -184,27 +191,52 @@ struct SquareSearch::State
                     jobs.push_back({way * channels + c, level});
         }
         if (ways == 1)
-            firstTurnedPass = static_cast<int>(jobs.size());
+            firstTurnedJob = static_cast<int>(jobs.size());
+        nextTurned = firstTurnedJob;
     }
 
     static std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-    // Takes jobs in order until none is left.
+    // Takes the image's jobs in order until none is left, then the turned image's once they
+    // are wanted.
     void work()
     {
         for (std::size_t i = nextSide++; i < sideWork.size(); i = nextSide++)
             sideWork[i]();
-        for (int i = next++; i < static_cast<int>(jobs.size()); i = next++)
+        takeUpright();
+        if (nextTurned < static_cast<int>(jobs.size())) {
+            turned.wait(kUndecided);
+            takeTurned();
+        }
+    }
+
+    void takeUpright()
+    {
+        for (int i = next++; i < firstTurnedJob; i = next++)
             run(i);
     }
 
-    // Takes jobs in order until the flag is set, leaving the turned image's passes to the
-    // background.
+    void takeTurned()
+    {
+        if (turned != kWanted)
+            return;
+        for (int i = nextTurned++; i < static_cast<int>(jobs.size()); i = nextTurned++)
+            run(i);
+    }
+
+    // Takes the image's jobs in order until the flag is set.
     void helpWithUpright(const std::atomic<int> &until)
     {
-        for (int i = next; i < firstTurnedPass && until == 0; i = next)
+        for (int i = next; i < firstTurnedJob && until == 0; i = next)
             if (next.compare_exchange_weak(i, i + 1))
                 run(i);
+    }
+
+    void want()
+    {
+        int expected = kUndecided;
+        if (turned.compare_exchange_strong(expected, kWanted))
+            turned.notify_all();
     }
 
     void run(int i)
@@ -212,12 +244,11 @@ struct SquareSearch::State
         const Job job = jobs[at(i)];
         const int way = job.index / channels;
         // A channel is always made ready, since a pass started before the drop may wait on it.
-        if (way == 1 && dropped && job.level != kMakeReady)
+        if (way == 1 && turned == kDropped && job.level != kMakeReady)
             return;
         if (job.level == kMakeReady) {
-            Channel &ch = prepared[at(job.index)];
-            ch.plane = smoothedPlane(colour, size, job.index % channels, way == 1);
-            sobelGradient(ch.plane, ch.dx, ch.dy);
+            prepared[at(job.index)].plane =
+                smoothedPlane(colour, size, job.index % channels, way == 1);
             ready[at(job.index)] = 1;
             ready[at(job.index)].notify_all();
             return;
@@ -225,6 +256,8 @@ struct SquareSearch::State
         ready[at(job.index)].wait(0);
         const Channel &ch = prepared[at(job.index)];
         const int slot = job.index * kLevels + job.level;
+        if (way == 1)
+            ++turnedSearched;
         found[at(slot)] = job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
         passDone[at(slot)] = 1;
         passDone[at(slot)].notify_all();
@@ -237,8 +270,10 @@ struct SquareSearch::State
         const std::size_t slot = at(way * channels * kLevels + index);
         if (way == 0)
             helpWithUpright(passDone[slot]);
+        else
+            want();
         passDone[slot].wait(0);
-        if (way == 1 && dropped)
+        if (way == 1 && turned == kDropped)
             return nullptr;
         return &found[slot];
     }
@@ -249,14 +284,16 @@ struct SquareSearch::State
     const int ways;
     const std::vector<std::function<void()>> sideWork;
     std::vector<Job> jobs;
-    int firstTurnedPass = 0;
+    int firstTurnedJob = 0;
     std::vector<Channel> prepared;
     std::unique_ptr<std::atomic<int>[]> ready;
     std::unique_ptr<std::atomic<int>[]> passDone;
     std::vector<std::vector<Square>> found;
     std::atomic<int> next{0};
+    std::atomic<int> nextTurned{0};
     std::atomic<std::size_t> nextSide{0};
-    std::atomic<bool> dropped{false};
+    std::atomic<int> turned{kUndecided};
+    std::atomic<int> turnedSearched{0};
 };
 
 SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
@@ -280,6 +317,9 @@ SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
 
 SquareSearch::~SquareSearch()
 {
+    // Turned squares nobody asked for are not searched.
+    if (state_->turned == State::kUndecided)
+        dropTurned();
     if (runner_.joinable())
         runner_.join();
 }
@@ -291,7 +331,7 @@ std::vector<Square> SquareSearch::upright()
 
 std::vector<Square> SquareSearch::turned()
 {
-    CV_Assert(state_->ways == 2 && !state_->dropped);
+    CV_Assert(state_->ways == 2 && state_->turned != State::kDropped);
     return joined(1);
 }
 
@@ -313,20 +353,36 @@ const std::vector<Square> *SquareSearch::pass(int way, int index)
 
 void SquareSearch::help()
 {
-    State &s = *state_;
-    for (int i = s.next++; i < static_cast<int>(s.jobs.size()); i = s.next++)
-        s.run(i);
+    state_->takeUpright();
+    state_->takeTurned();
+}
+
+void SquareSearch::wantTurned()
+{
+    state_->want();
+}
+
+bool SquareSearch::turnedDecided()
+{
+    state_->turned.wait(State::kUndecided);
+    return state_->turned == State::kWanted;
+}
+
+int SquareSearch::turnedPassesSearched() const
+{
+    return state_->turnedSearched;
 }
 
 bool SquareSearch::turnedDropped() const
 {
-    return state_->dropped;
+    return state_->turned == State::kDropped;
 }
 
 void SquareSearch::dropTurned()
 {
     State &s = *state_;
-    s.dropped = true;
+    s.turned = State::kDropped;
+    s.turned.notify_all();
     // Whoever waits for a turned pass is woken: it will not come.
     if (s.ways == 2 && s.passDone)
         for (int i = 0; i < s.channels * kLevels; ++i) {
@@ -446,9 +502,11 @@ SquareChoice chooseFrame(ChosenFrames &chosen, const Square &sq, const FrameSize
 
 namespace {
 
-// Classifies the squares piece by piece: piece(i) is the i-th piece, null after the last.
-template <typename Pieces>
-void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece)
+// Classifies the squares piece by piece: piece(i) is the i-th piece, null after the last;
+// afterPiece() is called once each piece is classified.
+template <typename Pieces, typename AfterPiece>
+void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece,
+                    const AfterPiece &afterPiece)
 {
     int count = 0;
     for (int i = 0;; ++i) {
@@ -463,6 +521,7 @@ void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece)
                 ctx.trace.line(frameLine(choice.kind, choice.frame, firstSide(sq), secondSide(sq)));
         }
         count += static_cast<int>(squares->size());
+        afterPiece();
     }
     ctx.trace.out(Trace::format("total count:%d", count));
 }
@@ -471,19 +530,34 @@ void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece)
 
 void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square> &squares)
 {
-    classifyPieces(ctx, marked,
-                   [&squares](int i) { return i == 0 ? &squares : nullptr; });
+    classifyPieces(
+        ctx, marked, [&squares](int i) { return i == 0 ? &squares : nullptr; }, [] {});
 }
+
+namespace {
+
+// Whether the first C frame's corner lies within REVERSE_D of the B frame's, both chosen.
+bool cornersMeet(const ChosenFrames &chosen, const ScanParams &params)
+{
+    const int r = params.REVERSE_D;
+    const cv::Point &b = chosen.b.p0, &c = chosen.c[0].p0;
+    return b.x - r < c.x && c.x < b.x + r && b.y - r < c.y && c.y < b.y + r;
+}
+
+} // namespace
 
 int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
 {
     if (!chosen.hasB() || !chosen.hasAllC())
         return kNotRead;
-    const int r = params.REVERSE_D;
-    const cv::Point &b = chosen.b.p0, &c = chosen.c[0].p0;
-    if (pass == 1 && b.x - r < c.x && c.x < b.x + r && b.y - r < c.y && c.y < b.y + r)
+    if (pass == 1 && cornersMeet(chosen, params))
         return kReversed;
     return kRead;
+}
+
+bool looksTurned(const ChosenFrames &chosen, const ScanParams &params)
+{
+    return chosen.hasB() && chosen.cMeasure[0] != 0 && cornersMeet(chosen, params);
 }
 
 CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
@@ -564,12 +638,24 @@ int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture pic
 {
     return analysePass(
         ctx,
-        [&search, way](PassContext &c, cv::Mat &marked) {
-            classifyPieces(c, marked, [&search, way](int i) { return search.pass(way, i); });
+        [&search, way, pass](PassContext &c, cv::Mat &marked) {
+            // Pass 1 over the image wants the turned squares as soon as the card looks turned,
+            // so they are searched while the rest of its squares are classified.
+            const bool first = way == 0 && pass == 1;
+            classifyPieces(
+                c, marked, [&search, way](int i) { return search.pass(way, i); },
+                [&] {
+                    if (first && looksTurned(c.frames, c.params))
+                        search.wantTurned();
+                });
         },
         [&search, way, pass](int outcome) {
-            if (way == 0 && pass == 1 && outcome != kReversed)
-                search.dropTurned();
+            if (way == 0 && pass == 1) {
+                if (outcome == kReversed)
+                    search.wantTurned();
+                else
+                    search.dropTurned();
+            }
             return way == 0 || !search.turnedDropped();
         },
         std::move(picture), resultLines, pass);

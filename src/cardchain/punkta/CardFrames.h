@@ -91,9 +91,10 @@ std::vector<Square> FindSquares(const cv::Mat &colour);
 
 // The square search of an image and, when asked, of the image turned by turnHalf, running on
 // OpenCV's threads in the background from construction. The image's own passes are started
-// first, so its squares come about as soon as from a search of the image alone; the turned
-// image's passes take the threads left over, and those not yet started are skipped once the
-// turned squares are known not to be needed.
+// first, so its squares come about as soon as from a search of the image alone. The turned
+// image's passes wait until its squares are wanted (wantTurned, or a call that waits for them),
+// then take the threads the image's search leaves; those not yet started are skipped once the
+// turned squares are dropped, and a search destroyed undecided never starts them.
 class SquareSearch
 {
 public:
@@ -115,12 +116,20 @@ public:
     // passes, the passes taken in the order FindSquares joins them; waits for the pass. Null
     // past the last pass, and for the turned image once it is dropped.
     const std::vector<Square> *pass(int way, int index);
-    // Lends the calling thread to the search until every job is taken.
+    // Lends the calling thread to the search until every job is taken (the turned image's only
+    // when they are wanted).
     void help();
+    // The turned squares are likely to be needed: their passes start on the threads the image's
+    // own search leaves.
+    void wantTurned();
     // The turned squares will not be needed: passes not yet started are skipped, and whoever
     // waits for one is told there is none.
     void dropTurned();
+    // Waits until the turned squares are wanted (true) or dropped (false).
+    bool turnedDecided();
     bool turnedDropped() const;
+    // How many of the turned image's passes have been searched so far.
+    int turnedPassesSearched() const;
 
 private:
     std::vector<Square> joined(int way);
@@ -169,6 +178,9 @@ void ClassifySquares(PassContext &ctx, cv::Mat &marked, const std::vector<Square
 // How a pass ends with the frames chosen: kNotRead without a B frame or a C frame in each band,
 // kReversed when in pass 1 the first C frame sits on the B frame's corner, kRead otherwise.
 int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass);
+// Whether the frames chosen so far put the first C frame on the B frame's corner: the card
+// likely lies turned, though later squares may still change either frame.
+bool looksTurned(const ChosenFrames &chosen, const ScanParams &params);
 
 // What a pass reads of the colour image besides its squares: the image made grey, smoothed
 // (5 x 5 Gaussian) and cut at THRESHOLD_VALUE, and the mean of each channel.
@@ -185,9 +197,10 @@ int AnalyseCard(PassContext &ctx, const std::vector<Square> &squares, const cv::
                 std::vector<std::string> &resultLines, int pass);
 // The same over the squares of a search, with the picture made ahead (the pass marks its
 // binarised image): way 0 the image, 1 the turned image, the squares classified pass by pass as
-// the search finds them. Pass 1 over the image drops the search's turned half as soon as it is
-// known the card does not lie turned; a pass over the turned image stops when its half is
-// dropped, and what it found and told is then of no use.
+// the search finds them. Pass 1 over the image wants the search's turned half as soon as the
+// frames chosen so far look turned, and drops it as soon as it is known the card does not lie
+// turned; a pass over the turned image stops when its half is dropped, and what it found and
+// told is then of no use.
 int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture picture,
                 std::vector<std::string> &resultLines, int pass);
 

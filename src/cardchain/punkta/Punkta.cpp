@@ -122,14 +122,9 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::packaged_task<void()> preparePicture([&] { picture = prepareCard(image, params); });
     std::future<void> preparing = preparePicture.get_future();
     // Whether the card lies turned is known only when its squares are classified: the turned
-    // image is searched on the threads the image's own search leaves over, and binarised
-    // meanwhile.
-    CardPicture turnedPicture;
-    std::packaged_task<void()> prepareTurned(
-        [&] { turnedPicture = prepareCard(turnHalf(image), params); });
-    std::future<void> preparingTurned = prepareTurned.get_future();
-    SquareSearch search(
-        image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }, [&] { prepareTurned(); }});
+    // image is searched once pass 1 finds the card likely to lie turned, on the threads the
+    // image's own search leaves over.
+    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }});
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();
@@ -166,13 +161,12 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     if (view) {
         if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
             frames.reset();
-            preparingTurned.get();
-            AnalyseCard(ctx, search, 1, std::move(turnedPicture), resultLines, 2);
+            AnalyseCard(ctx, search, 1, prepareCard(turnHalf(image), params), resultLines, 2);
         }
     } else {
-        // Pass 2 runs beside pass 1 and tells into its own buffers, which follow what pass 1
-        // told when pass 1 finds the card turned; otherwise pass 1 drops the turned search and
-        // pass 2 stops. A pass that finds the card turned paints no cells, so pass 2 starts
+        // Pass 2 runs beside pass 1 once pass 1 finds the card likely to lie turned, and tells
+        // into its own buffers, which follow what pass 1 told when pass 1 finds the card turned;
+        // otherwise pass 1 drops the turned search and pass 2 stops or never starts. A pass that finds the card turned paints no cells, so pass 2 starts
         // from the repaint colours pass 1 starts from.
         std::ostringstream secondLog, secondOut;
         Trace secondTrace(&secondLog, &secondOut);
@@ -181,8 +175,9 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
         std::vector<std::string> secondLines;
         Beside<void> secondPass([&] {
-            preparingTurned.get();
-            AnalyseCard(second, search, 1, std::move(turnedPicture), secondLines, 2);
+            if (search.turnedDecided())
+                AnalyseCard(second, search, 1, prepareCard(turnHalf(image), params),
+                            secondLines, 2);
         });
         const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
         if (first == kReversed)

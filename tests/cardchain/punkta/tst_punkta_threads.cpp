@@ -94,6 +94,8 @@ private slots:
     void bothWaysAsTwoSearches();
     void sideWorkAndDrop();
     void passesAsTheSearchGoes();
+    void turnedSearchOnlyWhenWanted_data();
+    void turnedSearchOnlyWhenWanted();
     void debugWindowsSeeBothPasses();
     void edgePassAsOpenCv_data();
     void edgePassAsOpenCv();
@@ -352,6 +354,62 @@ void TestPunktaThreads::passesAsTheSearchGoes()
             QCOMPARE(stepwise.log.str(), whole.log.str());
             QCOMPARE(stepwise.out.str(), whole.out.str());
         }
+    }
+}
+
+void TestPunktaThreads::turnedSearchOnlyWhenWanted_data()
+{
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<bool>("allPointFrames");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("upright") << false << true << int(punkta::kRead);
+    QTest::newRow("turned") << true << true << int(punkta::kReversed);
+    QTest::newRow("point frame missing") << false << false << int(punkta::kNotRead);
+}
+
+void TestPunktaThreads::turnedSearchOnlyWhenWanted()
+{
+    // The turned image is searched only when pass 1 finds the card turned or likely so: a card
+    // read or not read in pass 1 costs no turned pass, on one thread or several, and a search
+    // nobody asks for its turned half ends without searching it.
+    QFETCH(bool, turned);
+    QFETCH(bool, allPointFrames);
+    QFETCH(int, outcome);
+    const ThreadCount restore;
+    cardimage::CardDrawing drawing;
+    drawing.grid = cardimage::makeGrid(4, 3, "1 6 14 21", "3,2 8,4 12,1 19,5 22,3");
+    drawing.turned = turned;
+    if (!allPointFrames)
+        drawing.pointFrames = {true, false, true, true};
+    const cv::Mat card = cardimage::drawCard(drawing);
+    const punkta::ScanParams params;
+    const punkta::FrameSizes sizes = punkta::SetFrameScale(235);
+    for (int threads : {1, 8}) {
+        cv::setNumThreads(threads);
+        punkta::ChosenFrames frames;
+        punkta::RepaintColour repaint;
+        std::ostringstream log, out;
+        punkta::Trace trace(&log, &out);
+        punkta::PassContext ctx{params, sizes, frames, repaint, trace, nullptr};
+        std::vector<std::string> lines;
+        punkta::SquareSearch search(card, true);
+        const int first =
+            punkta::AnalyseCard(ctx, search, 0, punkta::prepareCard(card, params), lines, 1);
+        QCOMPARE(first, outcome);
+        if (first == punkta::kReversed) {
+            frames.reset();
+            const cv::Mat other = punkta::turnHalf(card);
+            QCOMPARE(punkta::AnalyseCard(ctx, search, 1, punkta::prepareCard(other, params),
+                                         lines, 2),
+                     int(punkta::kRead));
+            QCOMPARE(search.turnedPassesSearched(), 33);
+        } else {
+            QVERIFY(search.turnedDropped());
+            QCOMPARE(search.turnedPassesSearched(), 0);
+        }
+        punkta::SquareSearch unasked(card, true);
+        QVERIFY(!unasked.upright().empty());
+        QCOMPARE(unasked.turnedPassesSearched(), 0);
     }
 }
 
