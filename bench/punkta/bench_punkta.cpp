@@ -1,34 +1,43 @@
-// bench_punkta [RUNS]: the card-image analyser on a generated 200 dpi card (upright, and turned
-// so that it needs its second pass), each figure beside its floor measured in the same run:
-//  - Punkta as a process, per card, against a process that links only OpenCV core and image
-//    processing and decodes the same image (bound: 2 times);
-//  - the analysis in one process against decoding the image alone (bound: 15 times).
-// Prints the medians and their ratios.
+// bench_punkta [RUNS] [--against PUNKTA]...: the card-image analyser on a generated 200 dpi card,
+// upright (JPEG) and turned by 180 degrees (PNG, so that it needs its second pass).
 //
-// Then the analyser's own routine against the library routine it stands for, in the same run,
-// beside the whole analysis time: the derivatives of the edge pass (sobelGradient against two
-// cv::Sobel calls), per analysis: six channels (three of the card, three of the turned card),
-// timed one call at a time on one thread as the search runs them. A routine of our own is worth
-// keeping only where it saves a tenth of the analysis or more.
+// Whole processes, from start to exit, as a user runs the program: every program below is
+// started RUNS times per card (15 unless given), by turns (one run of each, then the next round
+// in another order), so that the machine's load falls alike on all of them. Each figure is the
+// median of the wall time, of the CPU time (user and system, all threads) and of the system
+// time alone:
+//  - the floor: a process that links only OpenCV core and image processing and decodes the same
+//    image (bound: Punkta within 2 times its wall time);
+//  - Punkta;
+//  - Punkta with the library's routine in place of each routine of its own (the derivatives of
+//    the edge pass: cv::Sobel twice instead of one sweep), run as the analyser runs it, its
+//    passes side by side; ours is kept only where it saves a twentieth of the process's CPU
+//    time or more, over both cards;
+//  - Punkta with OpenCV on one thread (OPENCV_FOR_THREADS_NUM=1): what the passes side by side
+//    cost and gain;
+//  - each PUNKTA given with --against (another build of the analyser, e.g. an older commit's),
+//    and Punkta's wall and CPU time against it.
+// The machine's load is printed before and after; on a shared machine compare the ratios.
+//
+// Then the analysis in one process against decoding the image alone (bound: 15 times).
 #include "CardImage.h"
-#include "cardchain/punkta/EdgeGradient.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
-
-#include <opencv2/core/utility.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +47,16 @@ namespace {
 
 constexpr double kProcessBound = 2.0;
 constexpr double kAnalysisBound = 15.0;
+// The share of the process's CPU time a routine of our own must save to be kept.
+constexpr double kKeepShare = 0.05;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 double medianMs(int runs, const std::function<void()> &work)
 {
@@ -48,28 +67,88 @@ double medianMs(int runs, const std::function<void()> &work)
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
-// Runs a program to its end with its output thrown away; its exit code, or -1.
-int runProcess(const std::vector<std::string> &args)
+double ms(const timeval &t)
 {
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+// A program to start: its path, and settings added to the environment.
+struct Program
+{
+    std::string label;
+    std::string path;
+    std::vector<std::string> env;
+};
+
+// The times of the runs of one program on one card.
+struct Times
+{
+    std::vector<double> wall, cpu, sys;
+    int failures = 0;
+};
+
+// Runs the program on the image to its end with its output thrown away, and adds its wall,
+// CPU and system time; a run that cannot start or ends with a code other than 0 counts as
+// failed.
+void runOnce(const Program &program, const std::string &image, Times &times)
+{
+    std::vector<std::string> envText;
+    for (char **e = environ; *e; ++e)
+        envText.emplace_back(*e);
+    envText.insert(envText.end(), program.env.begin(), program.env.end());
+    std::vector<char *> envp;
+    for (std::string &e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program.path, arg = image;
+    char *argv[] = {path.data(), arg.data(), nullptr};
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    rusage usage{};
+    const bool ended = started == 0 && wait4(pid, &status, 0, &usage) == pid;
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++times.failures;
+        return;
+    }
+    times.wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    times.cpu.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
+    times.sys.push_back(ms(usage.ru_stime));
+}
+
+// Every program run on the image, round by round, each round starting one program further on.
+std::vector<Times> byTurns(int runs, const std::vector<Program> &programs,
+                           const std::string &image)
+{
+    std::vector<Times> times(programs.size());
+    for (int round = 0; round < runs; ++round)
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            const std::size_t p = (k + static_cast<std::size_t>(round)) % programs.size();
+            runOnce(programs[p], image, times[p]);
+        }
+    return times;
+}
+
+std::string load()
+{
+    double avg[3] = {0, 0, 0};
+    if (getloadavg(avg, 3) != 3)
+        return "unknown";
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f (1, 5, 15 min) on %ld cores", avg[0], avg[1],
+                  avg[2], sysconf(_SC_NPROCESSORS_ONLN));
+    return text;
 }
 
 const char *verdict(double ratio, double bound)
@@ -77,68 +156,38 @@ const char *verdict(double ratio, double bound)
     return ratio <= bound ? "within" : "OVER";
 }
 
-// The channels the square search works on: each colour channel of the card, and of the card
-// turned by 180 degrees, taken down to half size and back up.
-std::vector<cv::Mat> searchPlanes(const cv::Mat &colour)
-{
-    std::vector<cv::Mat> planes;
-    const cv::Rect even(0, 0, colour.cols & -2, colour.rows & -2);
-    for (const cv::Mat &image : {colour, punkta::turnHalf(colour)})
-        for (int c = 0; c < 3; ++c) {
-            cv::Mat plane, small, smoothed;
-            cv::extractChannel(image(even), plane, c);
-            cv::pyrDown(plane, small, cv::Size(even.width / 2, even.height / 2));
-            cv::pyrUp(small, smoothed, even.size());
-            planes.push_back(smoothed);
-        }
-    return planes;
-}
-
-struct Pair
-{
-    double ours = 0, library = 0;
-};
-
-// Our routine and the library's on every plane, one call at a time on one thread as the search
-// runs them (OpenCV's own threads off): the median time of all planes together, each way.
-Pair derivativeTimes(int runs, const std::vector<cv::Mat> &planes)
-{
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(1);
-    cv::Mat a, b;
-    Pair p;
-    p.ours = medianMs(runs, [&] {
-        for (const cv::Mat &plane : planes)
-            punkta::sobelGradient(plane, a, b);
-    });
-    p.library = medianMs(runs, [&] {
-        for (const cv::Mat &plane : planes) {
-            cv::Sobel(plane, a, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
-            cv::Sobel(plane, b, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
-        }
-    });
-    cv::setNumThreads(threads);
-    return p;
-}
-
-void printPair(const char *what, const Pair &p, double analysis)
-{
-    const double saved = p.library - p.ours;
-    std::printf("  %-34s ours %8.2f ms   library %8.2f ms   saved %7.2f ms = %5.1f %% of the "
-                "analysis: %s\n",
-                what, p.ours, p.library, saved, 100.0 * saved / analysis,
-                saved >= analysis / 10 ? "keep ours" : "library will do");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    int runs = 15;
+    std::vector<Program> programs = {
+        {"floor (decode only)", PUNKTA_FLOOR_PROGRAM, {}},
+        {"Punkta", PUNKTA_PROGRAM, {}},
+        {"Punkta, library derivatives", PUNKTA_LIBRARY_PROGRAM, {}},
+        {"Punkta, OpenCV on one thread", PUNKTA_PROGRAM, {"OPENCV_FOR_THREADS_NUM=1"}},
+    };
+    constexpr std::size_t kFloor = 0, kOurs = 1, kLibrary = 2, kFirstOther = 4;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc) {
+            const std::string path = argv[++i];
+            if (::access(path.c_str(), X_OK) != 0) {
+                std::fprintf(stderr, "bench_punkta: %s is not a program\n", path.c_str());
+                return 2;
+            }
+            programs.push_back({path, path, {}});
+        } else if (std::atoi(argv[i]) > 0) {
+            runs = std::atoi(argv[i]);
+        } else {
+            std::fprintf(stderr, "usage: bench_punkta [RUNS] [--against PUNKTA]...\n");
+            return 2;
+        }
+    }
+
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("bench_punkta_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // No parameter.ini in the current folder nor the program folder: built-in settings.
+    // No parameter.ini in the current folder: built-in settings.
     fs::current_path(dir);
     setenv("TRIAL_HOME", dir.c_str(), 1);
 
@@ -146,7 +195,7 @@ int main(int argc, char *argv[])
     drawing.grid = cardimage::makeGrid(3, 2, "2 5 13 20", "3,1 4,2 9,5 14,3 22,5");
     const std::string upright = (dir / "card.jpg").string();
     drawing.turned = true;
-    const std::string turned = (dir / "turned.jpg").string();
+    const std::string turned = (dir / "turned.png").string();
     if (!cardimage::writeImage(upright,
                                cardimage::drawCard(cardimage::CardDrawing{drawing.grid})) ||
         !cardimage::writeImage(turned, cardimage::drawCard(drawing))) {
@@ -154,21 +203,53 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("card: %d x %d pixels (200 dpi), JPEG, %d runs each, median\n",
-                cardimage::drawBlank().cols, cardimage::drawBlank().rows, runs);
-    const std::string folder = dir.string();
+    std::printf("card: %d x %d pixels (200 dpi); %d fresh processes of each program per card, "
+                "started by turns; medians\nload before: %s\n",
+                cardimage::drawBlank().cols, cardimage::drawBlank().rows, runs, load().c_str());
     int failures = 0;
-    double uprightAnalysis = 0;
+    double ourCpu = 0, libraryCpu = 0, ourWall = 0, libraryWall = 0;
     for (const std::string &image : {upright, turned}) {
-        const char *name = image == upright ? "upright" : "turned";
-        const double floorProcess = medianMs(runs, [&] {
-            if (runProcess({PUNKTA_FLOOR_PROGRAM, image}) != 0)
-                ++failures;
-        });
-        const double punktaProcess = medianMs(runs, [&] {
-            if (runProcess({PUNKTA_PROGRAM, image}) != 0)
-                ++failures;
-        });
+        const std::vector<Times> times = byTurns(runs, programs, image);
+        const double floorWall = median(times[kFloor].wall);
+        const double floorCpu = median(times[kFloor].cpu);
+        const double ours = median(times[kOurs].wall), oursCpu = median(times[kOurs].cpu);
+        std::printf("\n%s card (%s)\n%-34s %9s %9s %9s %11s %10s\n",
+                    image == upright ? "upright" : "turned",
+                    image == upright ? "JPEG" : "PNG, read in the second pass", "", "wall ms",
+                    "CPU ms", "sys ms", "wall/floor", "CPU/floor");
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const Times &t = times[p];
+            failures += t.failures;
+            const double wall = median(t.wall), cpu = median(t.cpu);
+            std::printf("%-34s %9.2f %9.2f %9.2f", programs[p].label.substr(0, 34).c_str(), wall,
+                        cpu, median(t.sys));
+            if (p != kFloor)
+                std::printf(" %11.2f %10.2f", wall / floorWall, cpu / floorCpu);
+            if (p == kOurs)
+                std::printf("   bound %.0f: %s", kProcessBound,
+                            verdict(wall / floorWall, kProcessBound));
+            if (p >= kFirstOther)
+                std::printf("   Punkta against it: wall %.2f, CPU %.2f: %s", ours / wall,
+                            oursCpu / cpu,
+                            ours <= wall && oursCpu <= cpu ? "not slower" : "SLOWER");
+            if (t.failures)
+                std::printf("   (%d runs failed)", t.failures);
+            std::printf("\n");
+        }
+        ourCpu += oursCpu;
+        ourWall += ours;
+        libraryCpu += median(times[kLibrary].cpu);
+        libraryWall += median(times[kLibrary].wall);
+    }
+    const double saved = libraryCpu - ourCpu;
+    std::printf("\nedge derivatives, both cards: ours saves %.2f ms CPU (%.1f %% of the process's) "
+                "and %.2f ms wall against cv::Sobel: %s\n",
+                saved, 100.0 * saved / ourCpu, libraryWall - ourWall,
+                saved >= kKeepShare * ourCpu ? "keep ours" : "the library will do");
+    std::printf("load after: %s\n\n", load().c_str());
+
+    const std::string folder = dir.string();
+    for (const std::string &image : {upright, turned}) {
         const double decode = medianMs(runs, [&] {
             if (punkta::readImageFile(image, nullptr).empty())
                 ++failures;
@@ -178,38 +259,12 @@ int main(int argc, char *argv[])
             if (punkta::runPunkta({"Punkta", image}, folder, trace) != 0)
                 ++failures;
         });
-        if (image == upright)
-            uprightAnalysis = analyse;
-        const double processRatio = punktaProcess / floorProcess;
-        const double analysisRatio = analyse / decode;
-        std::printf(
-            "%-8s process: Punkta %8.2f ms   floor %8.2f ms   ratio %5.2f (bound %.0f) %s\n", name,
-            punktaProcess, floorProcess, processRatio, kProcessBound,
-            verdict(processRatio, kProcessBound));
+        const double ratio = analyse / decode;
         std::printf(
             "%-8s in process: analysis %8.2f ms   decode %8.2f ms   ratio %5.1f (bound %.0f) %s\n",
-            name, analyse, decode, analysisRatio, kAnalysisBound,
-            verdict(analysisRatio, kAnalysisBound));
+            image == upright ? "upright" : "turned", analyse, decode, ratio, kAnalysisBound,
+            verdict(ratio, kAnalysisBound));
     }
-
-    // Our routines against the library's, beside the analysis of the upright card: as the
-    // program runs it, and on one thread (the whole work of an analysis, which the routines'
-    // times, taken on one thread, are part of).
-    const int threads = cv::getNumThreads();
-    cv::setNumThreads(1);
-    const double oneThread = medianMs(runs, [&] {
-        std::ostringstream trace;
-        if (punkta::runPunkta({"Punkta", upright}, folder, trace) != 0)
-            ++failures;
-    });
-    cv::setNumThreads(threads);
-    std::printf(
-        "routines of our own against the library's, per analysis of the upright card\n"
-        "(analysis %.2f ms on %d threads, %.2f ms on one; a tenth of the latter %.2f ms):\n",
-        uprightAnalysis, threads, oneThread, oneThread / 10);
-    uprightAnalysis = oneThread;
-    const std::vector<cv::Mat> planes = searchPlanes(punkta::readImageFile(upright, nullptr));
-    printPair("edge derivatives (6 channels)", derivativeTimes(runs, planes), uprightAnalysis);
 
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);
