@@ -151,6 +151,13 @@ std::string load()
     return text;
 }
 
+// The label cut to the width of its column, keeping its end (a path's last folders).
+std::string column(const std::string &label)
+{
+    constexpr std::size_t kWidth = 34;
+    return label.size() <= kWidth ? label : "..." + label.substr(label.size() - (kWidth - 3));
+}
+
 const char *verdict(double ratio, double bound)
 {
     return ratio <= bound ? "within" : "OVER";
@@ -221,7 +228,7 @@ int main(int argc, char *argv[])
             const Times &t = times[p];
             failures += t.failures;
             const double wall = median(t.wall), cpu = median(t.cpu);
-            std::printf("%-34s %9.2f %9.2f %9.2f", programs[p].label.substr(0, 34).c_str(), wall,
+            std::printf("%-34s %9.2f %9.2f %9.2f", column(programs[p].label).c_str(), wall,
                         cpu, median(t.sys));
             if (p != kFloor)
                 std::printf(" %11.2f %10.2f", wall / floorWall, cpu / floorCpu);
