@@ -164,10 +164,11 @@ struct SquareSearch::State
     // Whether the turned image's squares are wanted.
     enum Turned { kUndecided, kWanted, kDropped };
 
-    State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side)
+    State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side,
+          std::function<void()> whenWanted)
         : colour(image), size(image.cols & -2, image.rows & -2),
           channels(std::min(image.channels(), 3)), ways(turnedToo ? 2 : 1),
-          sideWork(std::move(side))
+          sideWork(std::move(side)), whenTurnedWanted(std::move(whenWanted))
     {
         if (size.width < 2 || size.height < 2) {
             firstTurnedJob = static_cast<int>(jobs.size());
@@ -235,8 +236,11 @@ struct SquareSearch::State
     void want()
     {
         int expected = kUndecided;
-        if (turned.compare_exchange_strong(expected, kWanted))
-            turned.notify_all();
+        if (!turned.compare_exchange_strong(expected, kWanted))
+            return;
+        turned.notify_all();
+        if (whenTurnedWanted)
+            whenTurnedWanted();
     }
 
     void run(int i)
@@ -283,6 +287,7 @@ struct SquareSearch::State
     const int channels;
     const int ways;
     const std::vector<std::function<void()>> sideWork;
+    const std::function<void()> whenTurnedWanted;
     std::vector<Job> jobs;
     int firstTurnedJob = 0;
     std::vector<Channel> prepared;
@@ -297,8 +302,10 @@ struct SquareSearch::State
 };
 
 SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
-                           std::vector<std::function<void()>> sideWork)
-    : state_(std::make_unique<State>(colour, turnedToo, std::move(sideWork)))
+                           std::vector<std::function<void()>> sideWork,
+                           std::function<void()> whenTurnedWanted)
+    : state_(std::make_unique<State>(colour, turnedToo, std::move(sideWork),
+                                     std::move(whenTurnedWanted)))
 {
     // One thread fewer than OpenCV uses: the caller helps with the image's own passes, and
     // goes on with its squares while the turned image's are searched.
@@ -360,12 +367,6 @@ void SquareSearch::help()
 void SquareSearch::wantTurned()
 {
     state_->want();
-}
-
-bool SquareSearch::turnedDecided()
-{
-    state_->turned.wait(State::kUndecided);
-    return state_->turned == State::kWanted;
 }
 
 int SquareSearch::turnedPassesSearched() const

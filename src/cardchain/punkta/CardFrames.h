@@ -99,9 +99,11 @@ class SquareSearch
 {
 public:
     // The side work is started first, on the same threads; it must not throw. OpenCV calls in it
-    // run on its own thread while the search runs.
+    // run on its own thread while the search runs. whenTurnedWanted is called once, on the
+    // thread that first wants the turned squares, as their passes are let start.
     SquareSearch(const cv::Mat &colour, bool turnedToo,
-                 std::vector<std::function<void()>> sideWork = {});
+                 std::vector<std::function<void()>> sideWork = {},
+                 std::function<void()> whenTurnedWanted = {});
     // Waits for the passes under way.
     ~SquareSearch();
     SquareSearch(const SquareSearch &) = delete;
@@ -125,8 +127,6 @@ public:
     // The turned squares will not be needed: passes not yet started are skipped, and whoever
     // waits for one is told there is none.
     void dropTurned();
-    // Waits until the turned squares are wanted (true) or dropped (false).
-    bool turnedDecided();
     bool turnedDropped() const;
     // How many of the turned image's passes have been searched so far.
     int turnedPassesSearched() const;

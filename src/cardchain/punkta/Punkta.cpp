@@ -7,7 +7,9 @@
 #include "platform/safesave.h"
 #include "platform/sjis.h"
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -123,8 +125,13 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::future<void> preparing = preparePicture.get_future();
     // Whether the card lies turned is known only when its squares are classified: the turned
     // image is searched once pass 1 finds the card likely to lie turned, on the threads the
-    // image's own search leaves over.
-    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }});
+    // image's own search leaves over, and pass 2 is started then (startSecond, below).
+    std::function<void()> startSecond;
+    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }},
+                        [&] {
+                            if (startSecond)
+                                startSecond();
+                        });
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();
@@ -164,25 +171,30 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
             AnalyseCard(ctx, search, 1, prepareCard(turnHalf(image), params), resultLines, 2);
         }
     } else {
-        // Pass 2 runs beside pass 1 once pass 1 finds the card likely to lie turned, and tells
-        // into its own buffers, which follow what pass 1 told when pass 1 finds the card turned;
-        // otherwise pass 1 drops the turned search and pass 2 stops or never starts. A pass that finds the card turned paints no cells, so pass 2 starts
-        // from the repaint colours pass 1 starts from.
+        // Pass 2 runs beside pass 1 from the moment pass 1 finds the card likely to lie turned,
+        // and tells into its own buffers, which follow what pass 1 told when pass 1 finds the
+        // card turned; otherwise pass 1 drops the turned search and pass 2 stops, or never
+        // starts. A pass that finds the card turned paints no cells, so pass 2 starts from the
+        // repaint colours pass 1 starts from.
         std::ostringstream secondLog, secondOut;
         Trace secondTrace(&secondLog, &secondOut);
         ChosenFrames secondFrames;
         RepaintColour secondRepaint = repaint;
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
         std::vector<std::string> secondLines;
-        Beside<void> secondPass([&] {
-            if (search.turnedDecided())
-                AnalyseCard(second, search, 1, prepareCard(turnHalf(image), params),
-                            secondLines, 2);
-        });
+        std::optional<Beside<void>> secondPass;
+        startSecond = [&] {
+            secondPass.emplace([&] {
+                AnalyseCard(second, search, 1, prepareCard(turnHalf(image), params), secondLines,
+                            2);
+            });
+        };
         const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
+        startSecond = nullptr;
         if (first == kReversed)
             search.help(); // the turned image's passes are what pass 2 waits for
-        secondPass.get();
+        if (secondPass)
+            secondPass->get();
         if (!emptied())
             return -1;
         out << held.str();
