@@ -303,23 +303,16 @@ struct SquareSearch::State
 
 SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
                            std::vector<std::function<void()>> sideWork,
-                           std::function<void()> whenTurnedWanted)
+                           std::function<void()> whenTurnedWanted, int threads)
     : state_(std::make_unique<State>(colour, turnedToo, std::move(sideWork),
                                      std::move(whenTurnedWanted)))
 {
-    // One thread fewer than OpenCV uses: the caller helps with the image's own passes, and
-    // goes on with its squares while the turned image's are searched.
-    const int workers = std::max(1, cv::getNumThreads() - 1);
+    // One thread fewer than asked for: the caller helps with the image's own passes, and goes
+    // on with its squares while the turned image's are searched.
+    const int workers = std::max(1, (threads > 0 ? threads : cv::getNumThreads()) - 1);
     if (!state_->jobs.empty() || !state_->sideWork.empty())
-        runner_ = std::thread([this, workers] {
-            cv::parallel_for_(
-                cv::Range(0, workers),
-                [this](const cv::Range &range) {
-                    for (int i = range.start; i < range.end; ++i)
-                        state_->work();
-                },
-                workers);
-        });
+        for (int i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { state_->work(); });
 }
 
 SquareSearch::~SquareSearch()
@@ -327,8 +320,8 @@ SquareSearch::~SquareSearch()
     // Turned squares nobody asked for are not searched.
     if (state_->turned == State::kUndecided)
         dropTurned();
-    if (runner_.joinable())
-        runner_.join();
+    for (std::thread &worker : workers_)
+        worker.join();
 }
 
 std::vector<Square> SquareSearch::upright()

@@ -90,7 +90,7 @@ FrameSizes SetFrameScale(int w);
 std::vector<Square> FindSquares(const cv::Mat &colour);
 
 // The square search of an image and, when asked, of the image turned by turnHalf, running on
-// OpenCV's threads in the background from construction. The image's own passes are started
+// threads of its own in the background from construction. The image's own passes are started
 // first, so its squares come about as soon as from a search of the image alone. The turned
 // image's passes wait until its squares are wanted (wantTurned, or a call that waits for them),
 // then take the threads the image's search leaves; those not yet started are skipped once the
@@ -98,12 +98,13 @@ std::vector<Square> FindSquares(const cv::Mat &colour);
 class SquareSearch
 {
 public:
-    // The side work is started first, on the same threads; it must not throw. OpenCV calls in it
-    // run on its own thread while the search runs. whenTurnedWanted is called once, on the
-    // thread that first wants the turned squares, as their passes are let start.
+    // The search runs on threads threads (with the caller's help; 0: as many as OpenCV would
+    // use). The side work is started first, on the same threads; it must not throw.
+    // whenTurnedWanted is called once, on the thread that first wants the turned squares, as
+    // their passes are let start.
     SquareSearch(const cv::Mat &colour, bool turnedToo,
                  std::vector<std::function<void()>> sideWork = {},
-                 std::function<void()> whenTurnedWanted = {});
+                 std::function<void()> whenTurnedWanted = {}, int threads = 0);
     // Waits for the passes under way.
     ~SquareSearch();
     SquareSearch(const SquareSearch &) = delete;
@@ -136,7 +137,7 @@ private:
 
     struct State;
     std::unique_ptr<State> state_;
-    std::thread runner_;
+    std::vector<std::thread> workers_;
 };
 
 // The test a polygon approximated from an outline must pass to count as a square: four

@@ -7,6 +7,8 @@
 #include "platform/safesave.h"
 #include "platform/sjis.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <functional>
 #include <future>
 #include <optional>
@@ -15,6 +17,24 @@
 
 namespace punkta {
 namespace {
+
+// OpenCV's routines run on the thread that calls them while it lives, and its thread count is
+// restored after: the analysis runs its own work side by side, and the library's threads
+// beside it would only compete with it.
+class LibraryOnCallingThread
+{
+public:
+    LibraryOnCallingThread() : threads_(cv::getNumThreads()) { cv::setNumThreads(1); }
+    ~LibraryOnCallingThread() { cv::setNumThreads(threads_); }
+    LibraryOnCallingThread(const LibraryOnCallingThread &) = delete;
+    LibraryOnCallingThread &operator=(const LibraryOnCallingThread &) = delete;
+
+    // OpenCV's thread count before.
+    int threads() const { return threads_; }
+
+private:
+    const int threads_;
+};
 
 // Work run on a thread of its own. Its result is ready as soon as the work is done, without
 // waiting for the thread to end; however the caller leaves, the work is waited for before the
@@ -126,12 +146,16 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     // Whether the card lies turned is known only when its squares are classified: the turned
     // image is searched once pass 1 finds the card likely to lie turned, on the threads the
     // image's own search leaves over, and pass 2 is started then (startSecond, below).
+    // The search's threads are as many as OpenCV's would be.
+    const LibraryOnCallingThread libraryOnCallingThread;
     std::function<void()> startSecond;
-    SquareSearch search(image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }},
-                        [&] {
-                            if (startSecond)
-                                startSecond();
-                        });
+    SquareSearch search(
+        image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }},
+        [&] {
+            if (startSecond)
+                startSecond();
+        },
+        libraryOnCallingThread.threads());
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();

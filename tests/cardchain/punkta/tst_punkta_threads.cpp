@@ -31,6 +31,7 @@ struct RunFiles
 {
     int exitCode = -100;
     QByteArray result, log, trace;
+    int threadsAfter = 0; // OpenCV's thread count once the run is over
 };
 
 // Restores OpenCV's thread count when a test ends, however it ends.
@@ -58,6 +59,7 @@ private:
         r.result = readBytes(image + ".out.txt");
         r.log = readBytes(image + ".out.log");
         r.trace = QByteArray::fromStdString(trace.str());
+        r.threadsAfter = cv::getNumThreads();
         QFile::remove(image + ".out.txt");
         QFile::remove(image + ".out.log");
         return r;
@@ -130,6 +132,8 @@ void TestPunktaThreads::sameBytesOnOneThreadAndSeveral()
         QCOMPARE(several.result, one.result);
         QCOMPARE(several.log, one.log);
         QCOMPARE(several.trace, one.trace);
+        // The run keeps OpenCV's routines on their calling threads only while it lasts.
+        QCOMPARE(several.threadsAfter, threads);
     }
 }
 
