@@ -13,8 +13,8 @@
 //    the edge pass: cv::Sobel twice instead of one sweep), run as the analyser runs it, its
 //    passes side by side; ours is kept only where it saves a twentieth of the process's CPU
 //    time or more, over both cards;
-//  - Punkta with OpenCV on one thread (OPENCV_FOR_THREADS_NUM=1): what the passes side by side
-//    cost and gain;
+//  - Punkta searching on one thread beside the caller (OPENCV_FOR_THREADS_NUM=1, which the
+//    search takes its thread count from): what the passes side by side cost and gain;
 //  - each PUNKTA given with --against (another build of the analyser, e.g. an older commit's),
 //    and Punkta's wall and CPU time against it.
 // The machine's load is printed before and after; on a shared machine compare the ratios.
@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
         {"floor (decode only)", PUNKTA_FLOOR_PROGRAM, {}},
         {"Punkta", PUNKTA_PROGRAM, {}},
         {"Punkta, library derivatives", PUNKTA_LIBRARY_PROGRAM, {}},
-        {"Punkta, OpenCV on one thread", PUNKTA_PROGRAM, {"OPENCV_FOR_THREADS_NUM=1"}},
+        {"Punkta, one search thread", PUNKTA_PROGRAM, {"OPENCV_FOR_THREADS_NUM=1"}},
     };
     constexpr std::size_t kFloor = 0, kOurs = 1, kLibrary = 2, kFirstOther = 4;
     for (int i = 1; i < argc; ++i) {
