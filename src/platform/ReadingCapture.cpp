@@ -24,9 +24,25 @@ bool isReadingText(const QString &text)
 
 namespace {
 
-// A preedit the input method shows while composing a reading: kana, with the apostrophes some
-// input methods put after a syllabic n.
-bool isComposedReading(QString text)
+// A Latin letter as a romaji input method shows it while it waits for the rest of a syllable,
+// half- or full-width.
+bool isLatinLetter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xFF41 && c <= 0xFF5A) ||
+           (c >= 0xFF21 && c <= 0xFF3A);
+}
+
+bool isLatinOnly(const QString &text)
+{
+    for (QChar ch : text)
+        if (!isLatinLetter(ch))
+            return false;
+    return true;
+}
+
+// Kana, with the apostrophes some input methods put after a syllabic n.
+bool isKanaShown(QString text)
 {
     text.remove(QLatin1Char('\''));
     return isReadingText(text);
@@ -48,24 +64,82 @@ QString handedOnForm(QString reading)
 
 } // namespace
 
+QString compositionReading(const QString &text)
+{
+    qsizetype kanaEnd = text.size();
+    while (kanaEnd > 0 && isLatinLetter(text.at(kanaEnd - 1)))
+        --kanaEnd;
+    const QString kana = text.left(kanaEnd);
+    if (!isKanaShown(kana))
+        return {};
+    const QString pending = text.mid(kanaEnd);
+    if (pending == QStringLiteral("n") || pending == QStringLiteral("\uFF4E"))
+        return kana + QStringLiteral("ん");
+    return kana;
+}
+
 bool ReadingCapture::observe(const QInputMethodEvent *event)
 {
     const QString preedit = event->preeditString();
-    const QString commit = event->commitString();
-    if (isComposedReading(preedit))
-        composing_ = preedit;
-    if (commit.isEmpty())
-        return false;
-    if (!composing_.isEmpty())
+    const QString text = event->commitString();
+    bool ready = false;
+    if (!segments_.isEmpty()) {
+        // The rest of a composition whose first segments were committed by the last event: the
+        // committed segments' reading is what the rest's reading leaves of the composition's.
+        QString reading = segments_;
+        const QString rest = text.isEmpty() ? compositionReading(preedit) : QString();
+        if (!rest.isEmpty() && reading.size() > rest.size() && reading.endsWith(rest))
+            reading.chop(rest.size());
+        segments_.clear();
+        result_ = handedOnForm(reading);
+        ready = true;
+        if (!text.isEmpty()) {
+            // The rest committed at once: the reading of both commits was handed on together.
+            shown_.clear();
+            composing_.clear();
+            compose(preedit);
+            return true;
+        }
+    }
+    if (!text.isEmpty()) {
+        commit(text);
+        ready = segments_.isEmpty();
+    }
+    compose(preedit);
+    return ready;
+}
+
+void ReadingCapture::commit(const QString &text)
+{
+    if (isReadingText(text))
+        result_ = handedOnForm(text);
+    else if (!composing_.isEmpty() && shown_.size() > text.size() && shown_.startsWith(text))
+        segments_ = composing_; // the first segments: the rest is still being composed
+    else if (!composing_.isEmpty())
         result_ = handedOnForm(composing_);
-    else if (isReadingText(commit))
-        result_ = handedOnForm(commit);
-    else if (isBlank(commit))
+    else if (isBlank(text))
         result_ = QStringLiteral(" ");
     else
         result_.clear();
+    shown_.clear();
     composing_.clear();
-    return true;
+}
+
+void ReadingCapture::compose(const QString &text)
+{
+    if (text.isEmpty()) {
+        // No composition, or one that ended without a commit: nothing of it is a reading.
+        shown_.clear();
+        composing_.clear();
+        return;
+    }
+    shown_ = text;
+    const QString reading = compositionReading(text);
+    if (!reading.isEmpty())
+        composing_ = reading;
+    else if (isLatinOnly(text))
+        composing_.clear();
+    // Else the composition shows the converted text: its reading stays the one typed.
 }
 
 } // namespace platform

@@ -97,6 +97,8 @@ private slots:
     void readingHandedOnAsHalfWidthKana_data();
     void readingHandedOnAsHalfWidthKana();
     void readingCutAtBytes();
+    void readingOfRomajiConversions_data();
+    void readingOfRomajiConversions();
     void editTrackingAndColours();
 };
 
@@ -589,22 +591,33 @@ void TestVekMan::readingCapture()
     // A blank in the name leaves two blanks in the reading.
     testsupport::typeText(name, QStringLiteral("　"));
     QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  "));
-    // The same reading converted twice in a row goes in both times.
+    // The same reading converted twice in a row goes in once; another one in between lets it
+    // through again.
     testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
     testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
     QCOMPARE(name->text(), QStringLiteral("山田　太太"));
-    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀﾀ"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀ"));
+    testsupport::commitText(name, QStringLiteral("一"), QStringLiteral("いち"));
+    testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀｲﾁﾀ"));
     // A composition ending in a text that is no reading leaves the reading alone.
     QInputMethodEvent pre(QStringLiteral("abc"), {});
     QCoreApplication::sendEvent(name, &pre);
     QInputMethodEvent done;
     done.setCommitString(QStringLiteral("ABC"));
     QCoreApplication::sendEvent(name, &done);
-    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀﾀ"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀｲﾁﾀ"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
-    // Emptying the name empties the reading.
+    // A Latin "n" composed alone is no reading, not ん.
+    testsupport::sendIme(name, testsupport::imeSteps(QStringLiteral("n =n _")));
+    QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ  ﾀｲﾁﾀ"));
+    // Emptying the name empties the reading; the name typed again brings its reading again,
+    // although the last one captured was the same.
+    testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
     name->clear();
     QVERIFY(reading->text().isEmpty());
+    testsupport::commitText(name, QStringLiteral("太"), QStringLiteral("た"));
+    QCOMPARE(reading->text(), QStringLiteral("ﾀ"));
 }
 
 // Compositions typed into the name as an input method delivers them (a preedit of the reading,
@@ -684,6 +697,41 @@ void TestVekMan::readingCutAtBytes()
     reading->setText(QStringLiteral("あいうえおかきくけこ"));
     testsupport::typeText(name, QStringLiteral("x"));
     QCOMPARE(reading->text(), QStringLiteral("あいうえおかき"));
+}
+
+// The reading of names typed through a romaji input method, with the events it sends key by key
+// (the composition after each key, the converted text, the commit, the composition closed), as
+// the card shows it and as the record registered with F1 keeps it.
+void TestVekMan::readingOfRomajiConversions_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    for (const testsupport::ImeConversion &c : testsupport::romajiConversions())
+        QTest::newRow(c.tag) << c.steps << c.text << c.reading;
+}
+
+void TestVekMan::readingOfRomajiConversions()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    entryfixture::WindowTest t;
+    fomVekMan &w = t.w;
+    QVERIFY(entryfixture::startShown(w));
+    QLineEdit *nameField = w.card->txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
+    nameField->setFocus();
+    testsupport::sendIme(nameField, testsupport::imeSteps(steps));
+    QCOMPARE(nameField->text(), name);
+    QCOMPARE(reading->text(), expected);
+    QTest::keyClick(nameField, Qt::Key_F1);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    common::RiderRecord r;
+    QVERIFY(common::readRider(t.env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
+    QCOMPARE(r.RiderName.trimmed(), name);
+    QCOMPARE(r.NameReading.trimmed(), expected);
+    QCOMPARE(t.rec.count(), 0);
 }
 
 void TestVekMan::editTrackingAndColours()

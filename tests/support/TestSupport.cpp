@@ -162,13 +162,79 @@ void typeText(QWidget *w, const QString &text)
 
 void commitText(QWidget *w, const QString &text, const QString &preedit)
 {
-    if (!preedit.isEmpty()) {
-        QInputMethodEvent pre(preedit, {});
-        QCoreApplication::sendEvent(w, &pre);
+    QStringList steps;
+    if (!preedit.isEmpty())
+        steps << preedit;
+    sendIme(w, steps << QLatin1Char('=') + text);
+}
+
+QStringList imeSteps(const QString &script)
+{
+    QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &step : steps)
+        if (step == QStringLiteral("_"))
+            step.clear();
+    return steps;
+}
+
+QList<ImeConversion> romajiConversions()
+{
+    const QString yamada = QStringLiteral("y や やm やま やまd やまだ ");
+    const QString hasegawa = QStringLiteral("h は はs はせ はせg はせが はせがw はせがわ はせがわk "
+                                            "はせがわけ はせがわけn はせがわけんt はせがわけんた "
+                                            "はせがわけんたr はせがわけんたろ はせがわけんたろう "
+                                            "長谷川健太郎 =長谷川 けんたろう 健太郎 ");
+    return {
+        // ken Space Enter: the "n" still pending when the composition is converted.
+        {"ken converted", QStringLiteral("k け けn 件 =件 _"), QStringLiteral("件"),
+         QStringLiteral("ｹﾝ")},
+        {"kenn converted", QStringLiteral("k け けn けん 件 =件 _"), QStringLiteral("件"),
+         QStringLiteral("ｹﾝ")},
+        {"yamadajun converted",
+         yamada + QStringLiteral("やまだj やまだじゅ やまだじゅn 山田潤 =山田潤 _"),
+         QStringLiteral("山田潤"), QStringLiteral("ﾔﾏﾀﾞｼﾞｭﾝ")},
+        {"ijuuin converted",
+         QStringLiteral("い いj いじゅ いじゅう いじゅうい いじゅういn 伊集院 =伊集院 _"),
+         QStringLiteral("伊集院"), QStringLiteral("ｲｼﾞｭｳｲﾝ")},
+        // kyouko Space Space Enter: small kana, the second candidate.
+        {"kyouko converted", QStringLiteral("k ky きょ きょう きょうk きょうこ 強固 京子 =京子 _"),
+         QStringLiteral("京子"), QStringLiteral("ｷｮｳｺ")},
+        // ken Enter: the input method commits the kana, turning the "n" into ん.
+        {"ken committed as kana", QStringLiteral("k け けn =けん _"), QStringLiteral("けん"),
+         QStringLiteral("ｹﾝ")},
+        // yamadak Enter: a pending letter other than "n" is no part of the reading.
+        {"pending k committed", yamada + QStringLiteral("やまだk =やまだk _"),
+         QStringLiteral("やまだk"), QStringLiteral("ﾔﾏﾀﾞ")},
+        // yamada Escape 1 Enter; yamada emptied by Backspace, 1 Enter.
+        {"cancelled, then a digit", yamada + QStringLiteral("_ １ =１ _"), QStringLiteral("１"),
+         QString()},
+        {"emptied, then a digit", yamada + QStringLiteral("やま や _ １ =１ _"),
+         QStringLiteral("１"), QString()},
+        // yamada Space Enter, twice.
+        {"same reading twice",
+         yamada + QStringLiteral("山田 =山田 _ ") + yamada + QStringLiteral("山田 =山田 _"),
+         QStringLiteral("山田山田"), QStringLiteral("ﾔﾏﾀﾞ")},
+        // Space, Shift+Down (the first segment committed, the rest shown again and converted),
+        // Enter; or the rest cancelled with Escape twice.
+        {"first segment, then the rest", hasegawa + QStringLiteral("=健太郎 _"),
+         QStringLiteral("長谷川健太郎"), QStringLiteral("ﾊｾｶﾞﾜｹﾝﾀﾛｳ")},
+        {"first segment, rest cancelled", hasegawa + QStringLiteral("けんたろう _"),
+         QStringLiteral("長谷川"), QStringLiteral("ﾊｾｶﾞﾜ")},
+    };
+}
+
+void sendIme(QWidget *w, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1Char('='))) {
+            QInputMethodEvent ev;
+            ev.setCommitString(step.mid(1));
+            QCoreApplication::sendEvent(w, &ev);
+        } else {
+            QInputMethodEvent ev(step, {});
+            QCoreApplication::sendEvent(w, &ev);
+        }
     }
-    QInputMethodEvent ev;
-    ev.setCommitString(text);
-    QCoreApplication::sendEvent(w, &ev);
 }
 
 QWidget *clickInWindow(QWidget *window, const QPoint &at)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -81,8 +82,31 @@ private:
 // Sends text to the widget one character at a time as key events (works for Japanese text,
 // which QTest::keyClicks cannot send).
 void typeText(QWidget *w, const QString &text);
-// Commits text through an input-method event, as an input method does.
+// Commits text through an input-method event, as an input method does (after showing preedit as
+// its composition, when given).
 void commitText(QWidget *w, const QString &text, const QString &preedit = QString());
+// Sends what an input method sends while text is typed through it, one input-method event per
+// step: a step is the composition the input method shows after a key ("k", "け", "けn", then the
+// converted "件"), "" when the composition ends without a commit (cancelled, emptied by
+// Backspace, or closed after a commit), or "=text" when it commits text.
+void sendIme(QWidget *w, const QStringList &steps);
+// A text typed through a romaji input method: the events it sends key by key (sendIme steps,
+// written as for imeSteps: the composition after each key, the converted text, the commit, the
+// composition closed), the text the field then holds, and the reading the input method gives for
+// it as the input context hands it on (half-width katakana), each conversion's reading once.
+struct ImeConversion
+{
+    const char *tag;
+    QString steps;
+    QString text;
+    QString reading;
+};
+// Names typed with final ん, small kana, a cancelled or emptied composition, the same reading
+// twice, and a first segment committed alone, as ibus with Anthy sends them.
+QList<ImeConversion> romajiConversions();
+// The steps of sendIme written as one text, separated by blanks, "_" standing for "" ("k け けn
+// 件 =件 _": ken converted and committed).
+QStringList imeSteps(const QString &script);
 
 // Clicks the left button at a point of a shown window (window coordinates) on whatever widget
 // the window has there, as the operator's click lands; returns that widget (null when none).

@@ -182,18 +182,22 @@ void KanaTextBox::keyReleaseEvent(QKeyEvent *e)
 
 void KanaTextBox::inputMethodEvent(QInputMethodEvent *e)
 {
-    if (!owner_->capture_.observe(e)) {
+    const bool newReading = owner_->capture_.observe(e);
+    const QString commit = e->commitString();
+    // The key the input method processed for a commit, or for a new reading, reaches the box
+    // first: the reading is captured then.
+    if (newReading || !commit.isEmpty()) {
+        short code = platform::kKeyProcess;
+        short shift = 0;
+        owner_->text1KeyDown(code, shift);
+    }
+    if (commit.isEmpty()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
-    // A commit: the input method's key reaches the box first (the reading is captured then),
-    // then each committed character arrives as a typed key.
-    short code = platform::kKeyProcess;
-    short shift = 0;
-    owner_->text1KeyDown(code, shift);
+    // Then each committed character arrives as a typed key.
     QInputMethodEvent end;
     QLineEdit::inputMethodEvent(&end);
-    const QString commit = e->commitString();
     for (qsizetype i = 0; i < commit.size(); ++i) {
         const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
         const QString ch = commit.mid(i, n);
@@ -299,8 +303,13 @@ void usTextKana::text1KeyPress(std::int16_t &KeyAscii)
 
 void usTextKana::Text1_Change()
 {
-    if (Text1->text().isEmpty() && kanaControl_)
-        writeNamed(kanaControl_.data(), "Text", QString());
+    if (Text1->text().isEmpty()) {
+        if (kanaControl_)
+            writeNamed(kanaControl_.data(), "Text", QString());
+        // The kana control starts again too: the next reading is handed on whatever the last
+        // one was.
+        lastReading_.clear();
+    }
     changed("Text");
     emit Change();
 }

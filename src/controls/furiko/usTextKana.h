@@ -128,7 +128,7 @@ public:
 
     // --- inside the control (hosts use the members above; tests look inside) ---
     KanaTextBox *Text1 = nullptr;
-    // The reading handed on last.
+    // The reading handed on last; forgotten when the box becomes empty.
     const QString &lastReading() const { return lastReading_; }
     // Captures the result reading the input context holds and hands it to the kana control.
     void CaptureImeReading();

@@ -272,11 +272,13 @@ void CardKeyboard::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
 void CardKeyboard::CaptureImeReading()
 {
     const QString reading = nameReading_.resultReading();
-    nameReading_.takeResult();
     if (reading == QStringLiteral(" "))
         return;
+    // txtDummy changes only with a new reading: the same reading converted twice in a row goes
+    // in once.
+    if (reading == card.txtDummy->text())
+        return;
     card.txtDummy->setText(reading);
-    // Every conversion's reading goes in, also the same reading twice in a row.
     txtDummy_Change();
 }
 
@@ -335,10 +337,12 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         return false;
     const QString preedit = ie->preeditString();
     const QString commit = ie->commitString();
-    if (index == field::RiderName)
-        nameReading_.observe(ie);
-    if (commit.isEmpty())
+    const bool newReading = index == field::RiderName && nameReading_.observe(ie);
+    if (commit.isEmpty()) {
+        if (newReading)
+            CaptureImeReading();
         return false;
+    }
     QLineEdit *edit = card.field(index);
     // Close the composition, then type the committed characters one by one.
     imeBusy_ = true;
@@ -362,7 +366,7 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         QCoreApplication::sendEvent(edit, &pre);
     }
     imeBusy_ = false;
-    if (index == field::RiderName)
+    if (newReading)
         CaptureImeReading();
     return true;
 }

@@ -412,10 +412,14 @@ void EntryCard::markEdited(QWidget *w)
 void EntryCard::txtRiderDt_Change(int Index)
 {
     if (Index == field::RiderName) {
-        if (txtRiderDt[field::RiderName]->text().isEmpty())
+        if (txtRiderDt[field::RiderName]->text().isEmpty()) {
+            // The reading goes with the name, and the last reading captured with it: the next
+            // name typed starts a reading of its own, whatever it is converted from.
             txtRiderDt[field::Reading]->clear();
-        else
+            txtDummy->clear();
+        } else {
             trimReading();
+        }
     }
     if (ChangeArmed != 0) {
         ChangeArmed = 0;
@@ -532,6 +536,8 @@ void EntryCard::loadLicenceClasses(const QStringList &classes)
 
 void EntryCard::showRecord(const common::RiderRecord &rec)
 {
+    // A reading captured for another card is not this card's last one.
+    txtDummy->clear();
     for (const CardTextField &f : kCardTextFields)
         txtRiderDt[std::size_t(f.index)]->setText(rec.*f.field);
     cmbRiderDt[0]->setEditText(rec.Machine1);

@@ -63,6 +63,8 @@ private slots:
     void stringCutPos();
     void readingGoesToTheKanaControl();
     void readingFormsAndApostrophes();
+    void readingOfRomajiConversions_data();
+    void readingOfRomajiConversions();
     void directTransferAndBlanks();
     void byteLimitOfTypedKeys();
     void emptyBoxEmptiesTheKanaControl();
@@ -143,6 +145,31 @@ void TestFuriko::readingFormsAndApostrophes()
     h.convert(QStringLiteral("学校"), QStringLiteral("ｶﾞｯ'ｺｳ"));
     QCOMPARE(h.kana->text(), QStringLiteral("ｺﾝﾔがっこう"));
     QVERIFY(!h.kana->text().contains(QLatin1Char('\'')));
+    // A final ん still pending as "n" when the name is converted, in hiragana too.
+    testsupport::sendIme(h.box->Text1, testsupport::imeSteps(QStringLiteral("k け けn 件 =件 _")));
+    QCOMPARE(h.kana->text(), QStringLiteral("ｺﾝﾔがっこうけん"));
+}
+
+void TestFuriko::readingOfRomajiConversions_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    for (const testsupport::ImeConversion &c : testsupport::romajiConversions())
+        QTest::newRow(c.tag) << c.steps << c.text << c.reading;
+}
+
+// Names typed through a romaji input method key by key: the text the box takes and the reading
+// handed on to the kana control.
+void TestFuriko::readingOfRomajiConversions()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    Host h;
+    testsupport::sendIme(h.box->Text1, testsupport::imeSteps(steps));
+    QCOMPARE(h.box->Text(), text);
+    QCOMPARE(h.kana->text(), reading);
 }
 
 void TestFuriko::directTransferAndBlanks()
@@ -224,6 +251,9 @@ void TestFuriko::emptyBoxEmptiesTheKanaControl()
     QTest::keyClick(h.box->Text1, Qt::Key_Delete);
     QCOMPARE(h.box->Text(), QString());
     QCOMPARE(h.kana->text(), QString()); // all of it, not only the box's part
+    // The same word typed again into the empty box brings its reading again.
+    h.convert(QStringLiteral("田"), QStringLiteral("た"));
+    QCOMPARE(h.kana->text(), QStringLiteral("ﾀ"));
 }
 
 void TestFuriko::withoutKanaControl()
