@@ -577,14 +577,39 @@ void TestVekMan::disabledBibLooksDisabled()
     QCOMPARE(look(), atStart);
 }
 
-void TestVekMan::readingCapture()
+namespace {
+
+// A new card of the started window with the caret in the name field.
+struct NameTest : entryfixture::WindowTest
 {
-    entryfixture::WindowTest t;
-    fomVekMan &w = t.w;
-    QVERIFY(entryfixture::startShown(w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
-    name->setFocus();
+    bool start()
+    {
+        if (!entryfixture::startShown(w))
+            return false;
+        name->setFocus();
+        return true;
+    }
+    // Registers the card with F1 as the first rider and reads its record back.
+    bool registerCard(common::RiderRecord &r)
+    {
+        QTest::keyClick(name, Qt::Key_F1);
+        return w.registration->lastRecord() == 2 &&
+               common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r) &&
+               rec.count() == 0;
+    }
+};
+
+} // namespace
+
+void TestVekMan::readingCapture()
+{
+    NameTest t;
+    QVERIFY(t.start());
+    fomVekMan &w = t.w;
+    QLineEdit *name = t.name;
+    QLineEdit *reading = t.reading;
     testsupport::commitText(name, QStringLiteral("山田"), QStringLiteral("やまだ"));
     QCOMPARE(name->text(), QStringLiteral("山田"));
     QCOMPARE(reading->text(), QStringLiteral("ﾔﾏﾀﾞ"));
@@ -656,37 +681,28 @@ void TestVekMan::readingHandedOnAsHalfWidthKana()
     QFETCH(QStringList, typed);
     QFETCH(QStringList, preedits);
     QFETCH(QString, expected);
-    entryfixture::WindowTest t;
-    fomVekMan &w = t.w;
-    QVERIFY(entryfixture::startShown(w));
-    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
-    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
-    name->setFocus();
+    NameTest t;
+    QVERIFY(t.start());
     for (qsizetype i = 0; i < typed.size(); ++i) {
         if (preedits.at(i).isEmpty())
-            testsupport::typeText(name, typed.at(i));
+            testsupport::typeText(t.name, typed.at(i));
         else
-            testsupport::commitText(name, typed.at(i), preedits.at(i));
+            testsupport::commitText(t.name, typed.at(i), preedits.at(i));
     }
-    QCOMPARE(name->text(), typed.join(QString()));
-    QCOMPARE(reading->text(), expected);
-    QVERIFY(platform::sjis::byteLength(reading->text().toStdString()) <= 14);
-    QTest::keyClick(name, Qt::Key_F1);
-    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    QCOMPARE(t.name->text(), typed.join(QString()));
+    QCOMPARE(t.reading->text(), expected);
+    QVERIFY(platform::sjis::byteLength(t.reading->text().toStdString()) <= 14);
     common::RiderRecord r;
-    QVERIFY(common::readRider(t.env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
+    QVERIFY(t.registerCard(r));
     QCOMPARE(r.NameReading.trimmed(), expected.trimmed());
-    QCOMPARE(t.rec.count(), 0);
 }
 
 void TestVekMan::readingCutAtBytes()
 {
-    entryfixture::WindowTest t;
-    fomVekMan &w = t.w;
-    QVERIFY(entryfixture::startShown(w));
-    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
-    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
-    name->setFocus();
+    NameTest t;
+    QVERIFY(t.start());
+    QLineEdit *name = t.name;
+    QLineEdit *reading = t.reading;
     reading->setText(QStringLiteral("ｱ"));
     testsupport::commitText(name, QStringLiteral("山田太郎"),
                             QStringLiteral("やまだたろうでございます"));
@@ -704,34 +720,23 @@ void TestVekMan::readingCutAtBytes()
 // the card shows it and as the record registered with F1 keeps it.
 void TestVekMan::readingOfRomajiConversions_data()
 {
-    QTest::addColumn<QString>("steps");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("expected");
-    for (const testsupport::ImeConversion &c : testsupport::romajiConversions())
-        QTest::newRow(c.tag) << c.steps << c.text << c.reading;
+    testsupport::addRomajiConversionRows();
 }
 
 void TestVekMan::readingOfRomajiConversions()
 {
     QFETCH(QString, steps);
-    QFETCH(QString, name);
-    QFETCH(QString, expected);
-    entryfixture::WindowTest t;
-    fomVekMan &w = t.w;
-    QVERIFY(entryfixture::startShown(w));
-    QLineEdit *nameField = w.card->txtRiderDt[entry::field::RiderName];
-    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
-    nameField->setFocus();
-    testsupport::sendIme(nameField, testsupport::imeSteps(steps));
-    QCOMPARE(nameField->text(), name);
-    QCOMPARE(reading->text(), expected);
-    QTest::keyClick(nameField, Qt::Key_F1);
-    QCOMPARE(w.registration->lastRecord(), std::int16_t(2));
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    NameTest t;
+    QVERIFY(t.start());
+    testsupport::sendIme(t.name, testsupport::imeSteps(steps));
+    QCOMPARE(t.name->text(), text);
+    QCOMPARE(t.reading->text(), reading);
     common::RiderRecord r;
-    QVERIFY(common::readRider(t.env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 2, r));
-    QCOMPARE(r.RiderName.trimmed(), name);
-    QCOMPARE(r.NameReading.trimmed(), expected);
-    QCOMPARE(t.rec.count(), 0);
+    QVERIFY(t.registerCard(r));
+    QCOMPARE(r.RiderName.trimmed(), text);
+    QCOMPARE(r.NameReading.trimmed(), reading);
 }
 
 void TestVekMan::editTrackingAndColours()

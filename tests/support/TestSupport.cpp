@@ -223,6 +223,15 @@ QList<ImeConversion> romajiConversions()
     };
 }
 
+void addRomajiConversionRows()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    for (const ImeConversion &c : romajiConversions())
+        QTest::newRow(c.tag) << c.steps << c.text << c.reading;
+}
+
 void sendIme(QWidget *w, const QStringList &steps)
 {
     for (const QString &step : steps) {

@@ -104,6 +104,8 @@ struct ImeConversion
 // Names typed with final ん, small kana, a cancelled or emptied composition, the same reading
 // twice, and a first segment committed alone, as ibus with Anthy sends them.
 QList<ImeConversion> romajiConversions();
+// A data row per romajiConversions() entry, in the columns "steps", "text" and "reading".
+void addRomajiConversionRows();
 // The steps of sendIme written as one text, separated by blanks, "_" standing for "" ("k け けn
 // 件 =件 _": ken converted and committed).
 QStringList imeSteps(const QString &script);

@@ -152,11 +152,7 @@ void TestFuriko::readingFormsAndApostrophes()
 
 void TestFuriko::readingOfRomajiConversions_data()
 {
-    QTest::addColumn<QString>("steps");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("reading");
-    for (const testsupport::ImeConversion &c : testsupport::romajiConversions())
-        QTest::newRow(c.tag) << c.steps << c.text << c.reading;
+    testsupport::addRomajiConversionRows();
 }
 
 // Names typed through a romaji input method key by key: the text the box takes and the reading
