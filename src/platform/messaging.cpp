@@ -434,7 +434,7 @@ bool SetWindowTopMost(Handle target, bool topMost, int timeoutMs)
 
 bool post(Handle target, const Message &message, int timeoutMs)
 {
-    if (message.data.size() > qsizetype(kMaxData))
+    if (message.data.size() > qsizetype(kMaxData) || message.msg == kCopyData)
         return false;
     if (WindowRegistration *local = WindowRegistration::find(target)) {
         QPointer<WindowRegistration> guard(local);
@@ -448,6 +448,16 @@ bool post(Handle target, const Message &message, int timeoutMs)
 }
 
 // --- receiving ----------------------------------------------------------------------------------
+
+bool senderHungUp(int socketDescriptor)
+{
+    pollfd p{socketDescriptor, POLLRDHUP, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, 0);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLRDHUP | POLLHUP)) != 0;
+}
 
 std::optional<uid_t> peerUid(int socketDescriptor)
 {
@@ -650,6 +660,11 @@ void WindowRegistration::acceptConnections()
                 return;
             *done = true;
             m.data = buffer->mid(kFrameHeaderSize, qsizetype(length));
+            // Its sender gave up waiting (and counts it as not delivered): not handled.
+            if (m.msg == kCopyData && senderHungUp(int(s->socketDescriptor()))) {
+                s->abort();
+                return;
+            }
             QPointer<QLocalSocket> guard(s);
             const std::int64_t result = dispatch(m);
             if (!guard)

@@ -27,6 +27,9 @@ namespace platform::messaging {
 using Handle = std::int32_t; // 0 = no window
 
 inline constexpr std::uint32_t kCopyData = 0x004A;     // copy-data message
+// The answer of a window that did not take a copy-data message (it cannot deal with it now):
+// the sender keeps what it sent and may send it again. Any other answer means it was taken.
+inline constexpr std::int64_t kCopyDataNotTaken = 0x4E54414B; // "NTAK"
 inline constexpr std::uint32_t kTextDataKind = 3;      // data kind of a text message
 inline constexpr std::uint32_t kFirstRequest = 0x0400; // first value free for program requests
 inline constexpr std::uint32_t kMaxData = 4096;
@@ -94,6 +97,9 @@ std::optional<std::int64_t> send(Handle target, const Message &message,
 // Asks a window to stay above all others (or no longer); false when the window did not do it.
 bool SetWindowTopMost(Handle target, bool topMost, int timeoutMs = kSendTimeoutMs);
 // Delivers a message without waiting for its handling. False when it could not be delivered.
+// A copy-data message is never posted (false): its sender must learn whether it was taken. A
+// receiver drops a copy-data message whose sender stopped waiting before it was handled, so a
+// sender that timed out may send it again without it arriving twice.
 bool post(Handle target, const Message &message, int timeoutMs = kSendTimeoutMs);
 
 // Frame bytes of a message.
@@ -107,6 +113,8 @@ std::optional<std::int64_t> sendRawFrame(Handle target, const QByteArray &frame,
 
 // --- receiving ----------------------------------------------------------------------------------
 
+// Whether the process at the other end of a connected local socket has closed its end.
+bool senderHungUp(int socketDescriptor);
 // The uid of the process at the other end of a connected local socket.
 std::optional<uid_t> peerUid(int socketDescriptor);
 // Whether a receiver owned by selfUid accepts a connection from peerUid: only the same user.

@@ -45,6 +45,7 @@ private slots:
     void sizeLimit();
     void otherUserRefused();
     void sendTimesOutWhenNobodyAnswers();
+    void copyDataOfSenderThatGaveUpIsDropped();
 
 private:
     QString entryFile(Handle h) const { return env_->runtime() + "/windows/" + QString::number(h); }
@@ -393,6 +394,38 @@ void TestMessaging::sendTimesOutWhenNobodyAnswers()
     // No window at all: fails without waiting for its timeout (a send that waited would outlast
     // the test's own time limit).
     QCOMPARE(send(123456, copyDataText(0, "x"), 24 * 3600 * 1000), std::nullopt);
+}
+
+void TestMessaging::copyDataOfSenderThatGaveUpIsDropped()
+{
+    // The window is busy (its event loop does not run) for longer than the sender waits: the
+    // sender counts the card as not delivered and will send it again, so the window must not
+    // take it when it gets round to the connection. Other messages are still handled.
+    WindowRegistration target("Busy", "");
+    QList<Message> seen;
+    target.setHandler([&](const Message &m) {
+        seen.append(m);
+        return std::int64_t(0);
+    });
+    QCOMPARE(sendRawFrame(target.handle(), encodeFrame(copyDataText(0, "late card")), true, 200),
+             std::nullopt);
+    QCOMPARE(sendRawFrame(target.handle(), encodeFrame(Message{kFirstRequest, 7, 0, {}}), true,
+                          200),
+             std::nullopt);
+    QTest::qWait(300);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].msg, kFirstRequest);
+
+    // A sender that waits gets its copy-data message handled and the window's answer.
+    const auto answered = rawFromThread(target.handle(), encodeFrame(copyDataText(0, "card")),
+                                        30000);
+    QCOMPARE(answered, std::optional<std::int64_t>(0));
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].data, QByteArray("card", 5));
+    // A copy-data message cannot be posted.
+    QVERIFY(!post(target.handle(), copyDataText(0, "card")));
+    QTest::qWait(100);
+    QCOMPARE(seen.size(), 2);
 }
 
 QTEST_MAIN(TestMessaging)
