@@ -705,6 +705,11 @@ void fomTrComMain::Form_Unload()
     // The card-message hook goes first.
     if (d->hwnd != 0 && common::mdlResibu::HookedHwnd == platform::messaging::Handle(d->hwnd))
         common::mdlResibu::UnhookWindow();
+    // Nothing finds the window any more: a card sent from now on stays with its dispatcher,
+    // which parks it once it sees the window gone.
+    for (const qint64 h : {d->receptHwnd, d->hwnd})
+        if (auto *r = platform::messaging::WindowRegistration::find(platform::messaging::Handle(h)))
+            r->unregister();
     d->history->FileRekiSave();
     d->port->CloseCommPort();
     d->side->unloadSideWindows();

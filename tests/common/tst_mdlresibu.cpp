@@ -86,8 +86,10 @@ void TestMdlResibu::copyDataFromSecondProcessReachesReceiverAndWindow()
         return std::int64_t(99);
     });
     QStringList received;
+    std::int64_t answer = 0;
     common::mdlResibu::SetCopyDataReceiver([&](const Message &m) {
         received << QString::fromStdString(common::mdlResibu::CopyDataText(m).value_or("<kind>"));
+        return answer;
     });
     common::mdlResibu::HookedHwnd = main.handle();
     common::mdlResibu::HookWindow();
@@ -99,16 +101,30 @@ void TestMdlResibu::copyDataFromSecondProcessReachesReceiverAndWindow()
     const QString card = QString(138, '0') + "\b" + "scan001";
     const auto [code, out] = sendFromProcess(target, "0x4A", "3", card);
     QCOMPARE(code, 0);
-    QCOMPARE(out, QByteArray("99")); // the window procedure's result, unchanged
+    QCOMPARE(out, QByteArray("0")); // the receiver's answer: taken
     QCOMPARE(received, QStringList{card});
     QCOMPARE(windowSaw.size(), 1);
     QCOMPARE(windowSaw[0].msg, platform::messaging::kCopyData);
     QCOMPARE(windowSaw[0].data, card.toLatin1() + '\0');
 
+    // A receiver that cannot take the card says so to the sender; the window still sees it.
+    answer = platform::messaging::kCopyDataNotTaken;
+    const auto [code2, out2] = sendFromProcess(target, "0x4A", "3", card);
+    QCOMPARE(code2, 0);
+    QCOMPARE(out2, QByteArray::number(qint64(platform::messaging::kCopyDataNotTaken)));
+    QCOMPARE(windowSaw.size(), 2);
+
     // Another data kind reaches the receiver too (it ignores it), and the window.
+    answer = 0;
     sendFromProcess(target, "0x4A", "7", "x");
     QCOMPARE(received.last(), QStringLiteral("<kind>"));
-    QCOMPARE(windowSaw.size(), 2);
+    QCOMPARE(windowSaw.size(), 3);
+
+    // Without a receiver the window procedure answers.
+    common::mdlResibu::SetCopyDataReceiver(nullptr);
+    const auto [code3, out3] = sendFromProcess(target, "0x4A", "3", card);
+    QCOMPARE(code3, 0);
+    QCOMPARE(out3, QByteArray("99"));
 }
 
 void TestMdlResibu::otherMessagesOnlyReachTheWindow()
@@ -119,7 +135,10 @@ void TestMdlResibu::otherMessagesOnlyReachTheWindow()
         ++window;
         return std::int64_t(m.msg);
     });
-    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) {
+        ++receiver;
+        return std::int64_t(0);
+    });
     common::mdlResibu::HookedHwnd = main.handle();
     common::mdlResibu::HookWindow();
     const auto [code, out] = sendFromProcess(main.handle(), "0x0401", "0", "");
@@ -137,11 +156,14 @@ void TestMdlResibu::unhookRestoresTheWindowProcedure()
         ++window;
         return std::int64_t(5);
     });
-    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) {
+        ++receiver;
+        return std::int64_t(0);
+    });
     common::mdlResibu::HookedHwnd = main.handle();
     common::mdlResibu::HookWindow();
     const Message msg = platform::messaging::copyDataText(0, "0909");
-    QCOMPARE(platform::messaging::send(main.handle(), msg), std::optional<std::int64_t>(5));
+    QCOMPARE(platform::messaging::send(main.handle(), msg), std::optional<std::int64_t>(0));
     QCOMPARE(receiver, 1);
     common::mdlResibu::UnhookWindow();
     QVERIFY(!common::mdlResibu::IsHooked());
@@ -164,7 +186,10 @@ void TestMdlResibu::hookTwiceDoesNotLoop()
         ++window;
         return std::int64_t(1);
     });
-    common::mdlResibu::SetCopyDataReceiver([&](const Message &) { ++receiver; });
+    common::mdlResibu::SetCopyDataReceiver([&](const Message &) {
+        ++receiver;
+        return std::int64_t(0);
+    });
     common::mdlResibu::HookedHwnd = main.handle();
     common::mdlResibu::HookWindow();
     common::mdlResibu::HookWindow();

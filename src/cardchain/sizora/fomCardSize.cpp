@@ -217,6 +217,8 @@ void fomCardSize::hookCopyData()
     resibu::SetCopyDataReceiver([this](const platform::messaging::Message &message) {
         if (const auto text = resibu::CopyDataText(message))
             FileSize(QString::fromStdString(*text));
+        // Every image path is taken: the window shows it at once.
+        return std::int64_t(0);
     });
     resibu::HookWindow();
     hooked_ = true;

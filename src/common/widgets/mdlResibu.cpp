@@ -68,11 +68,13 @@ std::int64_t WindowProc(Handle hwnd, std::uint32_t uMsg, std::int64_t wParam, co
     Message m = lParam;
     m.msg = uMsg;
     m.wParam = wParam;
+    std::optional<std::int64_t> answer;
     if (uMsg == platform::messaging::kCopyData)
-        CopyDataReceive(m);
+        answer = CopyDataReceive(m);
     // A copy: the receiver may unhook the window while this message is on its way.
     const platform::messaging::Handler saved = SavedWindowProc;
-    return saved ? saved(m) : 0;
+    const std::int64_t result = saved ? saved(m) : 0;
+    return answer.value_or(result);
 }
 
 void SetCopyDataReceiver(CopyDataReceiver r)
@@ -80,10 +82,11 @@ void SetCopyDataReceiver(CopyDataReceiver r)
     receiver() = std::move(r);
 }
 
-void CopyDataReceive(const Message &lParam)
+std::optional<std::int64_t> CopyDataReceive(const Message &lParam)
 {
     if (const CopyDataReceiver r = receiver())
-        r(lParam);
+        return r(lParam);
+    return std::nullopt;
 }
 
 std::optional<std::string> CopyDataText(const Message &lParam)

@@ -35,16 +35,19 @@ void UnhookWindow();
 bool IsHooked();
 
 // The hook: a copy-data message goes to CopyDataReceive first; then every message goes to
-// SavedWindowProc, whose result is returned unchanged.
+// SavedWindowProc. A copy-data message is answered by the receiver's answer (by the window
+// procedure's when no receiver is set), every other message by the window procedure's.
 std::int64_t WindowProc(Handle hwnd, std::uint32_t uMsg, std::int64_t wParam,
                         const Message &lParam);
 
 // The program's copy-data receiver (the scoring window's card intake, the calibration window's
-// image-path intake). Without one, copy-data messages only reach the window procedure.
-using CopyDataReceiver = std::function<void(const Message &)>;
+// image-path intake). Without one, copy-data messages only reach the window procedure. It
+// answers whether it took the message: platform::messaging::kCopyDataNotTaken when it did not
+// (the sender keeps it and sends it again), anything else (0) when it did.
+using CopyDataReceiver = std::function<std::int64_t(const Message &)>;
 void SetCopyDataReceiver(CopyDataReceiver receiver);
-// Hands a copy-data message to the receiver.
-void CopyDataReceive(const Message &lParam);
+// Hands a copy-data message to the receiver and gives its answer; nullopt without a receiver.
+std::optional<std::int64_t> CopyDataReceive(const Message &lParam);
 
 // The text of a copy-data text message as the receivers read it: only data kind 3; the data is
 // copied into a zero-filled 255-byte buffer (anything beyond is not looked at), converted from

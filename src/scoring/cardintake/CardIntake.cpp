@@ -2,6 +2,7 @@
 
 #include "CardDecode.h"
 #include "CardErrPanel.h"
+#include "common/widgets/fomAnima.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace scoring {
 
@@ -87,7 +90,7 @@ CardIntake::CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids 
     }
 
     common::mdlResibu::SetCopyDataReceiver(
-        [this](const platform::messaging::Message &m) { CopyDataReceive(m); });
+        [this](const platform::messaging::Message &m) { return CopyDataReceive(m); });
 }
 
 CardIntake::~CardIntake()
@@ -105,24 +108,49 @@ bool CardIntake::cardInHand() const
     return c_.TimerSendMsg && c_.TimerSendMsg->isActive() && form_.ErrorBlinkCount == 0;
 }
 
-void CardIntake::CopyDataReceive(const platform::messaging::Message &lParam)
+std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lParam)
 {
+    constexpr std::int64_t kTaken = 0;
     const std::optional<std::string> text = common::mdlResibu::CopyDataText(lParam);
     if (!text)
-        return;
+        return kTaken; // another kind of data: ignored
     if (mdl_.OpenSideForms & kSideReadingAccuracy) {
         mdl_.LastCardData = *text;
         if (hooks.CardSeidDat)
             hooks.CardSeidDat();
-        return;
+        return kTaken;
     }
-    // While a modal dialog of the program is open the text is dropped.
-    if (!c_.window || !c_.window->isEnabled() || QApplication::activeModalWidget())
-        return;
+    // A card that cannot be dealt with now is not taken: its sender keeps it and sends it again,
+    // and nothing interrupts the operator.
+    if (!readyForCard())
+        return platform::messaging::kCopyDataNotTaken;
     if (c_.window->isMinimized())
         c_.window->showNormal();
     if (c_.txtRecept)
         c_.txtRecept->setText(QString::fromStdString(*text));
+    return kTaken;
+}
+
+bool CardIntake::readyForCard() const
+{
+    // A dialog of the program is open, or the busy window of a long operation shows.
+    if (!c_.window || !c_.window->isEnabled() || QApplication::activeModalWidget())
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+            return w->isVisible() && qobject_cast<const common::fomAnima *>(w);
+        }))
+        return false;
+    // The card taken before has not been run by the timer yet.
+    if (c_.TimerSendMsg && c_.TimerSendMsg->isActive() && form_.ErrorBlinkCount == 0)
+        return false;
+    if (mdl_.NoEventLoaded)
+        return true;
+    // The score card is not ready (a lap typed in by hand, no rider shown), or the error panel
+    // waits for the operator.
+    const bool ready = hooks.keyLockEnabled ? hooks.keyLockEnabled() : false;
+    const bool panel = hooks.errorPanelVisible ? hooks.errorPanelVisible() : false;
+    return ready && !panel;
 }
 
 void CardIntake::txtRecept_Change()

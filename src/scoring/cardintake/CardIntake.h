@@ -69,8 +69,11 @@ public:
     CardErrPanel *errPanel() const { return errPanel_; }
     void setErrPanel(CardErrPanel *panel) { errPanel_ = panel; }
 
-    // The card message receiver (behind the window hook).
-    void CopyDataReceive(const platform::messaging::Message &lParam);
+    // The card message receiver (behind the window hook). Answers whether the card was taken:
+    // platform::messaging::kCopyDataNotTaken while the window cannot deal with a card now.
+    std::int64_t CopyDataReceive(const platform::messaging::Message &lParam);
+    // Whether a card message would be taken now.
+    bool readyForCard() const;
     void txtRecept_Change();
     void TimerSendMsg_Timer();
     void MSComm1_OnComm(const std::string &record);

@@ -40,7 +40,8 @@ QString makeImage(const QString &dir, const QString &name, qint64 bytes, QSize s
     return path;
 }
 
-// Sends an image path from another process, as the dispatcher does.
+// Sends an image path from another process, as the dispatcher does; true when the window
+// answered that it took it.
 bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &path)
 {
     QProcess sender;
@@ -51,7 +52,9 @@ bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &p
     // The window answers in this process's event loop.
     for (int i = 0; i < 500 && sender.state() != QProcess::NotRunning; ++i)
         QTest::qWait(10);
-    return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
+    return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0 &&
+           sender.readAllStandardOutput().trimmed().toLongLong() !=
+               platform::messaging::kCopyDataNotTaken;
 }
 
 } // namespace
