@@ -1,27 +1,26 @@
 #include "CardMarker.h"
 
-#include "platform/processes.h"
 #include "platform/safesave.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <filesystem>
 #include <sstream>
-
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
-namespace scandock {
+namespace common {
 namespace {
+
+bool startsWith(const std::string &s, std::string_view head)
+{
+    return s.compare(0, head.size(), head) == 0;
+}
 
 bool endsWith(const std::string &s, std::string_view tail)
 {
-    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 template <typename Number> bool parse(std::string_view text, Number *out)
@@ -47,60 +46,15 @@ ProcessId processFromText(const std::string &text)
 
 } // namespace
 
-ProcessId thisProcess()
+std::string markerName(const std::string &imageName)
 {
-    return runningProcess(::getpid()).value_or(ProcessId{::getpid(), 0});
-}
-
-std::optional<ProcessId> runningProcess(long long pid)
-{
-    if (pid <= 0)
-        return std::nullopt;
-    // A zombie (or a process being taken down) runs no more.
-    const auto stat = platform::processes::readStat(pid);
-    if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->state == 'x')
-        return std::nullopt;
-    return ProcessId{pid, stat->startTicks};
-}
-
-bool isRunning(const ProcessId &process)
-{
-    const auto now = runningProcess(process.pid);
-    return now && *now == process;
-}
-
-bool endProcess(const ProcessId &process, int waitMs)
-{
-    if (process.pid <= 0)
-        return true;
-#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
-    // A handle on the process first, then the check that it is still the recorded one: the
-    // signal and the wait go to that process even if it ends and its number is reused meanwhile.
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(process.pid), 0));
-    if (fd >= 0) {
-        bool gone = true;
-        if (isRunning(process)) {
-            ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
-            pollfd p{fd, POLLIN, 0};
-            int r;
-            do
-                r = ::poll(&p, 1, waitMs);
-            while (r < 0 && errno == EINTR);
-            gone = r > 0;
-        }
-        ::close(fd);
-        return gone;
-    }
-#endif
-    if (!isRunning(process))
-        return true;
-    ::kill(static_cast<pid_t>(process.pid), SIGKILL);
-    return !isRunning(process);
+    return kMarkerPrefix + imageName + kMarkerSuffix;
 }
 
 std::string markerPath(const std::string &cardImage)
 {
-    return cardImage + kMarkerSuffix;
+    const fs::path image(cardImage);
+    return (image.parent_path() / markerName(image.filename().string())).string();
 }
 
 bool writeCardMarker(const std::string &path, const CardMarker &marker)
@@ -135,15 +89,38 @@ std::optional<CardMarker> readCardMarker(const std::string &path)
 
 std::vector<std::string> markedImages(const std::string &cardFolder)
 {
+    const std::string_view prefix(kMarkerPrefix), suffix(kMarkerSuffix);
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(cardFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (endsWith(name, kMarkerSuffix) && it->is_regular_file(ec))
-            names.push_back(name.substr(0, name.size() - std::string_view(kMarkerSuffix).size()));
+        if (name.size() > prefix.size() + suffix.size() && startsWith(name, prefix) &&
+            endsWith(name, suffix) && it->is_regular_file(ec))
+            names.push_back(
+                name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-} // namespace scandock
+std::vector<std::string> cardFileNames(const std::string &imageName)
+{
+    return {imageName, imageName + kCardResultSuffix, imageName + kCardLogSuffix};
+}
+
+std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder)
+{
+    std::set<std::string> names;
+    for (const std::string &image : markedImages(cardFolder)) {
+        const std::string marker = (fs::path(cardFolder) / markerName(image)).string();
+        const auto mark = readCardMarker(marker);
+        if (!mark || !platform::processes::isRunning(mark->owner))
+            continue;
+        names.insert(markerName(image));
+        for (const std::string &name : cardFileNames(image))
+            names.insert(name);
+    }
+    return names;
+}
+
+} // namespace common

@@ -1,33 +1,29 @@
 #pragma once
-// The mark of a card at work. While a copy of the dispatcher works on a card it keeps a small
-// file beside the card's image in the card folder, naming itself, the analyser it started and
-// where the image came from. The mark goes when the card is finished (sent, and its files moved
-// when it failed). A mark whose owner is no longer running belongs to a copy that was killed in
-// the middle of its card: the next copy reports that card and parks its files.
+// The mark of a card at work. While a copy of the card dispatcher works on a card it keeps a
+// small file in the card folder, naming itself, the analyser it started and where the image came
+// from. The mark goes when the scoring window has taken the card or its files have been parked in
+// the error folder. A mark whose owner is no longer running belongs to a copy that was killed in
+// the middle of its card: the next copy reports that card and parks its files. The scoring
+// program, emptying the card folder when it closes, leaves the files of a card whose owner runs.
+//
+// The mark of scan001.jpg is ".scan001.jpg.working": the card files are moved by names that
+// begin with the image's name, and the mark must stay where it is while the card is sent.
+#include "platform/processes.h"
+
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-namespace scandock {
+namespace common {
 
-// Appended to the image's file name: scan001.jpg is marked by scan001.jpg.working.
+using platform::processes::ProcessId;
+
+inline constexpr const char *kMarkerPrefix = ".";
 inline constexpr const char *kMarkerSuffix = ".working";
-
-// A process, told apart from a later one that got the same number by its start time.
-struct ProcessId
-{
-    long long pid = 0;
-    unsigned long long started = 0; // clock ticks after boot, from /proc/<pid>/stat
-    bool operator==(const ProcessId &) const = default;
-};
-
-// The calling process, and the running process with that number (nullopt when none runs).
-ProcessId thisProcess();
-std::optional<ProcessId> runningProcess(long long pid);
-// True while that very process runs (not a later one with its number, nor its zombie).
-bool isRunning(const ProcessId &process);
-// Ends the process when it still runs and waits at most waitMs for its end; true when it is gone.
-bool endProcess(const ProcessId &process, int waitMs);
+// Beside the image scan001.jpg the analyser writes scan001.jpg_output.txt and scan001.jpg.out.log.
+inline constexpr const char *kCardResultSuffix = "_output.txt";
+inline constexpr const char *kCardLogSuffix = ".out.log";
 
 struct CardMarker
 {
@@ -36,14 +32,21 @@ struct CardMarker
     std::string sourcePath; // where the image lay before it was moved into the card folder
 };
 
-// The marker file of an image in the card folder.
+// The marker file of an image in the card folder (the image's path), and its file name.
 std::string markerPath(const std::string &cardImage);
+std::string markerName(const std::string &imageName);
 // Writes the marker whole; false when it could not be written.
 bool writeCardMarker(const std::string &path, const CardMarker &marker);
 // The marker at path; nullopt when it cannot be read. A marker that does not parse has no owner,
 // and so counts as left behind.
 std::optional<CardMarker> readCardMarker(const std::string &path);
-// The file names of the images marked in a folder (the marker names less the suffix), sorted.
+// The file names of the images marked in a folder, sorted.
 std::vector<std::string> markedImages(const std::string &cardFolder);
 
-} // namespace scandock
+// The files of one card in the card folder: the image, the analyser's result and its log.
+std::vector<std::string> cardFileNames(const std::string &imageName);
+// The names of the files in a card folder that belong to a card whose dispatcher still runs: its
+// marker and the card's files.
+std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder);
+
+} // namespace common

@@ -1,8 +1,14 @@
 #include "processes.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform::processes {
 
@@ -30,6 +36,57 @@ std::optional<Stat> readStat(long long pid)
     if (!(fields >> s.startTicks))
         return std::nullopt;
     return s;
+}
+
+ProcessId thisProcess()
+{
+    return runningProcess(::getpid()).value_or(ProcessId{::getpid(), 0});
+}
+
+std::optional<ProcessId> runningProcess(long long pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    // A zombie (or a process being taken down) runs no more.
+    const auto stat = readStat(pid);
+    if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->state == 'x')
+        return std::nullopt;
+    return ProcessId{pid, stat->startTicks};
+}
+
+bool isRunning(const ProcessId &process)
+{
+    const auto now = runningProcess(process.pid);
+    return now && *now == process;
+}
+
+bool endProcess(const ProcessId &process, int waitMs)
+{
+    if (process.pid <= 0)
+        return true;
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+    // A handle on the process first, then the check that it is still the recorded one: the
+    // signal and the wait go to that process even if it ends and its number is reused meanwhile.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(process.pid), 0));
+    if (fd >= 0) {
+        bool gone = true;
+        if (isRunning(process)) {
+            ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+            pollfd p{fd, POLLIN, 0};
+            int r;
+            do
+                r = ::poll(&p, 1, waitMs);
+            while (r < 0 && errno == EINTR);
+            gone = r > 0;
+        }
+        ::close(fd);
+        return gone;
+    }
+#endif
+    if (!isRunning(process))
+        return true;
+    ::kill(static_cast<pid_t>(process.pid), SIGKILL);
+    return !isRunning(process);
 }
 
 } // namespace platform::processes

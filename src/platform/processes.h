@@ -13,4 +13,20 @@ struct Stat
 // The state and start time of process pid; nullopt when there is no such process.
 std::optional<Stat> readStat(long long pid);
 
+// A process, told apart from a later one that got the same number by its start time.
+struct ProcessId
+{
+    long long pid = 0;
+    unsigned long long started = 0; // clock ticks after boot, from /proc/<pid>/stat
+    bool operator==(const ProcessId &) const = default;
+};
+
+// The calling process, and the running process with that number (nullopt when none runs).
+ProcessId thisProcess();
+std::optional<ProcessId> runningProcess(long long pid);
+// True while that very process runs (not a later one with its number, nor its zombie).
+bool isRunning(const ProcessId &process);
+// Ends the process when it still runs and waits at most waitMs for its end; true when it is gone.
+bool endProcess(const ProcessId &process, int waitMs);
+
 } // namespace platform::processes

@@ -1,9 +1,11 @@
 #include "StartupLogic.h"
+#include "common/CardMarker.h"
 
 #include "platform/paths.h"
 
 #include <QStringList>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace scoring::startup {
@@ -67,9 +69,10 @@ QString startupErrorText(int number, const QString &description, int punchThresh
 
 namespace {
 
-// Deletes the regular files directly inside folder; folder itself must be a real folder (not a
-// link) for anything to happen.
-void emptyFolder(const fs::path &folder, CardCleanup &result)
+// Deletes the regular files directly inside folder, but those named in kept; folder itself must
+// be a real folder (not a link) for anything to happen.
+void emptyFolder(const fs::path &folder, CardCleanup &result,
+                 const std::set<std::string> &kept = {})
 {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(folder, ec);
@@ -78,6 +81,8 @@ void emptyFolder(const fs::path &folder, CardCleanup &result)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ec2;
         if (!fs::is_regular_file(it->symlink_status(ec2)) || ec2)
+            continue;
+        if (kept.count(it->path().filename().string()))
             continue;
         if (fs::remove(it->path(), ec2) && !ec2)
             ++result.deleted;
@@ -99,7 +104,7 @@ CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo)
         return result;
     result.skipped = false;
     const fs::path card = platform::paths::findNoCase(base.string(), "Card");
-    emptyFolder(card, result);
+    emptyFolder(card, result, common::filesOfCardsAtWork(card.string()));
     if (errorFilesToo) {
         // ErrFiles is only entered through a real Card folder.
         if (fs::is_directory(fs::symlink_status(card, ec)) && !ec)

@@ -46,7 +46,8 @@ struct CardCleanup
 
 // Deletes the regular files directly inside <dovPath>/Card and, when errorFilesToo, inside
 // <dovPath>/Card/ErrFiles. Subfolders and links stay; a folder reached through a link is not
-// entered. Nothing happens unless dovPath is an absolute path of an existing folder.
+// entered. The files of a card whose dispatcher still runs stay too (that dispatcher sends the
+// card or parks it). Nothing happens unless dovPath is an absolute path of an existing folder.
 CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo);
 
 } // namespace scoring::startup

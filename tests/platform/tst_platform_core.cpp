@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/ProcessLock.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
@@ -41,6 +42,7 @@ private slots:
     void processLockWaiterTakesReleasedLock();
     void processLockWaiterGivenUpLeavesLockFree();
     void processLockOfEndedProcessIsFree();
+    void processesByNumberAndStart();
 };
 
 void TestPlatformCore::sjisRoundTrip_data()
@@ -416,6 +418,33 @@ void TestPlatformCore::processLockOfEndedProcessIsFree()
     holder.kill();
     QVERIFY(holder.waitForFinished(60000));
     QVERIFY(lock.lock(120000));
+}
+
+void TestPlatformCore::processesByNumberAndStart()
+{
+    using namespace platform::processes;
+    // A process is told by its number and start time: this one runs; the same number with
+    // another start time is another process; a process that ended (and its zombie) runs no more.
+    const ProcessId self = thisProcess();
+    QCOMPARE(self.pid, QCoreApplication::applicationPid());
+    QVERIFY(self.started > 0);
+    QVERIFY(isRunning(self));
+    QVERIFY(!isRunning({self.pid, self.started + 1}));
+    QVERIFY(!isRunning({}));
+
+    QProcess child;
+    child.start("sleep", {"60"});
+    QVERIFY(child.waitForStarted());
+    const auto running = runningProcess(child.processId());
+    QVERIFY(running.has_value());
+    QVERIFY(isRunning(*running));
+    // The recorded process is gone; the one now holding its number is left alone.
+    QVERIFY(endProcess({running->pid, running->started + 1}, 1000));
+    QVERIFY(isRunning(*running));
+    QVERIFY(endProcess(*running, 10000));
+    QVERIFY(!isRunning(*running)); // a zombie until collected
+    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(endProcess(*running, 1000));
 }
 
 QTEST_MAIN(TestPlatformCore)

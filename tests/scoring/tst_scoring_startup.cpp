@@ -1,6 +1,7 @@
 // Start-up and shutdown rules of the scoring program that need no window.
 #include "TestSupport.h"
 
+#include "common/CardMarker.h"
 #include "platform/profile.h"
 #include "scoring/MeetingSummary.h"
 #include "scoring/SerialProbe.h"
@@ -28,6 +29,7 @@ private slots:
     void meetingTexts();
     void boxTexts();
     void cardFoldersEmptied();
+    void cardOfRunningDispatcherKept();
     void cardFoldersSafety();
     void comPortMapping();
     void probeWithoutPorts();
@@ -139,6 +141,28 @@ void TstScoringStartup::cardFoldersEmptied()
     QVERIFY(!QFile::exists(dov + "/Card/ErrFiles/e.jpg"));
     QVERIFY(QDir(dov + "/Card/ErrFiles").exists());
     QVERIFY(QFile::exists(dov + "/Card/Keep/sub.jpg"));
+}
+
+void TstScoringStartup::cardOfRunningDispatcherKept()
+{
+    // A dispatcher still works on live.jpg (its marker names this running process): its card
+    // stays, to be sent or parked by it. The card of a dispatcher that is gone goes with the rest.
+    testsupport::TestEnv env;
+    const QString dov = env.home() + "/Dov";
+    const QStringList live = {"live.jpg", "live.jpg_output.txt", "live.jpg.out.log",
+                              ".live.jpg.working"};
+    for (const QString &f : live + QStringList{"dead.jpg", ".dead.jpg.working", "other.jpg",
+                                               "live.jpg.copy"})
+        touch(dov + "/Card/" + f);
+    QVERIFY(common::writeCardMarker((dov + "/Card/.live.jpg.working").toStdString(),
+                                    {platform::processes::thisProcess(), {}, ""}));
+    QVERIFY(common::writeCardMarker((dov + "/Card/.dead.jpg.working").toStdString(),
+                                    {{999999999, 1}, {}, ""}));
+    const auto r = startup::emptyCardFolders(dov.toStdString(), false);
+    QCOMPARE(r.deleted, 4);
+    QCOMPARE(QDir(dov + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({".live.jpg.working", "live.jpg", "live.jpg.out.log",
+                          "live.jpg_output.txt"}));
 }
 
 void TstScoringStartup::cardFoldersSafety()

@@ -1,5 +1,4 @@
 // The card text from the analyser's files, the settings values and the file moves.
-#include "CardMarker.h"
 #include "CardResult.h"
 #include "ScandockRules.h"
 #include "TestSupport.h"
@@ -78,8 +77,6 @@ private slots:
     void sizeLimitsAndSwitches();
     void commandLineAndFolders();
     void moveNeverReplaces();
-    void cardMarkers();
-    void processesByNumberAndStart();
 };
 
 void TestScandockLogic::gradeRoundsHalfToEven_data()
@@ -270,60 +267,6 @@ void TestScandockLogic::moveNeverReplaces()
     QVERIFY(MoveFileNoReplace(a, dir_->filePath("to/b.jpg").toStdString(), &error));
     QVERIFY(!QFile::exists(QString::fromStdString(a)));
     QVERIFY(QFile::exists(dir_->filePath("to/b.jpg")));
-}
-
-void TestScandockLogic::cardMarkers()
-{
-    // What a marker holds comes back as written; the images marked are named by the markers;
-    // a marker that does not read names no owner, so it counts as left behind.
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const CardMarker written{{1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg"};
-    QVERIFY(writeCardMarker(markerPath(folder + "/b.jpg"), written));
-    QVERIFY(writeCardMarker(markerPath(folder + "/a.JPG"), {thisProcess(), {}, ""}));
-    const auto read = readCardMarker(folder + "/b.jpg.working");
-    QVERIFY(read.has_value());
-    QCOMPARE(read->owner, written.owner);
-    QCOMPARE(read->analyser, written.analyser);
-    QCOMPARE(read->sourcePath, written.sourcePath);
-    QFile junk(dir.filePath("c.jpg.working"));
-    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("owner=twelve\n") > 0);
-    junk.close();
-    for (const char *other : {"d.jpg", "d.jpg_output.txt", ".working"}) {
-        QFile f(dir.filePath(other));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    QCOMPARE(markedImages(folder), (std::vector<std::string>{"a.JPG", "b.jpg", "c.jpg"}));
-    QCOMPARE(readCardMarker(folder + "/c.jpg.working")->owner, ProcessId{});
-    QVERIFY(!isRunning(readCardMarker(folder + "/c.jpg.working")->owner));
-    QVERIFY(!readCardMarker(folder + "/none.jpg.working"));
-    QVERIFY(markedImages(folder + "/missing").empty());
-}
-
-void TestScandockLogic::processesByNumberAndStart()
-{
-    // A process is told by its number and start time: this one runs; the same number with
-    // another start time is another process; a process that ended (and its zombie) runs no more.
-    const ProcessId self = thisProcess();
-    QCOMPARE(self.pid, QCoreApplication::applicationPid());
-    QVERIFY(self.started > 0);
-    QVERIFY(isRunning(self));
-    QVERIFY(!isRunning({self.pid, self.started + 1}));
-    QVERIFY(!isRunning({}));
-
-    QProcess child;
-    child.start("sleep", {"60"});
-    QVERIFY(child.waitForStarted());
-    const auto running = runningProcess(child.processId());
-    QVERIFY(running.has_value());
-    QVERIFY(isRunning(*running));
-    // The recorded process is gone; the one now holding its number is left alone.
-    QVERIFY(endProcess({running->pid, running->started + 1}, 1000));
-    QVERIFY(isRunning(*running));
-    QVERIFY(endProcess(*running, 10000));
-    QVERIFY(!isRunning(*running)); // a zombie until collected
-    QVERIFY(child.waitForFinished(10000));
-    QVERIFY(endProcess(*running, 1000));
 }
 
 QTEST_MAIN(TestScandockLogic)
