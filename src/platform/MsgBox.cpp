@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -62,7 +64,48 @@ bool echoToStderr()
     return !qEnvironmentVariableIsEmpty("TRIAL_MSGBOX_STDERR");
 }
 
+// A program started by a test can be told to answer a box as an operator would, later and with
+// a button of the test's choice: the environment variable TRIAL_MSGBOX_ANSWER holds lines
+// "<title>|<milliseconds>|<button>" (button: ok, cancel, abort, retry, ignore, yes or no). A box
+// of a title named there is shown for real, modal as ever, and that button is pressed the given
+// time after it shows (the default button when the box has no such button); with
+// TRIAL_MSGBOX_STDERR set it is written to standard error as well, when it shows.
+struct PlannedAnswer
+{
+    int delayMs = 0;
+    MsgResult result = MsgResult::Ok;
+};
+
+std::optional<PlannedAnswer> plannedAnswer(const MsgBoxRequest &request)
+{
+    static const QList<std::pair<QString, MsgResult>> kNames = {
+        {QStringLiteral("ok"), MsgResult::Ok},         {QStringLiteral("cancel"), MsgResult::Cancel},
+        {QStringLiteral("abort"), MsgResult::Abort},   {QStringLiteral("retry"), MsgResult::Retry},
+        {QStringLiteral("ignore"), MsgResult::Ignore}, {QStringLiteral("yes"), MsgResult::Yes},
+        {QStringLiteral("no"), MsgResult::No}};
+    const QString rules = qEnvironmentVariable("TRIAL_MSGBOX_ANSWER");
+    for (const QString &line : rules.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() != 3 || parts.at(0) != request.title)
+            continue;
+        bool ok = false;
+        const int delay = parts.at(1).toInt(&ok);
+        for (const auto &[name, result] : kNames)
+            if (ok && delay >= 0 && parts.at(2).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return PlannedAnswer{delay, result};
+    }
+    return std::nullopt;
+}
+
+void writeEcho(const MsgBoxRequest &request);
+
 MsgResult echoBox(const MsgBoxRequest &request)
+{
+    writeEcho(request);
+    return defaultAnswer(request);
+}
+
+void writeEcho(const MsgBoxRequest &request)
 {
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
@@ -77,7 +120,6 @@ MsgResult echoBox(const MsgBoxRequest &request)
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
-    return defaultAnswer(request);
 }
 
 } // namespace
@@ -91,7 +133,8 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
 {
     if (responder())
         return responder()(request);
-    if (echoToStderr())
+    const std::optional<PlannedAnswer> planned = plannedAnswer(request);
+    if (echoToStderr() && !planned)
         return echoBox(request);
 
     QMessageBox box(parent);
@@ -136,6 +179,21 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
                 box.accept();
             return 1;
         });
+    }
+    if (planned) {
+        const MsgResult wanted = planned->result;
+        QTimer::singleShot(planned->delayMs, &box, [&box, &buttons, wanted] {
+            QAbstractButton *press = box.defaultButton();
+            for (const auto &[sb, result] : buttons)
+                if (result == wanted)
+                    press = box.button(sb);
+            if (press)
+                press->click();
+            else
+                box.accept();
+        });
+        if (echoToStderr())
+            QTimer::singleShot(0, &box, [request] { writeEcho(request); });
     }
     box.exec();
     auto clicked = box.standardButton(box.clickedButton());
