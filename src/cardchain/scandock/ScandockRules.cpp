@@ -61,7 +61,7 @@ std::string InstallFolder(std::string value)
 
 std::vector<std::string> CardFileNames(const std::string &imageName)
 {
-    return {imageName, imageName + kResultSuffix, imageName + kLogSuffix};
+    return common::cardFileNames(imageName);
 }
 
 bool MoveFileNoReplace(const std::string &source, const std::string &destination, QString *error)

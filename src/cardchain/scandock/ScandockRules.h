@@ -1,6 +1,8 @@
 #pragma once
 // The dispatcher's rules without its window: settings values, the image path from the command
 // line, the card's files and moving them, and the texts the operator sees.
+#include "common/CardMarker.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ inline constexpr const char *kBridgeIni = "Kartolink.ini";
 inline constexpr const char *kSettingsIni = "Pk98setUp.ini";
 inline constexpr const char *kCardFolder = "Card";
 inline constexpr const char *kErrorFolder = "ErrFiles";
-inline constexpr const char *kResultSuffix = "_output.txt";
-inline constexpr const char *kLogSuffix = ".out.log";
+inline constexpr const char *kResultSuffix = common::kCardResultSuffix;
+inline constexpr const char *kLogSuffix = common::kCardLogSuffix;
 inline constexpr const char *kAnalyserProgram = "Punkta";
 inline constexpr const char *kScoringProgram = "Pk98Project";
 
@@ -53,7 +55,11 @@ inline const QString kNoScoringWindow =
     QStringLiteral("採点プログラムのウィンドウが見つからないため、画像を処理しませんでした: ");
 inline const QString kOtherCopyBusy =
     QStringLiteral("実行中の Scandock が終わらないため、画像を処理しませんでした: ");
-inline const QString kNotSent = QStringLiteral("カードを採点プログラムへ送れませんでした: ");
+// A card the scoring window did not take before it was closed.
+inline const QString kParked =
+    QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: ");
+// The dispatcher's window while a card waits for the scoring window (the image's name follows).
+inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).

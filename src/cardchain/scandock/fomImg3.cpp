@@ -12,8 +12,11 @@
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
@@ -28,8 +31,10 @@ namespace fs = std::filesystem;
 
 namespace scandock {
 
+using common::CardMarker;
 using platform::messaging::Handle;
 namespace paths = platform::paths;
+namespace processes = platform::processes;
 
 namespace {
 
@@ -38,6 +43,8 @@ constexpr int kClientWidthTwips = 3375;
 constexpr int kClientHeightTwips = 720;
 // Pause between two looks for the window of a scoring program that was just started.
 constexpr int kScoringPollMs = 250;
+// Pause before a card the scoring window did not take is sent again.
+constexpr int kResendMs = 500;
 
 // An error that ends the load step; its text is shown when the end timer fires.
 struct LoadError
@@ -65,12 +72,13 @@ bool readSwitch(const char *key, const std::string &file)
     return *value;
 }
 
-// Waits for ms milliseconds while the window keeps handling its events.
-void pause(int ms)
+// Waits for ms milliseconds while the window keeps handling its events. False when the program
+// is being ended meanwhile (its event loops are told to end).
+bool pause(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    return loop.exec() == 0;
 }
 
 } // namespace
@@ -93,6 +101,11 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
                  platform::twipsToPixels(kClientHeightTwips));
     while (options_.ownFolder.size() > 1 && options_.ownFolder.back() == '/')
         options_.ownFolder.pop_back();
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    const int margin = platform::twipsToPixels(60);
+    lblWait->setGeometry(margin, 0, width() - 2 * margin, height());
+    lblWait->setVisible(false);
     timerEND = new QTimer(this);
     timerEND->setSingleShot(true);
     connect(timerEND, &QTimer::timeout, this, &fomImg3::timerEND_Timer);
@@ -103,10 +116,35 @@ fomImg3::~fomImg3() = default;
 
 void fomImg3::closeEvent(QCloseEvent *event)
 {
-    // A card still at work keeps the lock: the end of its load step gives it up.
-    if (markerPath_.empty())
-        releaseLock();
+    // A card still at work keeps the window and the lock: the end of its load step gives them up.
+    if (!markerPath_.empty()) {
+        event->ignore();
+        return;
+    }
+    releaseLock();
     QWidget::closeEvent(event);
+}
+
+void fomImg3::showWaiting(const QString &imageName)
+{
+    const QFontMetrics fm(lblWait->font());
+    lblWait->setText(text::kWaiting + QLatin1Char('\n') +
+                     fm.elidedText(imageName, Qt::ElideMiddle, lblWait->width()));
+    lblWait->setToolTip(imageName);
+    lblWait->setVisible(true);
+}
+
+void fomImg3::clearWaiting()
+{
+    lblWait->setVisible(false);
+    lblWait->clear();
+    lblWait->setToolTip(QString());
+}
+
+void fomImg3::setTargetTopMost(bool on)
+{
+    if (topMost_ && targetHandle_ != 0)
+        platform::messaging::SetWindowTopMost(targetHandle_, on);
 }
 
 bool fomImg3::waitForOtherCopy()
@@ -146,6 +184,7 @@ bool fomImg3::Form_Load()
             endLoad(text::kPathTooLong + imagePath);
             return true;
         }
+        // The calibration window takes every path and shows it at once.
         SendCopyData(path);
         close();
         return false;
@@ -156,8 +195,8 @@ bool fomImg3::Form_Load()
         auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
         targetHandle_ = target;
         std::string settings = settingsFile(installFolder);
-        if (targetHandle_ != 0)
-            recoverInterruptedCards();
+        if (targetHandle_ != 0 && !recoverInterruptedCards())
+            return false;
 
         const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings);
         const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings);
@@ -168,17 +207,13 @@ bool fomImg3::Form_Load()
         if (ec)
             throw LoadError{text::kFileNotFound};
         const auto kb = static_cast<long long>(bytes / 1000);
-        if (kb < minKb || kb > maxKb) {
-            endQuietly();
-            return false;
-        }
+        if (kb < minKb || kb > maxKb)
+            return endQuietly();
 
         const bool autoBoot = readSwitch("AutoBoot", settings);
         if (targetHandle_ == 0) {
-            if (!autoBoot) {
-                endQuietly();
-                return false;
-            }
+            if (!autoBoot)
+                return endQuietly();
             const QString program =
                 QString::fromStdString(paths::join(options_.binFolder, kScoringProgram));
             const QString eventFile =
@@ -186,18 +221,20 @@ bool fomImg3::Form_Load()
             QStringList arguments;
             if (!eventFile.isEmpty())
                 arguments << eventFile;
+            // What the scoring program published when it ran last: the new one publishes anew.
+            const std::string publishedBefore = readKey("Pk98Hwnd", "ReceptHD", settings);
             if (!QProcess::startDetached(program, arguments))
                 throw LoadError{text::kScoringNotStarted + program};
-            targetHandle_ = waitForScoringWindow(options_.ownFolder, &installFolder);
+            targetHandle_ = waitForScoringWindow(options_.ownFolder, publishedBefore, &installFolder);
             if (targetHandle_ == 0)
                 throw LoadError{text::kNoScoringWindow + imagePath};
             settings = settingsFile(installFolder);
-            recoverInterruptedCards();
+            if (!recoverInterruptedCards())
+                return false;
         }
 
         topMost_ = readSwitch("DosWinBak", settings);
-        if (topMost_)
-            platform::messaging::SetWindowTopMost(targetHandle_, true);
+        setTargetTopMost(true);
 
         const int seconds = platform::profile::getInt(settings, "Scanner", "AnalyserTimeLimit", 0);
         analyserSeconds_ = seconds > 0 ? seconds : kDefaultAnalyserSeconds;
@@ -205,11 +242,15 @@ bool fomImg3::Form_Load()
         std::string imageName;
         const std::string cardText = ProcessCardImage(options_.ownFolder, image, &imageName);
         if (!cardText.empty()) {
-            const bool sent = SendCopyData(cardText);
-            if (IsFailedCard(cardText))
+            const Delivery delivery = DeliverCard(cardText, QString::fromStdString(imageName));
+            if (delivery == Delivery::Ending)
+                return false; // the mark stays: the next copy reports the card and parks it
+            // A failed card's files go to the error folder once the scoring window has shown its
+            // message; a card the scoring window can no longer take is parked there.
+            if (IsFailedCard(cardText) || delivery == Delivery::WindowGone)
                 moveToErrorFolder(paths::join(options_.ownFolder, kCardFolder), imageName);
-            if (!sent)
-                throw LoadError{text::kNotSent + QString::fromStdString(imageName)};
+            if (delivery == Delivery::WindowGone)
+                parked_ << QString::fromStdString(imageName);
         }
     } catch (const LoadError &e) {
         error = e.description;
@@ -247,26 +288,37 @@ void fomImg3::tellSettingsFailure()
     common::tellSettingsNotKept(settingsFailure_, QString(), this);
 }
 
-void fomImg3::endQuietly()
+bool fomImg3::endQuietly()
 {
+    // Cards parked meanwhile are named by the end timer.
+    if (!parked_.isEmpty()) {
+        endLoad(QString());
+        return true;
+    }
     tellSettingsFailure();
     close();
+    return false;
 }
 
 void fomImg3::endLoad(const QString &error)
 {
-    // The card is sent and its files are moved: the next copy need not wait for the end timer.
+    // The card is taken or parked: the next copy need not wait for the end timer.
     finishCard();
+    setTargetTopMost(false);
     releaseLock();
-    keptError_ = error;
+    // Cards parked because the scoring window was gone are named first.
+    QStringList shown;
+    for (const QString &name : parked_)
+        shown << text::kParked + name;
+    if (!error.isEmpty())
+        shown << error;
+    keptError_ = shown.join(QStringLiteral("\r\n"));
     timerEND->start(kEndTimerMs);
 }
 
 void fomImg3::timerEND_Timer()
 {
     timerEND->stop();
-    if (topMost_)
-        platform::messaging::SetWindowTopMost(targetHandle_, false);
     tellSettingsFailure();
     if (!keptError_.isEmpty())
         platform::msgBox(keptError_, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
@@ -291,16 +343,22 @@ std::pair<std::string, Handle> fomImg3::ReadScoringWindow(const std::string &own
     return {installFolder, platform::messaging::IsWindow(parent) ? parent : 0};
 }
 
-Handle fomImg3::waitForScoringWindow(const std::string &ownFolder, std::string *installFolder)
+Handle fomImg3::waitForScoringWindow(const std::string &ownFolder,
+                                     const std::string &publishedBefore,
+                                     std::string *installFolder)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         auto [folder, target] = ReadScoringWindow(ownFolder);
         *installFolder = folder;
-        if (target != 0 || waited.elapsed() >= options_.scoringStartWaitMs)
+        // Only the handle the started program publishes names its window.
+        const bool published =
+            target != 0 && readKey("Pk98Hwnd", "ReceptHD", settingsFile(folder)) != publishedBefore;
+        if (published)
             return target;
-        pause(kScoringPollMs);
+        if (waited.elapsed() >= options_.scoringStartWaitMs || !pause(kScoringPollMs))
+            return 0;
     }
 }
 
@@ -375,7 +433,8 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
         return AnalyserRun::NotStarted;
     }
     if (!markerPath_.empty()) {
-        marker_.analyser = runningProcess(analyser.processId()).value_or(ProcessId{});
+        marker_.analyser =
+            processes::runningProcess(analyser.processId()).value_or(processes::ProcessId{});
         writeCardMarker(markerPath_, marker_);
     }
     limit.start(analyserSeconds_ * 1000);
@@ -417,8 +476,8 @@ void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string
 
 void fomImg3::markCard(const std::string &cardImage, const std::string &sourcePath)
 {
-    markerPath_ = markerPath(cardImage);
-    marker_ = CardMarker{thisProcess(), {}, sourcePath};
+    markerPath_ = common::markerPath(cardImage);
+    marker_ = CardMarker{processes::thisProcess(), {}, sourcePath};
     // Without its mark the card is still analysed and sent; only a kill in its middle would go
     // unreported.
     writeCardMarker(markerPath_, marker_);
@@ -433,38 +492,70 @@ void fomImg3::finishCard()
     markerPath_.clear();
 }
 
-void fomImg3::recoverInterruptedCards()
+bool fomImg3::recoverInterruptedCards()
 {
     const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
     const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
-    for (const std::string &imageName : markedImages(cardFolder)) {
+    for (const std::string &imageName : common::markedImages(cardFolder)) {
         const std::string image = paths::join(cardFolder, imageName);
-        const std::string marker = markerPath(image);
-        const CardMarker mark = readCardMarker(marker).value_or(CardMarker{});
-        if (isRunning(mark.owner))
+        const std::string marker = common::markerPath(image);
+        const CardMarker mark = common::readCardMarker(marker).value_or(CardMarker{});
+        if (processes::isRunning(mark.owner))
             continue;
         // The analyser of the killed copy ends with it; should it still be at work, it is ended
         // here before its files are touched.
-        endProcess(mark.analyser, 5000);
+        processes::endProcess(mark.analyser, 5000);
         std::error_code ec;
         fs::create_directories(errorFolder, ec);
-        SendCopyData(FailedCardText(text::kInterrupted.toStdString()));
+        const Delivery delivery = DeliverCard(FailedCardText(text::kInterrupted.toStdString()),
+                                              QString::fromStdString(imageName));
+        if (delivery == Delivery::Ending)
+            return false;
         if (paths::fileExists(image))
             moveToErrorFolder(cardFolder, imageName);
         else if (!mark.sourcePath.empty() && paths::fileExists(mark.sourcePath))
             FileOperation(2, mark.sourcePath, errorFolder + "/"); // killed before the move
         fs::remove(marker, ec);
+        if (delivery == Delivery::WindowGone) {
+            parked_ << QString::fromStdString(imageName);
+            // No window takes cards any more: the rest wait for the next copy that finds one.
+            break;
+        }
     }
+    return true;
 }
 
-bool fomImg3::SendCopyData(const std::string &cp932Text)
+std::optional<std::int64_t> fomImg3::SendCopyData(const std::string &cp932Text)
 {
     if (targetHandle_ == 0)
-        return false;
+        return std::nullopt;
     const Handle self = registration_ ? registration_->handle() : 0;
     return platform::messaging::send(targetHandle_,
-                                     platform::messaging::copyDataText(self, cp932Text))
-        .has_value();
+                                     platform::messaging::copyDataText(self, cp932Text));
+}
+
+Delivery fomImg3::DeliverCard(const std::string &cp932Text, const QString &shownName)
+{
+    for (;;) {
+        const auto answer = SendCopyData(cp932Text);
+        if (answer && *answer != platform::messaging::kCopyDataNotTaken) {
+            clearWaiting();
+            return Delivery::Taken;
+        }
+        // Not taken, or no answer in time: the card waits, and its line says so.
+        showWaiting(shownName);
+        if (!pause(kResendMs))
+            return Delivery::Ending;
+        // A scoring program started again meanwhile has published a new receive box.
+        const Handle before = targetHandle_;
+        targetHandle_ = ReadScoringWindow(options_.ownFolder).second;
+        if (targetHandle_ == 0) {
+            clearWaiting();
+            return Delivery::WindowGone;
+        }
+        if (targetHandle_ != before)
+            setTargetTopMost(true);
+    }
 }
 
 } // namespace scandock

@@ -1,8 +1,10 @@
 #pragma once
 // fomImg3: the dispatcher's window. Its load step does the whole run for one scanned card image:
 // size check, the move into the card folder, the analyser, the card message to the scoring
-// window and the error folder; one second later the end timer closes it.
-#include "CardMarker.h"
+// window and the error folder; one second later the end timer closes it. A card the scoring
+// window does not take at once is sent again until it is taken, the window saying meanwhile which
+// card waits; when the scoring window is gone, the card is parked in the error folder.
+#include "common/CardMarker.h"
 #include "common/mdlTryal.h"
 #include "platform/messaging.h"
 
@@ -10,10 +12,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+class QLabel;
 class QTimer;
 
 namespace platform {
@@ -33,6 +38,9 @@ struct ScandockOptions
 };
 
 enum class AnalyserRun { Finished, TimedOut, NotStarted };
+// How a card text went: taken by the scoring window; not taken before the window was gone; or
+// not taken because this copy is being ended.
+enum class Delivery { Taken, WindowGone, Ending };
 
 class fomImg3 : public QWidget
 {
@@ -57,10 +65,20 @@ public:
     AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments);
     // Operation 2: moves source (a file) to destination. Failures are shown in a box.
     bool FileOperation(int operation, const std::string &source, const std::string &destination);
-    // Sends a CP932 text to the target window; false when it did not arrive.
-    bool SendCopyData(const std::string &cp932Text);
+    // Sends a CP932 text to the target window once: the window's answer, nullopt when it did not
+    // answer (no window, refused, timed out).
+    std::optional<std::int64_t> SendCopyData(const std::string &cp932Text);
+    // Sends a card text to the scoring window until the window takes it, the target read again
+    // from the published receive box before every new try; the window shows meanwhile that the
+    // card named shownName waits.
+    Delivery DeliverCard(const std::string &cp932Text, const QString &shownName);
+
+    // The line saying which card waits for the scoring window; hidden when none waits.
+    void showWaiting(const QString &imageName);
+    void clearWaiting();
 
     QTimer *timerEND = nullptr;
+    QLabel *lblWait = nullptr;
 
     Handle targetHandle() const { return targetHandle_; }
     bool topMostFlag() const { return topMost_; }
@@ -73,17 +91,22 @@ public:
     int analyserSeconds() const { return analyserSeconds_; }
 
 protected:
-    // Closing ends this copy's work: the next copy may start, if it has not already.
+    // Closing ends this copy's work: the next copy may start, if it has not already. The window
+    // does not close while a card is at work (it would be lost).
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void timerEND_Timer();
     bool waitForOtherCopy();
     void releaseLock();
-    Handle waitForScoringWindow(const std::string &ownFolder, std::string *installFolder);
+    Handle waitForScoringWindow(const std::string &ownFolder, const std::string &publishedBefore,
+                                std::string *installFolder);
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
-    // Reports and parks the cards that a copy killed in their middle left marked.
-    void recoverInterruptedCards();
+    // The scoring window's topmost setting follows the lock: on while this copy holds it.
+    void setTargetTopMost(bool on);
+    // Reports and parks the cards that a copy killed in their middle left marked. False when
+    // this copy is being ended meanwhile.
+    bool recoverInterruptedCards();
     void markCard(const std::string &cardImage, const std::string &sourcePath);
     // The card is done with: its mark goes (before the lock is given up).
     void finishCard();
@@ -95,7 +118,9 @@ private:
     int readSizeLimit(const char *key, int defaultKb, const std::string &file);
     // Tells the settings the file could not keep, once; then the window closes.
     void tellSettingsFailure();
-    void endQuietly();
+    // A silent end of the load step (the image is left alone), but for the settings notice; with
+    // cards parked meanwhile the end timer runs to name them. Returns what Form_Load returns.
+    bool endQuietly();
 
     QString commandLine_;
     ScandockOptions options_;
@@ -109,7 +134,9 @@ private:
     int analyserSeconds_ = 30;
     // The mark of the card at work ("" when none) and what it says.
     std::string markerPath_;
-    CardMarker marker_;
+    common::CardMarker marker_;
+    // Images of cards parked because the scoring window was gone.
+    QStringList parked_;
 };
 
 } // namespace scandock

@@ -2,22 +2,29 @@
 // scoring program: the real analyser on synthetic cards, stand-in programs for the analyser's
 // odd cases, and the program itself started as a process.
 #include "CardImage.h"
-#include "CardMarker.h"
 #include "FileFailures.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
 
+#include "common/CardMarker.h"
+
+#include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
 #include "platform/messaging.h"
+#include "platform/processes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -72,7 +79,7 @@ struct ScoringWindow
         mainReg->setHandler([this](const Message &m) {
             messages.append(m);
             topMostAtReceipt.append(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-            return std::int64_t(0);
+            return answer ? answer(m) : std::int64_t(0);
         });
     }
     QByteArray lastText() const { return messages.isEmpty() ? QByteArray() : messages.last().data; }
@@ -82,6 +89,8 @@ struct ScoringWindow
     std::unique_ptr<WindowRegistration> recept;
     QList<Message> messages;
     QList<bool> topMostAtReceipt;
+    // The window's answer to a message (taken, 0, when unset).
+    std::function<std::int64_t(const Message &)> answer;
 };
 
 void writeAll(const QString &path, const QByteArray &bytes)
@@ -126,6 +135,17 @@ private:
     QString scanFolder() const { return env_->home() + "/scan"; }
     QString card(const QString &name) const { return own() + "/Card/" + name; }
     QString errCard(const QString &name) const { return own() + "/Card/ErrFiles/" + name; }
+    QString lockPath() const { return env_->runtime() + "/Scandock.lock"; }
+    // Whether another copy would find the lock taken.
+    bool lockTaken() const
+    {
+        platform::ProcessLock probe(lockPath().toStdString());
+        return !probe.tryLock();
+    }
+    QStringList cardFolderFiles() const
+    {
+        return QDir(own() + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     // Kartolink.ini naming the install folder and a settings file there.
     void setUpSettings(const QByteArray &extra, bool withLimits = true)
@@ -227,6 +247,10 @@ private slots:
     void copiesStartedTogetherEachDeliverOnce();
     void interruptedCardIsReportedNextRun();
     void readOnlySettingsFile();
+    void notTakenCardWaitsUntilTaken();
+    void cardParkedWhenScoringWindowCloses();
+    void scoringProgramStartedAgainGetsTheCard();
+    void autoBootWaitsForTheNewWindow();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -576,7 +600,10 @@ void TestScandockRun::scoringWindowTopMostDuringRun()
     w.show();
     QVERIFY(w.Form_Load());
     QCOMPARE(scoring_->topMostAtReceipt, QList<bool>{true});
-    QVERIFY(scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Topmost while this copy holds the lock only: the next copy's card may already be on its
+    // way while this one waits for its end timer.
+    QVERIFY(!lockTaken());
+    QVERIFY(!scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QTRY_VERIFY(!w.isVisible());
     QVERIFY(!scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
@@ -689,7 +716,8 @@ void TestScandockRun::interruptedCardIsReportedNextRun()
     writeAll(card("done.jpg"), "finished card");
     writeAll(card("done.jpg_output.txt"), resultFile(std::string(138, '0')));
     writeAll(card("busy.jpg"), "a card another copy works on");
-    QVERIFY(writeCardMarker(card("busy.jpg.working").toStdString(), {thisProcess(), {}, ""}));
+    QVERIFY(common::writeCardMarker(card(".busy.jpg.working").toStdString(),
+                                    {platform::processes::thisProcess(), {}, ""}));
     const QString image = scanFolder() + "/killed.jpg";
     writeAll(image, QByteArray(5000, 'k'));
 
@@ -708,7 +736,7 @@ void TestScandockRun::interruptedCardIsReportedNextRun()
     copy.kill();
     QVERIFY(copy.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(!processRuns(analyser), 10000);
-    QVERIFY(QFile::exists(card("killed.jpg.working")));
+    QVERIFY(QFile::exists(card(".killed.jpg.working")));
     QCOMPARE(scoring_->messages.size(), 0);
 
     // The next copy, with a card of its own.
@@ -724,14 +752,151 @@ void TestScandockRun::interruptedCardIsReportedNextRun()
              "-1" + testsupport::cp932(QStringLiteral("前回の読取りが中断されました")) + '\0');
     QCOMPARE(scoring_->messages[1].data, QByteArray(138, '9') + "\bnext" + '\0');
     QCOMPARE(readAll(errCard("killed.jpg")), QByteArray(5000, 'k'));
-    for (const char *f : {"killed.jpg", "killed.jpg.working", "next.jpg.working"})
+    for (const char *f : {"killed.jpg", ".killed.jpg.working", ".next.jpg.working"})
         QVERIFY2(!QFile::exists(card(f)), f);
-    QVERIFY(!QFile::exists(errCard("killed.jpg.working")));
+    QVERIFY(!QFile::exists(errCard(".killed.jpg.working")));
     QCOMPARE(readAll(card("done.jpg")), QByteArray("finished card"));
     QVERIFY(QFile::exists(card("done.jpg_output.txt")));
     QVERIFY(QFile::exists(card("busy.jpg")));
-    QVERIFY(QFile::exists(card("busy.jpg.working")));
+    QVERIFY(QFile::exists(card(".busy.jpg.working")));
     QVERIFY(QFile::exists(card("next.jpg")));
+}
+
+void TestScandockRun::notTakenCardWaitsUntilTaken()
+{
+    // The scoring window cannot take the card three times (a box of its own is open, say): the
+    // card is sent again about every half second until it is taken, exactly once, keeping its
+    // mark and the lock meanwhile, while the dispatcher's window names the card that waits.
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '1')));
+    const QString image = scanFolder() + "/wait 1.jpg";
+    writeAll(image, QByteArray(5000, 'w'));
+    fomImg3 w(image, options(bin));
+    QList<bool> marked, locked, lineShown;
+    scoring_->answer = [&](const Message &) {
+        marked << QFile::exists(card(".wait 1.jpg.working"));
+        locked << lockTaken();
+        lineShown << (w.lblWait->isVisible() && w.lblWait->text().contains("wait 1.jpg"));
+        return scoring_->messages.size() < 4 ? platform::messaging::kCopyDataNotTaken
+                                             : std::int64_t(0);
+    };
+    QElapsedTimer t;
+    t.start();
+    w.show();
+    QVERIFY(w.Form_Load());
+    QVERIFY(t.elapsed() >= 3 * 450);
+    QCOMPARE(scoring_->messages.size(), 4);
+    for (const Message &m : scoring_->messages)
+        QCOMPARE(m.data, QByteArray(138, '9') + "\bwait 1" + '\0');
+    QCOMPARE(marked, QList<bool>({true, true, true, true}));
+    QCOMPARE(locked, QList<bool>({true, true, true, true}));
+    QCOMPARE(lineShown, QList<bool>({false, true, true, true}));
+    // Taken: the line goes, the mark and the lock with it; the card stays in the card folder.
+    QVERIFY(!w.lblWait->isVisible());
+    QVERIFY(!QFile::exists(card(".wait 1.jpg.working")));
+    QVERIFY(!lockTaken());
+    QVERIFY(QFile::exists(card("wait 1.jpg")));
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestScandockRun::cardParkedWhenScoringWindowCloses()
+{
+    // The scoring window closes while the card waits: the card's files go to the error folder,
+    // the lock is given up, and only then the dispatcher's box names the image.
+    setUpSettings("");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '1')));
+    writeAll(bin + "/log.txt", "class-ave(0,2)\r\n");
+    const QString image = scanFolder() + "/park.jpg";
+    writeAll(image, QByteArray(5000, 'p'));
+    QList<platform::MsgBoxRequest> boxes;
+    bool lockedAtBox = true;
+    platform::setMsgBoxResponder([&](const platform::MsgBoxRequest &r) {
+        boxes << r;
+        lockedAtBox = lockTaken();
+        return platform::MsgResult::Ok;
+    });
+    const auto restore = qScopeGuard([] { platform::setMsgBoxResponder({}); });
+    scoring_->answer = [&](const Message &) {
+        if (scoring_->messages.size() == 2)
+            QTimer::singleShot(0, [this] { scoring_.reset(); });
+        return platform::messaging::kCopyDataNotTaken;
+    };
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Scandock.exe"));
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: park.jpg"));
+    QCOMPARE(boxes[0].icon, platform::MsgIcon::Critical);
+    QVERIFY(!lockedAtBox);
+    for (const char *f : {"park.jpg", "park.jpg_output.txt", "park.jpg.out.log"})
+        QVERIFY2(QFile::exists(errCard(f)), f);
+    QCOMPARE(cardFolderFiles(), QStringList());
+}
+
+void TestScandockRun::scoringProgramStartedAgainGetsTheCard()
+{
+    // The scoring program is closed and started again while the card waits: the card goes to
+    // the new window, found through the receive box it publishes.
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    const QString image = scanFolder() + "/again.jpg";
+    writeAll(image, QByteArray(5000, 'a'));
+    std::unique_ptr<ScoringWindow> second;
+    scoring_->answer = [&](const Message &) {
+        if (scoring_->messages.size() == 1)
+            QTimer::singleShot(0, [&] {
+                second = std::make_unique<ScoringWindow>();
+                std::swap(second, scoring_); // the first window closes below
+                setUpSettings("");
+                second.reset();
+            });
+        return platform::messaging::kCopyDataNotTaken;
+    };
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(scoring_->messages.size(), 1);
+    QCOMPARE(scoring_->lastText(), QByteArray(138, '0') + "\bagain" + '\0');
+    QVERIFY(QFile::exists(card("again.jpg")));
+}
+
+void TestScandockRun::autoBootWaitsForTheNewWindow()
+{
+    // The scoring program the dispatcher starts takes a while to publish its window: the card
+    // waits for it and goes to that window.
+    testsupport::MsgBoxRecorder boxes;
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    scoring_.reset();
+    setUpSettings("AutoBoot=True\r\n");
+    const QString image = scanFolder() + "/late.jpg";
+    writeAll(image, QByteArray(5000, 'l'));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!QFile::exists(bin + "/scoring-args.txt"))
+            return;
+        watch.stop();
+        QTimer::singleShot(1500, [&] {
+            scoring_ = std::make_unique<ScoringWindow>();
+            setUpSettings("AutoBoot=True\r\n");
+        });
+    });
+    watch.start(50);
+    ScandockOptions o = options(bin);
+    o.scoringStartWaitMs = 60000;
+    fomImg3 w(image, o);
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(scoring_);
+    QCOMPARE(scoring_->messages.size(), 1);
+    QCOMPARE(scoring_->lastText(), QByteArray(138, '0') + "\blate" + '\0');
 }
 
 QTEST_MAIN(TestScandockRun)

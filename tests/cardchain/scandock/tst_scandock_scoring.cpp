@@ -1,7 +1,8 @@
 // The whole card road as processes: the scoring program runs on an event file, the dispatcher
 // is started with a scanned card image, runs the analyser and delivers the card; the scoring
 // window asks for the lap's confirmation (its boxes go to standard error and take the default
-// answer, OK) and registers the lap in the event file.
+// answer, OK, or are answered later as the operator would) and registers the lap in the event
+// file. Several cards scanned at once wait for the operator in their dispatchers.
 #include "CardImage.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
@@ -12,9 +13,16 @@
 #include "platform/profile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace msg = platform::messaging;
 
@@ -37,9 +45,9 @@ QProcessEnvironment environment(const QString &home, bool boxesToStderr)
     return e;
 }
 
-// The analyser's grid for class slot 0 (class mark 1), bib 12, lap 1 and ten sections with the
-// given marks ('0'..'5').
-std::string cardGrid(const std::string &marks)
+// The analyser's grid for class slot 0 (class mark 1), lap 1, the bib's punched rows (bib 12:
+// rows 13 and 21) and ten sections with the given marks ('0'..'5').
+std::string cardGrid(const std::string &marks, const std::string &bibRows = "13 21")
 {
     std::string points;
     const std::string order = "01235";
@@ -47,8 +55,128 @@ std::string cardGrid(const std::string &marks)
         const std::size_t i = order.find(marks[s - 1]);
         points += std::to_string(s + 2) + "," + std::to_string(i + 1) + " ";
     }
-    return cardimage::makeGrid(2, 2, "13 21", points);
+    return cardimage::makeGrid(2, 2, bibRows, points);
 }
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The scoring program's folder (no serial reader, masters, a meeting of event 5 with class 1 in
+// slot 0: 4 laps, 10 sections), the dispatcher's folder beside it, the scoring program started
+// on the meeting, and the dispatchers started on scanned images.
+class Road
+{
+public:
+    explicit Road(const QList<std::pair<QString, int>> &riders)
+    {
+        bin = qEnvironmentVariable("TRIAL_BIN_DIR");
+        scoringHome = env.home() + "/pk98";
+        dockHome = env.home() + "/dock";
+        QDir().mkpath(scoringHome);
+        QDir().mkpath(dockHome);
+        ini = (scoringHome + "/Pk98setUp.ini").toStdString();
+        cardmessage::noSerialPorts(QString::fromStdString(ini), scoringHome + "/nodev");
+        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 1KB");
+        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 900KB");
+        ok = writeBytes(scoringHome + "/OZR.FIL",
+                        testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n")) &&
+             writeBytes(scoringHome + "/OzrClass.F05",
+                        testsupport::cp932("1,#TRUE#,\"IA\"\r\n")) &&
+             // The dispatcher finds the scoring program's settings through the bridge's file.
+             writeBytes(dockHome + "/Kartolink.ini",
+                        "[bike]\r\ninstall_folder=" + scoringHome.toUtf8() + "\r\n");
+        testsupport::EventFileBuilder b;
+        b.event(5).slot(0, 1, 4, 10);
+        for (const auto &[name, bib] : riders)
+            b.rider(name).inClass(1, bib);
+        meeting = b.write(scoringHome + "/VekData/Meet.vek");
+    }
+    ~Road()
+    {
+        for (auto &p : dispatchers)
+            stop(*p);
+        stop(scoring);
+    }
+
+    // Starts the scoring program; its boxes go to standard error, those named in answers are
+    // answered later (lines "title|ms|button"). True once its window is published.
+    bool startScoring(const QString &answers = QString())
+    {
+        QProcessEnvironment e = environment(scoringHome, true);
+        if (!answers.isEmpty())
+            e.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"), answers);
+        scoring.setProcessEnvironment(e);
+        scoring.start(bin + "/Pk98Project", {meeting});
+        return scoring.waitForStarted(30000) &&
+               QTest::qWaitFor([] { return msg::FindWindow("fomTrComMain", "Meet") != 0; },
+                               60000) &&
+               QTest::qWaitFor(
+                   [this] {
+                       return !platform::profile::getString(ini, "Pk98Hwnd", "ReceptHD").empty();
+                   },
+                   30000);
+    }
+    // A card image drawn in the scan folder; its path.
+    QString drawCard(const QString &name, const std::string &grid)
+    {
+        cardimage::CardDrawing drawing;
+        drawing.grid = grid;
+        const QString image = env.home() + "/scan/" + name;
+        QDir().mkpath(env.home() + "/scan");
+        return cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)) ? image
+                                                                                       : QString();
+    }
+    // A dispatcher started on an image, from the given folder (the suite's programs by default).
+    QProcess &scan(const QString &image, const QString &from = QString())
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment(dockHome, true));
+        p->start((from.isEmpty() ? bin : from) + "/Scandock", {image});
+        p->waitForStarted(30000);
+        dispatchers.push_back(std::move(p));
+        return *dispatchers.back();
+    }
+    // Waits for a dispatcher's end (generously: the operator answers boxes meanwhile).
+    static bool finished(QProcess &p, int ms = 240000)
+    {
+        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
+    }
+    // The scoring program's boxes so far (standard error).
+    const QByteArray &boxes()
+    {
+        boxes_ += scoring.readAllStandardError();
+        return boxes_;
+    }
+    int boxCount(const QString &title)
+    {
+        return int(boxes().count(("MSGBOX title=" + title + " ").toUtf8()));
+    }
+    QByteArray lap(int record, int lapNo) const
+    {
+        common::RiderRecord r;
+        if (!common::readRider(meeting, record, r))
+            return "<unreadable>";
+        return r.LapMarks[std::size_t(lapNo - 1)];
+    }
+    QStringList cardFiles(const QString &sub = QString()) const
+    {
+        return QDir(dockHome + "/Card" + sub).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    testsupport::TestEnv env;
+    QString bin, scoringHome, dockHome, meeting;
+    std::string ini;
+    bool ok = false;
+    QProcess scoring;
+    std::vector<std::unique_ptr<QProcess>> dispatchers;
+
+private:
+    QByteArray boxes_;
+};
 
 } // namespace
 
@@ -57,78 +185,145 @@ class TestScandockScoring : public QObject
     Q_OBJECT
 private slots:
     void scannedCardIsConfirmedAndRegistered();
+    void sixCardsScannedAtOnce();
+    void interruptedCardThenNextCard();
+    void cancelledCardIsNotSentAgain();
 };
 
 void TestScandockScoring::scannedCardIsConfirmedAndRegistered()
 {
-    testsupport::TestEnv env;
-    const QString bin = qEnvironmentVariable("TRIAL_BIN_DIR");
-    const QString scoringHome = env.home() + "/pk98";
-    const QString dockHome = env.home() + "/dock";
-    QVERIFY(QDir().mkpath(scoringHome) && QDir().mkpath(dockHome));
-
-    // The scoring program's folder: no serial reader, masters, the meeting, the size limits.
-    const std::string ini = (scoringHome + "/Pk98setUp.ini").toStdString();
-    cardmessage::noSerialPorts(QString::fromStdString(ini), scoringHome + "/nodev");
-    platform::profile::putString(ini, "Scanner", "FileSizeMin", " 1KB");
-    platform::profile::putString(ini, "Scanner", "FileSizeMax", " 900KB");
-    auto write = [](const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
-    QVERIFY(write(scoringHome + "/OZR.FIL", testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n")));
-    QVERIFY(write(scoringHome + "/OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n")));
-    testsupport::EventFileBuilder b;
-    b.event(5).slot(0, 1, 4, 10);
-    b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
-    b.rider(QStringLiteral("佐藤 二郎")).inClass(1, 30);
-    const QString meeting = b.write(scoringHome + "/VekData/Meet.vek");
-    // The dispatcher finds the scoring program's settings through the bridge's file.
-    QVERIFY(write(dockHome + "/Kartolink.ini",
-                  "[bike]\r\ninstall_folder=" + scoringHome.toUtf8() + "\r\n"));
-
-    QProcess scoring;
-    scoring.setProcessEnvironment(environment(scoringHome, true));
-    scoring.start(bin + "/Pk98Project", {meeting});
-    QVERIFY(scoring.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Meet") != 0, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::profile::getString(ini, "Pk98Hwnd", "ReceptHD").empty(),
-                             5000);
-
-    cardimage::CardDrawing drawing;
-    drawing.grid = cardGrid("0012350000");
-    const QString image = env.home() + "/scan/card 01.jpg";
-    QVERIFY(QDir().mkpath(env.home() + "/scan"));
-    QVERIFY(cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)));
-
-    QProcess dock;
-    dock.setProcessEnvironment(environment(dockHome, true));
-    dock.setProcessChannelMode(QProcess::ForwardedChannels);
-    dock.start(bin + "/Scandock", {image});
-    QVERIFY(dock.waitForStarted(5000));
-    QVERIFY(dock.waitForFinished(60000));
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring());
+    const QString image = road.drawCard("card 01.jpg", cardGrid("0012350000"));
+    QVERIFY(!image.isEmpty());
+    QProcess &dock = road.scan(image);
+    QVERIFY(Road::finished(dock, 60000));
     QCOMPARE(dock.exitCode(), 0);
-    QVERIFY(QFile::exists(dockHome + "/Card/card 01.jpg"));
+    QVERIFY(QFile::exists(road.dockHome + "/Card/card 01.jpg"));
 
     // The scoring window asked for the confirmation and registered the lap.
-    QByteArray boxes;
-    const QByteArray confirm = QStringLiteral("MSGBOX title=PK98 登録確認").toUtf8();
-    QElapsedTimer t;
-    t.start();
-    while (!boxes.contains(confirm) && t.elapsed() < 15000) {
-        scoring.waitForReadyRead(200);
-        boxes += scoring.readAllStandardError();
-    }
-    QVERIFY2(boxes.contains(confirm), boxes.constData());
-    QVERIFY(boxes.contains(
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1, 15000);
+    QVERIFY(road.boxes().contains(
         QStringLiteral("クリｰン=6\\n減点１=1     減点２=1     減点３=1\\n減点５=1").toUtf8()));
+    QTRY_VERIFY_WITH_TIMEOUT(road.lap(2, 1).startsWith("0012350000"), 10000);
+    QCOMPARE(road.lap(2, 1).left(10), QByteArray("0012350000"));
+    QVERIFY(road.lap(2, 2) == QByteArray(20, '\0'));
+}
 
-    common::RiderRecord rider;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        common::readRider(meeting, 2, rider) && rider.LapMarks[0].startsWith("0012350000"), 10000);
-    QCOMPARE(rider.LapMarks[0].left(10), QByteArray("0012350000"));
-    QVERIFY(rider.LapMarks[1] == QByteArray(20, '\0'));
-    stop(scoring);
+void TestScandockScoring::sixCardsScannedAtOnce()
+{
+    // Six riders' cards scanned at once, one dispatcher each; the operator answers every
+    // confirmation 1.5 s after it shows. Each card waits in its dispatcher while the box of the
+    // card before is up, and every lap is registered once, in its own rider's record.
+    QList<std::pair<QString, int>> riders;
+    for (int i = 1; i <= 6; ++i)
+        riders << std::pair{QStringLiteral("選手 %1").arg(i), 10 + i};
+    Road road(riders);
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|1500|ok")));
+    QStringList images;
+    QList<std::string> marks;
+    for (int i = 1; i <= 6; ++i) {
+        // Bib 10 + i: the tens mark 10 (row 13) and the units mark i (row 23 - i).
+        std::string m(10, '0');
+        m[std::size_t(i - 1)] = '3';
+        m[9] = "1235"[i % 4];
+        marks << m;
+        images << road.drawCard(QStringLiteral("card %1.jpg").arg(i),
+                                cardGrid(m, "13 " + std::to_string(23 - i)));
+        QVERIFY(!images.last().isEmpty());
+    }
+    for (const QString &image : images)
+        road.scan(image);
+    for (auto &p : road.dispatchers) {
+        QVERIFY(Road::finished(*p));
+        QCOMPARE(p->exitCode(), 0);
+        // No dispatcher had to say anything.
+        const QByteArray err = p->readAllStandardError();
+        QVERIFY2(!err.contains("MSGBOX"), err.constData());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 6, 30000);
+    for (int i = 1; i <= 6; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(1 + i, 1).left(10), QByteArray::fromStdString(marks[i - 1]),
+                                  30000);
+        QCOMPARE(road.lap(1 + i, 2), QByteArray(20, '\0'));
+    }
+    // Once each: no seventh confirmation, no other box; the cards are in the card folder.
+    QTest::qWait(1500);
+    QCOMPARE(road.boxCount(QStringLiteral("PK98 登録確認")), 6);
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 6);
+    QCOMPARE(road.cardFiles().filter(QRegularExpression("\\.jpg$")).size(), 6);
+    QVERIFY(road.cardFiles().filter(QStringLiteral(".working")).isEmpty());
+    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+}
+
+void TestScandockScoring::interruptedCardThenNextCard()
+{
+    // A dispatcher is killed in the middle of a card; the next one reports that card (the
+    // scoring window shows "ドヴ Punkta", answered 1.5 s later) and its own card waits for that
+    // box, then is confirmed and registered.
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring(QStringLiteral("ドヴ Punkta|1500|ok\nPK98 登録確認|300|ok")));
+
+    // The killed copy runs from a folder whose analyser never ends.
+    const QString held = road.env.home() + "/held";
+    QVERIFY(QDir().mkpath(held));
+    QVERIFY(QFile::copy(road.bin + "/Scandock", held + "/Scandock"));
+    QVERIFY(::mkfifo(QFile::encodeName(held + "/hold").constData(), 0600) == 0);
+    QVERIFY(writeBytes(held + "/Punkta", "#!/bin/sh\nd=$(dirname \"$0\")\ntouch \"$d/started\"\n"
+                                         "read x < \"$d/hold\"\n"));
+    QVERIFY(QFile::setPermissions(held + "/Punkta",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString killedImage = road.drawCard("killed.jpg", cardGrid("5555555555"));
+    QProcess &killed = road.scan(killedImage, held);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(held + "/started"), 120000);
+    killed.kill();
+    QVERIFY(Road::finished(killed, 30000));
+
+    const QString image = road.drawCard("next.jpg", cardGrid("0012350000"));
+    QProcess &next = road.scan(image);
+    QVERIFY(Road::finished(next));
+    QCOMPARE(next.exitCode(), 0);
+    const QByteArray err = next.readAllStandardError();
+    QVERIFY2(!err.contains("MSGBOX"), err.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1, 30000);
+    const QByteArray boxes = road.boxes();
+    const qsizetype notice =
+        boxes.indexOf(QStringLiteral("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 "
+                                     "text=前回の読取りが中断されました")
+                          .toUtf8());
+    QVERIFY2(notice >= 0, boxes.constData());
+    QVERIFY(notice < boxes.indexOf("MSGBOX title=PK98"));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(2, 1).left(10), QByteArray("0012350000"), 30000);
+    QCOMPARE(road.lap(2, 2), QByteArray(20, '\0'));
+    QVERIFY(QFile::exists(road.dockHome + "/Card/ErrFiles/killed.jpg"));
+    QVERIFY(QFile::exists(road.dockHome + "/Card/next.jpg"));
+    QVERIFY(road.cardFiles().filter(QStringLiteral(".working")).isEmpty());
+}
+
+void TestScandockScoring::cancelledCardIsNotSentAgain()
+{
+    // The operator refuses the card (Cancel in the confirmation): it was taken, so it is not sent
+    // again, and nothing is registered.
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|800|cancel")));
+    const QByteArray before = [&] {
+        QFile f(road.meeting);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QProcess &dock = road.scan(road.drawCard("refused.jpg", cardGrid("0012350000")));
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1, 30000);
+    // Well past the answer and several resend periods: still one confirmation.
+    QTest::qWait(2500);
+    QCOMPARE(road.boxCount(QStringLiteral("PK98 登録確認")), 1);
+    QFile f(road.meeting);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 QTEST_MAIN(TestScandockScoring)

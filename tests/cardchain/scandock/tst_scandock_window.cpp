@@ -1,9 +1,11 @@
-// The dispatcher's window as the program shows it before its load step, on every screen of the
-// fit check: its caption, its size and its place inside the work area.
+// The dispatcher's window as the program shows it before its load step, and while a card waits
+// for the scoring window, on every screen of the fit check: its caption, its size, its place
+// inside the work area, and the waiting card's line.
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace scandock;
@@ -28,6 +30,18 @@ void TestScandockWindow::windowFits()
     QCOMPARE(w.size(), QSize(225, 48)); // 3375 × 720 twips
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock")));
     TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
+
+    // A card waits: the line names it, a long name shortened in its middle to the window's width.
+    const QString name = QStringLiteral("2024年5月15日 第3戦 IAクラス ゼッケン012 1ラップ目.jpg");
+    w.showWaiting(name);
+    QVERIFY(w.lblWait->isVisible());
+    QVERIFY(w.lblWait->text().startsWith(QStringLiteral("採点プログラムの受付待ち:\n")));
+    QVERIFY(w.lblWait->text().endsWith(QStringLiteral("目.jpg")));
+    QCOMPARE(w.lblWait->toolTip(), name);
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-waiting")));
+    TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
+    w.clearWaiting();
+    QVERIFY(!w.lblWait->isVisible());
 }
 
 QTEST_MAIN(TestScandockWindow)

@@ -1,0 +1,249 @@
+// Cards the scoring window cannot take at once wait in their dispatchers. The scoring window runs
+// in this process and is used as the operator uses it (hand entry, the card-error panel, closing
+// the window); the dispatcher and the analyser are the real programs, started as the scanner
+// software starts them, on drawn card images.
+#include "CardImage.h"
+#include "EventFileBuilder.h"
+#include "TestSupport.h"
+#include "scoring/CardMessage.h"
+#include "scoring/MainWindowFixture.h"
+#include "scoring/MainWindowUi.h"
+
+#include "common/EventFile.h"
+#include "common/widgets/mdlResibu.h"
+#include "platform/profile.h"
+#include "scoring/MainWindowHooks.h"
+#include "scoring/cardintake/CardErrPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace scoring;
+using scoringtest::ui;
+namespace msg = platform::messaging;
+
+namespace {
+
+// The analyser's grid of a card of class mark 1, lap 1: the bib's punched rows and one mark
+// ('0'..'5') per section.
+std::string cardGrid(const std::string &bibRows, const std::string &marks)
+{
+    std::string points;
+    const std::string order = "01235";
+    for (std::size_t s = 1; s <= marks.size(); ++s)
+        points += std::to_string(s + 2) + "," + std::to_string(order.find(marks[s - 1]) + 1) + " ";
+    return cardimage::makeGrid(2, 2, bibRows, points);
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The scoring window on a meeting of event 5, class 1 (slot 0, 4 laps, 10 sections) with bibs 12
+// (record 2) and 30 (record 3), and the dispatcher's folder beside it.
+struct Road
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    QString meeting;
+    QString dock;
+    std::unique_ptr<fomTrComMain> w;
+    QList<std::int64_t> answers; // the window's answers to card messages, in order
+    std::vector<std::unique_ptr<QProcess>> dispatchers;
+
+    Road()
+    {
+        mainWindowHooks() = MainWindowHooks{};
+        const QString ini = env.file("Pk98setUp.ini");
+        cardmessage::noSerialPorts(ini, env.file("nodev"));
+        platform::profile::putString(ini.toStdString(), "Scanner", "FileSizeMin", " 1KB");
+        platform::profile::putString(ini.toStdString(), "Scanner", "FileSizeMax", " 900KB");
+        mainwindowfixture::writeMasters(env);
+        testsupport::EventFileBuilder b;
+        b.event(5).slot(0, 1, 4, 10);
+        b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
+        b.rider(QStringLiteral("佐藤 二郎")).inClass(1, 30);
+        meeting = b.write(env.file("VekData/Meet.vek"));
+        dock = env.home() + "/dock";
+        QDir().mkpath(dock);
+        QFile k(dock + "/Kartolink.ini");
+        if (!k.open(QIODevice::WriteOnly) ||
+            k.write("[bike]\r\ninstall_folder=" + env.home().toUtf8() + "\r\n") <= 0)
+            qFatal("cannot write Kartolink.ini");
+        k.close();
+        w = std::make_unique<fomTrComMain>();
+        if (!w->Form_Load(meeting))
+            qFatal("start-up failed");
+        w->show();
+        ui(*w).cmdClass[1]->click();
+        // The window's answers are noted on their way back to the dispatcher.
+        common::mdlResibu::SetCopyDataReceiver([this](const msg::Message &m) {
+            const std::int64_t a = ui(*w).cardIntake()->CopyDataReceive(m);
+            answers << a;
+            return a;
+        });
+        boxes.clear();
+    }
+    ~Road()
+    {
+        for (auto &p : dispatchers)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        w.reset();
+    }
+
+    // A card scanned: its image drawn and a dispatcher started on it.
+    QProcess &scan(const QString &name, const std::string &grid)
+    {
+        cardimage::CardDrawing drawing;
+        drawing.grid = grid;
+        const QString image = env.home() + "/scan/" + name;
+        QDir().mkpath(env.home() + "/scan");
+        if (!cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)))
+            qFatal("cannot draw %s", qPrintable(image));
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("TRIAL_HOME", dock);
+        e.insert("TRIAL_MSGBOX_STDERR", "1");
+        p->setProcessEnvironment(e);
+        p->start(qEnvironmentVariable("TRIAL_BIN_DIR") + "/Scandock", {image});
+        if (!p->waitForStarted(30000))
+            qFatal("the dispatcher did not start");
+        dispatchers.push_back(std::move(p));
+        return *dispatchers.back();
+    }
+    int notTaken() const { return int(answers.count(msg::kCopyDataNotTaken)); }
+    int taken() const { return int(answers.size()) - notTaken(); }
+    QByteArray lap(int record, int lapNo) const
+    {
+        common::RiderRecord r;
+        if (!common::readRider(meeting, record, r))
+            return "<unreadable>";
+        return r.LapMarks[std::size_t(lapNo - 1)];
+    }
+    // Waits for a dispatcher's end; its exit code and its boxes (standard error).
+    static std::pair<int, QByteArray> finish(QProcess &p)
+    {
+        if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 180000))
+            return {-1, p.readAllStandardError()};
+        return {p.exitCode(), p.readAllStandardError()};
+    }
+    void startHandEntry()
+    {
+        ui(*w).scoreEntry()->tolBarScor_ButtonClick(QStringLiteral("KeyUnLock"));
+        ui(*w).grids.MSFlexGrid1.setCurrentCell(1, 2);
+        testsupport::typeText(ui(*w).MSFlexGrid1, QStringLiteral("0"));
+    }
+};
+
+} // namespace
+
+class TestScandockWaits : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cardArrivingDuringHandEntry();
+    void cardArrivingWhileErrorPanelShows();
+    void waitingCardParkedWhenScoringWindowCloses();
+};
+
+void TestScandockWaits::cardArrivingDuringHandEntry()
+{
+    Road r;
+    // The operator types rider 12's first lap by hand when rider 30's card is scanned.
+    r.startHandEntry();
+    QVERIFY(!ui(*r.w).cardIntake()->readyForCard());
+    QProcess &dock = r.scan("hand.jpg", cardGrid("11", "1111111111"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+    // Nothing interrupts the operator, and the card waits in the card folder with its mark.
+    QCOMPARE(r.boxes.count(), 0);
+    QCOMPARE(r.taken(), 0);
+    QVERIFY(QFile::exists(r.dock + "/Card/.hand.jpg.working"));
+    QVERIFY(dock.state() != QProcess::NotRunning);
+
+    // The operator finishes the lap: it is registered, and then the waiting card is taken.
+    testsupport::typeText(ui(*r.w).MSFlexGrid1, QStringLiteral("000000000\r"));
+    QCOMPARE(r.boxes.count(), 1);
+    QCOMPARE(r.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QCOMPARE(r.lap(2, 1).left(10), QByteArray("0000000000"));
+    const auto [code, stderrText] = Road::finish(dock);
+    QCOMPARE(code, 0);
+    QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(r.boxes.count(), 2, 30000);
+    QCOMPARE(r.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QTRY_COMPARE(r.lap(3, 1).left(10), QByteArray("1111111111"));
+    // Each lap once: one card taken, no second lap written.
+    QCOMPARE(r.taken(), 1);
+    QCOMPARE(r.lap(2, 2), QByteArray(20, '\0'));
+    QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));
+    QVERIFY(!QFile::exists(r.dock + "/Card/.hand.jpg.working"));
+}
+
+void TestScandockWaits::cardArrivingWhileErrorPanelShows()
+{
+    Road r;
+    // The first card's bib cannot be read (units 1 and 2 both punched): the error panel waits for
+    // the operator, and the second card, scanned meanwhile, waits for the panel.
+    QProcess &first = r.scan("first.jpg", cardGrid("21 22", "2222222222"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
+    QCOMPARE(Road::finish(first).first, 0);
+    QProcess &second = r.scan("second.jpg", cardGrid("11", "3333333333"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+    QVERIFY(ui(*r.w).picCardErrMsg->isVisible());
+    QCOMPARE(r.boxes.count(), 0);
+
+    // The operator picks bib 12 for the first card and confirms it.
+    ui(*r.w).form.SelectedRowPerClass[0] = 0;
+    QTest::mouseClick(ui(*r.w).cardIntake()->errPanel()->cmdErrMsg[1], Qt::LeftButton);
+    QCOMPARE(r.boxes.count(), 1);
+    QCOMPARE(r.lap(2, 1).left(10), QByteArray("2222222222"));
+    // Then the second card is taken and registered.
+    const auto [code, stderrText] = Road::finish(second);
+    QCOMPARE(code, 0);
+    QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(r.boxes.count(), 2, 30000);
+    QTRY_COMPARE(r.lap(3, 1).left(10), QByteArray("3333333333"));
+    QCOMPARE(r.taken(), 2);
+    QCOMPARE(r.lap(2, 2), QByteArray(20, '\0'));
+    QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));
+    // The first card went through the panel: its files are in the error folder.
+    QVERIFY(QFile::exists(r.dock + "/Card/ErrFiles/first.jpg"));
+    QVERIFY(QFile::exists(r.dock + "/Card/second.jpg"));
+}
+
+void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
+{
+    Road r;
+    QDir().mkpath(r.dock + "/Card");
+    QFile old(r.dock + "/Card/old.jpg");
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("done with") > 0);
+    old.close();
+    r.startHandEntry();
+    QProcess &dock = r.scan("close.jpg", cardGrid("11", "1111111111"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+
+    // The operator closes the scoring program: it empties the card folder but for the card its
+    // dispatcher still holds; that dispatcher parks the card and says so, naming the image.
+    r.w->close();
+    r.w.reset();
+    const auto [code, stderrText] = Road::finish(dock);
+    QCOMPARE(code, 0);
+    QVERIFY2(stderrText.contains(
+                 QStringLiteral("MSGBOX title=Scandock.exe buttons=0 icon=1 default=1 "
+                                "text=カードを送れませんでした。画像を ErrFiles に移しました: "
+                                "close.jpg")
+                     .toUtf8()),
+             stderrText.constData());
+    QCOMPARE(filesIn(r.dock + "/Card"), QStringList());
+    QCOMPARE(filesIn(r.dock + "/Card/ErrFiles"),
+             QStringList({"close.jpg", "close.jpg.out.log", "close.jpg_output.txt"}));
+    QCOMPARE(r.taken(), 0);
+}
+
+QTEST_MAIN(TestScandockWaits)
+#include "tst_scandock_waits.moc"
