@@ -79,9 +79,12 @@ struct PlannedAnswer
 std::optional<PlannedAnswer> plannedAnswer(const MsgBoxRequest &request)
 {
     static const QList<std::pair<QString, MsgResult>> kNames = {
-        {QStringLiteral("ok"), MsgResult::Ok},         {QStringLiteral("cancel"), MsgResult::Cancel},
-        {QStringLiteral("abort"), MsgResult::Abort},   {QStringLiteral("retry"), MsgResult::Retry},
-        {QStringLiteral("ignore"), MsgResult::Ignore}, {QStringLiteral("yes"), MsgResult::Yes},
+        {QStringLiteral("ok"), MsgResult::Ok},
+        {QStringLiteral("cancel"), MsgResult::Cancel},
+        {QStringLiteral("abort"), MsgResult::Abort},
+        {QStringLiteral("retry"), MsgResult::Retry},
+        {QStringLiteral("ignore"), MsgResult::Ignore},
+        {QStringLiteral("yes"), MsgResult::Yes},
         {QStringLiteral("no"), MsgResult::No}};
     const QString rules = qEnvironmentVariable("TRIAL_MSGBOX_ANSWER");
     for (const QString &line : rules.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

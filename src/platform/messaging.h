@@ -27,12 +27,12 @@ namespace platform::messaging {
 using Handle = std::int32_t; // 0 = no window
 
 inline constexpr std::uint32_t kCopyData = 0x004A;     // copy-data message
-// The answer of a window that did not take a copy-data message (it cannot deal with it now):
-// the sender keeps what it sent and may send it again. Any other answer means it was taken.
-inline constexpr std::int64_t kCopyDataNotTaken = 0x4E54414B; // "NTAK"
 inline constexpr std::uint32_t kTextDataKind = 3;      // data kind of a text message
 inline constexpr std::uint32_t kFirstRequest = 0x0400; // first value free for program requests
 inline constexpr std::uint32_t kMaxData = 4096;
+// The answer of a window that did not take a copy-data message (it cannot deal with it now):
+// the sender keeps what it sent and may send it again. Any other answer means it was taken.
+inline constexpr std::int64_t kCopyDataNotTaken = 0x4E54414B; // "NTAK"
 // A request every window registered with WindowRegistration::attach carries out itself, before
 // its window procedure sees anything: wParam 1 keeps the window above all others, 0 puts it back
 // among the normal windows (place and size kept). Answered by 1 when carried out.

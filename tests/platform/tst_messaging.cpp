@@ -409,16 +409,16 @@ void TestMessaging::copyDataOfSenderThatGaveUpIsDropped()
     });
     QCOMPARE(sendRawFrame(target.handle(), encodeFrame(copyDataText(0, "late card")), true, 200),
              std::nullopt);
-    QCOMPARE(sendRawFrame(target.handle(), encodeFrame(Message{kFirstRequest, 7, 0, {}}), true,
-                          200),
-             std::nullopt);
+    QCOMPARE(
+        sendRawFrame(target.handle(), encodeFrame(Message{kFirstRequest, 7, 0, {}}), true, 200),
+        std::nullopt);
     QTest::qWait(300);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].msg, kFirstRequest);
 
     // A sender that waits gets its copy-data message handled and the window's answer.
-    const auto answered = rawFromThread(target.handle(), encodeFrame(copyDataText(0, "card")),
-                                        30000);
+    const auto answered =
+        rawFromThread(target.handle(), encodeFrame(copyDataText(0, "card")), 30000);
     QCOMPARE(answered, std::optional<std::int64_t>(0));
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[1].data, QByteArray("card", 5));

@@ -78,8 +78,9 @@ void TestMsgBoxChild::answers()
     QVERIFY2(m.hasMatch(), qPrintable(out));
     QCOMPARE(m.captured(1).toInt(), result);
     // The box is written to standard error when it shows, whichever way it is answered.
-    QVERIFY(QString::fromUtf8(child.readAllStandardError())
-                .contains("MSGBOX title=" + title + " buttons=1 icon=2 default=1 text=登録しますか"));
+    QVERIFY(
+        QString::fromUtf8(child.readAllStandardError())
+            .contains("MSGBOX title=" + title + " buttons=1 icon=2 default=1 text=登録しますか"));
     if (later) {
         QVERIFY2(m.captured(2).toInt() >= 800, qPrintable(out));
         QCOMPARE(m.captured(3), QStringLiteral("1")); // modal, as the operator's box is

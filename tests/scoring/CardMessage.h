@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <optional>
+
 namespace cardmessage {
 
 // Points the nine COM ports of a settings file at a device path that does not exist.
@@ -20,21 +22,33 @@ inline void noSerialPorts(const QString &settingsFile, const QString &missingDev
 }
 
 // Sends a card text (kind 3) from the helper program trial_msgsend to a window, serving this
-// process's event loop meanwhile. True when the window answered.
-inline bool sendFromProcess(platform::messaging::Handle target, const QString &text)
+// process's event loop meanwhile. The window's answer; nullopt when it did not answer.
+inline std::optional<long long> answerFromProcess(platform::messaging::Handle target,
+                                                  const QString &text)
 {
     if (target == 0)
-        return false;
+        return std::nullopt;
     QProcess p;
     p.start(QCoreApplication::applicationDirPath() + "/trial_msgsend",
             {QString::number(target), QStringLiteral("74"), QStringLiteral("3"), text});
     if (!p.waitForStarted())
-        return false;
+        return std::nullopt;
     QElapsedTimer t;
     t.start();
     while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const long long answer = p.readAllStandardOutput().trimmed().toLongLong(&ok);
+    return ok ? std::optional<long long>(answer) : std::nullopt;
+}
+
+// As answerFromProcess; true when the window answered, whatever it answered.
+inline bool sendFromProcess(platform::messaging::Handle target, const QString &text)
+{
+    return answerFromProcess(target, text).has_value();
 }
 
 // Sends to the window that owns the receive box published in a settings file, as the card

@@ -2,6 +2,7 @@
 // dispatcher sends: the window hook, the receive box, the 1 ms timer and the boxes it shows.
 #include "CardMessage.h"
 #include "TestSupport.h"
+#include "common/widgets/fomAnima.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/messaging.h"
 #include "platform/profile.h"
@@ -173,11 +174,18 @@ void TestCardIntake::shortRecordGivesCountBox()
 
 void TestCardIntake::droppedWhileNotReady()
 {
+    // While the window cannot deal with a card, it answers "not taken" (its dispatcher keeps the
+    // card and sends it again) and nothing happens to the card here.
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     IntakeWindow w;
     w.mdl.NoEventLoaded = false;
     w.form.TRDat = "untouched";
+    const std::optional<long long> notTaken = msg::kCopyDataNotTaken;
+    auto answer = [&] {
+        return cardmessage::answerFromProcess(msg::GetParent(w.recept),
+                                              QString(60, QLatin1Char('0')));
+    };
 
     // A modal dialog is open.
     {
@@ -185,18 +193,32 @@ void TestCardIntake::droppedWhileNotReady()
         dialog.setModal(true);
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
-        QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+        QCOMPARE(answer(), notTaken);
+        QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
+    }
+    // The busy window of a long operation shows.
+    {
+        common::fomAnima busy(&w.window);
+        busy.show();
+        QCOMPARE(answer(), notTaken);
         QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     }
     // A lap is being typed in by hand ("KeyLock" disabled).
     w.keyLock = false;
-    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    QCOMPARE(answer(), notTaken);
     QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     // The card-error panel is up.
     w.keyLock = true;
     w.intake->hooks.errorPanelVisible = [] { return true; };
-    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    QCOMPARE(answer(), notTaken);
     QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
+    // A card taken before waits for its timer tick.
+    w.intake->hooks.errorPanelVisible = [] { return false; };
+    w.TimerSendMsg->start(60000);
+    QCOMPARE(answer(), notTaken);
+    QVERIFY(w.txtRecept->text().isEmpty());
+    w.TimerSendMsg->stop();
+    w.TimerSendMsg->setInterval(1);
 
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w.form.TRDat, std::string("untouched"));
@@ -204,8 +226,7 @@ void TestCardIntake::droppedWhileNotReady()
     QVERIFY(!w.TimerSendMsg->isActive());
 
     // Ready again: the next card is taken.
-    w.intake->hooks.errorPanelVisible = [] { return false; };
-    QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
+    QCOMPARE(answer(), std::optional<long long>(0));
     QTRY_COMPARE(boxes.count(), 1);
 }
 

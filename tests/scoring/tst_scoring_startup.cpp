@@ -98,11 +98,11 @@ void TstScoringStartup::meetingTexts()
 
 void TstScoringStartup::boxTexts()
 {
-    QCOMPARE(startup::secondCopyText(),
-             QString("トライアルシステムは、すでに起動しています。\r"
-                     "重複して起動することはできません。"));
-    QVERIFY(startup::noComPortText().startsWith("通信ポート COM1～COM10 の何れも使用できない為\r"
-                                                "トライアル用カードリーダからの読み取りは行えません｡\r\r"));
+    QCOMPARE(startup::secondCopyText(), QString("トライアルシステムは、すでに起動しています。\r"
+                                                "重複して起動することはできません。"));
+    QVERIFY(startup::noComPortText().startsWith(
+        "通信ポート COM1～COM10 の何れも使用できない為\r"
+        "トライアル用カードリーダからの読み取りは行えません｡\r\r"));
     QVERIFY(startup::noComPortText().endsWith("必要です。\r\n添付マニュアルをご覧下さい。\r"));
     QCOMPARE(startup::startupErrorText(53, "File not found", 0),
              QString("ｴﾗｰ番号=53\r\nSeidSet.ini File not found"));
@@ -151,8 +151,8 @@ void TstScoringStartup::cardOfRunningDispatcherKept()
     const QString dov = env.home() + "/Dov";
     const QStringList live = {"live.jpg", "live.jpg_output.txt", "live.jpg.out.log",
                               ".live.jpg.working"};
-    for (const QString &f : live + QStringList{"dead.jpg", ".dead.jpg.working", "other.jpg",
-                                               "live.jpg.copy"})
+    for (const QString &f :
+         live + QStringList{"dead.jpg", ".dead.jpg.working", "other.jpg", "live.jpg.copy"})
         touch(dov + "/Card/" + f);
     QVERIFY(common::writeCardMarker((dov + "/Card/.live.jpg.working").toStdString(),
                                     {platform::processes::thisProcess(), {}, ""}));
@@ -160,9 +160,9 @@ void TstScoringStartup::cardOfRunningDispatcherKept()
                                     {{999999999, 1}, {}, ""}));
     const auto r = startup::emptyCardFolders(dov.toStdString(), false);
     QCOMPARE(r.deleted, 4);
-    QCOMPARE(QDir(dov + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             QStringList({".live.jpg.working", "live.jpg", "live.jpg.out.log",
-                          "live.jpg_output.txt"}));
+    QCOMPARE(
+        QDir(dov + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({".live.jpg.working", "live.jpg", "live.jpg.out.log", "live.jpg_output.txt"}));
 }
 
 void TstScoringStartup::cardFoldersSafety()

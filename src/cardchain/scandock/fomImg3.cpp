@@ -225,7 +225,8 @@ bool fomImg3::Form_Load()
             const std::string publishedBefore = readKey("Pk98Hwnd", "ReceptHD", settings);
             if (!QProcess::startDetached(program, arguments))
                 throw LoadError{text::kScoringNotStarted + program};
-            targetHandle_ = waitForScoringWindow(options_.ownFolder, publishedBefore, &installFolder);
+            targetHandle_ =
+                waitForScoringWindow(options_.ownFolder, publishedBefore, &installFolder);
             if (targetHandle_ == 0)
                 throw LoadError{text::kNoScoringWindow + imagePath};
             settings = settingsFile(installFolder);
@@ -344,8 +345,7 @@ std::pair<std::string, Handle> fomImg3::ReadScoringWindow(const std::string &own
 }
 
 Handle fomImg3::waitForScoringWindow(const std::string &ownFolder,
-                                     const std::string &publishedBefore,
-                                     std::string *installFolder)
+                                     const std::string &publishedBefore, std::string *installFolder)
 {
     QElapsedTimer waited;
     waited.start();

@@ -84,8 +84,7 @@ public:
         platform::profile::putString(ini, "Scanner", "FileSizeMax", " 900KB");
         ok = writeBytes(scoringHome + "/OZR.FIL",
                         testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n")) &&
-             writeBytes(scoringHome + "/OzrClass.F05",
-                        testsupport::cp932("1,#TRUE#,\"IA\"\r\n")) &&
+             writeBytes(scoringHome + "/OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n")) &&
              // The dispatcher finds the scoring program's settings through the bridge's file.
              writeBytes(dockHome + "/Kartolink.ini",
                         "[bike]\r\ninstall_folder=" + scoringHome.toUtf8() + "\r\n");
@@ -128,7 +127,7 @@ public:
         const QString image = env.home() + "/scan/" + name;
         QDir().mkpath(env.home() + "/scan");
         return cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)) ? image
-                                                                                       : QString();
+                                                                                        : QString();
     }
     // A dispatcher started on an image, from the given folder (the suite's programs by default).
     QProcess &scan(const QString &image, const QString &from = QString())
@@ -245,8 +244,8 @@ void TestScandockScoring::sixCardsScannedAtOnce()
     }
     QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 6, 30000);
     for (int i = 1; i <= 6; ++i) {
-        QTRY_COMPARE_WITH_TIMEOUT(road.lap(1 + i, 1).left(10), QByteArray::fromStdString(marks[i - 1]),
-                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(1 + i, 1).left(10),
+                                  QByteArray::fromStdString(marks[i - 1]), 30000);
         QCOMPARE(road.lap(1 + i, 2), QByteArray(20, '\0'));
     }
     // Once each: no seventh confirmation, no other box; the cards are in the card folder.

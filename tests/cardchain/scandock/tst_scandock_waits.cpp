@@ -159,7 +159,7 @@ void TestScandockWaits::cardArrivingDuringHandEntry()
     r.startHandEntry();
     QVERIFY(!ui(*r.w).cardIntake()->readyForCard());
     QProcess &dock = r.scan("hand.jpg", cardGrid("11", "1111111111"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
     // Nothing interrupts the operator, and the card waits in the card folder with its mark.
     QCOMPARE(r.boxes.count(), 0);
     QCOMPARE(r.taken(), 0);
@@ -193,7 +193,7 @@ void TestScandockWaits::cardArrivingWhileErrorPanelShows()
     QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
     QCOMPARE(Road::finish(first).first, 0);
     QProcess &second = r.scan("second.jpg", cardGrid("11", "3333333333"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
     QVERIFY(ui(*r.w).picCardErrMsg->isVisible());
     QCOMPARE(r.boxes.count(), 0);
 
@@ -225,7 +225,7 @@ void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
     old.close();
     r.startHandEntry();
     QProcess &dock = r.scan("close.jpg", cardGrid("11", "1111111111"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
 
     // The operator closes the scoring program: it empties the card folder but for the card its
     // dispatcher still holds; that dispatcher parks the card and says so, naming the image.

@@ -87,11 +87,16 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("upper");
-        QTest::newRow("below") << 125 << "125" << "200";
-        QTest::newRow("equal upper") << 200 << "130" << "200";
-        QTest::newRow("equal lower") << 130 << "130" << "200";
-        QTest::newRow("inside") << 170 << "130" << "200";
-        QTest::newRow("above") << 231 << "130" << "231";
+        QTest::newRow("below") << 125 << "125"
+                               << "200";
+        QTest::newRow("equal upper") << 200 << "130"
+                                     << "200";
+        QTest::newRow("equal lower") << 130 << "130"
+                                     << "200";
+        QTest::newRow("inside") << 170 << "130"
+                                << "200";
+        QTest::newRow("above") << 231 << "130"
+                               << "231";
     }
     void proposals()
     {
