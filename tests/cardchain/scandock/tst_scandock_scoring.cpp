@@ -4,6 +4,7 @@
 // answer, OK, or are answered later as the operator would) and registers the lap in the event
 // file. Several cards scanned at once wait for the operator in their dispatchers.
 #include "CardImage.h"
+#include "ScannedCard.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "scoring/CardMessage.h"
@@ -45,18 +46,7 @@ QProcessEnvironment environment(const QString &home, bool boxesToStderr)
     return e;
 }
 
-// The analyser's grid for class slot 0 (class mark 1), lap 1, the bib's punched rows (bib 12:
-// rows 13 and 21) and ten sections with the given marks ('0'..'5').
-std::string cardGrid(const std::string &marks, const std::string &bibRows = "13 21")
-{
-    std::string points;
-    const std::string order = "01235";
-    for (std::size_t s = 1; s <= marks.size(); ++s) {
-        const std::size_t i = order.find(marks[s - 1]);
-        points += std::to_string(s + 2) + "," + std::to_string(i + 1) + " ";
-    }
-    return cardimage::makeGrid(2, 2, bibRows, points);
-}
+using scannedcard::cardGrid;
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {

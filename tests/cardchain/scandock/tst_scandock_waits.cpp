@@ -3,6 +3,7 @@
 // the window); the dispatcher and the analyser are the real programs, started as the scanner
 // software starts them, on drawn card images.
 #include "CardImage.h"
+#include "ScannedCard.h"
 #include "EventFileBuilder.h"
 #include "TestSupport.h"
 #include "scoring/CardMessage.h"
@@ -26,16 +27,7 @@ namespace msg = platform::messaging;
 
 namespace {
 
-// The analyser's grid of a card of class mark 1, lap 1: the bib's punched rows and one mark
-// ('0'..'5') per section.
-std::string cardGrid(const std::string &bibRows, const std::string &marks)
-{
-    std::string points;
-    const std::string order = "01235";
-    for (std::size_t s = 1; s <= marks.size(); ++s)
-        points += std::to_string(s + 2) + "," + std::to_string(order.find(marks[s - 1]) + 1) + " ";
-    return cardimage::makeGrid(2, 2, bibRows, points);
-}
+using scannedcard::cardGrid;
 
 QStringList filesIn(const QString &dir)
 {
@@ -158,7 +150,7 @@ void TestScandockWaits::cardArrivingDuringHandEntry()
     // The operator types rider 12's first lap by hand when rider 30's card is scanned.
     r.startHandEntry();
     QVERIFY(!ui(*r.w).cardIntake()->readyForCard());
-    QProcess &dock = r.scan("hand.jpg", cardGrid("11", "1111111111"));
+    QProcess &dock = r.scan("hand.jpg", cardGrid("1111111111", "11"));
     QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
     // Nothing interrupts the operator, and the card waits in the card folder with its mark.
     QCOMPARE(r.boxes.count(), 0);
@@ -189,10 +181,10 @@ void TestScandockWaits::cardArrivingWhileErrorPanelShows()
     Road r;
     // The first card's bib cannot be read (units 1 and 2 both punched): the error panel waits for
     // the operator, and the second card, scanned meanwhile, waits for the panel.
-    QProcess &first = r.scan("first.jpg", cardGrid("21 22", "2222222222"));
+    QProcess &first = r.scan("first.jpg", cardGrid("2222222222", "21 22"));
     QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
     QCOMPARE(Road::finish(first).first, 0);
-    QProcess &second = r.scan("second.jpg", cardGrid("11", "3333333333"));
+    QProcess &second = r.scan("second.jpg", cardGrid("3333333333", "11"));
     QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
     QVERIFY(ui(*r.w).picCardErrMsg->isVisible());
     QCOMPARE(r.boxes.count(), 0);
@@ -224,7 +216,7 @@ void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("done with") > 0);
     old.close();
     r.startHandEntry();
-    QProcess &dock = r.scan("close.jpg", cardGrid("11", "1111111111"));
+    QProcess &dock = r.scan("close.jpg", cardGrid("1111111111", "11"));
     QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
 
     // The operator closes the scoring program: it empties the card folder but for the card its
