@@ -451,6 +451,8 @@ bool post(Handle target, const Message &message, int timeoutMs)
 
 bool senderHungUp(int socketDescriptor)
 {
+    if (socketDescriptor < 0)
+        return true;
     pollfd p{socketDescriptor, POLLRDHUP, 0};
     int r;
     do
@@ -661,7 +663,8 @@ void WindowRegistration::acceptConnections()
             *done = true;
             m.data = buffer->mid(kFrameHeaderSize, qsizetype(length));
             // Its sender gave up waiting (and counts it as not delivered): not handled.
-            if (m.msg == kCopyData && senderHungUp(int(s->socketDescriptor()))) {
+            if (m.msg == kCopyData && (s->state() != QLocalSocket::ConnectedState ||
+                                       senderHungUp(int(s->socketDescriptor())))) {
                 s->abort();
                 return;
             }
