@@ -220,9 +220,9 @@ Writer::Writer(std::string_view path) : path_(path), target_(resolveTarget(path_
         failWith(EINVAL);
         return;
     }
-    int why = 0;
-    if (exists && !writable(target_, st, why)) {
-        failWith(why);
+    int refusal = 0;
+    if (exists && !writable(target_, st, refusal)) {
+        failWith(refusal);
         return;
     }
     fd_ = createTemporary(target_, temp_);
