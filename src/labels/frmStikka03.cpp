@@ -6,6 +6,7 @@
 #include "labels/mdlVek98_Prn.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
+#include "platform/WindowFrame.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -193,6 +194,8 @@ void frmStikka03::placeControls()
         const QRect owner = parentWidget()->frameGeometry();
         move(owner.center() - rect().center());
     }
+    platform::keepInWorkArea(this);
+    platform::fitAgainWhenFramed(this, [this] { placeControls(); });
 }
 
 void frmStikka03::showStart(int col, int row)

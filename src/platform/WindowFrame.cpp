@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,6 +16,12 @@ QSize windowFrameExtra(QWidget *window)
 {
     if (!window->testAttribute(Qt::WA_WState_Created))
         window->winId();
+    // The native window knows its frame as soon as the window manager has made it; the widget's
+    // own figure may lag until the window next moves.
+    if (const QWindow *native = window->windowHandle()) {
+        const QMargins m = native->frameMargins();
+        return QSize(m.left() + m.right(), m.top() + m.bottom()).expandedTo(QSize(0, 0));
+    }
     return (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
 }
 
@@ -29,17 +38,142 @@ void keepInWorkArea(QWidget *window)
         window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
 }
 
+namespace {
+
+QSize roomFor(QWidget *window, const QSize &wanted)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? wanted.boundedTo(screen->availableGeometry().size() - windowFrameExtra(window))
+                  : wanted;
+}
+
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+// Watches one window for its frame: the window's last fit, whether it was made without the
+// frame, and the size it gave.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("platformFrameWatch"));
+        window->installEventFilter(this);
+    }
+
+    void record(std::function<void()> fit)
+    {
+        fit_ = std::move(fit);
+        size_ = window_->size();
+        pending_ = windowFrameExtra(window_).isNull();
+        restoring_ = false;
+        watchNative();
+        if (pending_)
+            scheduleCheck();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+            if (watched == window_)
+                watchNative();
+            break;
+        case QEvent::Show:
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (pending_)
+                scheduleCheck();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The native window gets the events of the window manager's framing (the widget is not told
+    // when only its frame changes).
+    void watchNative()
+    {
+        QWindow *native = window_->windowHandle();
+        if (native == native_)
+            return;
+        if (native_)
+            native_->removeEventFilter(this);
+        native_ = native;
+        if (native_)
+            native_->installEventFilter(this);
+    }
+
+    void scheduleCheck()
+    {
+        if (checkQueued_)
+            return;
+        checkQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkQueued_ = false;
+            check();
+        });
+    }
+
+    void check()
+    {
+        if (!pending_ || !window_->isVisible() || windowFrameExtra(window_).isNull())
+            return;
+        if (window_->windowState() & kNotNormal) {
+            restoring_ = true;
+            return;
+        }
+        if (restoring_) {
+            // Restored from maximised: once at the fit's size, that size is made to fit.
+            if (window_->size() != size_)
+                return;
+            pending_ = false;
+            const QSize room = roomFor(window_, size_);
+            if (room != window_->size())
+                window_->resize(room);
+            keepInWorkArea(window_);
+            return;
+        }
+        // Framed while in its normal state: nobody could move it before it had a frame.
+        pending_ = false;
+        if (fit_)
+            fit_();
+    }
+
+    QWidget *window_;
+    QPointer<QWindow> native_;
+    std::function<void()> fit_;
+    QSize size_;
+    bool pending_ = false;
+    bool restoring_ = false;
+    bool checkQueued_ = false;
+};
+
+} // namespace
+
+void fitAgainWhenFramed(QWidget *window, std::function<void()> fit)
+{
+    auto *watch = window->findChild<FrameWatch *>(QStringLiteral("platformFrameWatch"),
+                                                  Qt::FindDirectChildrenOnly);
+    if (!watch)
+        watch = new FrameWatch(window);
+    watch->record(std::move(fit));
+}
+
 void resizeInsideWorkArea(QWidget *window, const QSize &wanted)
 {
-    const QSize frame = windowFrameExtra(window);
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QSize size =
-        screen ? wanted.boundedTo(screen->availableGeometry().size() - frame) : wanted;
+    const QSize size = roomFor(window, wanted);
     window->resize(size);
     // The native window of a hidden widget does not follow its resize: it is given the size as
     // well, so that the size stands as the window's normal size.
     if (QWindow *native = window->windowHandle(); native && !window->isVisible())
         native->resize(size);
+    fitAgainWhenFramed(window, [window, wanted] { resizeInsideWorkArea(window, wanted); });
 }
 
 } // namespace platform

@@ -3,13 +3,15 @@
 // window sized from the work area fits in it frame and all.
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
 
-// The frame's width and height (frame geometry less client geometry) of a top-level window; the
-// native window is made first when it does not exist yet, so the frame is known before the window
-// shows.
+// The frame's width and height (frame geometry less client geometry) of a top-level window. A
+// reparenting window manager makes the frame only once it maps the shown window: before that the
+// frame is not known and this gives 0 (see fitAgainWhenFramed).
 QSize windowFrameExtra(QWidget *window);
 
 // Moves a top-level window the least distance that puts it, frame and all, inside its screen's
@@ -18,7 +20,18 @@ void keepInWorkArea(QWidget *window);
 
 // Gives a top-level window the client size wanted, made smaller where the work area of its
 // screen could not hold it frame and all. Called before the window shows, the size is also the
-// one the window takes when restored from maximised.
+// one the window takes when restored from maximised; the fit is made again once the frame is
+// known (fitAgainWhenFramed).
 void resizeInsideWorkArea(QWidget *window, const QSize &wanted);
+
+// Records `fit` as the routine that last sized and placed the window from its screen's work area,
+// called right after that routine. When it ran before the window manager had framed the window
+// (the frame counted as 0), it runs once more as soon as the frame is known, so that title bar
+// and frame come inside the work area. A window shown maximised is left maximised: when it is
+// first restored to the size the fit gave it, that size is made smaller where the work area
+// cannot hold it frame and all, and the window is moved inside the work area. A window the
+// operator has moved or resized since the fit is left where he put it. A fit made with the frame
+// known needs nothing more.
+void fitAgainWhenFramed(QWidget *window, std::function<void()> fit);
 
 } // namespace platform

@@ -326,6 +326,7 @@ void ScreenSize::FitMainWindow()
     placeInside(w, work, geo.x() + (geo.width() - w->frameGeometry().width()) / 2);
     if (mustBeMaximised())
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    platform::fitAgainWhenFramed(w, [this] { FitMainWindow(); });
 }
 
 bool ScreenSize::mustBeMaximised() const
@@ -362,6 +363,7 @@ void ScreenSize::MeWidthRset()
     // A window too wide for the screen stays maximised, as FitMainWindow opened it.
     if (mustBeMaximised())
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    platform::fitAgainWhenFramed(w, [this] { MeWidthRset(); });
 }
 
 } // namespace scoring

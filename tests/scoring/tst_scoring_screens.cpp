@@ -35,9 +35,12 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+
+#include <type_traits>
 
 using namespace scoring;
 using fitmeeting::mainWindowFit;
@@ -197,6 +200,62 @@ void checkShown(QWidget *window, const QString &name, const testsupport::FitOpti
     testsupport::showAndCheckFit(window, QStringLiteral("scoring-") + name, fit);
 }
 
+// The ranking preview's settings panel "印刷詳細設定": its four black boxes are drawn, and no
+// control's text lies on their lines.
+void checkSettingsPanel(fomPrevue &p, testsupport::FitOptions fit)
+{
+    p.Toolbar1_ButtonClick(7);
+    QVERIFY(p.panelOpen());
+    const QImage panel = p.Picture3->grab().toImage();
+    testsupport::savePicture(panel, testsupport::onThisScreen(QStringLiteral("scoring-print-panel")));
+    const QList<QRect> boxes = fomPrevue::panelBoxes();
+    QCOMPARE(boxes.size(), 4);
+    for (const QRect &box : boxes)
+        for (const QPoint &corner : {box.topLeft(), box.topRight(), box.bottomLeft(),
+                                     box.bottomRight()})
+            QVERIFY2(panel.pixelColor(corner) == QColor(Qt::black),
+                     qPrintable(QStringLiteral("no black line at %1,%2 of the panel")
+                                    .arg(corner.x())
+                                    .arg(corner.y())));
+    for (const QRect &box : boxes)
+        fit.paintedOutlines.append({QStringLiteral("Picture3"), box, 1});
+    fit.allowOverlap.append({QStringLiteral("Label1"), QStringLiteral("*")});
+    checkShown(&p, QStringLiteral("print-preview-panel"), fit);
+    QTest::mouseClick(p.Command1, Qt::LeftButton);
+    QVERIFY(!p.panelOpen());
+}
+
+// The tie-break list: every entry is one pitch high and its text's line lies inside the entry,
+// clear of the one-pixel selection frame (and so of the list's border above the first entry);
+// a rank number is drawn beside each visible entry.
+void checkTieRows(fomJUNSET &tie)
+{
+    QListWidget *list = tie.lstJun;
+    QVERIFY(list->count() > 1);
+    const int pitch = tie.itemPitchPixels();
+    const int line = list->fontMetrics().height();
+    QVERIFY2(line <= pitch - 2, qPrintable(QStringLiteral("the list's line is %1 px, its rows %2 px")
+                                               .arg(line)
+                                               .arg(pitch)));
+    const QRect inside = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect row = list->visualItemRect(list->item(i));
+        if (!row.intersects(inside))
+            continue;
+        QCOMPARE(row.height(), pitch);
+        const QRect text(row.left(), row.top() + (row.height() - line) / 2, row.width(), line);
+        QVERIFY2(row.adjusted(0, 1, 0, -1).contains(text),
+                 qPrintable(QStringLiteral("entry %1: text %2..%3, row %4..%5")
+                                .arg(i)
+                                .arg(text.top())
+                                .arg(text.bottom())
+                                .arg(row.top())
+                                .arg(row.bottom())));
+    }
+    QCOMPARE(tie.paintedNumbers().size(),
+             std::min<int>(list->count(), tie.LastVisibleItem + 1));
+}
+
 } // namespace
 
 // Every dialog and side window of the scoring program, opened over the main window at the size
@@ -257,6 +316,7 @@ void TstScoringScreens::dialogsFit()
         fit.allowOutside = {"lblMsg", "Command1_2", "Image1"};
         fit.allowOverlap = {{"Shape1", "lstJun"}};
         checkShown(&tie, QStringLiteral("tiebreak-list"), fit);
+        checkTieRows(tie);
     }
     {
         // Opened by the checks before results go out: the whole window with their message.
@@ -268,6 +328,7 @@ void TstScoringScreens::dialogsFit()
         testsupport::FitOptions fit;
         fit.allowOverlap = {{"Shape1", "lstJun"}};
         checkShown(&tie, QStringLiteral("tiebreak-check"), fit);
+        checkTieRows(tie);
     }
     {
         u.cmdClass[1]->click();
@@ -324,6 +385,8 @@ void TstScoringScreens::printAndOutputWindowsFit()
                 p.showNormal();
                 QTRY_VERIFY(!p.isMaximized());
                 checkShown(&p, name + QStringLiteral("-preview-restored"), previewFit);
+                if constexpr (std::is_same_v<std::decay_t<decltype(p)>, fomPrevue>)
+                    checkSettingsPanel(p, previewFit);
                 seen << name + QStringLiteral("-preview");
                 p.reject();
             };

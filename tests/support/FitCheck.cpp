@@ -52,6 +52,8 @@ public:
             checkOnScreen();
         checkWidget(top_);
         walk(top_);
+        for (const PaintedOutline &outline : opt_.paintedOutlines)
+            checkOutline(outline);
         return failures_;
     }
 
@@ -567,6 +569,61 @@ private:
                      QStringLiteral("at %1 overlaps %2 at %3 by %4")
                          .arg(place(a), describe(b), place(b), size(common.size())));
             }
+        }
+    }
+
+    // The rectangle a control's text takes in its parent: a label's text as aligned in its
+    // contents, any other control whole.
+    static QRect textRect(const QWidget *w)
+    {
+        if (auto *l = qobject_cast<const QLabel *>(w)) {
+            if (l->text().trimmed().isEmpty() || !l->pixmap().isNull())
+                return QRect();
+            int flags = int(l->alignment());
+            if (l->wordWrap())
+                flags |= Qt::TextWordWrap;
+            return l->fontMetrics()
+                .boundingRect(l->contentsRect(), flags, l->text())
+                .translated(l->pos());
+        }
+        return w->geometry();
+    }
+
+    void checkOutline(const PaintedOutline &outline)
+    {
+        const QWidget *on = top_->objectName() == outline.on
+                                ? top_
+                                : top_->findChild<const QWidget *>(outline.on);
+        if (!on) {
+            failures_.append(QStringLiteral("no widget %1 paints an outline").arg(outline.on));
+            return;
+        }
+        const QRect r = outline.rect;
+        const int n = outline.width;
+        const QRect lines[] = {
+            QRect(r.left(), r.top(), r.width(), n), QRect(r.left(), r.bottom() - n + 1, r.width(), n),
+            QRect(r.left(), r.top(), n, r.height()), QRect(r.right() - n + 1, r.top(), n, r.height())};
+        for (const QObject *o : on->children()) {
+            auto *w = qobject_cast<const QWidget *>(o);
+            if (!w || w->isWindow() || !w->isVisible())
+                continue;
+            const QRect text = textRect(w);
+            if (text.isEmpty())
+                continue;
+            for (const QRect &line : lines)
+                if (line.intersects(text)) {
+                    fail(w, QString(),
+                         QStringLiteral("its text at %1,%2 %3 lies on a line %4 paints at "
+                                        "%5,%6 %7")
+                             .arg(text.x())
+                             .arg(text.y())
+                             .arg(size(text.size()))
+                             .arg(outline.on)
+                             .arg(line.x())
+                             .arg(line.y())
+                             .arg(size(line.size())));
+                    break;
+                }
         }
     }
 

@@ -14,6 +14,7 @@
 // the figures in pixels.
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -21,6 +22,15 @@
 class QWidget;
 
 namespace testsupport {
+
+// A rectangle a widget paints with lines of its own (not a control): its lines must cross no
+// control's text.
+struct PaintedOutline
+{
+    QString on;    // objectName of the widget that paints it (its coordinates)
+    QRect rect;    // the outline, each line on the rectangle's edge pixels
+    int width = 1; // pixels of each line, counted inwards
+};
 
 struct FitOptions
 {
@@ -37,6 +47,9 @@ struct FitOptions
     // The window itself must lie inside its screen's work area. Always checked in the runs on
     // the screens of the fit check (TRIAL_TEST_SCREEN set); elsewhere only when this is true.
     bool workArea = false;
+    // Lines the windows paint themselves: no text of a control inside the painting widget (of a
+    // label, its text's own rectangle) may lie on them.
+    QList<PaintedOutline> paintedOutlines;
 };
 
 // Every fit failure under top (top included), one line each; empty when everything fits.

@@ -275,22 +275,27 @@ void fomCardSize::showPicture(const QString &path)
     const QImage picture = reader.read();
     if (!picture.isNull())
         imgCard->setPixmap(QPixmap::fromImage(picture));
-    const QPixmap shown = imgCard->pixmap();
-    if (!shown.isNull()) {
-        const FrameGeometry frame{platform::pixelsToTwips(Frame1->x()), kFrame.top, kFrame.width,
-                                  kFrame.height};
-        const PictureLayout at =
-            layoutPicture(shown.width(), shown.height(), frame, roomOnScreen());
-        imgCard->setGeometry(platform::pixels({at.left, at.top, at.width, at.height}));
-        Frame1->move(platform::twipsToPixels(at.frameLeft), Frame1->y());
-        const int outerWidth =
-            at.windowWidth ? at.windowWidth : platform::pixelsToTwips(width()) + kBorderWidth;
-        const int outerHeight =
-            at.windowHeight ? at.windowHeight : platform::pixelsToTwips(height()) + kBorderHeight;
-        setOuterSize(outerWidth, outerHeight);
-        platform::keepInWorkArea(this);
-    }
+    fitPicture();
     imgCard->show();
+}
+
+void fomCardSize::fitPicture()
+{
+    const QPixmap shown = imgCard->pixmap();
+    if (shown.isNull())
+        return;
+    const FrameGeometry frame{platform::pixelsToTwips(Frame1->x()), kFrame.top, kFrame.width,
+                              kFrame.height};
+    const PictureLayout at = layoutPicture(shown.width(), shown.height(), frame, roomOnScreen());
+    imgCard->setGeometry(platform::pixels({at.left, at.top, at.width, at.height}));
+    Frame1->move(platform::twipsToPixels(at.frameLeft), Frame1->y());
+    const int outerWidth =
+        at.windowWidth ? at.windowWidth : platform::pixelsToTwips(width()) + kBorderWidth;
+    const int outerHeight =
+        at.windowHeight ? at.windowHeight : platform::pixelsToTwips(height()) + kBorderHeight;
+    setOuterSize(outerWidth, outerHeight);
+    platform::keepInWorkArea(this);
+    platform::fitAgainWhenFramed(this, [this] { fitPicture(); });
 }
 
 bool fomCardSize::FileSize(const QString &PictureNM)

@@ -59,6 +59,8 @@ private:
     void hookCopyData();
     void unhookCopyData();
     void showPicture(const QString &path);
+    // Sizes the window and the picture shown for the room the screen gives.
+    void fitPicture();
     void setOuterSize(int widthTwips, int heightTwips);
     // The outer window size in twips that the work area of the window's screen takes.
     WindowRoom roomOnScreen();

@@ -61,7 +61,10 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
         l->setGeometry(x, kRowTop - 22, w, 18);
         return l;
     };
-    Label1 = heading(QStringLiteral("Label1"), QStringLiteral("初期"), kOptionX - 8, 30);
+    // The default column's heading starts right of the inner frame's left edge (its black line
+    // and the grey line inside it).
+    const int innerLeft = innerFrame().left() + 2;
+    Label1 = heading(QStringLiteral("Label1"), QStringLiteral("初期"), innerLeft, kNameX - innerLeft);
     lblNenGou = heading(QStringLiteral("lblNenGou"), QStringLiteral("元号名"), kNameX, kNameW);
     menuSeireki[0] =
         heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX, kDateW);
@@ -477,13 +480,20 @@ bool frmUs6NenList::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+QRect frmUs6NenList::innerFrame() const
+{
+    const int W = width(), H = height();
+    const int a = qRound(W * 0.02), b = qRound(H * 0.03), c = W - a, d = H - b;
+    const int e = qRound(W * 0.033), f = qRound(W * 0.31);
+    return QRect(QPoint(a + e, b + e), QPoint(c - f, d - e));
+}
+
 void frmUs6NenList::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter p(this);
     const int W = width(), H = height();
     const int a = qRound(W * 0.02), b = qRound(H * 0.03), c = W - a, d = H - b;
-    const int e = qRound(W * 0.033), f = qRound(W * 0.31);
     const QColor black(Qt::black), white(Qt::white), grey(128, 128, 128);
     // Outer frame, raised.
     p.setPen(black);
@@ -495,7 +505,8 @@ void frmUs6NenList::paintEvent(QPaintEvent *event)
     p.drawLine(c - 1, b + 1, c - 1, d - 1);
     p.drawLine(a + 1, d - 1, c - 1, d - 1);
     // Inner frame, sunken.
-    const int ia = a + e, ib = b + e, ic = c - f, id = d - e;
+    const QRect inner = innerFrame();
+    const int ia = inner.left(), ib = inner.top(), ic = inner.right(), id = inner.bottom();
     p.setPen(black);
     p.drawRect(QRect(QPoint(ia, ib), QPoint(ic, id)));
     p.setPen(white);

@@ -37,6 +37,8 @@ public:
     void revertSettings();
     // ｷｬﾝｾﾙ.
     void cancelSettings();
+    // The sunken inner frame drawn round the rows (its outline, in the dialog's pixels).
+    QRect innerFrame() const;
 
     QRadioButton *Option1[6] = {};
     QLineEdit *txtWareki[6] = {};

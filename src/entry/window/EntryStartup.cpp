@@ -206,6 +206,7 @@ void EntryStartup::placeWindow(double s)
                    std::max(work.y(), platform::twipsToPixels(wp.top)));
     if (wp.maximized)
         p.window->setWindowState(p.window->windowState() | Qt::WindowMaximized);
+    platform::fitAgainWhenFramed(p.window, [this, s] { placeWindow(s); });
 }
 
 void EntryStartup::resetCard()

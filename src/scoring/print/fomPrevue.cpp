@@ -19,12 +19,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
+#include <array>
 
 namespace scoring {
 
@@ -48,6 +50,14 @@ const PreviewPaging &paging()
     static const PreviewPaging p{1, 2, 4, 5, int(pp::rankingZoomSteps().size()) - 1};
     return p;
 }
+
+// The four black boxes the settings panel groups its controls in (twips, inside the panel).
+constexpr std::array<std::array<int, 4>, 4> kPanelBoxes{{
+    {270, 570, 3390, 1500},
+    {270, 1575, 3390, 3570},
+    {3765, 570, 5625, 2460},
+    {3765, 2565, 5625, 3570},
+}};
 
 void copyCombo(QComboBox *to, const QComboBox *from)
 {
@@ -116,6 +126,7 @@ void fomPrevue::buildPanel()
     Picture3->setFrameStyle(QFrame::Box | QFrame::Plain);
     Picture3->setLineWidth(2);
     Picture3->setAutoFillBackground(true);
+    Picture3->installEventFilter(this);
     auto *bar = make<QLabel>(Picture3, QStringLiteral("lblPanelTitle"), {30, 30, 5850, 285});
     bar->setText(QStringLiteral("  印刷詳細設定"));
     bar->setAutoFillBackground(true);
@@ -145,7 +156,7 @@ void fomPrevue::buildPanel()
     chkKana->setText(QStringLiteral("ふりかなを付ける"));
     chkLicense = make<QCheckBox>(Picture3, QStringLiteral("chkLicense"), {2160, 3660, 1700, 300});
     chkLicense->setText(QStringLiteral("ライセンス番号"));
-    chkTime = make<QCheckBox>(Picture3, QStringLiteral("chkTime"), {3900, 1950, 1800, 300});
+    chkTime = make<QCheckBox>(Picture3, QStringLiteral("chkTime"), {3900, 1950, 1700, 300});
     chkTime->setText(QStringLiteral("時間を印刷"));
     opsTime[0] = make<QRadioButton>(Picture3, QStringLiteral("opsTime0"), {3900, 2700, 1700, 300});
     opsTime[0]->setText(QStringLiteral("印刷時の現時間"));
@@ -402,8 +413,26 @@ void fomPrevue::ButtonStates()
     paging().enable(buttons, g_zoomIndex, currentPage_, pageCount_);
 }
 
+QList<QRect> fomPrevue::panelBoxes()
+{
+    QList<QRect> boxes;
+    for (const auto &b : kPanelBoxes)
+        boxes.append(QRect(QPoint(twipsToPixels(b[0]), twipsToPixels(b[1])),
+                           QPoint(twipsToPixels(b[2]), twipsToPixels(b[3]))));
+    return boxes;
+}
+
 bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Picture3) {
+        if (event->type() == QEvent::Paint) {
+            QPainter p(Picture3);
+            p.setPen(QPen(Qt::black, 0));
+            for (const QRect &box : panelBoxes())
+                p.drawRect(box.adjusted(0, 0, -1, -1)); // its outline on the box's edge pixels
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == pane->picPrevue) {
         if (event->type() == QEvent::MouseButtonPress && panelOpen()) {
             if (marginsChanged_)

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QList>
+#include <QRect>
 
 #include <array>
 #include <memory>
@@ -58,6 +60,9 @@ public:
     // The sheet's print options (tests fix the printed time).
     RankSheetOptions &sheetOptions() { return options_; }
     bool panelOpen() const;
+    // The four boxes drawn on the settings panel round its groups of controls (panel pixels,
+    // each line on the rectangle's edge).
+    static QList<QRect> panelBoxes();
 
     // --- controls
     QToolBar *Toolbar1 = nullptr;

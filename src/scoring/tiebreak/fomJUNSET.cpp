@@ -1,6 +1,7 @@
 #include "scoring/tiebreak/fomJUNSET.h"
 
 #include "common/BibRules.h"
+#include "platform/FontFit.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/TwipsPlace.h"
@@ -181,6 +182,10 @@ void fomJUNSET::Form_Load()
     loaded_ = true;
     ItemPitch = int(std::lround(kListFontPoints * 20));
     NumberOffsetY = int(std::lround((kListFontPoints - 6) * 10));
+    // The rows stay ItemPitch high; where the list's face is taller than that, the list and its
+    // rank numbers take the size whose line fits inside a row's selection frame.
+    lstJun->setFont(platform::fontWithinHeight(fontOf(QStringLiteral("ＭＳ 明朝"), kListFontPoints),
+                                               itemPitchPixels() - 2));
     int listWidth = kText1.width + kListWithScroll;
 
     const int slot = std::clamp<int>(state_.CurrentClassSlot, 0, kClassSlots - 1);
@@ -293,7 +298,7 @@ void fomJUNSET::paintEvent(QPaintEvent *event)
     if (!loaded_ || lstJun->count() == 0)
         return;
     QPainter p(this);
-    p.setFont(fontOf(QStringLiteral("ＭＳ 明朝"), kListFontPoints));
+    p.setFont(lstJun->font());
     p.setPen(palette().color(QPalette::WindowText));
     const QModelIndex top = lstJun->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : 0;

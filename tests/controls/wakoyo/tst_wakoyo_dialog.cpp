@@ -84,7 +84,16 @@ void TestWakoyoDialog::opensWithDefaultsWhenNoFileLoaded()
     QCOMPARE(d.dlg.txtWareki[5]->text(), QStringLiteral("西暦"));
     QVERIFY(d.dlg.txtWareki[5]->isReadOnly());
     testsupport::saveGrab(&d.dlg, testsupport::onThisScreen(QStringLiteral("wakoyo-eras")));
-    TRIAL_VERIFY_FITS(&d.dlg, testsupport::FitOptions{});
+    // The two frames' lines (black outline and the light or shaded line inside it) cross no
+    // heading and no box.
+    testsupport::FitOptions fit;
+    const int W = d.dlg.width(), H = d.dlg.height();
+    const QRect outer(QPoint(qRound(W * 0.02), qRound(H * 0.03)),
+                      QPoint(W - qRound(W * 0.02), H - qRound(H * 0.03)));
+    fit.paintedOutlines = {{QStringLiteral("frmUs6NenList"), outer, 3},
+                           {QStringLiteral("frmUs6NenList"), d.dlg.innerFrame(), 2}};
+    QVERIFY(outer.contains(d.dlg.innerFrame()));
+    TRIAL_VERIFY_FITS(&d.dlg, fit);
 }
 
 void TestWakoyoDialog::opensFromTheLoadedFile()

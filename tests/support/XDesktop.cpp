@@ -1,0 +1,275 @@
+#include "XDesktop.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kToolTimeoutMs = 15000;
+
+int numberAfter(const QString &text, const QString &label)
+{
+    const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral(R"(\s*(-?\d+))"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+QString XWindow::describe() const
+{
+    return QStringLiteral("window 0x%1 \"%2\": client %3,%4 %5x%6, frame %7,%8 %9x%10%11%12")
+        .arg(id, 0, 16)
+        .arg(title)
+        .arg(client.x())
+        .arg(client.y())
+        .arg(client.width())
+        .arg(client.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(framed ? QString() : QStringLiteral(", not framed"))
+        .arg(maximised ? QStringLiteral(", maximised") : QString());
+}
+
+XDesktop::~XDesktop()
+{
+    stop(manager_);
+    stop(server_);
+}
+
+bool XDesktop::start(const QSize &size, QString *why)
+{
+    size_ = size;
+    // -displayfd 1: the server picks a free display and writes its number to standard output.
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!server_.waitForStarted(10000)) {
+        *why = QStringLiteral("the X server Xvfb could not be started (%1); scripts/setup "
+                              "installs it (package xvfb)")
+                   .arg(server_.errorString());
+        return false;
+    }
+    QByteArray number;
+    const QDeadlineTimer deadline(30000);
+    while (!number.contains('\n') && !deadline.hasExpired() &&
+           server_.state() == QProcess::Running) {
+        server_.waitForReadyRead(200);
+        number += server_.readAllStandardOutput();
+    }
+    number = number.trimmed();
+    if (number.isEmpty()) {
+        *why = QStringLiteral("the X server Xvfb did not start: %1")
+                   .arg(QString::fromLocal8Bit(server_.readAllStandardError()).trimmed());
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    manager_.setProcessEnvironment(env);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!manager_.waitForStarted(10000)) {
+        *why = QStringLiteral("the window manager openbox could not be started (%1); "
+                              "scripts/setup installs it (package openbox)")
+                   .arg(manager_.errorString());
+        return false;
+    }
+    // The manager is ready once it names its check window on the root window.
+    const QDeadlineTimer ready(30000);
+    while (!ready.hasExpired()) {
+        if (tool(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")))
+            return true;
+        if (manager_.state() != QProcess::Running)
+            break;
+        QThread::msleep(100);
+    }
+    *why = QStringLiteral("the window manager openbox did not take the display %1: %2")
+               .arg(display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
+    return false;
+}
+
+QRect XDesktop::workArea() const
+{
+    const QString out = tool(QStringLiteral("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))")).match(out);
+    if (!m.hasMatch())
+        return QRect(QPoint(0, 0), size_);
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                 m.captured(4).toInt());
+}
+
+QProcessEnvironment XDesktop::programEnvironment(const QProcessEnvironment &base) const
+{
+    QProcessEnvironment env = base;
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QString XDesktop::tool(const QString &program, const QStringList &args, bool *ok) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    const bool done = p.waitForStarted(kToolTimeoutMs) && p.waitForFinished(kToolTimeoutMs);
+    if (!done)
+        stop(p);
+    if (ok)
+        *ok = done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+namespace {
+
+QList<quint32> idsIn(const QString &out)
+{
+    QList<quint32> ids;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const quint32 id = line.trimmed().toUInt(&ok);
+        if (ok)
+            ids.append(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+QList<quint32> XDesktop::windowsNamed(const QString &pattern) const
+{
+    return idsIn(tool(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--name"), pattern}));
+}
+
+QList<quint32> XDesktop::windowsOfProcess(qint64 pid) const
+{
+    return idsIn(tool(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(pid)}));
+}
+
+XWindow XDesktop::window(quint32 id) const
+{
+    XWindow w;
+    w.id = id;
+    const QString info =
+        tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    w.client = QRect(numberAfter(info, QStringLiteral("Absolute upper-left X:")),
+                     numberAfter(info, QStringLiteral("Absolute upper-left Y:")),
+                     numberAfter(info, QStringLiteral("Width:")),
+                     numberAfter(info, QStringLiteral("Height:")));
+    w.viewable = info.contains(QStringLiteral("IsViewable"));
+    const QString props = tool(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), QString::number(id),
+                                QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("_NET_WM_NAME"),
+                                QStringLiteral("_NET_WM_STATE")});
+    const QRegularExpressionMatch extents =
+        QRegularExpression(
+            QStringLiteral(R"(_NET_FRAME_EXTENTS\(CARDINAL\)\s*=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))"))
+            .match(props);
+    w.frame = w.client;
+    if (extents.hasMatch()) {
+        // left, right, top, bottom
+        w.framed = true;
+        w.frame.adjust(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
+                       extents.captured(2).toInt(), extents.captured(4).toInt());
+    }
+    const QRegularExpressionMatch name =
+        QRegularExpression(QStringLiteral(R"(_NET_WM_NAME\([^)]*\)\s*=\s*"(.*)")")).match(props);
+    w.title = name.hasMatch() ? name.captured(1) : QString();
+    w.maximised = props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+                  props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    return w;
+}
+
+quint32 XDesktop::waitForFramed(const QString &pattern, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        for (quint32 id : windowsNamed(pattern)) {
+            const XWindow w = window(id);
+            if (w.viewable && w.framed)
+                return id;
+        }
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return 0;
+}
+
+XWindow XDesktop::waitInsideWorkArea(quint32 id, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    XWindow w = window(id);
+    while (!(w.framed && insideWorkArea(w)) && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        w = window(id);
+    }
+    return w;
+}
+
+bool XDesktop::keys(quint32 id, const QStringList &keys) const
+{
+    bool ok = false;
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
+    if (!ok)
+        return false;
+    QStringList args{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                     QStringLiteral("--delay"), QStringLiteral("150")};
+    args += keys;
+    tool(QStringLiteral("xdotool"), args, &ok);
+    return ok;
+}
+
+bool XDesktop::type(quint32 id, const QString &text) const
+{
+    bool ok = false;
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
+    if (!ok)
+        return false;
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}, &ok);
+    return ok;
+}
+
+bool XDesktop::screenshot(const QString &file) const
+{
+    bool ok = false;
+    tool(QStringLiteral("import"),
+         {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"),
+          file},
+         &ok);
+    return ok;
+}
+
+} // namespace testsupport

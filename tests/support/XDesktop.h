@@ -1,0 +1,79 @@
+#pragma once
+// A real X server (Xvfb) of one screen size with a window manager (openbox) that frames its
+// windows with a title bar and borders, for tests of where programs put their windows. Each test
+// starts its own server on a free display (-displayfd), so tests run side by side; the programs
+// the test starts are given that display and the xcb platform. The windows are looked at and
+// driven with the X tools an operator's desktop has (xwininfo, xprop, xdotool, wmctrl).
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// One top-level window as the X server and the window manager see it.
+struct XWindow
+{
+    quint32 id = 0;
+    QString title;
+    QRect client;              // the program's own area, in screen pixels
+    QRect frame;               // client grown by the frame the manager reports
+    bool framed = false;       // the manager has made its frame (_NET_FRAME_EXTENTS set)
+    bool viewable = false;     // mapped and shown
+    bool maximised = false;    // both maximised states set by the manager
+    QString describe() const;
+};
+
+class XDesktop
+{
+public:
+    XDesktop() = default;
+    ~XDesktop();
+    XDesktop(const XDesktop &) = delete;
+    XDesktop &operator=(const XDesktop &) = delete;
+
+    // Starts Xvfb with one screen of `size` and openbox on it; false with the reason in `why`
+    // when either cannot start.
+    bool start(const QSize &size, QString *why);
+    QString display() const { return display_; }
+    QSize size() const { return size_; }
+    // The work area the window manager offers (_NET_WORKAREA); the screen when it names none.
+    QRect workArea() const;
+
+    // The environment for a program shown on this desktop (xcb platform, this display).
+    QProcessEnvironment programEnvironment(const QProcessEnvironment &base) const;
+
+    // Runs an X tool on this display; its standard output (empty when it failed).
+    QString tool(const QString &program, const QStringList &args, bool *ok = nullptr) const;
+
+    // The viewable top-level windows whose title matches `pattern` (a regular expression).
+    QList<quint32> windowsNamed(const QString &pattern) const;
+    // The viewable top-level windows of a process.
+    QList<quint32> windowsOfProcess(qint64 pid) const;
+    XWindow window(quint32 id) const;
+
+    // Waits (up to timeoutMs) for a viewable window whose title matches `pattern` and that the
+    // manager has framed; 0 when none came.
+    quint32 waitForFramed(const QString &pattern, int timeoutMs) const;
+    // Waits (up to timeoutMs) until the window's frame lies inside the work area; the window
+    // as last seen.
+    XWindow waitInsideWorkArea(quint32 id, int timeoutMs) const;
+    bool insideWorkArea(const XWindow &w) const { return workArea().contains(w.frame); }
+
+    // Keys to the window (activated first), as xdotool names them ("ctrl+o", "Return").
+    bool keys(quint32 id, const QStringList &keys) const;
+    // Text typed into the window with the focus.
+    bool type(quint32 id, const QString &text) const;
+    // Saves a picture of the whole screen as PNG.
+    bool screenshot(const QString &file) const;
+
+private:
+    QProcess server_;
+    QProcess manager_;
+    QString display_;
+    QSize size_;
+};
+
+} // namespace testsupport
