@@ -163,6 +163,10 @@ void TstDesktopFrames::scoringWindow()
     QVERIFY(freshProgramFolder(home));
     QProcess *program = startProgram(QStringLiteral("Pk98Project"), home.path());
     QVERIFY(program->waitForStarted(10000));
+    // No card reader answers: the program says so first, and the operator presses Enter.
+    const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
+    QVERIFY2(noReader, "the box telling that no card reader was found never showed");
+    QVERIFY(desktop_.keys(noReader, {QStringLiteral("Return")}));
 
     const quint32 main = desktop_.waitForFramed(QStringLiteral("^Pakal98$"), kWindowTimeoutMs);
     QVERIFY2(main, "the scoring program's main window never showed framed");
@@ -184,7 +188,7 @@ void TstDesktopFrames::scoringWindow()
     // 設定項目 → 減点スコアのカスタム設定, then its OK button clicked: the window fits again.
     QVERIFY(desktop_.keys(main, {QStringLiteral("alt+c"), QStringLiteral("c")}));
     quint32 display = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((display = desktop_.waitForFramed(QStringLiteral("^減点"), 1000)) != 0,
+    QTRY_VERIFY_WITH_TIMEOUT((display = desktop_.waitForFramed(QStringLiteral("表示設定$"), 1000)) != 0,
                              kWindowTimeoutMs);
     // OK: the fifth button of the row at the bottom (twips 5160,3660, 1200 × 375).
     const int okX = (5160 + 600) / 15, okY = (3660 + 187) / 15;
@@ -195,12 +199,14 @@ void TstDesktopFrames::scoringWindow()
                    QStringLiteral("1")},
                   &clicked);
     QVERIFY(clicked);
-    QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("^減点")).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("表示設定$")).isEmpty(),
                              kWindowTimeoutMs);
     checkInside(main, QStringLiteral("score display OK"));
 
-    // Where the operator puts the window, it stays.
+    // Where the operator puts the window, it stays (a maximised window is not moved).
     const XWindow before = desktop_.window(main);
+    if (before.maximised)
+        return;
     const QPoint put(before.client.x() > 40 ? 20 : 60, 60);
     desktop_.tool(QStringLiteral("xdotool"),
                   {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main),
@@ -225,8 +231,15 @@ void TstDesktopFrames::entryWindow()
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("prjVek98"));
 
-    // ウィンドウ → 標準 (1024×788): the program asks, and restarts itself at that size.
-    QVERIFY(desktop_.keys(main, {QStringLiteral("alt+w"), QStringLiteral("m")}));
+    // ウィンドウ → 標準 (1024×788)(&M), or 縮小 (800×600)(&S) where that is the size already
+    // chosen at the first start: the program asks, and restarts itself at that size.
+    const std::string ini = (home.path() + QStringLiteral("/Pk98setUp.ini")).toStdString();
+    const bool standardNow =
+        QString::fromStdString(platform::profile::getString(ini, "OtherSet", "VekSize"))
+            .trimmed() == QStringLiteral("2");
+    const QString size = standardNow ? QStringLiteral("1") : QStringLiteral("2");
+    QVERIFY(desktop_.keys(main, {QStringLiteral("alt+w"),
+                                 standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
     const quint32 question = waitForOtherWindow(program->processId(), main);
     QVERIFY2(question, "the program asked nothing");
     QVERIFY(desktop_.keys(question, {QStringLiteral("y")}));
@@ -240,12 +253,10 @@ void TstDesktopFrames::entryWindow()
                             .trimmed();
     if (!pid.isEmpty())
         otherPids_.append(pid.toLongLong());
-    checkInside(restarted, QStringLiteral("restarted at size 2"));
-    QCOMPARE(QString::fromStdString(platform::profile::getString(
-                 (home.path() + QStringLiteral("/Pk98setUp.ini")).toStdString(), "OtherSet",
-                 "VekSize")),
-             QStringLiteral(" 2"));
-    shoot(QStringLiteral("prjVek98-size2"));
+    checkInside(restarted, QStringLiteral("restarted at size ") + size);
+    QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "OtherSet", "VekSize")),
+             QStringLiteral(" ") + size);
+    shoot(QStringLiteral("prjVek98-size") + size);
 }
 
 TRIAL_TEST_MAIN_ON_TEST_SCREEN(TstDesktopFrames)

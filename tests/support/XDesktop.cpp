@@ -204,7 +204,7 @@ XWindow XDesktop::window(quint32 id) const
                        extents.captured(2).toInt(), extents.captured(4).toInt());
     }
     const QRegularExpressionMatch name =
-        QRegularExpression(QStringLiteral(R"(_NET_WM_NAME\([^)]*\)\s*=\s*"(.*)")")).match(props);
+        QRegularExpression(QStringLiteral(R"re(_NET_WM_NAME\([^)]*\)\s*=\s*"(.*)")re")).match(props);
     w.title = name.hasMatch() ? name.captured(1) : QString();
     w.maximised = props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
                   props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
