@@ -219,10 +219,29 @@ void checkSettingsPanel(fomPrevue &p, testsupport::FitOptions fit)
                                     .arg(corner.y())));
     for (const QRect &box : boxes)
         fit.paintedOutlines.append({QStringLiteral("Picture3"), box, 1});
-    fit.allowOverlap.append({QStringLiteral("Label1"), QStringLiteral("*")});
+    fit.allowOverlap.append({QStringLiteral("Picture3"), QStringLiteral("*")});
     checkShown(&p, QStringLiteral("print-preview-panel"), fit);
     QTest::mouseClick(p.Command1, Qt::LeftButton);
     QVERIFY(!p.panelOpen());
+}
+
+// Six riders tied in the first lap of class slot 0 (more than the list shows at once), their
+// names in full-width characters, the first of them selected.
+void writeTiedRiders(WorkingGrids &grids)
+{
+    platform::Grid &g = grids.rankingList(0, 1);
+    const QString names[] = {QStringLiteral("山田 太郎"), QStringLiteral("鈴木 次郎"),
+                             QStringLiteral("佐藤 三郎"), QStringLiteral("高橋 四郎"),
+                             QStringLiteral("田中 五郎"), QStringLiteral("渡辺 六郎")};
+    g.setRows(7);
+    for (int r = 1; r <= 6; ++r) {
+        g.setTextMatrix(r, 0, QString());
+        g.setTextMatrix(r, 1, QString::number(100 + r));
+        g.setTextMatrix(r, 2, names[r - 1]);
+        g.setTextMatrix(r, 8, QStringLiteral("  12}}}}"));
+        g.setTextMatrix(r, 10, QString::number(r));
+    }
+    g.setRow(1);
 }
 
 // The tie-break list: every entry is one pitch high and its text's line lies inside the entry,
@@ -308,6 +327,8 @@ void TstScoringScreens::dialogsFit()
     {
         // Opened from the ranking list: only as wide as the list; the caller's message,
         // "不定のまま" and the picture lie beyond its right edge.
+        u.mdl.CurrentClassSlot = 0;
+        writeTiedRiders(u.grids);
         fomJUNSET tie(u.mdl, u.grids, &w);
         tie.LapCyary(1);
         tie.setWidthTwips(tie.listWindowWidthTwips());

@@ -214,6 +214,7 @@ void fomJUNSET::Form_Load()
     lstJun->setGeometry(twipsToPixels(kList.left), twipsToPixels(kList.top),
                         twipsToPixels(listWidth), twipsToPixels(kList.height));
     listWidthTwips_ = listWidth;
+    placeMessage();
     Command1[0]->setDefault(true);
     lstJun->setFocus();
     update();
@@ -236,7 +237,7 @@ void fomJUNSET::setMessage(const QString &text)
 void fomJUNSET::fitMessage()
 {
     lblMsg->setFont(font());
-    place(lblMsg, kMsg);
+    placeMessage();
     // A window made narrower than the label's place (by its caller) ends the label.
     if (minimumWidth() == maximumWidth() && lblMsg->geometry().right() >= width() - 2 &&
         lblMsg->x() < width() - 2)
@@ -251,6 +252,17 @@ void fomJUNSET::fitMessage()
         f.setPointSizeF(f.pointSizeF() - 0.5);
         lblMsg->setFont(f);
     }
+}
+
+// The message's place, beginning right of the list: a list with its scroll bar reaches 20 twips
+// into it.
+void fomJUNSET::placeMessage()
+{
+    place(lblMsg, kMsg);
+    const int listRight = lstJun->geometry().right();
+    if (lblMsg->x() <= listRight)
+        lblMsg->setGeometry(listRight + 1, lblMsg->y(),
+                            lblMsg->width() - (listRight + 1 - lblMsg->x()), lblMsg->height());
 }
 
 void fomJUNSET::setWidthTwips(int twips)
@@ -281,6 +293,12 @@ void fomJUNSET::alignButtonsWithList()
         const Place &p = kButtons[std::size_t(i)];
         place(Command1[std::size_t(i)], Place{right - p.width, p.top, p.width, p.height});
     }
+    // "不定のまま" beside them begins right of their edge (a list with its scroll bar ends
+    // 20 twips into its place).
+    QPushButton *open = Command1[2];
+    const int alignedRight = Command1[1]->geometry().right();
+    if (open->x() <= alignedRight)
+        open->move(alignedRight + 1, open->y());
 }
 
 int fomJUNSET::exec()

@@ -116,6 +116,7 @@ protected:
 private:
     void buildControls();
     void fitMessage();
+    void placeMessage();
     void Form_Load();
     void writeOrder(tiebreak::TieDecision how);
 
