@@ -1,8 +1,15 @@
 #include "XDesktop.h"
 
+#include "OffscreenScreen.h"
+
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
+
+#include <cstdio>
+#include <memory>
 
 namespace testsupport {
 
@@ -108,6 +115,59 @@ bool XDesktop::start(const QSize &size, QString *why)
     *why = QStringLiteral("the window manager openbox did not take the display %1: %2")
                .arg(display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
     return false;
+}
+
+void XDesktop::attach(const QString &display, const QSize &size)
+{
+    display_ = display;
+    size_ = size;
+}
+
+namespace {
+
+const char *const kDesktopRun = "TRIAL_X_DESKTOP_RUN";
+
+XDesktop &theDesktop()
+{
+    static XDesktop desktop;
+    return desktop;
+}
+
+} // namespace
+
+const XDesktop &xDesktop()
+{
+    return theDesktop();
+}
+
+int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
+{
+    const QSize screen = testScreenSize();
+    if (qEnvironmentVariableIsSet(kDesktopRun)) {
+        theDesktop().attach(qEnvironmentVariable("DISPLAY"), screen);
+        QApplication app(argc, argv);
+        std::unique_ptr<QObject> tests(makeTests());
+        return QTest::qExec(tests.get(), argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    QString why;
+    if (!theDesktop().start(screen, &why)) {
+        std::fprintf(stderr, "FAIL!  : no desktop for the tests: %s\n", qPrintable(why));
+        return 1;
+    }
+    QProcess run;
+    QProcessEnvironment env =
+        theDesktop().programEnvironment(QProcessEnvironment::systemEnvironment());
+    env.insert(QString::fromLatin1(kDesktopRun), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    if (!run.waitForStarted(30000) || !run.waitForFinished(-1)) {
+        std::fprintf(stderr, "FAIL!  : the tests did not run on the desktop: %s\n",
+                     qPrintable(run.errorString()));
+        return 1;
+    }
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
 }
 
 QRect XDesktop::workArea() const

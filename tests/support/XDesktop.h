@@ -5,6 +5,7 @@
 // the test starts are given that display and the xcb platform. The windows are looked at and
 // driven with the X tools an operator's desktop has (xwininfo, xprop, xdotool, wmctrl).
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -37,6 +38,8 @@ public:
     // Starts Xvfb with one screen of `size` and openbox on it; false with the reason in `why`
     // when either cannot start.
     bool start(const QSize &size, QString *why);
+    // Uses the desktop already on `display` (started by another process).
+    void attach(const QString &display, const QSize &size);
     QString display() const { return display_; }
     QSize size() const { return size_; }
     // The work area the window manager offers (_NET_WORKAREA); the screen when it names none.
@@ -76,4 +79,19 @@ private:
     QSize size_;
 };
 
+// Runs a Qt Test program's tests on a desktop of their own: the program, started as usual,
+// starts an X desktop of the test screen's size (TRIAL_TEST_SCREEN) and runs itself again on it
+// with the xcb platform; that second run makes the QApplication and runs the tests, which reach
+// the desktop through xDesktop(). When the desktop cannot start, the run fails and says why.
+int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)());
+// The desktop of a test run by runTestsOnXDesktop.
+const XDesktop &xDesktop();
+
 } // namespace testsupport
+
+#define TRIAL_TEST_MAIN_ON_X_DESKTOP(TestObject)                                                  \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        return testsupport::runTestsOnXDesktop(argc, argv,                                         \
+                                               []() -> QObject * { return new TestObject; });      \
+    }
