@@ -86,14 +86,15 @@ void TstEntryDesktop::listPreviewRestoredFromMaximised()
                 bool ok = false;
                 x.tool(QStringLiteral("wmctrl"),
                        {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
-                        QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")},
+                        QStringLiteral("-b"),
+                        QStringLiteral("remove,maximized_vert,maximized_horz")},
                        &ok);
                 QVERIFY(ok);
                 QTRY_VERIFY_WITH_TIMEOUT(!x.window(id).maximised && !p->isMaximized(), kTimeoutMs);
                 const XWindow restored = x.waitInsideWorkArea(id, kTimeoutMs);
                 QVERIFY2(x.insideWorkArea(restored), qPrintable(outside(restored)));
-                testsupport::saveGrab(p, testsupport::onThisScreen(
-                                             QStringLiteral("entry-preview-restored-desktop")));
+                testsupport::saveGrab(
+                    p, testsupport::onThisScreen(QStringLiteral("entry-preview-restored-desktop")));
                 checked = true;
                 p->reject();
             });

@@ -188,15 +188,16 @@ void TstDesktopFrames::scoringWindow()
     // 設定項目 → 減点スコアのカスタム設定, then its OK button clicked: the window fits again.
     QVERIFY(desktop_.keys(main, {QStringLiteral("alt+c"), QStringLiteral("c")}));
     quint32 display = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((display = desktop_.waitForFramed(QStringLiteral("表示設定$"), 1000)) != 0,
-                             kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (display = desktop_.waitForFramed(QStringLiteral("表示設定$"), 1000)) != 0,
+        kWindowTimeoutMs);
     // OK: the fifth button of the row at the bottom (twips 5160,3660, 1200 × 375).
     const int okX = (5160 + 600) / 15, okY = (3660 + 187) / 15;
     bool clicked = false;
     desktop_.tool(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(display),
-                   QString::number(okX), QString::number(okY), QStringLiteral("click"),
-                   QStringLiteral("1")},
+                  {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                   QString::number(display), QString::number(okX), QString::number(okY),
+                   QStringLiteral("click"), QStringLiteral("1")},
                   &clicked);
     QVERIFY(clicked);
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("表示設定$")).isEmpty(),
@@ -238,8 +239,8 @@ void TstDesktopFrames::entryWindow()
         QString::fromStdString(platform::profile::getString(ini, "OtherSet", "VekSize"))
             .trimmed() == QStringLiteral("2");
     const QString size = standardNow ? QStringLiteral("1") : QStringLiteral("2");
-    QVERIFY(desktop_.keys(main, {QStringLiteral("alt+w"),
-                                 standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
+    QVERIFY(desktop_.keys(
+        main, {QStringLiteral("alt+w"), standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
     const quint32 question = waitForOtherWindow(program->processId(), main);
     QVERIFY2(question, "the program asked nothing");
     QVERIFY(desktop_.keys(question, {QStringLiteral("y")}));

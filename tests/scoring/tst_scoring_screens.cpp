@@ -207,12 +207,13 @@ void checkSettingsPanel(fomPrevue &p, testsupport::FitOptions fit)
     p.Toolbar1_ButtonClick(7);
     QVERIFY(p.panelOpen());
     const QImage panel = p.Picture3->grab().toImage();
-    testsupport::savePicture(panel, testsupport::onThisScreen(QStringLiteral("scoring-print-panel")));
+    testsupport::savePicture(panel,
+                             testsupport::onThisScreen(QStringLiteral("scoring-print-panel")));
     const QList<QRect> boxes = fomPrevue::panelBoxes();
     QCOMPARE(boxes.size(), 4);
     for (const QRect &box : boxes)
-        for (const QPoint &corner : {box.topLeft(), box.topRight(), box.bottomLeft(),
-                                     box.bottomRight()})
+        for (const QPoint &corner :
+             {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
             QVERIFY2(panel.pixelColor(corner) == QColor(Qt::black),
                      qPrintable(QStringLiteral("no black line at %1,%2 of the panel")
                                     .arg(corner.x())
@@ -253,9 +254,9 @@ void checkTieRows(fomJUNSET &tie)
     QVERIFY(list->count() > 1);
     const int pitch = tie.itemPitchPixels();
     const int line = list->fontMetrics().height();
-    QVERIFY2(line <= pitch - 2, qPrintable(QStringLiteral("the list's line is %1 px, its rows %2 px")
-                                               .arg(line)
-                                               .arg(pitch)));
+    QVERIFY2(line <= pitch - 2,
+             qPrintable(
+                 QStringLiteral("the list's line is %1 px, its rows %2 px").arg(line).arg(pitch)));
     const QRect inside = list->viewport()->rect();
     for (int i = 0; i < list->count(); ++i) {
         const QRect row = list->visualItemRect(list->item(i));
@@ -271,8 +272,7 @@ void checkTieRows(fomJUNSET &tie)
                                 .arg(row.top())
                                 .arg(row.bottom())));
     }
-    QCOMPARE(tie.paintedNumbers().size(),
-             std::min<int>(list->count(), tie.LastVisibleItem + 1));
+    QCOMPARE(tie.paintedNumbers().size(), std::min<int>(list->count(), tie.LastVisibleItem + 1));
 }
 
 } // namespace

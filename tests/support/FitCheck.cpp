@@ -591,18 +591,18 @@ private:
 
     void checkOutline(const PaintedOutline &outline)
     {
-        const QWidget *on = top_->objectName() == outline.on
-                                ? top_
-                                : top_->findChild<const QWidget *>(outline.on);
+        const QWidget *on =
+            top_->objectName() == outline.on ? top_ : top_->findChild<const QWidget *>(outline.on);
         if (!on) {
             failures_.append(QStringLiteral("no widget %1 paints an outline").arg(outline.on));
             return;
         }
         const QRect r = outline.rect;
         const int n = outline.width;
-        const QRect lines[] = {
-            QRect(r.left(), r.top(), r.width(), n), QRect(r.left(), r.bottom() - n + 1, r.width(), n),
-            QRect(r.left(), r.top(), n, r.height()), QRect(r.right() - n + 1, r.top(), n, r.height())};
+        const QRect lines[] = {QRect(r.left(), r.top(), r.width(), n),
+                               QRect(r.left(), r.bottom() - n + 1, r.width(), n),
+                               QRect(r.left(), r.top(), n, r.height()),
+                               QRect(r.right() - n + 1, r.top(), n, r.height())};
         for (const QObject *o : on->children()) {
             auto *w = qobject_cast<const QWidget *>(o);
             if (!w || w->isWindow() || !w->isVisible())

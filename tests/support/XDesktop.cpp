@@ -19,7 +19,8 @@ constexpr int kToolTimeoutMs = 15000;
 
 int numberAfter(const QString &text, const QString &label)
 {
-    const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral(R"(\s*(-?\d+))"));
+    const QRegularExpression re(QRegularExpression::escape(label) +
+                                QStringLiteral(R"(\s*(-?\d+))"));
     const QRegularExpressionMatch m = re.match(text);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
@@ -104,8 +105,8 @@ bool XDesktop::start(const QSize &size, QString *why)
     // The manager is ready once it names its check window on the root window.
     const QDeadlineTimer ready(30000);
     while (!ready.hasExpired()) {
-        if (tool(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        if (tool(QStringLiteral("xprop"),
+                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id")))
             return true;
         if (manager_.state() != QProcess::Running)
@@ -172,8 +173,8 @@ int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
 
 QRect XDesktop::workArea() const
 {
-    const QString out = tool(QStringLiteral("xprop"),
-                             {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    const QString out =
+        tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))")).match(out);
     if (!m.hasMatch())
@@ -225,16 +226,16 @@ QList<quint32> idsIn(const QString &out)
 
 QList<quint32> XDesktop::windowsNamed(const QString &pattern) const
 {
-    return idsIn(tool(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), pattern}));
+    return idsIn(
+        tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), pattern}));
 }
 
 QList<quint32> XDesktop::windowsOfProcess(qint64 pid) const
 {
-    return idsIn(tool(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(pid)}));
+    return idsIn(
+        tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)}));
 }
 
 XWindow XDesktop::window(quint32 id) const
@@ -248,13 +249,14 @@ XWindow XDesktop::window(quint32 id) const
                      numberAfter(info, QStringLiteral("Width:")),
                      numberAfter(info, QStringLiteral("Height:")));
     w.viewable = info.contains(QStringLiteral("IsViewable"));
-    const QString props = tool(QStringLiteral("xprop"),
-                               {QStringLiteral("-id"), QString::number(id),
-                                QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("_NET_WM_NAME"),
-                                QStringLiteral("_NET_WM_STATE")});
+    const QString props =
+        tool(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS"),
+              QStringLiteral("_NET_WM_NAME"), QStringLiteral("_NET_WM_STATE")});
     const QRegularExpressionMatch extents =
         QRegularExpression(
-            QStringLiteral(R"(_NET_FRAME_EXTENTS\(CARDINAL\)\s*=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))"))
+            QStringLiteral(
+                R"(_NET_FRAME_EXTENTS\(CARDINAL\)\s*=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))"))
             .match(props);
     w.frame = w.client;
     if (extents.hasMatch()) {
@@ -264,7 +266,8 @@ XWindow XDesktop::window(quint32 id) const
                        extents.captured(2).toInt(), extents.captured(4).toInt());
     }
     const QRegularExpressionMatch name =
-        QRegularExpression(QStringLiteral(R"re(_NET_WM_NAME\([^)]*\)\s*=\s*"(.*)")re")).match(props);
+        QRegularExpression(QStringLiteral(R"re(_NET_WM_NAME\([^)]*\)\s*=\s*"(.*)")re"))
+            .match(props);
     w.title = name.hasMatch() ? name.captured(1) : QString();
     w.maximised = props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
                   props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
@@ -296,30 +299,27 @@ XWindow XDesktop::waitInsideWorkArea(quint32 id, int timeoutMs) const
     return w;
 }
 
-bool XDesktop::keys(quint32 id, const QStringList &keys) const
+bool XDesktop::toWindow(quint32 id, const QStringList &xdotoolArgs) const
 {
     bool ok = false;
     tool(QStringLiteral("xdotool"),
          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
-    if (!ok)
-        return false;
-    QStringList args{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                     QStringLiteral("--delay"), QStringLiteral("150")};
-    args += keys;
-    tool(QStringLiteral("xdotool"), args, &ok);
+    if (ok)
+        tool(QStringLiteral("xdotool"), xdotoolArgs, &ok);
     return ok;
+}
+
+bool XDesktop::keys(quint32 id, const QStringList &keys) const
+{
+    return toWindow(id, QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                    QStringLiteral("--delay"), QStringLiteral("150")} +
+                            keys);
 }
 
 bool XDesktop::type(quint32 id, const QString &text) const
 {
-    bool ok = false;
-    tool(QStringLiteral("xdotool"),
-         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
-    if (!ok)
-        return false;
-    tool(QStringLiteral("xdotool"),
-         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}, &ok);
-    return ok;
+    return toWindow(
+        id, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 bool XDesktop::screenshot(const QString &file) const

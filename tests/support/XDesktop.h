@@ -19,11 +19,11 @@ struct XWindow
 {
     quint32 id = 0;
     QString title;
-    QRect client;              // the program's own area, in screen pixels
-    QRect frame;               // client grown by the frame the manager reports
-    bool framed = false;       // the manager has made its frame (_NET_FRAME_EXTENTS set)
-    bool viewable = false;     // mapped and shown
-    bool maximised = false;    // both maximised states set by the manager
+    QRect client;           // the program's own area, in screen pixels
+    QRect frame;            // client grown by the frame the manager reports
+    bool framed = false;    // the manager has made its frame (_NET_FRAME_EXTENTS set)
+    bool viewable = false;  // mapped and shown
+    bool maximised = false; // both maximised states set by the manager
     QString describe() const;
 };
 
@@ -73,6 +73,9 @@ public:
     bool screenshot(const QString &file) const;
 
 private:
+    // Activates the window, then runs xdotool with the arguments.
+    bool toWindow(quint32 id, const QStringList &xdotoolArgs) const;
+
     QProcess server_;
     QProcess manager_;
     QString display_;
@@ -89,7 +92,7 @@ const XDesktop &xDesktop();
 
 } // namespace testsupport
 
-#define TRIAL_TEST_MAIN_ON_X_DESKTOP(TestObject)                                                  \
+#define TRIAL_TEST_MAIN_ON_X_DESKTOP(TestObject)                                                   \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         return testsupport::runTestsOnXDesktop(argc, argv,                                         \

@@ -64,7 +64,8 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     // The default column's heading starts right of the inner frame's left edge (its black line
     // and the grey line inside it).
     const int innerLeft = innerFrame().left() + 2;
-    Label1 = heading(QStringLiteral("Label1"), QStringLiteral("初期"), innerLeft, kNameX - innerLeft);
+    Label1 =
+        heading(QStringLiteral("Label1"), QStringLiteral("初期"), innerLeft, kNameX - innerLeft);
     lblNenGou = heading(QStringLiteral("lblNenGou"), QStringLiteral("元号名"), kNameX, kNameW);
     menuSeireki[0] =
         heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX, kDateW);
