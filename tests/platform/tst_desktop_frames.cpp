@@ -23,6 +23,14 @@
 using testsupport::XDesktop;
 using testsupport::XWindow;
 
+namespace {
+
+// Generous: the machine running the tests may be busy.
+constexpr int kWindowTimeoutMs = 60000;
+constexpr int kSettleTimeoutMs = 20000;
+
+} // namespace
+
 class TstDesktopFrames : public QObject
 {
     Q_OBJECT
@@ -40,7 +48,11 @@ private:
     // The window's frame must be inside the work area (waiting for the program's refit).
     void checkInside(quint32 id, const QString &when);
     // A window of the process other than `main`, once one shows framed; 0 when none came.
-    quint32 waitForOtherWindow(qint64 pid, quint32 main);
+    quint32 waitForOtherWindow(qint64 pid, quint32 main, int timeoutMs = kWindowTimeoutMs);
+    // Keys to the main window that open another window of the process (a menu command): sent
+    // again after Escape when nothing opened, since a busy machine may open a menu only after
+    // its item's key has gone by. The window opened, 0 when none did.
+    quint32 openWithKeys(qint64 pid, quint32 main, const QStringList &keys);
     void shoot(const QString &name);
 
     XDesktop desktop_;
@@ -50,10 +62,6 @@ private:
 };
 
 namespace {
-
-// Generous: the machine running the tests may be busy.
-constexpr int kWindowTimeoutMs = 60000;
-constexpr int kSettleTimeoutMs = 20000;
 
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -133,9 +141,20 @@ void TstDesktopFrames::checkInside(quint32 id, const QString &when)
                             .arg(work.height())));
 }
 
-quint32 TstDesktopFrames::waitForOtherWindow(qint64 pid, quint32 main)
+quint32 TstDesktopFrames::openWithKeys(qint64 pid, quint32 main, const QStringList &keys)
 {
-    QDeadlineTimer deadline(kWindowTimeoutMs);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (desktop_.keys(main, keys))
+            if (const quint32 opened = waitForOtherWindow(pid, main, kWindowTimeoutMs / 4))
+                return opened;
+        desktop_.keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
+    }
+    return 0;
+}
+
+quint32 TstDesktopFrames::waitForOtherWindow(qint64 pid, quint32 main, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
     do {
         for (quint32 id : desktop_.windowsOfProcess(pid))
             if (id != main && desktop_.window(id).framed)
@@ -175,8 +194,7 @@ void TstDesktopFrames::scoringWindow()
 
     // The operator opens the sample meeting through the file dialog: the window fits itself
     // around the score card.
-    QVERIFY(desktop_.keys(main, {QStringLiteral("ctrl+o")}));
-    const quint32 fileDialog = waitForOtherWindow(program->processId(), main);
+    const quint32 fileDialog = openWithKeys(program->processId(), main, {QStringLiteral("ctrl+o")});
     QVERIFY2(fileDialog, "no file dialog showed");
     QVERIFY(desktop_.type(fileDialog, home.filePath(QStringLiteral("VekData/Sample.vek"))));
     QVERIFY(desktop_.keys(fileDialog, {QStringLiteral("Return")}));
@@ -186,11 +204,10 @@ void TstDesktopFrames::scoringWindow()
     shoot(QStringLiteral("Pk98Project-opened"));
 
     // 設定項目 → 減点スコアのカスタム設定, then its OK button clicked: the window fits again.
-    QVERIFY(desktop_.keys(main, {QStringLiteral("alt+c"), QStringLiteral("c")}));
-    quint32 display = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (display = desktop_.waitForFramed(QStringLiteral("表示設定$"), 1000)) != 0,
-        kWindowTimeoutMs);
+    const quint32 display =
+        openWithKeys(program->processId(), main, {QStringLiteral("alt+c"), QStringLiteral("c")});
+    QVERIFY(display);
+    QVERIFY(desktop_.window(display).title.endsWith(QStringLiteral("表示設定")));
     // OK: the fifth button of the row at the bottom (twips 5160,3660, 1200 × 375).
     const int okX = (5160 + 600) / 15, okY = (3660 + 187) / 15;
     bool clicked = false;
@@ -239,9 +256,9 @@ void TstDesktopFrames::entryWindow()
         QString::fromStdString(platform::profile::getString(ini, "OtherSet", "VekSize"))
             .trimmed() == QStringLiteral("2");
     const QString size = standardNow ? QStringLiteral("1") : QStringLiteral("2");
-    QVERIFY(desktop_.keys(
-        main, {QStringLiteral("alt+w"), standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
-    const quint32 question = waitForOtherWindow(program->processId(), main);
+    const quint32 question = openWithKeys(
+        program->processId(), main,
+        {QStringLiteral("alt+w"), standardNow ? QStringLiteral("s") : QStringLiteral("m")});
     QVERIFY2(question, "the program asked nothing");
     QVERIFY(desktop_.keys(question, {QStringLiteral("y")}));
     QVERIFY(program->waitForFinished(kWindowTimeoutMs));
