@@ -59,6 +59,11 @@ public:
     {
         setObjectName(QStringLiteral("platformFrameWatch"));
         window->installEventFilter(this);
+        // The native window's events are checked once they have been handled, when the
+        // widget's own figures (its frame among them) are current.
+        checkTimer_.setSingleShot(true);
+        checkTimer_.setInterval(0);
+        connect(&checkTimer_, &QTimer::timeout, this, [this] { check(); });
     }
 
     void record(std::function<void()> fit)
@@ -80,11 +85,18 @@ protected:
             if (watched == window_)
                 watchNative();
             break;
-        case QEvent::Show:
-        case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
+            // The widget hears of these once its geometry is current: checked at once (a modal
+            // window's loop run from a queued call may hold back the timer until it closes).
+            if (pending_ && watched == window_)
+                check();
+            else if (pending_)
+                scheduleCheck();
+            break;
+        case QEvent::Show:
+        case QEvent::Expose:
             if (pending_)
                 scheduleCheck();
             break;
@@ -111,23 +123,20 @@ private:
 
     void scheduleCheck()
     {
-        if (checkQueued_)
-            return;
-        checkQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            checkQueued_ = false;
-            check();
-        });
+        if (!checkTimer_.isActive())
+            checkTimer_.start();
     }
 
     void check()
     {
-        if (!pending_ || !window_->isVisible() || windowFrameExtra(window_).isNull())
+        if (!pending_ || !window_->isVisible())
             return;
         if (window_->windowState() & kNotNormal) {
             restoring_ = true;
             return;
         }
+        if (windowFrameExtra(window_).isNull())
+            return;
         if (restoring_) {
             // Restored from maximised: once at the fit's size, that size is made to fit.
             if (window_->size() != size_)
@@ -151,7 +160,7 @@ private:
     QSize size_;
     bool pending_ = false;
     bool restoring_ = false;
-    bool checkQueued_ = false;
+    QTimer checkTimer_;
 };
 
 } // namespace
@@ -173,7 +182,10 @@ void resizeInsideWorkArea(QWidget *window, const QSize &wanted)
     // well, so that the size stands as the window's normal size.
     if (QWindow *native = window->windowHandle(); native && !window->isVisible())
         native->resize(size);
-    fitAgainWhenFramed(window, [window, wanted] { resizeInsideWorkArea(window, wanted); });
+    fitAgainWhenFramed(window, [window, wanted] {
+        resizeInsideWorkArea(window, wanted);
+        keepInWorkArea(window);
+    });
 }
 
 } // namespace platform
