@@ -25,17 +25,35 @@ QSize windowFrameExtra(QWidget *window)
     return (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
 }
 
+QRect windowFrameRect(QWidget *window)
+{
+    if (const QWindow *native = window->windowHandle(); native && window->isVisible())
+        return window->geometry().marginsAdded(native->frameMargins());
+    return window->frameGeometry();
+}
+
+void moveFrameTo(QWidget *window, const QPoint &topLeft)
+{
+    // A shown window is placed through its native window, which counts the frame the manager
+    // has made; the widget would count the frame it last heard of.
+    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
+        native->setFramePosition(topLeft);
+        return;
+    }
+    window->move(topLeft);
+}
+
 void keepInWorkArea(QWidget *window)
 {
     const QScreen *screen = window->screen();
     if (!screen)
         return;
     const QRect work = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = windowFrameRect(window);
     const int x = std::max(work.left(), std::min(frame.left(), work.right() + 1 - frame.width()));
     const int y = std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height()));
     if (x != frame.left() || y != frame.top())
-        window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
+        moveFrameTo(window, QPoint(x, y));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // The room a window's frame (title bar and borders) takes beside its client area, so that a
 // window sized from the work area fits in it frame and all.
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -13,6 +15,14 @@ namespace platform {
 // reparenting window manager makes the frame only once it maps the shown window: before that the
 // frame is not known and this gives 0 (see fitAgainWhenFramed).
 QSize windowFrameExtra(QWidget *window);
+
+// The window's frame rectangle (title bar and borders included), from the frame the window
+// manager reports now (the widget's own figure may lag behind it).
+QRect windowFrameRect(QWidget *window);
+
+// Moves a top-level window so that its frame's top-left corner lies at `topLeft`, by the frame
+// the window manager reports now.
+void moveFrameTo(QWidget *window, const QPoint &topLeft);
 
 // Moves a top-level window the least distance that puts it, frame and all, inside its screen's
 // work area (its top-left corner first where it is larger than the work area).

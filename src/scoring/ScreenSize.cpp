@@ -304,8 +304,8 @@ namespace {
 // inside the work area.
 void placeInside(QMainWindow *w, const QRect &work, int left)
 {
-    const int top = std::max(0, (work.height() - w->frameGeometry().height()) / 2);
-    w->move(left, work.y() + top);
+    const int top = std::max(0, (work.height() - platform::windowFrameRect(w).height()) / 2);
+    platform::moveFrameTo(w, QPoint(left, work.y() + top));
 }
 
 } // namespace
@@ -323,7 +323,7 @@ void ScreenSize::FitMainWindow()
     // The work area's height holds the window frame and all.
     const int height = std::min(wanted, work.height() - platform::windowFrameExtra(w).height());
     w->resize(width, height);
-    placeInside(w, work, geo.x() + (geo.width() - w->frameGeometry().width()) / 2);
+    placeInside(w, work, geo.x() + (geo.width() - platform::windowFrameRect(w).width()) / 2);
     if (mustBeMaximised())
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
     platform::fitAgainWhenFramed(w, [this] { FitMainWindow(); });
@@ -358,7 +358,7 @@ void ScreenSize::MeWidthRset()
     const QSize frame = platform::windowFrameExtra(w);
     height = std::min(height, work.height() - frame.height());
     w->resize(std::min(width, work.width() - frame.width()), height);
-    const int left = std::max(0, (work.width() - w->frameGeometry().width()) / 2);
+    const int left = std::max(0, (work.width() - platform::windowFrameRect(w).width()) / 2);
     placeInside(w, work, work.x() + left);
     // A window too wide for the screen stays maximised, as FitMainWindow opened it.
     if (mustBeMaximised())

@@ -202,8 +202,11 @@ void EntryStartup::placeWindow(double s)
     const int width = std::min(platform::twipsToPixels(wp.width), work.width() - frame.width());
     const int height = std::min(platform::twipsToPixels(wp.height), work.height() - frame.height());
     p.window->resize(width, height);
-    p.window->move(std::max(work.x(), platform::twipsToPixels(wp.left)),
-                   std::max(work.y(), platform::twipsToPixels(wp.top)));
+    platform::moveFrameTo(p.window, QPoint(std::max(work.x(), platform::twipsToPixels(wp.left)),
+                                           std::max(work.y(), platform::twipsToPixels(wp.top))));
+    // Centred by its inside, a window nearly as tall as the work area could reach below it by
+    // its frame.
+    platform::keepInWorkArea(p.window);
     if (wp.maximized)
         p.window->setWindowState(p.window->windowState() | Qt::WindowMaximized);
     platform::fitAgainWhenFramed(p.window, [this, s] { placeWindow(s); });
