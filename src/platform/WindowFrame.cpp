@@ -34,9 +34,10 @@ QRect windowFrameRect(QWidget *window)
 
 void moveFrameTo(QWidget *window, const QPoint &topLeft)
 {
-    // A shown window is placed through its native window, which counts the frame the manager
-    // has made; the widget would count the frame it last heard of.
-    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
+    // Where the widget has not yet heard of the frame the manager has made, the window is placed
+    // through its native window, which counts that frame.
+    if (QWindow *native = window->windowHandle();
+        native && window->isVisible() && window->frameGeometry() != windowFrameRect(window)) {
         native->setFramePosition(topLeft);
         return;
     }
