@@ -1,12 +1,12 @@
 #include "TestTextWindow.h"
 
+#include "platform/CloseButtonRow.h"
 #include "platform/sjis.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,16 +31,9 @@ TestTextWindow::TestTextWindow(const QString &path, QWidget *parent) : QDialog(p
         txtText->setPlainText(QStringLiteral("%1 が開けませんでした。\n%2")
                                   .arg(QDir::toNativeSeparators(path), f.errorString()));
     }
-    cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setDefault(true);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtText);
-    layout->addLayout(buttons);
+    cmdClose = platform::addCloseButtonRow(this, layout);
     resize(420, 480);
 }
 

@@ -1,10 +1,10 @@
 #include "PrinterProperties.h"
 
 #include "PrinterDetails.h"
+#include "platform/CloseButtonRow.h"
 #include "platform/MsgBox.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,14 +84,7 @@ PrinterPropertiesDialog::PrinterPropertiesDialog(const PrinterDetails &d, QWidge
     lblResolution = valueRow(form, QStringLiteral("解像度:"), QStringLiteral("lblResolution"),
                              dpi.join(QStringLiteral("、")));
 
-    cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setDefault(true);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
-    layout->addLayout(buttons);
+    cmdClose = addCloseButtonRow(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
