@@ -5,12 +5,14 @@
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace punkta {
 namespace {
@@ -110,40 +112,80 @@ struct Channel
     cv::Mat plane;
 };
 
-// The squares among the outlines of a two-level image.
-std::vector<Square> squaresOf(const cv::Mat &gray)
+// A two-level image inside a frame one pixel wide, and the storage its outlines are found in.
+// Each thread keeps one and reuses it for every pass it runs: the outline search works on the
+// framed image in place, so a pass writes its image straight into the frame and needs no copy,
+// and no fresh memory once the first pass has run.
+class OutlineSearch
 {
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(gray, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-    std::vector<Square> squares;
-    std::vector<cv::Point> approx;
-    for (const auto &contour : contours) {
-        cv::approxPolyDP(contour, approx, cv::arcLength(contour, true) * 0.04, true);
-        if (isCardSquare(approx))
-            squares.push_back({approx[0], approx[1], approx[2], approx[3]});
+public:
+    OutlineSearch() : storage_(cvCreateMemStorage(0), [](CvMemStorage *s) { cvReleaseMemStorage(&s); })
+    {
     }
-    return squares;
+
+    // The inside of the frame, sized for an image of the size given; the pass writes its
+    // image there.
+    cv::Mat inside(const cv::Size &size)
+    {
+        framed_.create(size.height + 2, size.width + 2, CV_8UC1);
+        return framed_(cv::Rect(1, 1, size.width, size.height));
+    }
+
+    // The squares among the outlines of the image written inside: every pixel not 0 counts as
+    // 1, the frame as 0, as cv::findContours takes an image (RETR_LIST, CHAIN_APPROX_SIMPLE),
+    // outlines in the order it gives them.
+    std::vector<Square> squares()
+    {
+        cvClearMemStorage(storage_.get());
+        CvMat image = cvMat(framed_);
+        CvSeq *first = nullptr;
+        cvFindContours(&image, storage_.get(), &first, sizeof(CvContour), CV_RETR_LIST,
+                       CV_CHAIN_APPROX_SIMPLE, cvPoint(-1, -1));
+        std::vector<Square> found;
+        for (CvSeq *outline = first; outline; outline = outline->h_next) {
+            contour_.resize(static_cast<std::size_t>(outline->total));
+            cvCvtSeqToArray(outline, contour_.data());
+            cv::approxPolyDP(contour_, approx_, cv::arcLength(contour_, true) * 0.04, true);
+            if (isCardSquare(approx_))
+                found.push_back({approx_[0], approx_[1], approx_[2], approx_[3]});
+        }
+        return found;
+    }
+
+private:
+    cv::Mat framed_;
+    std::unique_ptr<CvMemStorage, void (*)(CvMemStorage *)> storage_;
+    std::vector<cv::Point> contour_, approx_;
+};
+
+OutlineSearch &threadOutlineSearch()
+{
+    thread_local OutlineSearch search;
+    return search;
 }
 
 // Level 0 of a channel: its edges (Canny, thresholds 0 and 50), thickened by one pixel.
 std::vector<Square> edgeSquares(const Channel &c)
 {
+    OutlineSearch &search = threadOutlineSearch();
     cv::Mat edges;
     {
         cv::Mat dx, dy;
         sobelGradient(c.plane, dx, dy);
         cv::Canny(dx, dy, edges, 0, 50);
     }
-    cv::dilate(edges, edges, cv::Mat());
-    return squaresOf(edges);
+    cv::Mat inside = search.inside(edges.size());
+    cv::dilate(edges, inside, cv::Mat());
+    return search.squares();
 }
 
 // Levels 1..10 of a channel: the plane cut at (level + 1) / 11 of full brightness.
 std::vector<Square> levelSquares(const cv::Mat &plane, int level)
 {
-    cv::Mat gray;
-    cv::threshold(plane, gray, (level + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
-    return squaresOf(gray);
+    OutlineSearch &search = threadOutlineSearch();
+    cv::Mat inside = search.inside(plane.size());
+    cv::threshold(plane, inside, (level + 1) * 255 / kLevels, 255, cv::THRESH_BINARY);
+    return search.squares();
 }
 
 } // namespace
