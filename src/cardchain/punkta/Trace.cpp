@@ -7,12 +7,16 @@ namespace punkta {
 
 std::string Trace::vformat(const char *fmt, va_list args)
 {
+    // Most lines fit the buffer on the stack and are formatted once.
+    char small[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    const int n = std::vsnprintf(small, sizeof small, fmt, copy);
     va_end(copy);
     if (n <= 0)
         return std::string();
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(n));
     std::vector<char> buf(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(buf.data(), buf.size(), fmt, args);
     return std::string(buf.data(), static_cast<std::size_t>(n));

@@ -110,6 +110,8 @@ private slots:
     void grading();
 
     void resultFileWrittenWhole();
+    void traceFormatAnyLength_data();
+    void traceFormatAnyLength();
 };
 
 void TestPunktaLogic::realSettings_data()
@@ -637,6 +639,23 @@ void TestPunktaLogic::resultFileWrittenWhole()
     // a folder that cannot be written: failure, and nothing left behind
     QVERIFY(!writeResultFile(dir.filePath("missing/out.txt").toStdString(), {"1"}));
     QVERIFY(!QFile::exists(dir.filePath("missing")));
+}
+
+void TestPunktaLogic::traceFormatAnyLength_data()
+{
+    QTest::addColumn<int>("padding");
+    // Lines shorter than, as long as and longer than the formatting buffer on the stack.
+    for (int padding : {0, 200, 240, 241, 242, 600})
+        QTest::addRow("%d", padding) << padding;
+}
+
+void TestPunktaLogic::traceFormatAnyLength()
+{
+    QFETCH(int, padding);
+    const std::string pad(static_cast<std::size_t>(padding), 'x');
+    const std::string line = Trace::format("%s(%d,%d)%f", pad.c_str(), 22, -5, 1.0 / 3);
+    QCOMPARE(QString::fromStdString(line),
+             QString::fromStdString(pad) + QStringLiteral("(22,-5)0.333333"));
 }
 
 QTEST_GUILESS_MAIN(TestPunktaLogic)
