@@ -13,8 +13,10 @@
 //    the edge pass: cv::Sobel twice instead of one sweep), run as the analyser runs it, its
 //    passes side by side; ours is kept only where it saves a twentieth of the process's CPU
 //    time or more, over both cards;
-//  - Punkta searching on one thread beside the caller (OPENCV_FOR_THREADS_NUM=1, which the
-//    search takes its thread count from): what the passes side by side cost and gain;
+//  - Punkta bound to one core: OpenCV's thread count, which the search takes its own from,
+//    follows the cores a process may run on (OPENCV_FOR_THREADS_NUM does not change it with
+//    the TBB build), so the search runs one thread beside the caller: what the passes side by
+//    side cost and gain;
 //  - each PUNKTA given with --against (another build of the analyser, e.g. an older commit's),
 //    and Punkta's wall and CPU time against it.
 // The machine's load is printed before and after; on a shared machine compare the ratios.
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,6 +84,7 @@ struct Program
     std::string label;
     std::string path;
     std::vector<std::string> env;
+    bool oneCore = false; // bound to the first core the bench may run on
 };
 
 // The times of the runs of one program on one card.
@@ -110,10 +114,26 @@ void runOnce(const Program &program, const std::string &image, Times &times)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A program bound to one core is started while the bench is: it inherits the binding.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const bool bound = program.oneCore && sched_getaffinity(0, sizeof cores, &cores) == 0;
+    if (bound) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &cores)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (bound)
+        sched_setaffinity(0, sizeof cores, &cores);
     int status = 0;
     rusage usage{};
     const bool ended = started == 0 && wait4(pid, &status, 0, &usage) == pid;
@@ -128,8 +148,7 @@ void runOnce(const Program &program, const std::string &image, Times &times)
 }
 
 // Every program run on the image, round by round, each round starting one program further on.
-std::vector<Times> byTurns(int runs, const std::vector<Program> &programs,
-                           const std::string &image)
+std::vector<Times> byTurns(int runs, const std::vector<Program> &programs, const std::string &image)
 {
     std::vector<Times> times(programs.size());
     for (int round = 0; round < runs; ++round)
@@ -172,7 +191,7 @@ int main(int argc, char *argv[])
         {"floor (decode only)", PUNKTA_FLOOR_PROGRAM, {}},
         {"Punkta", PUNKTA_PROGRAM, {}},
         {"Punkta, library derivatives", PUNKTA_LIBRARY_PROGRAM, {}},
-        {"Punkta, one search thread", PUNKTA_PROGRAM, {"OPENCV_FOR_THREADS_NUM=1"}},
+        {"Punkta, one core", PUNKTA_PROGRAM, {}, true},
     };
     constexpr std::size_t kFloor = 0, kOurs = 1, kLibrary = 2, kFirstOther = 4;
     for (int i = 1; i < argc; ++i) {
@@ -228,8 +247,8 @@ int main(int argc, char *argv[])
             const Times &t = times[p];
             failures += t.failures;
             const double wall = median(t.wall), cpu = median(t.cpu);
-            std::printf("%-34s %9.2f %9.2f %9.2f", column(programs[p].label).c_str(), wall,
-                        cpu, median(t.sys));
+            std::printf("%-34s %9.2f %9.2f %9.2f", column(programs[p].label).c_str(), wall, cpu,
+                        median(t.sys));
             if (p != kFloor)
                 std::printf(" %11.2f %10.2f", wall / floorWall, cpu / floorCpu);
             if (p == kOurs)
