@@ -298,6 +298,14 @@ void Writer::cancel()
 
 Result Writer::commit()
 {
+    Result r = commitLeavingFolder();
+    if (r.ok)
+        syncFolderOf(target_);
+    return r;
+}
+
+Result Writer::commitLeavingFolder()
+{
     if (!failed() && fd_ < 0)
         failWith(EBADF); // committed or cancelled before
     if (!failed() && syncFd(fd_) != 0 && errno != EINVAL && errno != ENOTSUP)
@@ -315,10 +323,14 @@ Result Writer::commit()
         return failure_;
     }
     temp_.clear();
-    syncFolder(folderOf(target_));
     Result done;
     done.ok = true;
     return done;
+}
+
+void syncFolderOf(std::string_view path)
+{
+    syncFolder(folderOf(std::string(path)));
 }
 
 void setSyncStep(SyncStep step)

@@ -56,6 +56,10 @@ bool isPlainFile(int fd, int *why = nullptr);
 // Replaces the whole content of path with bytes.
 Result saveFile(std::string_view path, std::string_view bytes);
 
+// Makes the renames in the folder of path durable where the file system allows it (the last
+// step of commit()).
+void syncFolderOf(std::string_view path);
+
 // Replaces the whole content of to with the content of from. Copying a file onto itself changes
 // nothing and succeeds.
 Result copyFile(std::string_view from, std::string_view to);
@@ -87,8 +91,12 @@ public:
     }
     // Marks the save as failed with a reason of the caller (a source that could not be read).
     void fail(int errorNumber, std::string message);
-    // Syncs, closes and renames the temporary file over the target.
+    // Syncs, closes and renames the temporary file over the target, then syncs the target's
+    // folder.
     Result commit();
+    // The same but for the folder's sync, which the caller does with syncFolderOf once the
+    // last of several files it saves in the folder is renamed.
+    Result commitLeavingFolder();
     // Drops the temporary file; the target stays as it was.
     void cancel();
 

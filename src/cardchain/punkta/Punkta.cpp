@@ -64,12 +64,39 @@ private:
 
 } // namespace
 
-bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
+namespace {
+
+std::string resultBytes(const std::vector<std::string> &lines)
 {
     std::string bytes;
     for (const std::string &l : lines)
         bytes += platform::sjis::encode(l) + "\r\n";
-    return platform::safesave::saveFile(path, bytes).ok;
+    return bytes;
+}
+
+// A file saved whole but for its folder's sync (safesave's commitLeavingFolder); target is the
+// file it replaced, whose folder is to be synced.
+platform::safesave::Result saveLeavingFolder(const std::string &path, const std::string &bytes,
+                                             std::string &target)
+{
+    platform::safesave::Writer w(path);
+    w.write(bytes);
+    const platform::safesave::Result r = w.commitLeavingFolder();
+    target = w.targetPath();
+    return r;
+}
+
+// The folder part of a path, with its last separator.
+std::string folderPart(const std::string &path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+} // namespace
+
+bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
+{
+    return platform::safesave::saveFile(path, resultBytes(lines)).ok;
 }
 
 int referenceLength(int WIDTH, int imageWidth)
@@ -229,12 +256,20 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         }
     }
 
-    // Log and result are synced to disk side by side; their messages keep their order.
+    // Log and result are synced to disk side by side, and their folder once both are in place
+    // (each folder once when they lie in two); their messages keep their order.
     const std::string logBytes = logText.str();
-    Beside<platform::safesave::Result> logSaving(
-        [&logPath, &logBytes] { return platform::safesave::saveFile(logPath, logBytes); });
-    bool written = writeResultFile(resultPath, resultLines);
-    if (const platform::safesave::Result log = logSaving.get(); !log.ok)
+    std::string logTarget, resultTarget;
+    Beside<platform::safesave::Result> logSaving([&logPath, &logBytes, &logTarget] {
+        return saveLeavingFolder(logPath, logBytes, logTarget);
+    });
+    const bool written = saveLeavingFolder(resultPath, resultBytes(resultLines), resultTarget).ok;
+    const platform::safesave::Result log = logSaving.get();
+    if (written)
+        platform::safesave::syncFolderOf(resultTarget);
+    if (log.ok && (!written || folderPart(logTarget) != folderPart(resultTarget)))
+        platform::safesave::syncFolderOf(logTarget);
+    if (!log.ok)
         out << "Couldn't create " << logPath << " (" << log.message << ")\n";
     if (!written)
         out << "\nCouldn't write " << resultPath << '\n';

@@ -4,9 +4,11 @@
 #include "cardchain/punkta/CardFrames.h"
 #include "cardchain/punkta/EdgeGradient.h"
 #include "cardchain/punkta/ImageDecoder.h"
-#include "cardchain/punkta/Punkta.h"
 #include "cardchain/punkta/PunchCells.h"
+#include "cardchain/punkta/Punkta.h"
+#include "platform/safesave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,9 @@
 
 #include <atomic>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(cv::Mat)
 
@@ -33,6 +38,19 @@ struct RunFiles
     QByteArray result, log, trace;
     int threadsAfter = 0; // OpenCV's thread count once the run is over
 };
+
+// The files and folders synced since the counts were last cleared.
+std::atomic<int> filesSynced{0}, foldersSynced{0};
+
+int countingSync(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        ++foldersSynced;
+    else
+        ++filesSynced;
+    return ::fsync(fd);
+}
 
 // Restores OpenCV's thread count when a test ends, however it ends.
 struct ThreadCount
@@ -103,6 +121,8 @@ private slots:
     void edgePassAsOpenCv();
     void sameBytesAsRecorded_data() { sameBytesOnOneThreadAndSeveral_data(); }
     void sameBytesAsRecorded();
+    void eachFileSyncedOnce_data() { sameBytesOnOneThreadAndSeveral_data(); }
+    void eachFileSyncedOnce();
 };
 
 void TestPunktaThreads::sameBytesOnOneThreadAndSeveral_data()
@@ -158,6 +178,35 @@ void TestPunktaThreads::sameBytesAsRecorded()
     QCOMPARE(r.result, readBytes(recorded + ".out.txt"));
     QCOMPARE(r.log, readBytes(recorded + ".out.log"));
     QCOMPARE(trace, readBytes(recorded + ".trace"));
+}
+
+void TestPunktaThreads::eachFileSyncedOnce()
+{
+    // The result file emptied at the start, the log and the result: each synced once, and the
+    // folder once after the emptying and once after the log and the result are both in place;
+    // a result in another folder has that folder synced besides.
+    const QString image = rowCard("card.png");
+    QVERIFY(!image.isEmpty());
+    QVERIFY(QDir(dir_.path()).mkpath("elsewhere"));
+    const std::string elsewhere = dir_.filePath("elsewhere/result.txt").toStdString();
+    platform::safesave::setSyncStep(&countingSync);
+    struct Restore
+    {
+        ~Restore() { platform::safesave::setSyncStep(nullptr); }
+    } restore;
+    for (const bool besideImage : {true, false}) {
+        filesSynced = 0;
+        foldersSynced = 0;
+        std::ostringstream trace;
+        std::vector<std::string> args{"Punkta", image.toStdString()};
+        if (!besideImage)
+            args.push_back(elsewhere);
+        QCOMPARE(punkta::runPunkta(args, dir_.path().toStdString(), trace), 0);
+        QCOMPARE(filesSynced.load(), 3);
+        QCOMPARE(foldersSynced.load(), besideImage ? 2 : 3);
+        QVERIFY(readBytes(besideImage ? image + ".out.txt" : QString::fromStdString(elsewhere))
+                    .endsWith("\r\n"));
+    }
 }
 
 void TestPunktaThreads::squaresInPassOrder()
@@ -330,7 +379,8 @@ void TestPunktaThreads::passesAsTheSearchGoes()
         const cv::Mat card = cardimage::drawCard(drawing);
         const cv::Mat other = punkta::turnHalf(card);
         Pass whole;
-        whole.first = punkta::AnalyseCard(whole.ctx, punkta::FindSquares(card), card, whole.lines, 1);
+        whole.first =
+            punkta::AnalyseCard(whole.ctx, punkta::FindSquares(card), card, whole.lines, 1);
         if (whole.first == punkta::kReversed) {
             whole.frames.reset();
             whole.second =
@@ -343,9 +393,9 @@ void TestPunktaThreads::passesAsTheSearchGoes()
             cv::setNumThreads(threads);
             Pass stepwise;
             punkta::SquareSearch search(card, true);
-            stepwise.first = punkta::AnalyseCard(stepwise.ctx, search, 0,
-                                                 punkta::prepareCard(card, stepwise.params),
-                                                 stepwise.lines, 1);
+            stepwise.first =
+                punkta::AnalyseCard(stepwise.ctx, search, 0,
+                                    punkta::prepareCard(card, stepwise.params), stepwise.lines, 1);
             if (stepwise.first == punkta::kReversed) {
                 stepwise.frames.reset();
                 stepwise.second = punkta::AnalyseCard(stepwise.ctx, search, 1,
@@ -403,9 +453,9 @@ void TestPunktaThreads::turnedSearchOnlyWhenWanted()
         if (first == punkta::kReversed) {
             frames.reset();
             const cv::Mat other = punkta::turnHalf(card);
-            QCOMPARE(punkta::AnalyseCard(ctx, search, 1, punkta::prepareCard(other, params),
-                                         lines, 2),
-                     int(punkta::kRead));
+            QCOMPARE(
+                punkta::AnalyseCard(ctx, search, 1, punkta::prepareCard(other, params), lines, 2),
+                int(punkta::kRead));
             QCOMPARE(search.turnedPassesSearched(), 33);
         } else {
             QVERIFY(search.turnedDropped());
@@ -455,9 +505,9 @@ void TestPunktaThreads::debugWindowsSeeBothPasses()
     const RunFiles plain = analyse(image, 8);
     ViewHost host;
     std::ostringstream trace;
-    QCOMPARE(punkta::runPunkta({"Punkta", image.toStdString()}, dir_.path().toStdString(), trace,
-                               &host),
-             0);
+    QCOMPARE(
+        punkta::runPunkta({"Punkta", image.toStdString()}, dir_.path().toStdString(), trace, &host),
+        0);
     QCOMPARE(readBytes(image + ".out.txt"), plain.result);
     QCOMPARE(readBytes(image + ".out.log"), plain.log);
     QCOMPARE(QByteArray::fromStdString(trace.str()), plain.trace);
