@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -69,6 +70,13 @@ QSize roomFor(QWidget *window, const QSize &wanted)
 constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
+// The frame margins the native window first learns can be wrong: taken from the window tree
+// while the manager is still building the frame, they may put the whole frame below and right of
+// the client area. The right ones come with the manager's frame extents a moment later. For this
+// long after a fit, the window is fitted again when its margins change, at the moments given.
+constexpr int kMarginWatchMs = 3000;
+constexpr int kMarginChecksMs[] = {100, 500, 1500, kMarginWatchMs};
+
 // Watches one window for its frame: the window's last fit, whether it was made without the
 // frame, and the size it gave.
 class FrameWatch : public QObject
@@ -92,8 +100,14 @@ public:
         pending_ = windowFrameExtra(window_).isNull();
         restoring_ = false;
         watchNative();
-        if (pending_)
+        if (pending_) {
             scheduleCheck();
+            return;
+        }
+        margins_ = native_ ? native_->frameMargins() : QMargins();
+        marginWatch_ = QDeadlineTimer(kMarginWatchMs);
+        for (int ms : kMarginChecksMs)
+            QTimer::singleShot(ms, this, [this] { checkMargins(); });
     }
 
 protected:
@@ -113,6 +127,8 @@ protected:
                 check();
             else if (pending_)
                 scheduleCheck();
+            else
+                checkMargins();
             break;
         case QEvent::Show:
         case QEvent::Expose:
@@ -173,6 +189,20 @@ private:
             fit_();
     }
 
+    // Shortly after a fit made with the frame known: where the native window's frame margins have
+    // changed since, the fit was made by wrong ones and is made again.
+    void checkMargins()
+    {
+        if (pending_ || !native_ || marginWatch_.hasExpired() || !window_->isVisible() ||
+            (window_->windowState() & kNotNormal))
+            return;
+        const QMargins now = native_->frameMargins();
+        if (now == margins_ || now.isNull())
+            return;
+        pending_ = true;
+        check();
+    }
+
     QWidget *window_;
     QPointer<QWindow> native_;
     std::function<void()> fit_;
@@ -180,6 +210,8 @@ private:
     bool pending_ = false;
     bool restoring_ = false;
     QTimer checkTimer_;
+    QMargins margins_;
+    QDeadlineTimer marginWatch_{0};
 };
 
 } // namespace

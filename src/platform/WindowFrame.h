@@ -41,7 +41,8 @@ void resizeInsideWorkArea(QWidget *window, const QSize &wanted);
 // first restored to the size the fit gave it, that size is made smaller where the work area
 // cannot hold it frame and all, and the window is moved inside the work area. A window the
 // operator has moved or resized since the fit is left where he put it. A fit made with the frame
-// known needs nothing more.
+// known is made again only where the frame's margins change in the next few seconds (the first
+// ones a window learns may be taken while the manager is still building the frame).
 void fitAgainWhenFramed(QWidget *window, std::function<void()> fit);
 
 } // namespace platform
