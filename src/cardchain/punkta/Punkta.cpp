@@ -9,6 +9,7 @@
 
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <optional>
@@ -173,7 +174,10 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     // Whether the card lies turned is known only when its squares are classified: the turned
     // image is searched once pass 1 finds the card likely to lie turned, on the threads the
     // image's own search leaves over, and pass 2 is started then (startSecond, below).
-    // The search's threads are as many as OpenCV's would be.
+    // The search's threads are three quarters of OpenCV's (the cores): every pass works in
+    // fresh memory at first, and the kernel gives out fresh pages one after another, so more
+    // passes at once mostly wait for pages (bench_punkta: 6 threads on 8 cores finished both
+    // cards sooner than 8, 7, 5 or 4).
     const LibraryOnCallingThread libraryOnCallingThread;
     std::function<void()> startSecond;
     SquareSearch search(
@@ -182,7 +186,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
             if (startSecond)
                 startSecond();
         },
-        libraryOnCallingThread.threads());
+        std::max(1, libraryOnCallingThread.threads() * 3 / 4));
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();
