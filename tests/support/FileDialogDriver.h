@@ -45,8 +45,11 @@ inline bool typeIntoFileDialog(QFileDialog *dlg, const QString &text)
                               : nullptr;
     // A typed absolute path first takes the dialog through its folders (Qt selects them as the
     // name is typed); the button is pressed again until the dialog stays where it is.
+    // The button comes on once the dialog's model has looked the name up, on a thread of its
+    // own: a busy machine may take a while (it stays off for a name the dialog will not take).
     for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
         const QString folder = dlg->directory().absolutePath();
+        QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000);
         QTest::mouseClick(ok, Qt::LeftButton);
         if (dlg->directory().absolutePath() == folder)
             break;
