@@ -35,14 +35,22 @@ QRect windowFrameRect(QWidget *window)
 
 void moveFrameTo(QWidget *window, const QPoint &topLeft)
 {
-    // Where the widget has not yet heard of the frame the manager has made, the window is placed
-    // through its native window, which counts that frame.
-    if (QWindow *native = window->windowHandle();
-        native && window->isVisible() && window->frameGeometry() != windowFrameRect(window)) {
+    QWindow *native = window->windowHandle();
+    if (!native || !window->isVisible() || window->frameGeometry() == windowFrameRect(window)) {
+        window->move(topLeft);
+        return;
+    }
+    // The widget has not yet heard of the frame the manager has made: the window is placed
+    // through its native window, which counts that frame. The native window asks for the size the
+    // manager last reported, though: where the widget has since been resized and the manager has
+    // not yet answered, the client area is placed by the native window's margins instead, so
+    // that the resize stands.
+    if (native->size() == window->size()) {
         native->setFramePosition(topLeft);
         return;
     }
-    window->move(topLeft);
+    const QMargins m = native->frameMargins();
+    window->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window->size()));
 }
 
 void keepInWorkArea(QWidget *window)

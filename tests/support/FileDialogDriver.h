@@ -49,7 +49,7 @@ inline bool typeIntoFileDialog(QFileDialog *dlg, const QString &text)
     // own: a busy machine may take a while (it stays off for a name the dialog will not take).
     for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
         const QString folder = dlg->directory().absolutePath();
-        QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000);
+        [[maybe_unused]] const bool on = QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000);
         QTest::mouseClick(ok, Qt::LeftButton);
         if (dlg->directory().absolutePath() == folder)
             break;
