@@ -119,7 +119,8 @@ struct Channel
 class OutlineSearch
 {
 public:
-    OutlineSearch() : storage_(cvCreateMemStorage(0), [](CvMemStorage *s) { cvReleaseMemStorage(&s); })
+    OutlineSearch()
+        : storage_(cvCreateMemStorage(0), [](CvMemStorage *s) { cvReleaseMemStorage(&s); })
     {
     }
 
