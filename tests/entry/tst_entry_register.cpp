@@ -9,6 +9,7 @@
 #include "CardTyping.h"
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
@@ -168,6 +169,7 @@ private slots:
     void rulesOfTheCard();
     void registerNewAndHeldRiders();
     void duplicateLicenceRefused();
+    void indexWriteFailureNamesTheFile();
     void duplicateBibQuestion();
     void duplicatesKeepTheirEntries();
     void deleteMiddleOfThree();
@@ -329,6 +331,31 @@ void TestRegister::registerNewAndHeldRiders()
     QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山本"));
     QCOMPARE(w.lists->serchListModel->text(0), QStringLiteral("山本"));
     QCOMPARE(riderAt(win.env, 2).RiderName, QStringLiteral("山本"));
+}
+
+// The disk fills while a card's index entries are written: the card stands, and the message
+// names the index file and the reason.
+void TestRegister::indexWriteFailureNamesTheFile()
+{
+    Window win;
+    QVERIFY(win.openWithMasters());
+    fomVekMan &w = *win.w;
+    // The licence index entry of 900000 lies 1.8 MB into the file.
+    fillCard(w, QStringLiteral("900000"), QStringLiteral("山田"), {});
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        clickTool(w, Right);
+    }
+    QCOMPARE(win.rec.count(), 1);
+    QCOMPARE(win.rec.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(win.rec.last().text,
+             QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)\r"
+                            "ファイルを開き直すと索引が作り直されます。")
+                 .arg(QDir::toNativeSeparators(workFile(win.env, "dblicen1.dbs")),
+                      QStringLiteral("ファイルの大きさが許される上限を超えました")));
+    QCOMPARE(lastRecordNo(win.env), 2);
+    QCOMPARE(riderAt(win.env, 2).RiderName.trimmed(), QStringLiteral("山田"));
+    QVERIFY(!licenceBytes(win.env).contains(2 * (900000 - 1)));
 }
 
 void TestRegister::duplicateLicenceRefused()

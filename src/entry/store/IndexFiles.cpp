@@ -89,15 +89,23 @@ std::int16_t IndexFile::read(std::int32_t offset) const
 
 bool IndexFile::write(std::int32_t offset, std::int16_t value) const
 {
-    if (offset < 0)
+    const auto failed = [this](int why) {
+        if (error_ == 0)
+            error_ = why != 0 ? why : EIO;
         return false;
+    };
+    if (offset < 0)
+        return failed(EINVAL);
     std::FILE *f = openForUpdate(path_);
     if (!f)
-        return false;
+        return failed(errno);
+    errno = 0;
     long size = fileSize(f);
-    bool ok = size >= 0 && writeAt(f, size, offset, value);
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    const bool written = size >= 0 && writeAt(f, size, offset, value);
+    const int why = errno;
+    if (std::fclose(f) != 0)
+        return failed(errno);
+    return written || failed(why);
 }
 
 IndexFile::Session::Session(const std::string &path) : path_(path)
@@ -108,7 +116,7 @@ IndexFile::Session::Session(const std::string &path) : path_(path)
         return;
     }
     errno = 0;
-    const long size = fileSize(f);
+    long size = fileSize(f);
     if (size >= 0) {
         bytes_.resize(std::size_t(size));
         open_ = std::fseek(f, 0, SEEK_SET) == 0 &&
@@ -203,8 +211,7 @@ std::int16_t LicenceIndex::get(std::int32_t licence) const
 
 bool LicenceIndex::put(std::int32_t licence, std::int16_t recordNo) const
 {
-    std::int32_t o = offset(licence);
-    return o >= 0 && file_.write(o, recordNo);
+    return file_.write(offset(licence), recordNo);
 }
 
 std::int32_t ClassIndex::offset(std::int32_t event, std::int32_t cls, std::int32_t storedBib)
@@ -231,8 +238,7 @@ std::int16_t ClassIndex::get(std::int32_t event, std::int32_t cls, std::int32_t 
 bool ClassIndex::put(std::int32_t event, std::int32_t cls, std::int32_t storedBib,
                      std::int16_t recordNo) const
 {
-    std::int32_t o = offset(event, cls, storedBib);
-    return o >= 0 && file_.write(o, recordNo);
+    return file_.write(offset(event, cls, storedBib), recordNo);
 }
 
 } // namespace entry

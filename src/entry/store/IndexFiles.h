@@ -25,6 +25,8 @@ public:
     // One positioned write; creates the file when missing and fills any gap with zero bytes.
     // False when the offset is negative or the file cannot be written.
     bool write(std::int32_t offset, std::int16_t value) const;
+    // The errno of the first write through this object that failed (0 when none has).
+    int error() const { return error_; }
 
     // A run of accesses to one file (rebuilding an index from the working copy): the file is read
     // once when the session opens, the accesses work on that copy, and close() writes the file
@@ -56,6 +58,7 @@ public:
 
 private:
     std::string path_;
+    mutable int error_ = 0;
 };
 
 // Numeric value of a licence text: its leading digits ("000123" is 123); 0 when the text is empty
@@ -74,6 +77,8 @@ public:
     const std::string &path() const { return file_.path(); }
     std::int16_t get(std::int32_t licence) const;
     bool put(std::int32_t licence, std::int16_t recordNo) const;
+    // The errno of the first put that failed (EINVAL for a licence outside the index).
+    int error() const { return file_.error(); }
 
 private:
     IndexFile file_;
@@ -105,6 +110,8 @@ public:
     {
         return file_.write(offset, recordNo);
     }
+    // The errno of the first put that failed (EINVAL for an entry outside the index).
+    int error() const { return file_.error(); }
 
 private:
     IndexFile file_;

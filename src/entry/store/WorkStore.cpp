@@ -245,9 +245,13 @@ QString indexNotOpenedMessage(const IndexFile::Session &index)
 
 QString indexNotWrittenMessage(const IndexFile::Session &index)
 {
+    return indexNotWrittenMessage(index.path(), index.error());
+}
+
+QString indexNotWrittenMessage(const std::string &path, int error)
+{
     return QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
-        .arg(QDir::toNativeSeparators(q(index.path())),
-             q(platform::safesave::reasonText(index.error())));
+        .arg(QDir::toNativeSeparators(q(path)), q(platform::safesave::reasonText(error)));
 }
 
 WorkStore::IndexedRecord

@@ -55,6 +55,7 @@ QString indexRebuiltMessage();
 // the reason, for the operator.
 QString indexNotOpenedMessage(const IndexFile::Session &index);
 QString indexNotWrittenMessage(const IndexFile::Session &index);
+QString indexNotWrittenMessage(const std::string &path, int error);
 
 class WorkStore
 {

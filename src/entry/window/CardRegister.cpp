@@ -106,10 +106,24 @@ bool CardRegister::cannotWrite(const QString &error)
     return false;
 }
 
-void CardRegister::indexesNotWritten()
+namespace {
+
+// A run of writes into both indexes went wrong: *failure (when still empty) names the first index
+// whose write failed, by its file and the reason. Always false.
+bool indexesFailed(const ClassIndex &classes, const LicenceIndex &licences, QString *failure)
 {
-    platform::msgBox(QStringLiteral("索引ファイルに書き込めません。\r") +
-                         QStringLiteral("ファイルを開き直すと索引が作り直されます。"),
+    if (failure && failure->isEmpty())
+        *failure = licences.error() != 0 && classes.error() == 0
+                       ? indexNotWrittenMessage(licences.path(), licences.error())
+                       : indexNotWrittenMessage(classes.path(), classes.error());
+    return false;
+}
+
+} // namespace
+
+void CardRegister::indexesNotWritten(const QString &failure)
+{
+    platform::msgBox(failure + QStringLiteral("\rファイルを開き直すと索引が作り直されます。"),
                      platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(), 1,
                      dialogParent_);
 }
@@ -192,8 +206,8 @@ bool CardRegister::RegisterCard()
         st.WorkFileDirty = 1;
         return refuse(saved, 1);
     }
-    if (!updateIndexes(store, L))
-        indexesNotWritten();
+    if (QString failure; !updateIndexes(store, L, &failure))
+        indexesNotWritten(failure);
     if (st.RcodHold != 0)
         keepHeldCard(rec);
     else
@@ -346,7 +360,7 @@ bool CardRegister::countNewRecord(const WorkStore &store)
     return true;
 }
 
-bool CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence)
+bool CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence, QString *failure)
 {
     // The held record's old entries go (only where they still name it), the card's entries come.
     bool ok = true;
@@ -372,7 +386,7 @@ bool CardRegister::updateIndexes(const WorkStore &store, std::int32_t licence)
     }
     if (licence > 0)
         ok = licences.put(licence, st.RcodPos) && ok;
-    return ok;
+    return ok || indexesFailed(index, licences, failure);
 }
 
 void CardRegister::keepHeldCard(const common::RiderRecord &rec)
@@ -456,17 +470,18 @@ bool CardRegister::DeleteCard()
     common::RiderRecord moved;
     if (gone < last)
         moved = common::RiderRecord::fromBytes(QByteArray(lastBytes.data(), common::kRecordSize));
-    bool indexed = dropIndexEntriesOf(gone);
+    QString failure;
+    bool indexed = dropIndexEntriesOf(gone, &failure);
     if (gone < last)
-        indexed = moveIndexEntries(moved, last, gone) && indexed;
+        indexed = moveIndexEntries(moved, last, gone, &failure) && indexed;
     if (!indexed)
-        indexesNotWritten();
+        indexesNotWritten(failure);
     dropFromLists(gone, last, moved);
     st.RcodEnd = std::int16_t(last - 1);
     return true;
 }
 
-bool CardRegister::dropIndexEntriesOf(std::int16_t gone)
+bool CardRegister::dropIndexEntriesOf(std::int16_t gone, QString *failure)
 {
     // The deleted rider's entries, where they still name him.
     bool ok = true;
@@ -480,11 +495,11 @@ bool CardRegister::dropIndexEntriesOf(std::int16_t gone)
     const std::int32_t held = licenceValue(st.HeldLicence.toStdString());
     if (held > 0 && licences.get(held) == gone)
         ok = licences.put(held, 0) && ok;
-    return ok;
+    return ok || indexesFailed(index, licences, failure);
 }
 
 bool CardRegister::moveIndexEntries(const common::RiderRecord &moved, std::int16_t from,
-                                    std::int16_t to)
+                                    std::int16_t to, QString *failure)
 {
     // The moved rider's entries follow it, where they still name its old record.
     bool ok = true;
@@ -505,7 +520,7 @@ bool CardRegister::moveIndexEntries(const common::RiderRecord &moved, std::int16
         if (offset >= 0 && index.getAt(offset) == from)
             ok = index.putAt(offset, to) && ok;
     }
-    return ok;
+    return ok || indexesFailed(index, licences, failure);
 }
 
 void CardRegister::dropFromLists(std::int16_t gone, std::int16_t last,
@@ -561,8 +576,9 @@ void CardRegister::EraseAllBibs()
     st.WorkFileDirty = 1;
     if (SaveCommand)
         SaveCommand();
-    if (!WorkStore::emptyIndex(store.classIndexFile(), store.classTemplate()))
-        indexesNotWritten();
+    if (QString failure;
+        !WorkStore::emptyIndex(store.classIndexFile(), store.classTemplate(), &failure))
+        indexesNotWritten(failure);
     st.RcodPos = pos;
     const bool selected = lists.DataList->selectionModel()->hasSelection() ||
                           lists.SerchList->selectionModel()->hasSelection();

@@ -113,7 +113,7 @@ private:
     enum class Clash { Settled, Cancelled, Unreadable };
     bool cannotRead(const QString &error);
     bool cannotWrite(const QString &error);
-    void indexesNotWritten();
+    void indexesNotWritten(const QString &failure);
     void commitChosenClass();
     void takeRecordSlot();
     bool refuse(const Slot &saved, std::uint8_t outcome);
@@ -123,11 +123,13 @@ private:
     bool writeCard(const WorkStore &store, common::RiderRecord &rec,
                    const std::array<QString, 2> &dates);
     bool countNewRecord(const WorkStore &store);
-    bool updateIndexes(const WorkStore &store, std::int32_t licence);
+    // Each false with *failure naming the index file whose write failed and the reason.
+    bool updateIndexes(const WorkStore &store, std::int32_t licence, QString *failure);
     void keepHeldCard(const common::RiderRecord &rec);
     void listNewRider(const common::RiderRecord &rec);
-    bool dropIndexEntriesOf(std::int16_t gone);
-    bool moveIndexEntries(const common::RiderRecord &moved, std::int16_t from, std::int16_t to);
+    bool dropIndexEntriesOf(std::int16_t gone, QString *failure);
+    bool moveIndexEntries(const common::RiderRecord &moved, std::int16_t from, std::int16_t to,
+                          QString *failure);
     void dropFromLists(std::int16_t gone, std::int16_t last, const common::RiderRecord &moved);
     bool eraseBibsOfEveryRider(const QString &work);
 
