@@ -1,5 +1,6 @@
 #include "safesave.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -300,7 +301,7 @@ Result Writer::commit()
 {
     Result r = commitLeavingFolder();
     if (r.ok)
-        syncFolderOf(target_);
+        syncFolder(folderOf(target_));
     return r;
 }
 
@@ -328,9 +329,16 @@ Result Writer::commitLeavingFolder()
     return done;
 }
 
-void syncFolderOf(std::string_view path)
+void syncFoldersOf(const std::vector<std::string> &paths)
 {
-    syncFolder(folderOf(std::string(path)));
+    std::vector<std::string> synced;
+    for (const std::string &path : paths) {
+        const std::string folder = folderOf(path);
+        if (std::find(synced.begin(), synced.end(), folder) != synced.end())
+            continue;
+        syncFolder(folder);
+        synced.push_back(folder);
+    }
 }
 
 void setSyncStep(SyncStep step)
@@ -343,6 +351,16 @@ Result saveFile(std::string_view path, std::string_view bytes)
     Writer w(path);
     w.write(bytes);
     return w.commit();
+}
+
+Result saveFileLeavingFolder(std::string_view path, std::string_view bytes, std::string *target)
+{
+    Writer w(path);
+    w.write(bytes);
+    Result r = w.commitLeavingFolder();
+    if (target)
+        *target = w.targetPath();
+    return r;
 }
 
 Result copyFile(std::string_view from, std::string_view to)

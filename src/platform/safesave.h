@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::safesave {
 
@@ -56,9 +57,13 @@ bool isPlainFile(int fd, int *why = nullptr);
 // Replaces the whole content of path with bytes.
 Result saveFile(std::string_view path, std::string_view bytes);
 
-// Makes the renames in the folder of path durable where the file system allows it (the last
-// step of commit()).
-void syncFolderOf(std::string_view path);
+// The same, but the folder's sync is left to the caller (see Writer::commitLeavingFolder);
+// *target is the file replaced (a link's target).
+Result saveFileLeavingFolder(std::string_view path, std::string_view bytes, std::string *target);
+
+// Makes the renames in the folders of the paths durable where the file system allows it (the
+// last step of commit()), each folder once.
+void syncFoldersOf(const std::vector<std::string> &paths);
 
 // Replaces the whole content of to with the content of from. Copying a file onto itself changes
 // nothing and succeeds.
@@ -94,7 +99,7 @@ public:
     // Syncs, closes and renames the temporary file over the target, then syncs the target's
     // folder.
     Result commit();
-    // The same but for the folder's sync, which the caller does with syncFolderOf once the
+    // The same but for the folder's sync, which the caller does with syncFoldersOf once the
     // last of several files it saves in the folder is renamed.
     Result commitLeavingFolder();
     // Drops the temporary file; the target stays as it was.

@@ -63,34 +63,12 @@ private:
     std::future<Result> result_;
 };
 
-} // namespace
-
-namespace {
-
 std::string resultBytes(const std::vector<std::string> &lines)
 {
     std::string bytes;
     for (const std::string &l : lines)
         bytes += platform::sjis::encode(l) + "\r\n";
     return bytes;
-}
-
-// A file saved whole but for its folder's sync (safesave's commitLeavingFolder); target is the
-// file it replaced, whose folder is to be synced.
-platform::safesave::Result saveLeavingFolder(const std::string &path, const std::string &bytes,
-                                             std::string &target)
-{
-    platform::safesave::Writer w(path);
-    w.write(bytes);
-    const platform::safesave::Result r = w.commitLeavingFolder();
-    target = w.targetPath();
-    return r;
-}
-
-// The folder part of a path, with its last separator.
-std::string folderPart(const std::string &path)
-{
-    return path.substr(0, path.rfind('/') + 1);
 }
 
 } // namespace
@@ -265,14 +243,18 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     const std::string logBytes = logText.str();
     std::string logTarget, resultTarget;
     Beside<platform::safesave::Result> logSaving([&logPath, &logBytes, &logTarget] {
-        return saveLeavingFolder(logPath, logBytes, logTarget);
+        return platform::safesave::saveFileLeavingFolder(logPath, logBytes, &logTarget);
     });
-    const bool written = saveLeavingFolder(resultPath, resultBytes(resultLines), resultTarget).ok;
+    const bool written = platform::safesave::saveFileLeavingFolder(
+                             resultPath, resultBytes(resultLines), &resultTarget)
+                             .ok;
     const platform::safesave::Result log = logSaving.get();
+    std::vector<std::string> saved;
     if (written)
-        platform::safesave::syncFolderOf(resultTarget);
-    if (log.ok && (!written || folderPart(logTarget) != folderPart(resultTarget)))
-        platform::safesave::syncFolderOf(logTarget);
+        saved.push_back(resultTarget);
+    if (log.ok)
+        saved.push_back(logTarget);
+    platform::safesave::syncFoldersOf(saved);
     if (!log.ok)
         out << "Couldn't create " << logPath << " (" << log.message << ")\n";
     if (!written)
