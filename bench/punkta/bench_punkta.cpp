@@ -9,9 +9,9 @@
 //  - the floor: a process that links only OpenCV core and image processing and decodes the same
 //    image (bound: Punkta within 2 times its wall time);
 //  - Punkta;
-//  - Punkta with the library's routine in place of each routine of its own (the derivatives of
-//    the edge pass: cv::Sobel twice instead of one sweep), run as the analyser runs it, its
-//    passes side by side; ours is kept only where it saves a twentieth of the process's CPU
+//  - Punkta with the library's routine in place of each routine of its own (the edge pass:
+//    cv::Sobel twice, cv::Canny and cv::dilate instead of one sweep), run as the analyser runs it,
+//    its passes side by side; ours is kept only where it saves a twentieth of the process's CPU
 //    time or more, over both cards;
 //  - Punkta bound to one core: OpenCV's thread count, which the search takes its own from,
 //    follows the cores a process may run on (OPENCV_FOR_THREADS_NUM does not change it with
@@ -190,7 +190,7 @@ int main(int argc, char *argv[])
     std::vector<Program> programs = {
         {"floor (decode only)", PUNKTA_FLOOR_PROGRAM, {}},
         {"Punkta", PUNKTA_PROGRAM, {}},
-        {"Punkta, library derivatives", PUNKTA_LIBRARY_PROGRAM, {}},
+        {"Punkta, library edge pass", PUNKTA_LIBRARY_PROGRAM, {}},
         {"Punkta, one core", PUNKTA_PROGRAM, {}, true},
     };
     constexpr std::size_t kFloor = 0, kOurs = 1, kLibrary = 2, kFirstOther = 4;
@@ -268,8 +268,8 @@ int main(int argc, char *argv[])
         libraryWall += median(times[kLibrary].wall);
     }
     const double saved = libraryCpu - ourCpu;
-    std::printf("\nedge derivatives, both cards: ours saves %.2f ms CPU (%.1f %% of the process's) "
-                "and %.2f ms wall against cv::Sobel: %s\n",
+    std::printf("\nedge pass, both cards: ours saves %.2f ms CPU (%.1f %% of the process's) "
+                "and %.2f ms wall against the library's: %s\n",
                 saved, 100.0 * saved / ourCpu, libraryWall - ourWall,
                 saved >= kKeepShare * ourCpu ? "keep ours" : "the library will do");
     std::printf("load after: %s\n\n", load().c_str());

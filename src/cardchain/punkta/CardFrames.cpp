@@ -1,6 +1,6 @@
 #include "CardFrames.h"
 
-#include "EdgeGradient.h"
+#include "EdgePass.h"
 #include "PunchCells.h"
 
 #include <opencv2/core/utility.hpp>
@@ -128,8 +128,14 @@ public:
     // image there.
     cv::Mat inside(const cv::Size &size)
     {
+        return framed(size)(cv::Rect(1, 1, size.width, size.height));
+    }
+
+    // The framed image, sized for an image of the size given, frame and all.
+    cv::Mat &framed(const cv::Size &size)
+    {
         framed_.create(size.height + 2, size.width + 2, CV_8UC1);
-        return framed_(cv::Rect(1, 1, size.width, size.height));
+        return framed_;
     }
 
     // The squares among the outlines of the image written inside: every pixel not 0 counts as
@@ -169,14 +175,7 @@ OutlineSearch &threadOutlineSearch()
 std::vector<Square> edgeSquares(const Channel &c)
 {
     OutlineSearch &search = threadOutlineSearch();
-    cv::Mat edges;
-    {
-        cv::Mat dx, dy;
-        sobelGradient(c.plane, dx, dy);
-        cv::Canny(dx, dy, edges, 0, 50);
-    }
-    cv::Mat inside = search.inside(edges.size());
-    cv::dilate(edges, inside, cv::Mat());
+    framedEdges(c.plane, 0, 50, search.framed(c.plane.size()));
     return search.squares();
 }
 

@@ -2,7 +2,7 @@
 // must be the same bytes whatever the number of threads.
 #include "CardImage.h"
 #include "cardchain/punkta/CardFrames.h"
-#include "cardchain/punkta/EdgeGradient.h"
+#include "cardchain/punkta/EdgePass.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/PunchCells.h"
 #include "cardchain/punkta/Punkta.h"
@@ -547,15 +547,30 @@ void TestPunktaThreads::edgePassAsOpenCv_data()
 
 void TestPunktaThreads::edgePassAsOpenCv()
 {
-    // The derivatives are those of the 5 x 5 Sobel filter, pixel for pixel.
+    // The edges are those of the library's chain, pixel for pixel: the 5 x 5 Sobel derivatives,
+    // Canny, dilation by a 3 x 3 square; the frame around them is 0 whatever it held.
     QFETCH(cv::Mat, plane);
-    cv::Mat dx, dy, sobelX, sobelY;
-    punkta::sobelGradient(plane, dx, dy);
-    cv::Sobel(plane, sobelX, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
-    cv::Sobel(plane, sobelY, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
-    QCOMPARE(dx.type(), CV_16SC1);
-    QCOMPARE(cv::countNonZero(dx != sobelX), 0);
-    QCOMPARE(cv::countNonZero(dy != sobelY), 0);
+    for (const auto &[low, high] : {std::pair{0, 50}, std::pair{20, 90}, std::pair{0, 0}}) {
+        cv::Mat dx, dy, edges, thick;
+        cv::Sobel(plane, dx, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(plane, dy, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
+        cv::Canny(dx, dy, edges, low, high);
+        cv::dilate(edges, thick, cv::Mat());
+        cv::Mat expected(plane.rows + 2, plane.cols + 2, CV_8UC1, cv::Scalar::all(0));
+        thick.copyTo(expected(cv::Rect(1, 1, plane.cols, plane.rows)));
+
+        cv::Mat framed(plane.rows + 2, plane.cols + 2, CV_8UC1, cv::Scalar::all(7));
+        punkta::framedEdges(plane, low, high, framed);
+        QCOMPARE(cv::countNonZero(framed != expected), 0);
+        // A part of a larger image takes them as well.
+        cv::Mat larger(plane.rows + 6, plane.cols + 9, CV_8UC1, cv::Scalar::all(3));
+        const cv::Rect within(4, 2, plane.cols + 2, plane.rows + 2);
+        cv::Mat part = larger(within);
+        punkta::framedEdges(plane, low, high, part);
+        QCOMPARE(cv::countNonZero(part != expected), 0);
+        part.setTo(cv::Scalar::all(3));
+        QCOMPARE(cv::countNonZero(larger != 3), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPunktaThreads)
