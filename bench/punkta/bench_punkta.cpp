@@ -26,6 +26,8 @@
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -274,7 +276,11 @@ int main(int argc, char *argv[])
                 saved >= kKeepShare * ourCpu ? "keep ours" : "the library will do");
     std::printf("load after: %s\n\n", load().c_str());
 
+    // OpenCV's routines serially on their calling threads, the search on as many threads as
+    // the library would have taken: as the analyser's process runs.
     const std::string folder = dir.string();
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(0);
     for (const std::string &image : {upright, turned}) {
         const double decode = medianMs(runs, [&] {
             if (punkta::readImageFile(image, nullptr).empty())
@@ -282,7 +288,7 @@ int main(int argc, char *argv[])
         });
         const double analyse = medianMs(runs, [&] {
             std::ostringstream trace;
-            if (punkta::runPunkta({"Punkta", image}, folder, trace) != 0)
+            if (punkta::runPunkta({"Punkta", image}, folder, trace, nullptr, threads) != 0)
                 ++failures;
         });
         const double ratio = analyse / decode;

@@ -200,8 +200,8 @@ struct SquareSearch::State
     static constexpr int kMakeReady = -1;
     struct Job
     {
-        int index;  // the channel: channel k belongs to image k / channels
-        int level;  // kMakeReady, 0 for the edge pass, 1..10 for a level pass
+        int index; // the channel: channel k belongs to image k / channels
+        int level; // kMakeReady, 0 for the edge pass, 1..10 for a level pass
     };
     // Whether the turned image's squares are wanted.
     enum Turned { kUndecided, kWanted, kDropped };
@@ -606,7 +606,6 @@ CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
     picture.colourMean = cv::mean(colour);
     return picture;
 }
-
 
 namespace {
 

@@ -142,7 +142,7 @@ std::array<cv::Point2d, 4> pointCell(const OrderedFrame &c, int r, int column)
 }
 
 cv::Rect MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
-                  const std::array<OrderedFrame, kBands> &c)
+                      const std::array<OrderedFrame, kBands> &c)
 {
     const OrderedFrame &b = ctx.frames.b;
     const ClassSteps s = classSteps(b, c[0]);

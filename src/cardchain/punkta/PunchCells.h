@@ -57,7 +57,7 @@ std::array<cv::Point2d, 4> pointCell(const OrderedFrame &c, int r, int column);
 // and paints each measured position with the repaint colour. The mask is left holding the last
 // cell alone; returns the part of the image that holds it.
 cv::Rect MeasureCells(PassContext &ctx, CellTable &table, cv::Mat &marked, cv::Mat &mask,
-                  const std::array<OrderedFrame, kBands> &c);
+                      const std::array<OrderedFrame, kBands> &c);
 
 // The 138 characters "0"/"1", row by row.
 std::string GradeCells(const CellTable &table, const ScanParams &params);

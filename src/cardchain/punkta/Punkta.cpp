@@ -19,24 +19,6 @@
 namespace punkta {
 namespace {
 
-// OpenCV's routines run on the thread that calls them while it lives, and its thread count is
-// restored after: the analysis runs its own work side by side, and the library's threads
-// beside it would only compete with it.
-class LibraryOnCallingThread
-{
-public:
-    LibraryOnCallingThread() : threads_(cv::getNumThreads()) { cv::setNumThreads(1); }
-    ~LibraryOnCallingThread() { cv::setNumThreads(threads_); }
-    LibraryOnCallingThread(const LibraryOnCallingThread &) = delete;
-    LibraryOnCallingThread &operator=(const LibraryOnCallingThread &) = delete;
-
-    // OpenCV's thread count before.
-    int threads() const { return threads_; }
-
-private:
-    const int threads_;
-};
-
 // Work run on a thread of its own. Its result is ready as soon as the work is done, without
 // waiting for the thread to end; however the caller leaves, the work is waited for before the
 // objects it uses go.
@@ -107,7 +89,7 @@ int refuseLargeImage(const cv::Size &size, const std::string &resultPath,
 } // namespace
 
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
-              std::ostream &out, RunHost *host)
+              std::ostream &out, RunHost *host, int threads)
 {
     out << "start\n";
     if (args.size() < 2) {
@@ -152,11 +134,10 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     // Whether the card lies turned is known only when its squares are classified: the turned
     // image is searched once pass 1 finds the card likely to lie turned, on the threads the
     // image's own search leaves over, and pass 2 is started then (startSecond, below).
-    // The search's threads are three quarters of OpenCV's (the cores): every pass works in
+    // The search's threads are three quarters of those given (the cores): every pass works in
     // fresh memory at first, and the kernel gives out fresh pages one after another, so more
     // passes at once mostly wait for pages (bench_punkta: 6 threads on 8 cores finished both
     // cards sooner than 8, 7, 5 or 4).
-    const LibraryOnCallingThread libraryOnCallingThread;
     std::function<void()> startSecond;
     SquareSearch search(
         image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }},
@@ -164,7 +145,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
             if (startSecond)
                 startSecond();
         },
-        std::max(1, libraryOnCallingThread.threads() * 3 / 4));
+        std::max(1, (threads > 0 ? threads : cv::getNumThreads()) * 3 / 4));
     // Helping with the search until its first pass is done leaves the picture time to be made.
     search.pass(0, 0);
     preparing.get();

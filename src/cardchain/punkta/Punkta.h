@@ -38,9 +38,11 @@ public:
 // parameter.ini is read after the one of the current folder. The trace goes to out. Returns
 // the exit code: 0 after every analysis, whether the card was read or not; -1 when the image
 // argument is missing, the image does not load or the result file cannot be written. Without a
-// host there are no debug windows and only JPEG and PNG images load.
+// host there are no debug windows and only JPEG and PNG images load. The squares are searched on
+// three quarters of threads (at least one), by default OpenCV's thread count; OpenCV's routines
+// run as the caller has set the library (the analyser's own process runs them serially).
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
-              std::ostream &out, RunHost *host = nullptr);
+              std::ostream &out, RunHost *host = nullptr, int threads = 0);
 
 // Writes the lines (UTF-8) as CP932 text with CR LF line ends, whole through the safe save
 // (platform/safesave.h), so a reader never sees half a result.

@@ -152,7 +152,7 @@ void TestPunktaThreads::sameBytesOnOneThreadAndSeveral()
         QCOMPARE(several.result, one.result);
         QCOMPARE(several.log, one.log);
         QCOMPARE(several.trace, one.trace);
-        // The run keeps OpenCV's routines on their calling threads only while it lasts.
+        // The run leaves OpenCV's thread count as the caller set it.
         QCOMPARE(several.threadsAfter, threads);
     }
 }
