@@ -222,16 +222,22 @@ struct SquareSearch::State
         ready = std::make_unique<std::atomic<int>[]>(at(planes));
         found.resize(at(planes * kLevels));
         passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
+        jobOfPass.resize(at(planes * kLevels));
+        const auto add = [this](int index, int level) {
+            if (level != kMakeReady)
+                jobOfPass[at(index * kLevels + level)] = static_cast<int>(jobs.size());
+            jobs.push_back({index, level});
+        };
         for (int way = 0; way < ways; ++way) {
             if (way == 1)
                 firstTurnedJob = static_cast<int>(jobs.size());
             for (int c = 0; c < channels; ++c)
-                jobs.push_back({way * channels + c, kMakeReady});
+                add(way * channels + c, kMakeReady);
             for (int c = 0; c < channels; ++c)
-                jobs.push_back({way * channels + c, 0});
+                add(way * channels + c, 0);
             for (int c = 0; c < channels; ++c)
                 for (int level = 1; level < kLevels; ++level)
-                    jobs.push_back({way * channels + c, level});
+                    add(way * channels + c, level);
         }
         if (ways == 1)
             firstTurnedJob = static_cast<int>(jobs.size());
@@ -267,10 +273,12 @@ struct SquareSearch::State
             run(i);
     }
 
-    // Takes the image's jobs in order until the flag is set.
-    void helpWithUpright(const std::atomic<int> &until)
+    // Takes the image's jobs in order up to the pass job awaited, as long as nobody else has
+    // taken it: once it runs elsewhere, a job taken here could only keep the caller from
+    // going on as soon as the pass is found.
+    void helpWithUpright(int awaited)
     {
-        for (int i = next; i < firstTurnedJob && until == 0; i = next)
+        for (int i = next; i <= awaited; i = next)
             if (next.compare_exchange_weak(i, i + 1))
                 run(i);
     }
@@ -315,7 +323,7 @@ struct SquareSearch::State
             return nullptr;
         const std::size_t slot = at(way * channels * kLevels + index);
         if (way == 0)
-            helpWithUpright(passDone[slot]);
+            helpWithUpright(jobOfPass[slot]);
         else
             want();
         passDone[slot].wait(0);
@@ -331,6 +339,7 @@ struct SquareSearch::State
     const std::vector<std::function<void()>> sideWork;
     const std::function<void()> whenTurnedWanted;
     std::vector<Job> jobs;
+    std::vector<int> jobOfPass; // per pass, the index of its job
     int firstTurnedJob = 0;
     std::vector<Channel> prepared;
     std::unique_ptr<std::atomic<int>[]> ready;
