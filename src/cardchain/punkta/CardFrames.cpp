@@ -88,23 +88,47 @@ namespace {
 
 constexpr int kLevels = 11;
 
-// One colour channel of the image, or of the image turned by 180 degrees, cut to the even size
-// and taken down to half size and back up: the noise removal before the search. The filters work
-// on each channel alone, so this equals the channel of the filtered colour image.
-cv::Mat smoothedPlane(const cv::Mat &colour, const cv::Size &size, int channel, bool turned)
+// Rows first..last - 1 of one colour channel of the image, or of the image turned by turnHalf,
+// cut to the even size. turnHalf sends (x, y) to (2 (cols div 2) - x, 2 (rows div 2) - y), the
+// even size itself; along an even side its first column or row comes from outside and is black.
+cv::Mat channelRows(const cv::Mat &colour, int channel, bool turned, int first, int last)
 {
-    cv::Mat plane, small, smoothed;
-    const cv::Rect evenPart(cv::Point(), size);
-    if (turned) {
-        cv::extractChannel(colour, plane, channel);
-        plane = turnHalf(plane)(evenPart);
-    } else {
-        cv::extractChannel(colour(evenPart), plane, channel);
+    const int width = colour.cols & -2, height = colour.rows & -2;
+    cv::Mat rows;
+    if (!turned) {
+        cv::extractChannel(colour(cv::Rect(0, first, width, last - first)), rows, channel);
+        return rows;
     }
-    cv::pyrDown(plane, small, cv::Size(size.width / 2, size.height / 2));
-    cv::pyrUp(small, smoothed, size);
-    return smoothed;
+    rows = cv::Mat::zeros(last - first, width, CV_8UC1);
+    const int x0 = colour.cols % 2 == 0 ? 1 : 0;
+    const int top = std::max(first, colour.rows % 2 == 0 ? 1 : 0);
+    if (top < last && x0 < width) {
+        cv::Mat from;
+        cv::extractChannel(colour(cv::Rect(1, height - last + 1, width - x0, last - top)), from,
+                           channel);
+        cv::flip(from, rows(cv::Rect(x0, top - first, width - x0, last - top)), -1);
+    }
+    return rows;
 }
+
+} // namespace
+
+cv::Mat smoothedRows(const cv::Mat &colour, int channel, bool turned, int first, int last)
+{
+    // A smoothed row depends on the rows within a few of it (two filters of five taps, the
+    // first at half size), and the half-size grid keeps its place when the rows around are
+    // taken from an even row: eight rows either side make the rows the whole channel gives.
+    constexpr int kAround = 8;
+    const int height = colour.rows & -2;
+    const int from = std::max(0, first - kAround), to = std::min(height, last + kAround);
+    const cv::Mat plane = channelRows(colour, channel, turned, from, to);
+    cv::Mat small, smoothed;
+    cv::pyrDown(plane, small, cv::Size(plane.cols / 2, plane.rows / 2));
+    cv::pyrUp(small, smoothed, plane.size());
+    return smoothed.rowRange(first - from, last - from);
+}
+
+namespace {
 
 // A channel made ready for the search: smoothed.
 struct Channel
@@ -202,6 +226,7 @@ struct SquareSearch::State
     {
         int index; // the channel: channel k belongs to image k / channels
         int level; // kMakeReady, 0 for the edge pass, 1..10 for a level pass
+        int part;  // of a channel made ready: which of its parts (rows)
     };
     // Whether the turned image's squares are wanted.
     enum Turned { kUndecided, kWanted, kDropped };
@@ -223,21 +248,26 @@ struct SquareSearch::State
         found.resize(at(planes * kLevels));
         passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
         jobOfPass.resize(at(planes * kLevels));
-        const auto add = [this](int index, int level) {
+        const auto add = [this](int index, int level, int part) {
             if (level != kMakeReady)
                 jobOfPass[at(index * kLevels + level)] = static_cast<int>(jobs.size());
-            jobs.push_back({index, level});
+            jobs.push_back({index, level, part});
         };
+        // A channel is made ready in two parts side by side, unless it is too short to share.
+        parts = size.height >= 64 ? 2 : 1;
+        for (Channel &c : prepared)
+            c.plane.create(size, CV_8UC1);
         for (int way = 0; way < ways; ++way) {
             if (way == 1)
                 firstTurnedJob = static_cast<int>(jobs.size());
             for (int c = 0; c < channels; ++c)
-                add(way * channels + c, kMakeReady);
+                for (int part = 0; part < parts; ++part)
+                    add(way * channels + c, kMakeReady, part);
             for (int c = 0; c < channels; ++c)
-                add(way * channels + c, 0);
+                add(way * channels + c, 0, 0);
             for (int c = 0; c < channels; ++c)
                 for (int level = 1; level < kLevels; ++level)
-                    add(way * channels + c, level);
+                    add(way * channels + c, level, 0);
         }
         if (ways == 1)
             firstTurnedJob = static_cast<int>(jobs.size());
@@ -300,14 +330,19 @@ struct SquareSearch::State
         // A channel is always made ready, since a pass started before the drop may wait on it.
         if (way == 1 && turned == kDropped && job.level != kMakeReady)
             return;
+        std::atomic<int> &partsReady = ready[at(job.index)];
         if (job.level == kMakeReady) {
-            prepared[at(job.index)].plane =
-                smoothedPlane(colour, size, job.index % channels, way == 1);
-            ready[at(job.index)] = 1;
-            ready[at(job.index)].notify_all();
+            const int split = parts == 1 ? size.height : (size.height / 2) & -2;
+            const int first = job.part == 0 ? 0 : split;
+            const int last = job.part == 0 ? split : size.height;
+            smoothedRows(colour, job.index % channels, way == 1, first, last)
+                .copyTo(prepared[at(job.index)].plane.rowRange(first, last));
+            if (++partsReady == parts)
+                partsReady.notify_all();
             return;
         }
-        ready[at(job.index)].wait(0);
+        for (int done = partsReady; done < parts; done = partsReady)
+            partsReady.wait(done);
         const Channel &ch = prepared[at(job.index)];
         const int slot = job.index * kLevels + job.level;
         if (way == 1)
@@ -340,6 +375,7 @@ struct SquareSearch::State
     const std::function<void()> whenTurnedWanted;
     std::vector<Job> jobs;
     std::vector<int> jobOfPass; // per pass, the index of its job
+    int parts = 1;              // per channel made ready
     int firstTurnedJob = 0;
     std::vector<Channel> prepared;
     std::unique_ptr<std::atomic<int>[]> ready;

@@ -208,4 +208,10 @@ int AnalyseCard(PassContext &ctx, SquareSearch &search, int way, CardPicture pic
 // The image turned by 180 degrees about (width div 2, height div 2), pixels from outside black.
 cv::Mat turnHalf(const cv::Mat &image);
 
+// Rows first..last - 1 (both even) of one colour channel of the image, or of the image turned by
+// turnHalf, cut to the even size and taken down to half size and back up: the noise removal
+// before the square search. The rows are those of the whole channel so smoothed, worked out from
+// the channel's rows around them alone, so that a channel can be smoothed in parts side by side.
+cv::Mat smoothedRows(const cv::Mat &colour, int channel, bool turned, int first, int last);
+
 } // namespace punkta

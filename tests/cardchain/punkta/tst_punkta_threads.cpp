@@ -119,6 +119,8 @@ private slots:
     void debugWindowsSeeBothPasses();
     void edgePassAsOpenCv_data();
     void edgePassAsOpenCv();
+    void smoothedInParts_data();
+    void smoothedInParts();
     void sameBytesAsRecorded_data() { sameBytesOnOneThreadAndSeveral_data(); }
     void sameBytesAsRecorded();
     void eachFileSyncedOnce_data() { sameBytesOnOneThreadAndSeveral_data(); }
@@ -570,6 +572,53 @@ void TestPunktaThreads::edgePassAsOpenCv()
         QCOMPARE(cv::countNonZero(part != expected), 0);
         part.setTo(cv::Scalar::all(3));
         QCOMPARE(cv::countNonZero(larger != 3), 0);
+    }
+}
+
+void TestPunktaThreads::smoothedInParts_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("card") << 1200 << 297;
+    QTest::newRow("odd height, even width") << 1201 << 296;
+    QTest::newRow("even both") << 640 << 480;
+    QTest::newRow("odd both") << 65 << 33;
+    QTest::newRow("short") << 18 << 9;
+    QTest::newRow("2 x 2") << 2 << 2;
+}
+
+void TestPunktaThreads::smoothedInParts()
+{
+    // Rows of a channel smoothed on their own are those of the whole channel smoothed, the image
+    // upright or turned, wherever the channel is cut.
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    cv::RNG rng(rows * 1000 + cols);
+    cv::Mat colour(rows, cols, CV_8UC3);
+    rng.fill(colour, cv::RNG::UNIFORM, 0, 256);
+    const cv::Rect even(0, 0, cols & -2, rows & -2);
+    for (const bool turned : {false, true}) {
+        for (int channel = 0; channel < 3; ++channel) {
+            cv::Mat plane, small, whole;
+            cv::extractChannel(turned ? punkta::turnHalf(colour) : colour, plane, channel);
+            plane = plane(even);
+            cv::pyrDown(plane, small, cv::Size(even.width / 2, even.height / 2));
+            cv::pyrUp(small, whole, even.size());
+            QCOMPARE(cv::countNonZero(
+                         punkta::smoothedRows(colour, channel, turned, 0, even.height) != whole),
+                     0);
+            for (int cut = 2; cut < even.height; cut += std::max(2, (even.height / 7) & -2)) {
+                cv::Mat joined;
+                cv::vconcat(punkta::smoothedRows(colour, channel, turned, 0, cut),
+                            punkta::smoothedRows(colour, channel, turned, cut, even.height),
+                            joined);
+                QVERIFY2(cv::countNonZero(joined != whole) == 0,
+                         qPrintable(QStringLiteral("turned %1, channel %2, cut at row %3")
+                                        .arg(turned)
+                                        .arg(channel)
+                                        .arg(cut)));
+            }
+        }
     }
 }
 
