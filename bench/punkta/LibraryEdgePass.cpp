@@ -1,6 +1,7 @@
 // The edge pass from the library: two cv::Sobel calls, cv::Canny and cv::dilate, linked into
 // bench_punkta_library in place of the analyser's own one-sweep routine, so bench_punkta can
-// hold the whole process with either side by side.
+// hold the whole process with either side by side. The library's chain cannot be shared out in
+// parts: it runs whole when the parts are joined.
 #include "cardchain/punkta/EdgePass.h"
 
 #include <opencv2/imgproc.hpp>
@@ -16,6 +17,20 @@ void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
     framed.setTo(cv::Scalar::all(0));
     cv::Mat inside = framed(cv::Rect(1, 1, plane.cols, plane.rows));
     cv::dilate(edges, inside, cv::Mat());
+}
+
+EdgeMap::EdgeMap(const cv::Mat &plane, int low, int high, cv::Mat &framed, int parts)
+    : plane_(plane), framed_(framed), low_(low), high_(high), parts_(std::max(1, parts))
+{
+}
+
+void EdgeMap::findPart(int)
+{
+}
+
+void EdgeMap::finish()
+{
+    framedEdges(plane_, low_, high_, framed_);
 }
 
 } // namespace punkta

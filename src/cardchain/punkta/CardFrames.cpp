@@ -165,10 +165,13 @@ public:
     // The squares among the outlines of the image written inside: every pixel not 0 counts as
     // 1, the frame as 0, as cv::findContours takes an image (RETR_LIST, CHAIN_APPROX_SIMPLE),
     // outlines in the order it gives them.
-    std::vector<Square> squares()
+    std::vector<Square> squares() { return squares(framed_); }
+
+    // The same for a framed image of its own.
+    std::vector<Square> squares(cv::Mat &framed)
     {
         cvClearMemStorage(storage_.get());
-        CvMat image = cvMat(framed_);
+        CvMat image = cvMat(framed);
         CvSeq *first = nullptr;
         cvFindContours(&image, storage_.get(), &first, sizeof(CvContour), CV_RETR_LIST,
                        CV_CHAIN_APPROX_SIMPLE, cvPoint(-1, -1));
@@ -196,12 +199,8 @@ OutlineSearch &threadOutlineSearch()
 }
 
 // Level 0 of a channel: its edges (Canny, thresholds 0 and 50), thickened by one pixel.
-std::vector<Square> edgeSquares(const Channel &c)
-{
-    OutlineSearch &search = threadOutlineSearch();
-    framedEdges(c.plane, 0, 50, search.framed(c.plane.size()));
-    return search.squares();
-}
+constexpr int kEdgeLow = 0;
+constexpr int kEdgeHigh = 50;
 
 // Levels 1..10 of a channel: the plane cut at (level + 1) / 11 of full brightness.
 std::vector<Square> levelSquares(const cv::Mat &plane, int level)
@@ -257,6 +256,10 @@ struct SquareSearch::State
         parts = size.height >= 64 ? 2 : 1;
         for (Channel &c : prepared)
             c.plane.create(size, CV_8UC1);
+        edgeImages.resize(at(planes));
+        edgeMaps.resize(at(planes));
+        edgePartsDone = std::make_unique<std::atomic<int>[]>(at(planes));
+        partsMade = std::make_unique<std::atomic<int>[]>(at(planes));
         for (int way = 0; way < ways; ++way) {
             if (way == 1)
                 firstTurnedJob = static_cast<int>(jobs.size());
@@ -264,7 +267,8 @@ struct SquareSearch::State
                 for (int part = 0; part < parts; ++part)
                     add(way * channels + c, kMakeReady, part);
             for (int c = 0; c < channels; ++c)
-                add(way * channels + c, 0, 0);
+                for (int part = 0; part < parts; ++part)
+                    add(way * channels + c, 0, part);
             for (int c = 0; c < channels; ++c)
                 for (int level = 1; level < kLevels; ++level)
                     add(way * channels + c, level, 0);
@@ -330,24 +334,43 @@ struct SquareSearch::State
         // A channel is always made ready, since a pass started before the drop may wait on it.
         if (way == 1 && turned == kDropped && job.level != kMakeReady)
             return;
-        std::atomic<int> &partsReady = ready[at(job.index)];
         if (job.level == kMakeReady) {
             const int split = parts == 1 ? size.height : (size.height / 2) & -2;
             const int first = job.part == 0 ? 0 : split;
             const int last = job.part == 0 ? split : size.height;
+            const cv::Mat &plane = prepared[at(job.index)].plane;
             smoothedRows(colour, job.index % channels, way == 1, first, last)
-                .copyTo(prepared[at(job.index)].plane.rowRange(first, last));
-            if (++partsReady == parts)
-                partsReady.notify_all();
+                .copyTo(plane.rowRange(first, last));
+            if (++partsMade[at(job.index)] < parts)
+                return;
+            // The last part done: the edge pass's map is made, and the channel's passes are let
+            // start.
+            cv::Mat &edges = edgeImages[at(job.index)];
+            edges.create(size.height + 2, size.width + 2, CV_8UC1);
+            edgeMaps[at(job.index)] =
+                std::make_unique<EdgeMap>(plane, kEdgeLow, kEdgeHigh, edges, parts);
+            ready[at(job.index)] = 1;
+            ready[at(job.index)].notify_all();
             return;
         }
-        for (int done = partsReady; done < parts; done = partsReady)
-            partsReady.wait(done);
+        ready[at(job.index)].wait(0);
         const Channel &ch = prepared[at(job.index)];
         const int slot = job.index * kLevels + job.level;
+        if (job.level == 0) {
+            // The edge pass's parts side by side; the last one done joins them.
+            EdgeMap &map = *edgeMaps[at(job.index)];
+            map.findPart(job.part);
+            if (++edgePartsDone[at(job.index)] < map.parts())
+                return;
+            map.finish();
+            found[at(slot)] = threadOutlineSearch().squares(edgeImages[at(job.index)]);
+            edgeMaps[at(job.index)].reset();
+            edgeImages[at(job.index)].release();
+        } else {
+            found[at(slot)] = levelSquares(ch.plane, job.level);
+        }
         if (way == 1)
             ++turnedSearched;
-        found[at(slot)] = job.level == 0 ? edgeSquares(ch) : levelSquares(ch.plane, job.level);
         passDone[at(slot)] = 1;
         passDone[at(slot)].notify_all();
     }
@@ -378,6 +401,11 @@ struct SquareSearch::State
     int parts = 1;              // per channel made ready
     int firstTurnedJob = 0;
     std::vector<Channel> prepared;
+    // Per channel, its edge pass's map and framed image, and how many of its parts are done.
+    std::vector<cv::Mat> edgeImages;
+    std::vector<std::unique_ptr<EdgeMap>> edgeMaps;
+    std::unique_ptr<std::atomic<int>[]> edgePartsDone;
+    std::unique_ptr<std::atomic<int>[]> partsMade; // per channel, of the parts it is made in
     std::unique_ptr<std::atomic<int>[]> ready;
     std::unique_ptr<std::atomic<int>[]> passDone;
     std::vector<std::vector<Square>> found;

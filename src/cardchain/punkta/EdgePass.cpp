@@ -60,27 +60,33 @@ constexpr uchar kEdge = 2;
 
 } // namespace
 
-void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
+EdgeMap::EdgeMap(const cv::Mat &plane, int low, int high, cv::Mat &framed, int parts)
+    : plane_(plane), framed_(framed), low_(low), high_(high),
+      parts_(std::max(1, std::min(parts, plane.rows))), stacks_(std::size_t(parts_))
 {
     CV_Assert(plane.type() == CV_8UC1 && framed.type() == CV_8UC1 &&
               framed.rows == plane.rows + 2 && framed.cols == plane.cols + 2);
-    const int w = plane.cols, h = plane.rows;
-    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(framed.step[0]);
-    if (w == 0 || h == 0) {
-        framed.setTo(cv::Scalar::all(0));
+}
+
+void EdgeMap::findPart(int part)
+{
+    const int w = plane_.cols, h = plane_.rows;
+    if (w == 0 || h == 0)
         return;
-    }
+    const int first = h * part / parts_, last = h * (part + 1) / parts_;
 
     // The framed image is the map while the edges are joined: per pixel a candidate not yet
     // joined to an edge, no edge, or an edge; the frame no edge, so the joining never leaves it.
-    std::fill(framed.ptr(0), framed.ptr(0) + w + 2, kNoEdge);
-    std::fill(framed.ptr(h + 1), framed.ptr(h + 1) + w + 2, kNoEdge);
-    for (int y = 1; y <= h; ++y)
-        framed.ptr(y)[0] = framed.ptr(y)[w + 1] = kNoEdge;
+    if (part == 0)
+        std::fill(framed_.ptr(0), framed_.ptr(0) + w + 2, kNoEdge);
+    if (part == parts_ - 1)
+        std::fill(framed_.ptr(h + 1), framed_.ptr(h + 1) + w + 2, kNoEdge);
+    for (int y = first + 1; y <= last; ++y)
+        framed_.ptr(y)[0] = framed_.ptr(y)[w + 1] = kNoEdge;
 
     // Derivatives of this row and the next, magnitudes of the rows above, here and below, each
     // with a zero on either side; rows outside the plane are zero.
-    DerivativeRows derivatives(plane);
+    DerivativeRows derivatives(plane_);
     const std::size_t wide = std::size_t(w);
     std::vector<short> gradients(4 * wide);
     short *dx = gradients.data(), *dy = dx + wide, *nextDx = dy + wide, *nextDy = nextDx + wide;
@@ -89,23 +95,25 @@ void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
     int *above = magnitudes.data() + 1;
     int *here = above + stride;
     int *below = here + stride;
-    derivatives.row(0, dx, dy, here);
+    if (first > 0)
+        derivatives.row(first - 1, nextDx, nextDy, above);
+    derivatives.row(first, dx, dy, here);
 
     // Non-maximum suppression as cv::Canny does it, in 15-bit fixed point: a peak across the
     // gradient above low is a candidate, above high an edge, and the edges start the joining.
-    std::vector<uchar *> stack;
+    std::vector<uchar *> &stack = stacks_[std::size_t(part)];
     constexpr int kTan22 = 13573; // tan(22.5 degrees) << 15
-    for (int y = 0; y < h; ++y) {
+    for (int y = first; y < last; ++y) {
         if (y + 1 < h) {
             derivatives.row(y + 1, nextDx, nextDy, below);
         } else {
             std::fill(below, below + w, 0);
         }
-        uchar *out = framed.ptr(y + 1) + 1;
+        uchar *out = framed_.ptr(y + 1) + 1;
         for (int x = 0; x < w; ++x) {
             const int m = here[x];
             out[x] = kNoEdge;
-            if (m <= low)
+            if (m <= low_)
                 continue;
             const int xs = dx[x], ys = dy[x];
             const int ax = std::abs(xs);
@@ -122,7 +130,7 @@ void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
             }
             if (!peak)
                 continue;
-            if (m > high) {
+            if (m > high_) {
                 out[x] = kEdge;
                 stack.push_back(out + x);
             } else {
@@ -136,9 +144,24 @@ void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
         here = below;
         below = top;
     }
+}
+
+void EdgeMap::finish()
+{
+    const int w = plane_.cols, h = plane_.rows;
+    if (w == 0 || h == 0) {
+        framed_.setTo(cv::Scalar::all(0));
+        return;
+    }
 
     // Candidates joined to an edge through their eight neighbours become edges.
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(framed_.step[0]);
     const std::ptrdiff_t around[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
+    std::vector<uchar *> stack;
+    for (std::vector<uchar *> &part : stacks_) {
+        stack.insert(stack.end(), part.begin(), part.end());
+        std::vector<uchar *>().swap(part);
+    }
     while (!stack.empty()) {
         uchar *p = stack.back();
         stack.pop_back();
@@ -151,25 +174,33 @@ void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
 
     // Thickened in place, row by row: a pixel is 255 when an edge lies in the 3 x 3 square
     // around it. Each row is read before it is written; the row above as it was is kept.
+    const std::size_t stride = std::size_t(w) + 2;
     std::vector<uchar> kept(stride, 0), column(stride);
     for (int y = 1; y <= h; ++y) {
-        uchar *row = framed.ptr(y);
-        const uchar *next = framed.ptr(y + 1);
+        uchar *row = framed_.ptr(y);
+        const uchar *next = framed_.ptr(y + 1);
         for (std::size_t x = 0; x < stride; ++x) {
             const uchar edge = row[x] == kEdge;
             column[x] = kept[x] | edge | (next[x] == kEdge);
             kept[x] = edge;
         }
         for (int x = 1; x <= w; ++x)
-            row[x] =
-                (column[std::size_t(x) - 1] | column[std::size_t(x)] | column[std::size_t(x) + 1])
-                    ? 255
-                    : 0;
+            row[x] = (column[std::size_t(x) - 1] | column[std::size_t(x)] |
+                      column[std::size_t(x) + 1])
+                         ? 255
+                         : 0;
     }
-    std::fill(framed.ptr(0), framed.ptr(0) + w + 2, 0);
-    std::fill(framed.ptr(h + 1), framed.ptr(h + 1) + w + 2, 0);
+    std::fill(framed_.ptr(0), framed_.ptr(0) + w + 2, 0);
+    std::fill(framed_.ptr(h + 1), framed_.ptr(h + 1) + w + 2, 0);
     for (int y = 1; y <= h; ++y)
-        framed.ptr(y)[0] = framed.ptr(y)[w + 1] = 0;
+        framed_.ptr(y)[0] = framed_.ptr(y)[w + 1] = 0;
+}
+
+void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed)
+{
+    EdgeMap map(plane, low, high, framed, 1);
+    map.findPart(0);
+    map.finish();
 }
 
 } // namespace punkta

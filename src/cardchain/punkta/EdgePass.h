@@ -6,6 +6,8 @@
 // themselves (see bench_punkta, which runs the analyser with either).
 #include <opencv2/core.hpp>
 
+#include <vector>
+
 namespace punkta {
 
 // The edges of an 8-bit single-channel plane as cv::Canny finds them on its 5 x 5 Sobel
@@ -14,5 +16,25 @@ namespace punkta {
 // written inside framed, an 8-bit single-channel image one pixel larger than the plane on every
 // side, whose frame is left 0: the image the outline search works on.
 void framedEdges(const cv::Mat &plane, int low, int high, cv::Mat &framed);
+
+// The same edges found in parts side by side: the plane's rows are shared out among the parts,
+// each part's peaks are found on a thread of its own (findPart, once per part, any order, any
+// threads), and once all are found one thread joins and thickens them (finish). The plane and
+// the framed image must outlive the map.
+class EdgeMap
+{
+public:
+    EdgeMap(const cv::Mat &plane, int low, int high, cv::Mat &framed, int parts);
+    int parts() const { return parts_; }
+    void findPart(int part);
+    void finish();
+
+private:
+    const cv::Mat &plane_;
+    cv::Mat &framed_;
+    const int low_, high_, parts_;
+    // Per part, the edges it found, where the joining starts.
+    std::vector<std::vector<uchar *>> stacks_;
+};
 
 } // namespace punkta

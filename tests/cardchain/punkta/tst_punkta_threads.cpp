@@ -564,6 +564,15 @@ void TestPunktaThreads::edgePassAsOpenCv()
         cv::Mat framed(plane.rows + 2, plane.cols + 2, CV_8UC1, cv::Scalar::all(7));
         punkta::framedEdges(plane, low, high, framed);
         QCOMPARE(cv::countNonZero(framed != expected), 0);
+        // Found in parts, in any order, they are the same.
+        for (int parts : {2, 3, 7}) {
+            cv::Mat inParts(plane.rows + 2, plane.cols + 2, CV_8UC1, cv::Scalar::all(7));
+            punkta::EdgeMap map(plane, low, high, inParts, parts);
+            for (int part = map.parts() - 1; part >= 0; --part)
+                map.findPart(part);
+            map.finish();
+            QCOMPARE(cv::countNonZero(inParts != expected), 0);
+        }
         // A part of a larger image takes them as well.
         cv::Mat larger(plane.rows + 6, plane.cols + 9, CV_8UC1, cv::Scalar::all(3));
         const cv::Rect within(4, 2, plane.cols + 2, plane.rows + 2);
