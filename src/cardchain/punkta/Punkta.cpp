@@ -10,9 +10,9 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
-#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -195,20 +195,34 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         ChosenFrames secondFrames;
         RepaintColour secondRepaint = repaint;
         PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
+        // Pass 2's thread is started now and waits to be told whether it is wanted: a thread
+        // started only when the turned squares are wanted may be slow to come while the search
+        // takes the cores, and pass 2 comes no sooner than its thread.
         std::vector<std::string> secondLines;
-        std::optional<Beside<void>> secondPass;
-        startSecond = [&] {
-            secondPass.emplace([&] {
+        std::promise<bool> secondWanted;
+        std::atomic<bool> secondDecided{false};
+        const auto decideSecond = [&](bool wanted) {
+            if (!secondDecided.exchange(true))
+                secondWanted.set_value(wanted);
+        };
+        Beside<void> secondPass([&, wanted = secondWanted.get_future()]() mutable {
+            if (wanted.get())
                 AnalyseCard(second, search, 1, prepareCard(turnHalf(image), params), secondLines,
                             2);
-            });
-        };
+        });
+        // However pass 1 ends, pass 2's thread is told before it is waited for.
+        struct Decide
+        {
+            const std::function<void(bool)> decide;
+            ~Decide() { decide(false); }
+        } decideAtLast{decideSecond};
+        startSecond = [&] { decideSecond(true); };
         const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
         startSecond = nullptr;
+        decideSecond(false);
         if (first == kReversed)
             search.help(); // the turned image's passes are what pass 2 waits for
-        if (secondPass)
-            secondPass->get();
+        secondPass.get();
         if (!emptied())
             return -1;
         out << held.str();
