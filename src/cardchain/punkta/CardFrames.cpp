@@ -612,25 +612,30 @@ SquareChoice chooseFrame(ChosenFrames &chosen, const Square &sq, const FrameSize
 namespace {
 
 // Classifies the squares piece by piece: piece(i) is the i-th piece, null after the last;
-// afterPiece() is called once each piece is classified.
+// afterPiece() is called once each piece's squares have updated the chosen frames, before they
+// are drawn and written, which take several times as long.
 template <typename Pieces, typename AfterPiece>
 void classifyPieces(PassContext &ctx, cv::Mat &marked, const Pieces &piece,
                     const AfterPiece &afterPiece)
 {
     int count = 0;
+    std::vector<SquareChoice> choices;
     for (int i = 0;; ++i) {
         const std::vector<Square> *squares = piece(i);
         if (!squares)
             break;
-        for (const Square &sq : *squares) {
-            const SquareChoice choice =
-                chooseFrame(ctx.frames, sq, ctx.sizes, ctx.params, marked.rows);
+        choices.clear();
+        for (const Square &sq : *squares)
+            choices.push_back(chooseFrame(ctx.frames, sq, ctx.sizes, ctx.params, marked.rows));
+        afterPiece();
+        for (std::size_t k = 0; k < squares->size(); ++k) {
+            const Square &sq = (*squares)[k];
             drawOutline(marked, sq);
-            if (choice.logged)
-                ctx.trace.line(frameLine(choice.kind, choice.frame, firstSide(sq), secondSide(sq)));
+            if (choices[k].logged)
+                ctx.trace.line(
+                    frameLine(choices[k].kind, choices[k].frame, firstSide(sq), secondSide(sq)));
         }
         count += static_cast<int>(squares->size());
-        afterPiece();
     }
     ctx.trace.out(Trace::format("total count:%d", count));
 }
@@ -677,6 +682,7 @@ CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
     cv::threshold(picture.binarised, picture.binarised, params.THRESHOLD_VALUE, 255,
                   cv::THRESH_BINARY);
     picture.colourMean = cv::mean(colour);
+    picture.mask = cv::Mat::zeros(colour.size(), CV_8UC1);
     return picture;
 }
 
@@ -694,7 +700,7 @@ int analysePass(PassContext &ctx, const Classify &classify, const AfterAll &afte
 
     // The debug window shows the binarised image as it was; otherwise it is marked in place.
     cv::Mat marked = showing ? binarised.clone() : binarised;
-    cv::Mat mask = cv::Mat::zeros(binarised.size(), CV_8UC1);
+    cv::Mat &mask = picture.mask;
 
     classify(ctx, marked);
 

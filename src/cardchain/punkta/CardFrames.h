@@ -184,11 +184,13 @@ int frameOutcome(const ChosenFrames &chosen, const ScanParams &params, int pass)
 bool looksTurned(const ChosenFrames &chosen, const ScanParams &params);
 
 // What a pass reads of the colour image besides its squares: the image made grey, smoothed
-// (5 x 5 Gaussian) and cut at THRESHOLD_VALUE, and the mean of each channel.
+// (5 x 5 Gaussian) and cut at THRESHOLD_VALUE, and the mean of each channel; and the mask the
+// cells are measured under, all 0, made with the picture so that the pass does not wait for it.
 struct CardPicture
 {
     cv::Mat binarised;
     cv::Scalar colourMean;
+    cv::Mat mask;
 };
 CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params);
 
