@@ -686,6 +686,25 @@ CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params)
     return picture;
 }
 
+CardPicture prepareTurnedCard(const cv::Mat &colour, const ScanParams &params)
+{
+    CardPicture picture;
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    picture.binarised = turnHalf(grey);
+    cv::GaussianBlur(picture.binarised, picture.binarised, cv::Size(5, 5), 0);
+    cv::threshold(picture.binarised, picture.binarised, params.THRESHOLD_VALUE, 255,
+                  cv::THRESH_BINARY);
+    // The turned image holds the pixels turnHalf keeps and black: their sums over every pixel,
+    // as cv::mean works them out (its sums of 8-bit values are exact).
+    const int x0 = colour.cols % 2 == 0 ? 1 : 0, y0 = colour.rows % 2 == 0 ? 1 : 0;
+    const cv::Rect kept(x0, y0, colour.cols - x0, colour.rows - y0);
+    picture.colourMean =
+        kept.empty() ? cv::Scalar::all(0) : cv::sum(colour(kept)) * (1. / double(colour.total()));
+    picture.mask = cv::Mat::zeros(colour.size(), CV_8UC1);
+    return picture;
+}
+
 namespace {
 
 // One pass with the squares classified by classify(ctx, marked); afterAll(outcome) is told how

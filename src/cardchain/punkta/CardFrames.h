@@ -193,6 +193,10 @@ struct CardPicture
     cv::Mat mask;
 };
 CardPicture prepareCard(const cv::Mat &colour, const ScanParams &params);
+// The picture of the image turned by turnHalf, what prepareCard(turnHalf(colour)) gives, without
+// turning the colour image: made grey first and then turned, black staying black, and its
+// means from the pixels the turning keeps.
+CardPicture prepareTurnedCard(const cv::Mat &colour, const ScanParams &params);
 
 // One analysis pass (1 or 2) over the squares of the colour image. On kRead and kNotRead the
 // lines of the result file are put into resultLines; on kReversed (pass 1 only) nothing is.

@@ -185,10 +185,10 @@ void EdgeMap::finish()
             kept[x] = edge;
         }
         for (int x = 1; x <= w; ++x)
-            row[x] = (column[std::size_t(x) - 1] | column[std::size_t(x)] |
-                      column[std::size_t(x) + 1])
-                         ? 255
-                         : 0;
+            row[x] =
+                (column[std::size_t(x) - 1] | column[std::size_t(x)] | column[std::size_t(x) + 1])
+                    ? 255
+                    : 0;
     }
     std::fill(framed_.ptr(0), framed_.ptr(0) + w + 2, 0);
     std::fill(framed_.ptr(h + 1), framed_.ptr(h + 1) + w + 2, 0);

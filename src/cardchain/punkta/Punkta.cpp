@@ -182,7 +182,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     if (view) {
         if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
             frames.reset();
-            AnalyseCard(ctx, search, 1, prepareCard(turnHalf(image), params), resultLines, 2);
+            AnalyseCard(ctx, search, 1, prepareTurnedCard(image, params), resultLines, 2);
         }
     } else {
         // Pass 2 runs beside pass 1 from the moment pass 1 finds the card likely to lie turned,
@@ -207,8 +207,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         };
         Beside<void> secondPass([&, wanted = secondWanted.get_future()]() mutable {
             if (wanted.get())
-                AnalyseCard(second, search, 1, prepareCard(turnHalf(image), params), secondLines,
-                            2);
+                AnalyseCard(second, search, 1, prepareTurnedCard(image, params), secondLines, 2);
         });
         // However pass 1 ends, pass 2's thread is told before it is waited for.
         struct Decide

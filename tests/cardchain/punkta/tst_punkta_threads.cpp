@@ -121,6 +121,8 @@ private slots:
     void edgePassAsOpenCv();
     void smoothedInParts_data();
     void smoothedInParts();
+    void turnedPictureAsTurnedImage_data() { smoothedInParts_data(); }
+    void turnedPictureAsTurnedImage();
     void sameBytesAsRecorded_data() { sameBytesOnOneThreadAndSeveral_data(); }
     void sameBytesAsRecorded();
     void eachFileSyncedOnce_data() { sameBytesOnOneThreadAndSeveral_data(); }
@@ -629,6 +631,28 @@ void TestPunktaThreads::smoothedInParts()
             }
         }
     }
+}
+
+void TestPunktaThreads::turnedPictureAsTurnedImage()
+{
+    // The turned picture is the picture of the turned image: the same binarised pixels and the
+    // very same means, whatever the sides' parity.
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    cv::RNG rng(rows * 7 + cols);
+    cv::Mat colour(rows, cols, CV_8UC3);
+    rng.fill(colour, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(colour, colour, cv::Size(3, 3), 0);
+    const punkta::ScanParams params;
+    const punkta::CardPicture turned = punkta::prepareTurnedCard(colour, params);
+    const punkta::CardPicture expected = punkta::prepareCard(punkta::turnHalf(colour), params);
+    QCOMPARE(cv::countNonZero(turned.binarised != expected.binarised), 0);
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(turned.colourMean[k] == expected.colourMean[k],
+                 qPrintable(QString::number(turned.colourMean[k], 'g', 17) + " != " +
+                            QString::number(expected.colourMean[k], 'g', 17)));
+    QCOMPARE(turned.mask.size(), expected.mask.size());
+    QCOMPARE(cv::countNonZero(turned.mask), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPunktaThreads)
