@@ -52,6 +52,15 @@ int countingSync(int fd)
     return ::fsync(fd);
 }
 
+// A colour image of the size filled with noise, the same for the same size.
+cv::Mat randomColour(int rows, int cols)
+{
+    cv::Mat colour(rows, cols, CV_8UC3);
+    cv::RNG(static_cast<uint64>(rows) * 1000 + static_cast<uint64>(cols))
+        .fill(colour, cv::RNG::UNIFORM, 0, 256);
+    return colour;
+}
+
 // Restores OpenCV's thread count when a test ends, however it ends.
 struct ThreadCount
 {
@@ -604,9 +613,7 @@ void TestPunktaThreads::smoothedInParts()
     // upright or turned, wherever the channel is cut.
     QFETCH(int, rows);
     QFETCH(int, cols);
-    cv::RNG rng(rows * 1000 + cols);
-    cv::Mat colour(rows, cols, CV_8UC3);
-    rng.fill(colour, cv::RNG::UNIFORM, 0, 256);
+    const cv::Mat colour = randomColour(rows, cols);
     const cv::Rect even(0, 0, cols & -2, rows & -2);
     for (const bool turned : {false, true}) {
         for (int channel = 0; channel < 3; ++channel) {
@@ -639,9 +646,7 @@ void TestPunktaThreads::turnedPictureAsTurnedImage()
     // very same means, whatever the sides' parity.
     QFETCH(int, rows);
     QFETCH(int, cols);
-    cv::RNG rng(rows * 7 + cols);
-    cv::Mat colour(rows, cols, CV_8UC3);
-    rng.fill(colour, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat colour = randomColour(rows, cols);
     cv::GaussianBlur(colour, colour, cv::Size(3, 3), 0);
     const punkta::ScanParams params;
     const punkta::CardPicture turned = punkta::prepareTurnedCard(colour, params);
@@ -649,8 +654,8 @@ void TestPunktaThreads::turnedPictureAsTurnedImage()
     QCOMPARE(cv::countNonZero(turned.binarised != expected.binarised), 0);
     for (int k = 0; k < 4; ++k)
         QVERIFY2(turned.colourMean[k] == expected.colourMean[k],
-                 qPrintable(QString::number(turned.colourMean[k], 'g', 17) + " != " +
-                            QString::number(expected.colourMean[k], 'g', 17)));
+                 qPrintable(QString::number(turned.colourMean[k], 'g', 17) +
+                            " != " + QString::number(expected.colourMean[k], 'g', 17)));
     QCOMPARE(turned.mask.size(), expected.mask.size());
     QCOMPARE(cv::countNonZero(turned.mask), 0);
 }
