@@ -133,7 +133,7 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
     std::future<void> preparing = preparePicture.get_future();
     // Whether the card lies turned is known only when its squares are classified: the turned
     // image is searched once pass 1 finds the card likely to lie turned, on the threads the
-    // image's own search leaves over, and pass 2 is started then (startSecond, below).
+    // image's own search leaves over, and pass 2 is let go then (startSecond, below).
     // The search's threads are three quarters of those given (the cores): every pass works in
     // fresh memory at first, and the kernel gives out fresh pages one after another, so more
     // passes at once mostly wait for pages (bench_punkta: 6 threads on 8 cores finished both
