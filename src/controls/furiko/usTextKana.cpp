@@ -185,11 +185,13 @@ void KanaTextBox::inputMethodEvent(QInputMethodEvent *e)
     const bool newReading = owner_->capture_.observe(e);
     const QString commit = e->commitString();
     // The key the input method processed for a commit, or for a new reading, reaches the box
-    // first: the reading is captured then.
+    // first. The reading is captured then only when the input method has given one: the first
+    // segments of a composition committed alone have theirs once the rest is shown again, and
+    // until then the input context still holds the reading of the composition before.
     if (newReading || !commit.isEmpty()) {
         short code = platform::kKeyProcess;
         short shift = 0;
-        owner_->text1KeyDown(code, shift);
+        owner_->text1KeyDown(code, shift, newReading);
     }
     if (commit.isEmpty()) {
         QLineEdit::inputMethodEvent(e);
@@ -259,9 +261,9 @@ QString usTextKana::description(const QString &member)
 
 // --- reading capture and key handling ---
 
-void usTextKana::text1KeyDown(short &KeyCode, short &Shift)
+void usTextKana::text1KeyDown(short &KeyCode, short &Shift, bool newReading)
 {
-    if (KeyCode == platform::kKeyProcess)
+    if (KeyCode == platform::kKeyProcess && newReading)
         CaptureImeReading();
     emit KeyDown(&KeyCode, &Shift);
 }

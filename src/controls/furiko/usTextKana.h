@@ -136,9 +136,10 @@ public:
     void TransferReading(const QString &t);
     // The key-press handling of Text1: byte limit, direct transfer, the KeyPress event.
     void text1KeyPress(std::int16_t &KeyAscii);
-    // The key-down handling of Text1: the capture for a key the input method processes, the
-    // KeyDown event.
-    void text1KeyDown(short &KeyCode, short &Shift);
+    // The key-down handling of Text1: the capture for a key the input method processed when it
+    // leaves a new result reading, then the KeyDown event. A key typed without the input method
+    // leaves none, whatever its code.
+    void text1KeyDown(short &KeyCode, short &Shift, bool newReading = false);
     platform::ReadingCapture &readingCapture() { return capture_; }
 
 signals:

@@ -65,6 +65,8 @@ private slots:
     void readingFormsAndApostrophes();
     void readingOfRomajiConversions_data();
     void readingOfRomajiConversions();
+    void segmentReadingAfterTheBoxWasEmptied_data();
+    void segmentReadingAfterTheBoxWasEmptied();
     void directTransferAndBlanks();
     void byteLimitOfTypedKeys();
     void emptyBoxEmptiesTheKanaControl();
@@ -166,6 +168,64 @@ void TestFuriko::readingOfRomajiConversions()
     testsupport::sendIme(h.box->Text1, testsupport::imeSteps(steps));
     QCOMPARE(h.box->Text(), text);
     QCOMPARE(h.kana->text(), reading);
+}
+
+void TestFuriko::segmentReadingAfterTheBoxWasEmptied_data()
+{
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QStringList>("atKeyDown");
+    // Shift+Down commits 山田 and shows はなこ again, converted; Enter commits it.
+    QTest::newRow("rest converted")
+        << QStringLiteral("はなこ 花子 =花子 _") << QStringLiteral("山田花子")
+        << QStringLiteral("ﾔﾏﾀﾞﾊﾅｺ") << QStringList{QString(), "ﾔﾏﾀﾞ", "ﾔﾏﾀﾞﾊﾅｺ"};
+    // Escape twice: the rest back to kana, then cancelled.
+    QTest::newRow("rest cancelled")
+        << QStringLiteral("はなこ 花子 はなこ _") << QStringLiteral("山田")
+        << QStringLiteral("ﾔﾏﾀﾞ") << QStringList{QString(), "ﾔﾏﾀﾞ"};
+}
+
+// kenn Space Enter; the box emptied with Ctrl+A and Backspace, as a host does for its next
+// record; then yamadahanako Space and Shift+Down, as ibus with Anthy sends them. The first
+// segment's reading is its own, not the one converted before the box was emptied, and the host
+// hears of every key the input method processed, the first segment's commit included (the kana
+// control as it stood at each KeyDown of code 229).
+void TestFuriko::segmentReadingAfterTheBoxWasEmptied()
+{
+    QFETCH(QString, rest);
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    QFETCH(QStringList, atKeyDown);
+    Host h;
+    QStringList downs;
+    connect(h.box, &usTextKana::KeyDown, this, [&downs, &h](short *code, short *) {
+        if (*code == 229)
+            downs << h.kana->text();
+    });
+    testsupport::sendIme(h.box->Text1,
+                         testsupport::imeSteps(QStringLiteral("k け けn けん 件 =件 _")));
+    QCOMPARE(h.kana->text(), QStringLiteral("ｹﾝ"));
+    QCOMPARE(downs, QStringList{QStringLiteral("ｹﾝ")});
+    QTest::keyClick(h.box->Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(h.box->Text1, Qt::Key_Backspace);
+    QCOMPARE(h.box->Text(), QString());
+    QCOMPARE(h.kana->text(), QString());
+    downs.clear();
+    const QString yamadahanako = QStringLiteral(
+        "y や やm やま やまd やまだ やまだh やまだは やまだはn やまだはな やまだはなk やまだはなこ "
+        "山田花子 =山田 ");
+    testsupport::sendIme(h.box->Text1, testsupport::imeSteps(yamadahanako + rest));
+    QCOMPARE(h.box->Text(), text);
+    QCOMPARE(h.kana->text(), reading);
+    QCOMPARE(downs, atKeyDown);
+    // A character typed without the input method hands on no reading, nor one left from before,
+    // once the box was emptied again.
+    h.box->Text1->selectAll();
+    QTest::keyClick(h.box->Text1, Qt::Key_Backspace);
+    testsupport::typeText(h.box->Text1, QStringLiteral("あ"));
+    QCOMPARE(h.box->Text(), QStringLiteral("あ"));
+    QCOMPARE(h.kana->text(), QString());
 }
 
 void TestFuriko::directTransferAndBlanks()
