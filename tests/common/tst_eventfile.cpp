@@ -121,6 +121,7 @@ private slots:
     void untouchedFieldsKeepTheirBytes();
     void riderRecordFields();
     void riderTextPadAndReplacement();
+    void extensionKanjiNames();
     void shortAndMissingFiles();
     void readEventFileCapsDamagedCount();
     void builderMakesReadableFiles();
@@ -465,6 +466,68 @@ void TestEventFile::riderTextPadAndReplacement()
     replaced.clear();
     h.toBytes(&replaced);
     QCOMPARE(replaced, QStringList{"Venue"});
+}
+
+// Names with the extension kanji CP932 keeps at lead bytes FA-FC (髙 FB FC, 﨑 FA B1, 德 FA BA),
+// put into the file as bytes: read as their characters, kept byte for byte when a record goes
+// back unchanged (an NEC-selected ED/EE form too), written in the FA-FC form when edited, and
+// cut to a field's width just before such a kanji, never inside it.
+void TestEventFile::extensionKanjiNames()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder builder;
+    builder.event(3).slot(0, 1, 4, 10);
+    builder.rider(QStringLiteral("仮")).inClass(1, 5);
+    const QString path = builder.write(env.file("meet.vek"));
+    const QByteArray takahashi("\xFB\xFC\x8B\xB4");                            // 髙橋
+    const QByteArray club("\x8E\x52\xFA\xB1\x83\x82\x81\x5B\x83\x5E\x81\x5B"); // 山﨑モーター
+    const QByteArray tokudaNec("\xED\x9E\x93\x63"); // 德田, NEC-selected
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "RiderName", takahashi));
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "Club", club));
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "AssistantName", tokudaNec));
+    const QByteArray before = env.readFile("meet.vek");
+
+    RiderRecord r;
+    QVERIFY(readRider(path, 2, r));
+    QCOMPARE(r.RiderName, QStringLiteral("髙橋"));
+    QCOMPARE(r.Club, QStringLiteral("山﨑モーター"));
+    QCOMPARE(r.AssistantName, QStringLiteral("德田"));
+    QVERIFY(writeRider(path, 2, r));
+    QCOMPARE(env.readFile("meet.vek"), before);
+
+    // Edited: written by our encoder, in the FA-FC form.
+    r.AssistantName = QStringLiteral("德田一");
+    r.Remarks = QStringLiteral("髙");
+    QVERIFY(writeRider(path, 2, r));
+    const QByteArray rec = env.readFile("meet.vek").mid(kRecordSize, kRecordSize);
+    QCOMPARE(rec.mid(478, 14), QByteArray("\xFA\xBA\x93\x63\x88\xEA").leftJustified(14, '\0'));
+    QCOMPARE(rec.mid(231, 15), QByteArray("\xFB\xFC").leftJustified(15, '\0'));
+    QCOMPARE(rec.mid(14, 14), takahashi.leftJustified(14, '\0'));
+
+    // A name one byte too long for its 14 bytes ends in such a kanji: it is left out whole.
+    // A name that ends in one at byte 14 keeps it.
+    struct Cut
+    {
+        QString name;
+        QByteArray field;
+    };
+    const Cut cuts[] = {
+        {QStringLiteral("a山田太郎花子髙"),
+         QByteArray("a\x8E\x52\x93\x63\x91\xBE\x98\x59\x89\xD4\x8E\x71\0", 14)},
+        {QStringLiteral("山田太郎花子﨑"),
+         QByteArray("\x8E\x52\x93\x63\x91\xBE\x98\x59\x89\xD4\x8E\x71\xFA\xB1", 14)},
+        {QStringLiteral("山田太郎花子德島"),
+         QByteArray("\x8E\x52\x93\x63\x91\xBE\x98\x59\x89\xD4\x8E\x71\xFA\xBA", 14)},
+    };
+    for (const Cut &c : cuts) {
+        r.RiderName = c.name;
+        QVERIFY(writeRider(path, 2, r));
+        QCOMPARE(env.readFile("meet.vek").mid(kRecordSize + 14, 14), c.field);
+        RiderRecord back;
+        QVERIFY(readRider(path, 2, back));
+        QVERIFY2(c.name.startsWith(back.RiderName), qPrintable(back.RiderName));
+        QVERIFY(!back.RiderName.contains(QChar(0xFFFD)));
+    }
 }
 
 void TestEventFile::shortAndMissingFiles()

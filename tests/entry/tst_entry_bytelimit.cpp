@@ -32,6 +32,8 @@ private slots:
     void charactersCp932CannotHoldAreRefused();
     void contextMenuPasteIsLimited();
     void cardNameNeverStoresQuestionMarks();
+    void cardFieldsWithExtensionKanji_data();
+    void cardFieldsWithExtensionKanji();
 };
 
 void TestEntryByteLimit::typedKeysStopAtTheLimit()
@@ -244,6 +246,73 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
     common::RiderRecord r;
     QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 3, r));
     QCOMPARE(r.RiderName, QStringLiteral("鈴木一郎∑"));
+    QCOMPARE(rec.count(), 0);
+}
+
+void TestEntryByteLimit::cardFieldsWithExtensionKanji_data()
+{
+    QTest::addColumn<bool>("insertMode");
+    QTest::newRow("overwrite mode") << false;
+    QTest::newRow("insert mode") << true;
+}
+
+// Names with the extension kanji CP932 keeps at lead bytes FA-FC (髙 FB FC, 﨑 FA B1, 德 FA BA)
+// on the entry card: each is two bytes at the field's limit, typed or committed; the reading is
+// cut just before one; the record holds the FA-FC bytes.
+void TestEntryByteLimit::cardFieldsWithExtensionKanji()
+{
+    QFETCH(bool, insertMode);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
+    QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
+    QLineEdit *club = w.card->txtRiderDt[entry::field::Club];
+    name->setFocus();
+    if (insertMode)
+        QTest::keyClick(name, Qt::Key_Insert);
+    QCOMPARE(w.keyboard->InsertMode, std::uint8_t(insertMode ? 1 : 0));
+
+    // The reading, 15 bytes, is cut to its 14 when the name changes: just before the last 髙.
+    reading->setText(QStringLiteral("a髙橋髙橋髙橋髙"));
+    testsupport::typeText(name, QStringLiteral("山﨑髙橋德田a")); // 13 bytes
+    QCOMPARE(reading->text(), QStringLiteral("a髙橋髙橋髙橋"));
+    QCOMPARE(rec.beeps(), 0);
+    testsupport::typeText(name, QStringLiteral("髙"));
+    QCOMPARE(rec.beeps(), 1);
+    testsupport::typeText(name, QStringLiteral("b"));
+    QCOMPARE(name->text(), QStringLiteral("山﨑髙橋德田ab"));
+    QCOMPARE(rec.beeps(), 1);
+
+    // The club (34 bytes): 16 kanji and one byte, then 德 typed and 﨑 committed do not fit and
+    // "x" does.
+    club->setFocus();
+    testsupport::typeText(club, QStringLiteral("髙橋山﨑德田").repeated(3).left(16) + "1");
+    testsupport::typeText(club, QStringLiteral("德"));
+    QCOMPARE(rec.beeps(), 2);
+    testsupport::commitText(club, QStringLiteral("﨑"), QStringLiteral("さき"));
+    QCOMPARE(rec.beeps(), 3);
+    testsupport::typeText(club, QStringLiteral("x"));
+    QCOMPARE(mdlVek98::byteLength(club->text()), 34);
+
+    QTest::keyClick(club, Qt::Key_F1);
+    QCOMPARE(w.registration->lastRecord(), std::int16_t(3));
+    const QByteArray record =
+        env.readFile(QStringLiteral("BASE/VEKBASE/Rider.ve_")).mid(2 * common::kRecordSize, 512);
+    QCOMPARE(record.mid(14, 14), QByteArray("\x8E\x52\xFA\xB1\xFB\xFC\x8B\xB4\xFA\xBA\x93\x63"
+                                            "ab"));
+    QCOMPARE(record.mid(28, 14),
+             QByteArray("a\xFB\xFC\x8B\xB4\xFB\xFC\x8B\xB4\xFB\xFC\x8B\xB4\0", 14));
+    QCOMPARE(record.mid(155, 34),
+             testsupport::cp932(QStringLiteral("髙橋山﨑德田").repeated(3).left(16) + "1x"));
+    QVERIFY(record.mid(155, 34).startsWith("\xFB\xFC\x8B\xB4\x8E\x52\xFA\xB1\xFA\xBA"));
+    common::RiderRecord r;
+    QVERIFY(common::readRider(env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 3, r));
+    QCOMPARE(r.RiderName, QStringLiteral("山﨑髙橋德田ab"));
+    QCOMPARE(r.NameReading, QStringLiteral("a髙橋髙橋髙橋"));
     QCOMPARE(rec.count(), 0);
 }
 

@@ -220,14 +220,19 @@ void TestEntryCodeEditor::nameByteLimits_data()
 {
     QTest::addColumn<bool>("classEditor");
     QTest::addColumn<int>("limit");
-    QTest::newRow("event names 18 bytes") << false << 18;
-    QTest::newRow("class names 14 bytes") << true << 14;
+    QTest::addColumn<QString>("kanji");
+    QTest::newRow("event names 18 bytes") << false << 18 << QStringLiteral("級");
+    QTest::newRow("class names 14 bytes") << true << 14 << QStringLiteral("級");
+    // Extension kanji at lead bytes FA-FC are two bytes like any other.
+    QTest::newRow("event names 18 bytes, 髙") << false << 18 << QStringLiteral("髙");
+    QTest::newRow("class names 14 bytes, 﨑") << true << 14 << QStringLiteral("﨑");
 }
 
 void TestEntryCodeEditor::nameByteLimits()
 {
     QFETCH(bool, classEditor);
     QFETCH(int, limit);
+    QFETCH(QString, kanji);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     env.writeFile("OZR.FIL", masterBytes(kEvents));
@@ -241,15 +246,16 @@ void TestEntryCodeEditor::nameByteLimits()
 
     clickRow(ed->List1(), 2);
     QTest::mouseClick(ed->Text1(), Qt::LeftButton);
-    testsupport::typeText(ed->Text1(), QString(limit / 2 - 1, QChar(0x7D1A)) + "A"); // limit-1
+    const QString start = kanji.repeated(limit / 2 - 1) + "A"; // limit - 1 bytes
+    testsupport::typeText(ed->Text1(), start);
     QCOMPARE(rec.beeps(), 0);
-    testsupport::typeText(ed->Text1(), QStringLiteral("級")); // needs two free bytes
+    testsupport::typeText(ed->Text1(), kanji); // needs two free bytes
     QCOMPARE(rec.beeps(), 1);
     testsupport::typeText(ed->Text1(), QStringLiteral("B"));
     QCOMPARE(rec.beeps(), 1);
     testsupport::typeText(ed->Text1(), QStringLiteral("C"));
     QCOMPARE(rec.beeps(), 2);
-    const QString name = QString(limit / 2 - 1, QChar(0x7D1A)) + "AB";
+    const QString name = start + "B";
     QCOMPARE(ed->Text1()->text(), name);
     QTest::keyClick(ed->Text1(), Qt::Key_Return);
     QCOMPARE(w.entries(classEditor ? 1 : 0).last().name, name);

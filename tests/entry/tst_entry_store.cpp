@@ -288,6 +288,18 @@ void TestEntryStore::cutToBytes_data()
     QTest::newRow("event column 19")
         << QStringLiteral("全日本選手権大会第二戦") << 19 << QStringLiteral("全日本選手権大会第");
     QTest::newRow("circled digit") << QStringLiteral("①②③") << 5 << QStringLiteral("①②");
+    // Names with the extension kanji at lead bytes FA-FC: cut just before, inside and just
+    // after one.
+    QTest::newRow("髙橋 inside 髙") << QStringLiteral("髙橋") << 1 << QString();
+    QTest::newRow("髙橋 just after 髙") << QStringLiteral("髙橋") << 2 << QStringLiteral("髙");
+    QTest::newRow("山﨑 just before 﨑") << QStringLiteral("山﨑") << 2 << QStringLiteral("山");
+    QTest::newRow("山﨑 inside 﨑") << QStringLiteral("山﨑") << 3 << QStringLiteral("山");
+    QTest::newRow("name 14, 德 past it")
+        << QStringLiteral("a山田太郎花子德") << 14 << QStringLiteral("a山田太郎花子");
+    QTest::newRow("name 14, 德 the last")
+        << QStringLiteral("山田太郎花子德島") << 14 << QStringLiteral("山田太郎花子德");
+    QTest::newRow("event column 19, just after 髙")
+        << QStringLiteral("全日本選手権大会髙橋杯") << 19 << QStringLiteral("全日本選手権大会髙");
 }
 
 void TestEntryStore::cutToBytes()
@@ -329,6 +341,15 @@ void TestEntryStore::insertKeyFilter_data()
         << t17 << 9 << 0 << QStringLiteral("ｱ") << 18 << true;
     QTest::newRow("empty box, limit 1, kanji")
         << "" << 0 << 0 << QStringLiteral("山") << 1 << false;
+    // An extension kanji at lead bytes FA-FC is a double-byte key like any other.
+    const QString name13 = QStringLiteral("a山﨑髙橋德田"); // 13 bytes
+    QTest::newRow("13 + 髙 over 14") << name13 << 7 << 0 << QStringLiteral("髙") << 14 << false;
+    QTest::newRow("13 + 﨑 over 14") << name13 << 7 << 0 << QStringLiteral("﨑") << 14 << false;
+    QTest::newRow("13 + ascii") << name13 << 7 << 0 << "b" << 14 << true;
+    QTest::newRow("12 + 德 fits 14")
+        << QStringLiteral("山﨑髙橋德田") << 6 << 0 << QStringLiteral("德") << 14 << true;
+    QTest::newRow("14, 髙 selected, 﨑")
+        << QStringLiteral("山﨑髙橋德田太") << 2 << 1 << QStringLiteral("﨑") << 14 << true;
 }
 
 void TestEntryStore::insertKeyFilter()

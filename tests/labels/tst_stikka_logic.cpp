@@ -343,6 +343,38 @@ private slots:
         QVERIFY(classListOf(common::readClassMaster(env.home(), 3)).empty());
     }
 
+    // Names and addresses with the extension kanji CP932 keeps at lead bytes FA-FC, put into the
+    // event file as bytes (one address line in the NEC-selected ED/EE form): the rider list and
+    // the label show their characters.
+    void extensionKanjiOnTheLabel()
+    {
+        testsupport::TestEnv env;
+        stikkafixture::writeMasters(env.home());
+        testsupport::EventFileBuilder b;
+        b.notSetUp().event(1);
+        stikkafixture::addRider(b, QStringLiteral("仮"), QStringLiteral("000001"),
+                                QStringLiteral("100-0001"), QStringLiteral("仮"),
+                                QStringLiteral("仮"))
+            .inClass(3, 12);
+        const QString path = b.write(env.file(QStringLiteral("VEKDATA/meet.vek")));
+        QVERIFY(testsupport::putRiderFieldBytes(path, 2, "RiderName",
+                                                QByteArray("\xFB\xFC\x8B\xB4\x91\xBE\x98\x59")));
+        QVERIFY(testsupport::putRiderFieldBytes(path, 2, "Address1",
+                                                QByteArray("\x8E\x52\xFA\xB1\x92\xAC")));
+        QVERIFY(
+            testsupport::putRiderFieldBytes(path, 2, "Address2", QByteArray("\xED\x9E\x93\x87")));
+        const RiderRead read = readRiders(path, filterOf(1, 0, true), event1Classes(env));
+        QCOMPARE(int(read.rows.size()), 1);
+        const auto &row = read.rows[0];
+        QCOMPARE(row.name, QStringLiteral("髙橋太郎"));
+        QCOMPARE(row.address, QStringLiteral("山﨑町　⇔　德島"));
+        const LabelText t =
+            labelText(row.postal, row.address, row.name, row.className, row.bibText, true);
+        QCOMPARE(t.name, QStringLiteral("髙橋太郎　様"));
+        QCOMPARE(t.address1, QStringLiteral("山﨑町"));
+        QCOMPARE(t.address2, QStringLiteral("德島"));
+    }
+
     void recordsOfTheHeader()
     {
         testsupport::TestEnv env;

@@ -25,6 +25,10 @@ private slots:
     void sjisCutNeverSplitsDoubleByte();
     void sjisConvertsOnManyThreads();
     void sjisBadBytesDoNotSpoilTheNextText();
+    void sjisExtensionKanji_data();
+    void sjisExtensionKanji();
+    void sjisCutAroundExtensionKanji_data();
+    void sjisCutAroundExtensionKanji();
     void fixedWidthFields();
     void profileMissingFileGivesDefaultAndCreatesNothing();
     void profileWriteCreatesAndUpdatesInPlace();
@@ -135,6 +139,81 @@ void TestPlatformCore::sjisBadBytesDoNotSpoilTheNextText()
     QCOMPARE(sjis::encode(ascii, &lossy), ascii);
     QVERIFY(!lossy);
     QCOMPARE(sjis::decode(ascii), ascii);
+}
+
+// The IBM extension kanji common in names (髙橋, 山﨑): CP932 has each twice, at lead bytes FA-FC
+// and as NEC-selected codes at ED-EE. Both read as the same character; ours writes the FA-FC
+// form, as Windows does. The fixtures are bytes, not the output of some encoder.
+void TestPlatformCore::sjisExtensionKanji_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("ibm");
+    QTest::addColumn<QByteArray>("nec");
+    QTest::newRow("髙") << QStringLiteral("髙") << QByteArray("\xFB\xFC") << QByteArray("\xEE\xE0");
+    QTest::newRow("﨑") << QStringLiteral("﨑") << QByteArray("\xFA\xB1") << QByteArray("\xED\x95");
+    QTest::newRow("德") << QStringLiteral("德") << QByteArray("\xFA\xBA") << QByteArray("\xED\x9E");
+}
+
+void TestPlatformCore::sjisExtensionKanji()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, ibm);
+    QFETCH(QByteArray, nec);
+    bool lossy = true;
+    QCOMPARE(QByteArray::fromStdString(sjis::encode(text.toStdString(), &lossy)), ibm);
+    QVERIFY(!lossy);
+    QCOMPARE(QString::fromStdString(sjis::decode(ibm.toStdString())), text);
+    QCOMPARE(QString::fromStdString(sjis::decode(nec.toStdString())), text);
+    QVERIFY(sjis::isLeadByte(static_cast<unsigned char>(ibm.at(0))));
+    QVERIFY(sjis::isLeadByte(static_cast<unsigned char>(nec.at(0))));
+    QCOMPARE(sjis::byteLength(text.toStdString()), std::size_t(2));
+    // A name read in either form is written back in the FA-FC form.
+    const QByteArray name = QByteArray("\x8E\x52") + nec; // 山 and the kanji
+    QCOMPARE(QByteArray::fromStdString(sjis::encode(sjis::decode(name.toStdString()))),
+             QByteArray("\x8E\x52") + ibm);
+    // Every lead byte of the range, and no byte past it.
+    for (int b = 0xFA; b <= 0xFC; ++b)
+        QVERIFY(sjis::isLeadByte(static_cast<unsigned char>(b)));
+    QVERIFY(!sjis::isLeadByte(0xFD));
+}
+
+void TestPlatformCore::sjisCutAroundExtensionKanji_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("cut");
+    const QByteArray takahashi("\xFB\xFC\x8B\xB4"); // 髙橋
+    const QByteArray yamasaki("\x8E\x52\xFA\xB1");  // 山﨑
+    const QByteArray tokuda("a\xFA\xBA\x93\x63");   // a德田
+    QTest::newRow("髙橋 1: inside 髙") << takahashi << 1 << QByteArray();
+    QTest::newRow("髙橋 2: just after 髙") << takahashi << 2 << QByteArray("\xFB\xFC");
+    QTest::newRow("髙橋 3: inside 橋") << takahashi << 3 << QByteArray("\xFB\xFC");
+    QTest::newRow("山﨑 2: just before 﨑") << yamasaki << 2 << QByteArray("\x8E\x52");
+    QTest::newRow("山﨑 3: inside 﨑") << yamasaki << 3 << QByteArray("\x8E\x52");
+    QTest::newRow("山﨑 4: just after 﨑") << yamasaki << 4 << yamasaki;
+    QTest::newRow("a德田 2: inside 德") << tokuda << 2 << QByteArray("a");
+    QTest::newRow("a德田 3: just after 德") << tokuda << 3 << QByteArray("a\xFA\xBA");
+}
+
+// A cut at a byte width keeps whole characters: the FA-FC lead bytes are lead bytes.
+void TestPlatformCore::sjisCutAroundExtensionKanji()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, width);
+    QFETCH(QByteArray, cut);
+    QCOMPARE(QByteArray::fromStdString(sjis::cutBytes(bytes.toStdString(), std::size_t(width))),
+             cut);
+    const std::string text = sjis::decode(bytes.toStdString());
+    QCOMPARE(
+        QByteArray::fromStdString(sjis::encode(sjis::cutUtf8ToBytes(text, std::size_t(width)))),
+        cut);
+    // A fixed-width field of that width: the whole characters, then the padding.
+    std::vector<char> field(std::size_t(width) + 1, 'x');
+    sjis::writeField(field.data(), std::size_t(width), text, ' ');
+    QCOMPARE(QByteArray(field.data(), width), cut.leftJustified(width, ' '));
+    QCOMPARE(field.back(), 'x');
+    QCOMPARE(QString::fromStdString(sjis::readField(field.data(), std::size_t(width))).trimmed(),
+             QString::fromStdString(sjis::decode(cut.toStdString())));
 }
 
 void TestPlatformCore::fixedWidthFields()

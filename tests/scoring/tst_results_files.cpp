@@ -49,6 +49,7 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void entryCsvOfAClass();
     void resultCsvOfAClass();
+    void extensionKanjiNamesReachTheFiles();
     void ageRule_data();
     void ageRule();
     void referenceDayAndFolder();
@@ -232,6 +233,32 @@ void TestResultFiles::resultCsvOfAClass()
     lap2.setTextMatrix(1, 0, QString());
     QVERIFY(resultCsvFile(m.source(), 0, file));
     QCOMPARE(file.bytes, cp932(crlf({"2,30,A00030,田中,IA"})));
+}
+
+// Names with the extension kanji CP932 keeps at lead bytes FA-FC, put into the event file as bytes
+// (the club in the FA-FC form, the assistant in the NEC-selected ED/EE form): the entry and result
+// CSV files carry them whole, written in the FA-FC form.
+void TestResultFiles::extensionKanjiNamesReachTheFiles()
+{
+    testsupport::TestEnv env;
+    const QString path = resultfixture::writeMeeting(env);
+    const QByteArray name("\xFB\xFC\x8B\xB4\x91\xBE\x98\x59");         // 髙橋太郎
+    const QByteArray club("\x8E\x52\xFA\xB1\x82\x6C\x82\x62");         // 山﨑ＭＣ
+    const QByteArray assistantNec("\xED\x9E\x93\x63\x89\xD4\x8E\x71"); // 德田花子
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "RiderName", name));
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "Club", club));
+    QVERIFY(testsupport::putRiderFieldBytes(path, 2, "AssistantName", assistantNec));
+    resultfixture::Meeting m(path);
+    CsvFile file;
+    QVERIFY(entryCsvFile(m.source(), 0, webcsv::Day{2024, 5, 15}, file));
+    QVERIFY(file.bytes.startsWith("A00001," + name + ",5,IA,24," + cp932(QStringLiteral("東京都")) +
+                                  ',' + club + ",\xFA\xBA\x93\x63\x89\xD4\x8E\x71,"));
+    QVERIFY(resultCsvFile(m.source(), 0, file));
+    QVERIFY(file.bytes.startsWith("1,5,A00001," + name + ",IA\r\n"));
+    QByteArray tab;
+    QVERIFY(resultFileBytes(m.source(), QLatin1Char('\t'), tab));
+    QVERIFY(tab.contains(name));
+    QVERIFY(!tab.contains("\xED\x9E"));
 }
 
 void TestResultFiles::ageRule_data()

@@ -258,6 +258,22 @@ QString EventFileBuilder::write(const QString &path) const
     return path;
 }
 
+bool putRiderFieldBytes(const QString &path, int k, const char *field, const QByteArray &bytes)
+{
+    for (const common::FieldSpec &f : common::riderFields()) {
+        if (qstrcmp(f.name, field) != 0)
+            continue;
+        if (bytes.size() > f.width || k < 2)
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.seek(qint64(k - 1) * common::kRecordSize + f.offset))
+            return false;
+        return file.write(bytes.leftJustified(f.width, '\0')) == f.width;
+    }
+    return false;
+}
+
 QByteArray marksWorth(int points)
 {
     QByteArray out;

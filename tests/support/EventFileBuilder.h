@@ -99,4 +99,9 @@ private:
     std::deque<bool> explicitStamp_;
 };
 
+// Puts bytes as they stand (CP932 written by hand, not by our encoder) into a text field of rider
+// record k (2 = the first rider) of an event file, NUL-padded to the field's width. False when
+// the field is unknown, the bytes do not fit or the file cannot be written.
+bool putRiderFieldBytes(const QString &path, int k, const char *field, const QByteArray &bytes);
+
 } // namespace testsupport

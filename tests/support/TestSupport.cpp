@@ -190,6 +190,12 @@ QList<ImeConversion> romajiConversions()
          QStringLiteral("ｹﾝ")},
         {"kenn converted", QStringLiteral("k け けn けん 件 =件 _"), QStringLiteral("件"),
          QStringLiteral("ｹﾝ")},
+        // The same keys in full-width romaji mode: the pending letter is a full-width "ｎ".
+        {"ken converted, full-width n", QStringLiteral("ｋ け けｎ 件 =件 _"), QStringLiteral("件"),
+         QStringLiteral("ｹﾝ")},
+        {"yamadajun converted, full-width n",
+         yamada + QStringLiteral("やまだｊ やまだじゅ やまだじゅｎ 山田潤 =山田潤 _"),
+         QStringLiteral("山田潤"), QStringLiteral("ﾔﾏﾀﾞｼﾞｭﾝ")},
         {"yamadajun converted",
          yamada + QStringLiteral("やまだj やまだじゅ やまだじゅn 山田潤 =山田潤 _"),
          QStringLiteral("山田潤"), QStringLiteral("ﾔﾏﾀﾞｼﾞｭﾝ")},

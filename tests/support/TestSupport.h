@@ -101,8 +101,9 @@ struct ImeConversion
     QString text;
     QString reading;
 };
-// Names typed with final ん, small kana, a cancelled or emptied composition, the same reading
-// twice, and a first segment committed alone, as ibus with Anthy sends them.
+// Names typed with final ん (its "n" pending half- or full-width), small kana, a cancelled or
+// emptied composition, the same reading twice, and a first segment committed alone, as ibus with
+// Anthy sends them.
 QList<ImeConversion> romajiConversions();
 // A data row per romajiConversions() entry, in the columns "steps", "text" and "reading".
 void addRomajiConversionRows();

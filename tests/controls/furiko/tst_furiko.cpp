@@ -93,6 +93,14 @@ void TestFuriko::stringCutPos_data()
     QTest::newRow("aあb 2") << "aあb" << 2 << "a";
     QTest::newRow("aあb 3") << "aあb" << 3 << "aあ";
     QTest::newRow("ｱｲｳ 2") << "ｱｲｳ" << 2 << "ｱｲ";
+    // Extension kanji at lead bytes FA-FC: cut just before, inside and just after one.
+    QTest::newRow("髙橋 1") << "髙橋" << 1 << "";
+    QTest::newRow("髙橋 2") << "髙橋" << 2 << "髙";
+    QTest::newRow("髙橋 3") << "髙橋" << 3 << "髙";
+    QTest::newRow("山﨑 2") << "山﨑" << 2 << "山";
+    QTest::newRow("山﨑 3") << "山﨑" << 3 << "山";
+    QTest::newRow("a德田 2") << "a德田" << 2 << "a";
+    QTest::newRow("a德田 3") << "a德田" << 3 << "a德";
 }
 
 void TestFuriko::stringCutPos()
@@ -291,6 +299,22 @@ void TestFuriko::byteLimitOfTypedKeys()
     QTest::keyClicks(h.box->Text1, QStringLiteral("c"));
     QCOMPARE(h.box->Text(), QStringLiteral("あいab"));
     QCOMPARE(rec.beeps(), 4);
+
+    // An extension kanji at lead bytes FA-FC is two bytes, typed or committed.
+    h.box->setBMaxLength(4);
+    h.box->setText(QStringLiteral("山a"));
+    h.box->Text1->end(false);
+    testsupport::typeText(h.box->Text1, QStringLiteral("髙"));
+    QCOMPARE(h.box->Text(), QStringLiteral("山a"));
+    QCOMPARE(rec.beeps(), 5);
+    h.convert(QStringLiteral("﨑"), QStringLiteral("さき"));
+    QCOMPARE(h.box->Text(), QStringLiteral("山a"));
+    QCOMPARE(rec.beeps(), 6);
+    h.box->setText(QStringLiteral("山"));
+    h.box->Text1->end(false);
+    testsupport::typeText(h.box->Text1, QStringLiteral("髙"));
+    QCOMPARE(h.box->Text(), QStringLiteral("山髙"));
+    QCOMPARE(rec.beeps(), 6);
 
     QVERIFY(!furiko::exceedsLimit(256, 0, 256));
     QVERIFY(!furiko::exceedsLimit(300, furiko::kBackspace, 256));
