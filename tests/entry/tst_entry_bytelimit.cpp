@@ -17,6 +17,27 @@
 
 using namespace entry;
 
+namespace {
+
+// The two typing modes of the card's fields, as a data column "insertMode".
+void addTypingModeRows()
+{
+    QTest::addColumn<bool>("insertMode");
+    QTest::newRow("insert mode") << true;
+    QTest::newRow("overwrite mode") << false;
+}
+
+// The entry window on a meeting of one rider, shown and active, with a new card.
+bool startActive(const testsupport::TestEnv &env, fomVekMan &w)
+{
+    if (filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty())
+        return false;
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+} // namespace
+
 class TestEntryByteLimit : public QObject
 {
     Q_OBJECT
@@ -163,9 +184,7 @@ void TestEntryByteLimit::overwriteModeUsesTheOverwriteFilter()
 
 void TestEntryByteLimit::charactersCp932CannotHoldAreRefused_data()
 {
-    QTest::addColumn<bool>("insertMode");
-    QTest::newRow("insert mode") << true;
-    QTest::newRow("overwrite mode") << false;
+    addTypingModeRows();
 }
 
 // An emoji or "€" would reach the file as "?": it is refused with a beep however it arrives,
@@ -230,9 +249,7 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(startActive(env, w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     name->setFocus();
     testsupport::typeText(name, QStringLiteral("鈴\U0001F600木€"));
@@ -251,9 +268,7 @@ void TestEntryByteLimit::cardNameNeverStoresQuestionMarks()
 
 void TestEntryByteLimit::cardFieldsWithExtensionKanji_data()
 {
-    QTest::addColumn<bool>("insertMode");
-    QTest::newRow("overwrite mode") << false;
-    QTest::newRow("insert mode") << true;
+    addTypingModeRows();
 }
 
 // Names with the extension kanji CP932 keeps at lead bytes FA-FC (髙 FB FC, 﨑 FA B1, 德 FA BA)
@@ -265,9 +280,7 @@ void TestEntryByteLimit::cardFieldsWithExtensionKanji()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(startActive(env, w));
     QLineEdit *name = w.card->txtRiderDt[entry::field::RiderName];
     QLineEdit *reading = w.card->txtRiderDt[entry::field::Reading];
     QLineEdit *club = w.card->txtRiderDt[entry::field::Club];
