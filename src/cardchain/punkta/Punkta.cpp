@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -86,161 +87,214 @@ int refuseLargeImage(const cv::Size &size, const std::string &resultPath,
     return written ? 0 : -1;
 }
 
-} // namespace
+// The files of a run: the image, the result (the second argument, or beside the image) and the
+// log beside the image.
+struct RunFiles
+{
+    std::string image, result, log;
+};
 
-int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
-              std::ostream &out, RunHost *host, int threads)
+// Tells the arguments and the files of the run; nullopt when no image is named.
+std::optional<RunFiles> tellStart(const std::vector<std::string> &args, std::ostream &out)
 {
     out << "start\n";
     if (args.size() < 2) {
         out.flush();
-        return -1;
+        return std::nullopt;
     }
-    const std::string imagePath = args[1];
-    const std::string resultPath = args.size() > 2 ? args[2] : imagePath + kResultSuffix;
-    const std::string logPath = imagePath + kLogSuffix;
+    const RunFiles files{args[1], args.size() > 2 ? args[2] : args[1] + kResultSuffix,
+                         args[1] + kLogSuffix};
     for (const std::string &a : args)
         out << a << '\n';
     out << '\n';
-    out << "file: " << imagePath << '\n';
-    out << "out: " << resultPath << '\n';
-    out << "log: " << logPath << '\n';
+    out << "file: " << files.image << '\n';
+    out << "out: " << files.result << '\n';
+    out << "log: " << files.log << '\n';
+    return files;
+}
 
-    // Loaded as stored: no turning by the file's orientation tag.
-    cv::Size refused;
-    const cv::Mat image = readImageFile(
-        imagePath,
-        [host](const std::string &path) { return host ? host->readOtherImage(path) : cv::Mat(); },
-        kMaxImagePixels, &refused);
-    if (!refused.empty())
-        return refuseLargeImage(refused, resultPath, logPath, out);
-    if (image.empty()) {
-        out << "Couldn't load " << imagePath << '\n';
-        out.flush();
-        return -1;
+// The image as stored: no turning by the file's orientation tag. An image too large leaves
+// *refused holding its size.
+cv::Mat loadImage(const std::string &path, RunHost *host, cv::Size *refused)
+{
+    return readImageFile(
+        path,
+        [host](const std::string &other) { return host ? host->readOtherImage(other) : cv::Mat(); },
+        kMaxImagePixels, refused);
+}
+
+// The search's threads are three quarters of those given (the cores): every pass works in
+// fresh memory at first, and the kernel gives out fresh pages one after another, so more
+// passes at once mostly wait for pages (bench_punkta: 6 threads on 8 cores finished both
+// cards sooner than 8, 7, 5 or 4).
+int searchThreads(int threads)
+{
+    return std::max(1, (threads > 0 ? threads : cv::getNumThreads()) * 3 / 4);
+}
+
+// Pass 2 over the turned image, beside pass 1 from the moment pass 1 finds the card likely to
+// lie turned. It tells into buffers of its own, which follow what pass 1 told when pass 1 finds
+// the card turned; otherwise pass 1 drops the turned search and pass 2 stops, or never starts.
+// A pass that finds the card turned paints no cells, so pass 2 starts from the repaint colours
+// pass 1 starts from.
+//
+// Its thread is started at once and waits to be told whether it is wanted: a thread started
+// only when the turned squares are wanted may be slow to come while the search takes the
+// cores, and pass 2 comes no sooner than its thread. However pass 1 ends, the thread is told
+// before it is waited for.
+class SecondPass
+{
+public:
+    SecondPass(const PassContext &first, SquareSearch &search, const cv::Mat &image)
+        : repaint_(first.repaint),
+          ctx_(PassContext{first.params, first.sizes, frames_, repaint_, trace_, nullptr}),
+          thread_([this, &search, &image, &params = first.params,
+                   wanted = wanted_.get_future()]() mutable {
+              if (wanted.get())
+                  AnalyseCard(ctx_, search, 1, prepareTurnedCard(image, params), lines_, 2);
+          })
+    {
+    }
+    ~SecondPass() { decide(false); }
+    SecondPass(const SecondPass &) = delete;
+    SecondPass &operator=(const SecondPass &) = delete;
+
+    // Only the first call decides.
+    void decide(bool wanted)
+    {
+        if (!decided_.exchange(true))
+            wanted_.set_value(wanted);
+    }
+    void wait() { thread_.get(); }
+    // What the pass told and found, after pass 1's: its log and trace follow, its lines are
+    // the result's.
+    void takeOver(std::ostream &log, std::ostream &out, std::vector<std::string> &resultLines)
+    {
+        log << log_.str();
+        out << out_.str();
+        resultLines = std::move(lines_);
     }
 
-    const ScanParams params = LoadExeFolderParams(programFolder);
+private:
+    std::ostringstream log_, out_;
+    Trace trace_{&log_, &out_};
+    ChosenFrames frames_;
+    RepaintColour repaint_;
+    PassContext ctx_;
+    std::vector<std::string> lines_;
+    std::promise<bool> wanted_;
+    std::atomic<bool> decided_{false};
+    Beside<void> thread_; // last: waited for before the rest goes
+};
+
+// The analysis of a loaded image: the result file emptied, the picture made and the squares
+// searched side by side from the start, then the passes over the squares.
+class CardRun
+{
+public:
     // The result file starts empty, so a run that ends early never leaves the previous result;
     // the complete result replaces it at the end. Emptying it waits on the disk, so it is done
     // while the squares are searched; nothing is told before it is done. The image is binarised
-    // meanwhile.
-    std::packaged_task<platform::safesave::Result()> emptyResult(
-        [&resultPath] { return platform::safesave::saveFile(resultPath, ""); });
-    std::future<platform::safesave::Result> emptying = emptyResult.get_future();
-    CardPicture picture;
-    std::packaged_task<void()> preparePicture([&] { picture = prepareCard(image, params); });
-    std::future<void> preparing = preparePicture.get_future();
-    // Whether the card lies turned is known only when its squares are classified: the turned
-    // image is searched once pass 1 finds the card likely to lie turned, on the threads the
-    // image's own search leaves over, and pass 2 is let go then (startSecond, below).
-    // The search's threads are three quarters of those given (the cores): every pass works in
-    // fresh memory at first, and the kernel gives out fresh pages one after another, so more
-    // passes at once mostly wait for pages (bench_punkta: 6 threads on 8 cores finished both
-    // cards sooner than 8, 7, 5 or 4).
-    std::function<void()> startSecond;
-    SquareSearch search(
-        image, true, {[&] { emptyResult(); }, [&] { preparePicture(); }},
-        [&] {
-            if (startSecond)
-                startSecond();
-        },
-        std::max(1, (threads > 0 ? threads : cv::getNumThreads()) * 3 / 4));
-    // Helping with the search until its first pass is done leaves the picture time to be made.
-    search.pass(0, 0);
-    preparing.get();
-    const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
-    DebugView *view = params.debugMode() && host ? host->debugView() : nullptr;
+    // meanwhile. Whether the card lies turned is known only when its squares are classified:
+    // the turned image is searched once pass 1 finds the card likely to lie turned, on the
+    // threads the image's own search leaves over, and pass 2 is let go then (startSecond_).
+    CardRun(const cv::Mat &image, const ScanParams &params, const RunFiles &files,
+            std::ostream &out, int threads)
+        : image_(image), params_(params), files_(files), out_(out),
+          emptyResult_([&files] { return platform::safesave::saveFile(files.result, ""); }),
+          emptying_(emptyResult_.get_future()),
+          preparePicture_([this] { picture_ = prepareCard(image_, params_); }),
+          preparing_(preparePicture_.get_future()),
+          search_(
+              image, true, {[this] { emptyResult_(); }, [this] { preparePicture_(); }},
+              [this] {
+                  if (startSecond_)
+                      startSecond_();
+              },
+              threads)
+    {
+    }
+
+    // The picture pass 1 reads. Helping with the search until its first pass is done leaves
+    // the picture time to be made.
+    CardPicture firstPicture()
+    {
+        search_.pass(0, 0);
+        preparing_.get();
+        return std::move(picture_);
+    }
 
     // Nothing is told before the result file is emptied: what pass 1 tells meanwhile is held
-    // back, and dropped if the emptying failed. The debug windows open only after it.
-    const auto emptied = [&] {
-        const platform::safesave::Result r = emptying.get();
+    // back, and dropped if the emptying failed. Called once.
+    bool emptied()
+    {
+        const platform::safesave::Result r = emptying_.get();
         if (!r.ok) {
-            search.dropTurned();
-            out << "Couldn't create " << resultPath << " (" << r.message << ")\n";
-            out.flush();
+            search_.dropTurned();
+            out_ << "Couldn't create " << files_.result << " (" << r.message << ")\n";
+            out_.flush();
         }
         return r.ok;
-    };
-    if (view) {
-        if (!emptied())
-            return -1;
-        view->open("Window1", image);
-        view->open("Window2", image);
     }
-    // The log is gathered here and written whole when the analysis ends.
-    std::ostringstream logText, held;
-    Trace trace(&logText, view ? &out : &held);
 
-    ChosenFrames frames;
-    RepaintColour repaint;
-    PassContext ctx{params, sizes, frames, repaint, trace, view};
-    std::vector<std::string> resultLines;
-
-    // The squares are classified as the search finds them, pass by pass.
-    if (view) {
-        if (AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1) == kReversed) {
-            frames.reset();
-            AnalyseCard(ctx, search, 1, prepareTurnedCard(image, params), resultLines, 2);
+    // With the debug windows: pass 2 follows pass 1 when pass 1 finds the card turned, each
+    // telling as it goes. The squares are classified as the search finds them, pass by pass.
+    void passesOneByOne(PassContext &ctx, CardPicture picture,
+                        std::vector<std::string> &resultLines)
+    {
+        if (AnalyseCard(ctx, search_, 0, std::move(picture), resultLines, 1) == kReversed) {
+            ctx.frames.reset();
+            AnalyseCard(ctx, search_, 1, prepareTurnedCard(image_, params_), resultLines, 2);
         }
-    } else {
-        // Pass 2 runs beside pass 1 from the moment pass 1 finds the card likely to lie turned,
-        // and tells into its own buffers, which follow what pass 1 told when pass 1 finds the
-        // card turned; otherwise pass 1 drops the turned search and pass 2 stops, or never
-        // starts. A pass that finds the card turned paints no cells, so pass 2 starts from the
-        // repaint colours pass 1 starts from.
-        std::ostringstream secondLog, secondOut;
-        Trace secondTrace(&secondLog, &secondOut);
-        ChosenFrames secondFrames;
-        RepaintColour secondRepaint = repaint;
-        PassContext second{params, sizes, secondFrames, secondRepaint, secondTrace, nullptr};
-        // Pass 2's thread is started now and waits to be told whether it is wanted: a thread
-        // started only when the turned squares are wanted may be slow to come while the search
-        // takes the cores, and pass 2 comes no sooner than its thread.
-        std::vector<std::string> secondLines;
-        std::promise<bool> secondWanted;
-        std::atomic<bool> secondDecided{false};
-        const auto decideSecond = [&](bool wanted) {
-            if (!secondDecided.exchange(true))
-                secondWanted.set_value(wanted);
-        };
-        Beside<void> secondPass([&, wanted = secondWanted.get_future()]() mutable {
-            if (wanted.get())
-                AnalyseCard(second, search, 1, prepareTurnedCard(image, params), secondLines, 2);
-        });
-        // However pass 1 ends, pass 2's thread is told before it is waited for.
-        struct Decide
-        {
-            const std::function<void(bool)> decide;
-            ~Decide() { decide(false); }
-        } decideAtLast{decideSecond};
-        startSecond = [&] { decideSecond(true); };
-        const int first = AnalyseCard(ctx, search, 0, std::move(picture), resultLines, 1);
-        startSecond = nullptr;
-        decideSecond(false);
+    }
+
+    // Without them: pass 2 beside pass 1 (SecondPass). What pass 1 told is in held, and goes
+    // out once the result file is emptied; false when it could not be.
+    bool passesSideBySide(PassContext &ctx, CardPicture picture, std::ostream &logText,
+                          const std::ostringstream &held, std::vector<std::string> &resultLines)
+    {
+        SecondPass second(ctx, search_, image_);
+        startSecond_ = [&second] { second.decide(true); };
+        const int first = AnalyseCard(ctx, search_, 0, std::move(picture), resultLines, 1);
+        startSecond_ = nullptr;
+        second.decide(false);
         if (first == kReversed)
-            search.help(); // the turned image's passes are what pass 2 waits for
-        secondPass.get();
+            search_.help(); // the turned image's passes are what pass 2 waits for
+        second.wait();
         if (!emptied())
-            return -1;
-        out << held.str();
-        if (first == kReversed) {
-            logText << secondLog.str();
-            out << secondOut.str();
-            resultLines = std::move(secondLines);
-        }
+            return false;
+        out_ << held.str();
+        if (first == kReversed)
+            second.takeOver(logText, out_, resultLines);
+        return true;
     }
 
-    // Log and result are synced to disk side by side, and their folder once both are in place
-    // (each folder once when they lie in two); their messages keep their order.
-    const std::string logBytes = logText.str();
+private:
+    const cv::Mat &image_;
+    const ScanParams &params_;
+    const RunFiles &files_;
+    std::ostream &out_;
+    std::packaged_task<platform::safesave::Result()> emptyResult_;
+    std::future<platform::safesave::Result> emptying_;
+    CardPicture picture_;
+    std::packaged_task<void()> preparePicture_;
+    std::future<void> preparing_;
+    std::function<void()> startSecond_;
+    SquareSearch search_; // last: its threads end before the rest goes
+};
+
+// Log and result are synced to disk side by side, and their folder once both are in place
+// (each folder once when they lie in two); their messages keep their order. False when the
+// result is not written.
+bool writeLogAndResult(const RunFiles &files, const std::string &logBytes,
+                       const std::vector<std::string> &resultLines, std::ostream &out)
+{
     std::string logTarget, resultTarget;
-    Beside<platform::safesave::Result> logSaving([&logPath, &logBytes, &logTarget] {
-        return platform::safesave::saveFileLeavingFolder(logPath, logBytes, &logTarget);
+    Beside<platform::safesave::Result> logSaving([&files, &logBytes, &logTarget] {
+        return platform::safesave::saveFileLeavingFolder(files.log, logBytes, &logTarget);
     });
     const bool written = platform::safesave::saveFileLeavingFolder(
-                             resultPath, resultBytes(resultLines), &resultTarget)
+                             files.result, resultBytes(resultLines), &resultTarget)
                              .ok;
     const platform::safesave::Result log = logSaving.get();
     std::vector<std::string> saved;
@@ -250,10 +304,57 @@ int runPunkta(const std::vector<std::string> &args, const std::string &programFo
         saved.push_back(logTarget);
     platform::safesave::syncFoldersOf(saved);
     if (!log.ok)
-        out << "Couldn't create " << logPath << " (" << log.message << ")\n";
+        out << "Couldn't create " << files.log << " (" << log.message << ")\n";
     if (!written)
-        out << "\nCouldn't write " << resultPath << '\n';
+        out << "\nCouldn't write " << files.result << '\n';
     out.flush();
+    return written;
+}
+
+} // namespace
+
+int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
+              std::ostream &out, RunHost *host, int threads)
+{
+    const std::optional<RunFiles> files = tellStart(args, out);
+    if (!files)
+        return -1;
+    cv::Size refused;
+    const cv::Mat image = loadImage(files->image, host, &refused);
+    if (!refused.empty())
+        return refuseLargeImage(refused, files->result, files->log, out);
+    if (image.empty()) {
+        out << "Couldn't load " << files->image << '\n';
+        out.flush();
+        return -1;
+    }
+
+    const ScanParams params = LoadExeFolderParams(programFolder);
+    CardRun run(image, params, *files, out, searchThreads(threads));
+    CardPicture picture = run.firstPicture();
+    const FrameSizes sizes = SetFrameScale(referenceLength(params.WIDTH, image.cols));
+    DebugView *view = params.debugMode() && host ? host->debugView() : nullptr;
+    // The debug windows open only once the result file is emptied.
+    if (view) {
+        if (!run.emptied())
+            return -1;
+        view->open("Window1", image);
+        view->open("Window2", image);
+    }
+
+    // The log is gathered here and written whole when the analysis ends.
+    std::ostringstream logText, held;
+    Trace trace(&logText, view ? &out : &held);
+    ChosenFrames frames;
+    RepaintColour repaint;
+    PassContext ctx{params, sizes, frames, repaint, trace, view};
+    std::vector<std::string> resultLines;
+    if (view)
+        run.passesOneByOne(ctx, std::move(picture), resultLines);
+    else if (!run.passesSideBySide(ctx, std::move(picture), logText, held, resultLines))
+        return -1;
+
+    const bool written = writeLogAndResult(*files, logText.str(), resultLines, out);
     if (view)
         view->waitAndClose();
     return written ? 0 : -1;
