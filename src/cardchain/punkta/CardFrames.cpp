@@ -231,164 +231,23 @@ struct SquareSearch::State
     enum Turned { kUndecided, kWanted, kDropped };
 
     State(const cv::Mat &image, bool turnedToo, std::vector<std::function<void()>> side,
-          std::function<void()> whenWanted)
-        : colour(image), size(image.cols & -2, image.rows & -2),
-          channels(std::min(image.channels(), 3)), ways(turnedToo ? 2 : 1),
-          sideWork(std::move(side)), whenTurnedWanted(std::move(whenWanted))
-    {
-        if (size.width < 2 || size.height < 2) {
-            firstTurnedJob = static_cast<int>(jobs.size());
-            nextTurned = firstTurnedJob;
-            return;
-        }
-        const int planes = ways * channels;
-        prepared.resize(at(planes));
-        ready = std::make_unique<std::atomic<int>[]>(at(planes));
-        found.resize(at(planes * kLevels));
-        passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
-        jobOfPass.resize(at(planes * kLevels));
-        const auto add = [this](int index, int level, int part) {
-            if (level != kMakeReady)
-                jobOfPass[at(index * kLevels + level)] = static_cast<int>(jobs.size());
-            jobs.push_back({index, level, part});
-        };
-        // A channel is made ready in two parts side by side, unless it is too short to share.
-        parts = size.height >= 64 ? 2 : 1;
-        for (Channel &c : prepared)
-            c.plane.create(size, CV_8UC1);
-        edgeImages.resize(at(planes));
-        edgeMaps.resize(at(planes));
-        edgePartsDone = std::make_unique<std::atomic<int>[]>(at(planes));
-        partsMade = std::make_unique<std::atomic<int>[]>(at(planes));
-        for (int way = 0; way < ways; ++way) {
-            if (way == 1)
-                firstTurnedJob = static_cast<int>(jobs.size());
-            for (int c = 0; c < channels; ++c)
-                for (int part = 0; part < parts; ++part)
-                    add(way * channels + c, kMakeReady, part);
-            for (int c = 0; c < channels; ++c)
-                for (int part = 0; part < parts; ++part)
-                    add(way * channels + c, 0, part);
-            for (int c = 0; c < channels; ++c)
-                for (int level = 1; level < kLevels; ++level)
-                    add(way * channels + c, level, 0);
-        }
-        if (ways == 1)
-            firstTurnedJob = static_cast<int>(jobs.size());
-        nextTurned = firstTurnedJob;
-    }
+          std::function<void()> whenWanted);
 
     static std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-    // Takes the image's jobs in order until none is left, then the turned image's once they
-    // are wanted.
-    void work()
-    {
-        for (std::size_t i = nextSide++; i < sideWork.size(); i = nextSide++)
-            sideWork[i]();
-        takeUpright();
-        if (nextTurned < static_cast<int>(jobs.size())) {
-            turned.wait(kUndecided);
-            takeTurned();
-        }
-    }
+    // Taking jobs. work: the side work, then the image's jobs in order until none is left,
+    // then the turned image's once they are wanted.
+    void work();
+    void takeUpright();
+    void takeTurned();
+    void helpWithUpright(int awaited);
+    void want();
+    // The squares of one pass; waits for it, null past the last pass or once the turned
+    // image's are dropped.
+    const std::vector<Square> *passSquares(int way, int index);
 
-    void takeUpright()
-    {
-        for (int i = next++; i < firstTurnedJob; i = next++)
-            run(i);
-    }
-
-    void takeTurned()
-    {
-        if (turned != kWanted)
-            return;
-        for (int i = nextTurned++; i < static_cast<int>(jobs.size()); i = nextTurned++)
-            run(i);
-    }
-
-    // Takes the image's jobs in order up to the pass job awaited, as long as nobody else has
-    // taken it: once it runs elsewhere, a job taken here could only keep the caller from
-    // going on as soon as the pass is found.
-    void helpWithUpright(int awaited)
-    {
-        for (int i = next; i <= awaited; i = next)
-            if (next.compare_exchange_weak(i, i + 1))
-                run(i);
-    }
-
-    void want()
-    {
-        int expected = kUndecided;
-        if (!turned.compare_exchange_strong(expected, kWanted))
-            return;
-        turned.notify_all();
-        if (whenTurnedWanted)
-            whenTurnedWanted();
-    }
-
-    void run(int i)
-    {
-        const Job job = jobs[at(i)];
-        const int way = job.index / channels;
-        // A channel is always made ready, since a pass started before the drop may wait on it.
-        if (way == 1 && turned == kDropped && job.level != kMakeReady)
-            return;
-        if (job.level == kMakeReady) {
-            const int split = parts == 1 ? size.height : (size.height / 2) & -2;
-            const int first = job.part == 0 ? 0 : split;
-            const int last = job.part == 0 ? split : size.height;
-            const cv::Mat &plane = prepared[at(job.index)].plane;
-            smoothedRows(colour, job.index % channels, way == 1, first, last)
-                .copyTo(plane.rowRange(first, last));
-            if (++partsMade[at(job.index)] < parts)
-                return;
-            // The last part done: the edge pass's map is made, and the channel's passes are let
-            // start.
-            cv::Mat &edges = edgeImages[at(job.index)];
-            edges.create(size.height + 2, size.width + 2, CV_8UC1);
-            edgeMaps[at(job.index)] =
-                std::make_unique<EdgeMap>(plane, kEdgeLow, kEdgeHigh, edges, parts);
-            ready[at(job.index)] = 1;
-            ready[at(job.index)].notify_all();
-            return;
-        }
-        ready[at(job.index)].wait(0);
-        const Channel &ch = prepared[at(job.index)];
-        const int slot = job.index * kLevels + job.level;
-        if (job.level == 0) {
-            // The edge pass's parts side by side; the last one done joins them.
-            EdgeMap &map = *edgeMaps[at(job.index)];
-            map.findPart(job.part);
-            if (++edgePartsDone[at(job.index)] < map.parts())
-                return;
-            map.finish();
-            found[at(slot)] = threadOutlineSearch().squares(edgeImages[at(job.index)]);
-            edgeMaps[at(job.index)].reset();
-            edgeImages[at(job.index)].release();
-        } else {
-            found[at(slot)] = levelSquares(ch.plane, job.level);
-        }
-        if (way == 1)
-            ++turnedSearched;
-        passDone[at(slot)] = 1;
-        passDone[at(slot)].notify_all();
-    }
-
-    const std::vector<Square> *passSquares(int way, int index)
-    {
-        if (!passDone || index >= channels * kLevels)
-            return nullptr;
-        const std::size_t slot = at(way * channels * kLevels + index);
-        if (way == 0)
-            helpWithUpright(jobOfPass[slot]);
-        else
-            want();
-        passDone[slot].wait(0);
-        if (way == 1 && turned == kDropped)
-            return nullptr;
-        return &found[slot];
-    }
+    // Running job i.
+    void run(int i);
 
     const cv::Mat colour;
     const cv::Size size;
@@ -414,7 +273,202 @@ struct SquareSearch::State
     std::atomic<std::size_t> nextSide{0};
     std::atomic<int> turned{kUndecided};
     std::atomic<int> turnedSearched{0};
+
+private:
+    void makeRoom(int planes);
+    void addJobs();
+    void addJob(int index, int level, int part);
+    void makeReady(const Job &job, int way);
+    bool edgePassDone(const Job &job, int slot);
+    void passFound(int slot, int way);
 };
+
+SquareSearch::State::State(const cv::Mat &image, bool turnedToo,
+                           std::vector<std::function<void()>> side,
+                           std::function<void()> whenWanted)
+    : colour(image), size(image.cols & -2, image.rows & -2),
+      channels(std::min(image.channels(), 3)), ways(turnedToo ? 2 : 1), sideWork(std::move(side)),
+      whenTurnedWanted(std::move(whenWanted))
+{
+    if (size.width < 2 || size.height < 2) {
+        firstTurnedJob = static_cast<int>(jobs.size());
+        nextTurned = firstTurnedJob;
+        return;
+    }
+    makeRoom(ways * channels);
+    addJobs();
+    nextTurned = firstTurnedJob;
+}
+
+// Room for every channel and pass of the planes (each way's channels).
+void SquareSearch::State::makeRoom(int planes)
+{
+    prepared.resize(at(planes));
+    ready = std::make_unique<std::atomic<int>[]>(at(planes));
+    found.resize(at(planes * kLevels));
+    passDone = std::make_unique<std::atomic<int>[]>(at(planes * kLevels));
+    jobOfPass.resize(at(planes * kLevels));
+    // A channel is made ready in two parts side by side, unless it is too short to share.
+    parts = size.height >= 64 ? 2 : 1;
+    for (Channel &c : prepared)
+        c.plane.create(size, CV_8UC1);
+    edgeImages.resize(at(planes));
+    edgeMaps.resize(at(planes));
+    edgePartsDone = std::make_unique<std::atomic<int>[]>(at(planes));
+    partsMade = std::make_unique<std::atomic<int>[]>(at(planes));
+}
+
+// Per way: its channels made ready, their edge passes in parts, then their level passes.
+void SquareSearch::State::addJobs()
+{
+    for (int way = 0; way < ways; ++way) {
+        if (way == 1)
+            firstTurnedJob = static_cast<int>(jobs.size());
+        for (int c = 0; c < channels; ++c)
+            for (int part = 0; part < parts; ++part)
+                addJob(way * channels + c, kMakeReady, part);
+        for (int c = 0; c < channels; ++c)
+            for (int part = 0; part < parts; ++part)
+                addJob(way * channels + c, 0, part);
+        for (int c = 0; c < channels; ++c)
+            for (int level = 1; level < kLevels; ++level)
+                addJob(way * channels + c, level, 0);
+    }
+    if (ways == 1)
+        firstTurnedJob = static_cast<int>(jobs.size());
+}
+
+void SquareSearch::State::addJob(int index, int level, int part)
+{
+    if (level != kMakeReady)
+        jobOfPass[at(index * kLevels + level)] = static_cast<int>(jobs.size());
+    jobs.push_back({index, level, part});
+}
+
+void SquareSearch::State::work()
+{
+    for (std::size_t i = nextSide++; i < sideWork.size(); i = nextSide++)
+        sideWork[i]();
+    takeUpright();
+    if (nextTurned < static_cast<int>(jobs.size())) {
+        turned.wait(kUndecided);
+        takeTurned();
+    }
+}
+
+void SquareSearch::State::takeUpright()
+{
+    for (int i = next++; i < firstTurnedJob; i = next++)
+        run(i);
+}
+
+void SquareSearch::State::takeTurned()
+{
+    if (turned != kWanted)
+        return;
+    for (int i = nextTurned++; i < static_cast<int>(jobs.size()); i = nextTurned++)
+        run(i);
+}
+
+// Takes the image's jobs in order up to the pass job awaited, as long as nobody else has taken
+// it: once it runs elsewhere, a job taken here could only keep the caller from going on as soon
+// as the pass is found.
+void SquareSearch::State::helpWithUpright(int awaited)
+{
+    for (int i = next; i <= awaited; i = next)
+        if (next.compare_exchange_weak(i, i + 1))
+            run(i);
+}
+
+void SquareSearch::State::want()
+{
+    int expected = kUndecided;
+    if (!turned.compare_exchange_strong(expected, kWanted))
+        return;
+    turned.notify_all();
+    if (whenTurnedWanted)
+        whenTurnedWanted();
+}
+
+void SquareSearch::State::run(int i)
+{
+    const Job job = jobs[at(i)];
+    const int way = job.index / channels;
+    // A channel is always made ready, since a pass started before the drop may wait on it.
+    if (way == 1 && turned == kDropped && job.level != kMakeReady)
+        return;
+    if (job.level == kMakeReady) {
+        makeReady(job, way);
+        return;
+    }
+    ready[at(job.index)].wait(0);
+    const int slot = job.index * kLevels + job.level;
+    if (job.level == 0) {
+        if (!edgePassDone(job, slot))
+            return;
+    } else {
+        found[at(slot)] = levelSquares(prepared[at(job.index)].plane, job.level);
+    }
+    passFound(slot, way);
+}
+
+// One part of a channel smoothed. The last part done makes the edge pass's map and lets the
+// channel's passes start.
+void SquareSearch::State::makeReady(const Job &job, int way)
+{
+    const int split = parts == 1 ? size.height : (size.height / 2) & -2;
+    const int first = job.part == 0 ? 0 : split;
+    const int last = job.part == 0 ? split : size.height;
+    const cv::Mat &plane = prepared[at(job.index)].plane;
+    smoothedRows(colour, job.index % channels, way == 1, first, last)
+        .copyTo(plane.rowRange(first, last));
+    if (++partsMade[at(job.index)] < parts)
+        return;
+    cv::Mat &edges = edgeImages[at(job.index)];
+    edges.create(size.height + 2, size.width + 2, CV_8UC1);
+    edgeMaps[at(job.index)] = std::make_unique<EdgeMap>(plane, kEdgeLow, kEdgeHigh, edges, parts);
+    ready[at(job.index)] = 1;
+    ready[at(job.index)].notify_all();
+}
+
+// One part of a channel's edge pass, the parts side by side; the last one done joins them and
+// finds the pass's squares (true then).
+bool SquareSearch::State::edgePassDone(const Job &job, int slot)
+{
+    EdgeMap &map = *edgeMaps[at(job.index)];
+    map.findPart(job.part);
+    if (++edgePartsDone[at(job.index)] < map.parts())
+        return false;
+    map.finish();
+    found[at(slot)] = threadOutlineSearch().squares(edgeImages[at(job.index)]);
+    edgeMaps[at(job.index)].reset();
+    edgeImages[at(job.index)].release();
+    return true;
+}
+
+// A pass's squares are in found: whoever waits for them is woken.
+void SquareSearch::State::passFound(int slot, int way)
+{
+    if (way == 1)
+        ++turnedSearched;
+    passDone[at(slot)] = 1;
+    passDone[at(slot)].notify_all();
+}
+
+const std::vector<Square> *SquareSearch::State::passSquares(int way, int index)
+{
+    if (!passDone || index >= channels * kLevels)
+        return nullptr;
+    const std::size_t slot = at(way * channels * kLevels + index);
+    if (way == 0)
+        helpWithUpright(jobOfPass[slot]);
+    else
+        want();
+    passDone[slot].wait(0);
+    if (way == 1 && turned == kDropped)
+        return nullptr;
+    return &found[slot];
+}
 
 SquareSearch::SquareSearch(const cv::Mat &colour, bool turnedToo,
                            std::vector<std::function<void()>> sideWork,
