@@ -52,6 +52,13 @@ const std::array<QString, kSlots> kOptionCaptions = {
 
 constexpr int kRowStep = 350;
 
+QLabel *addLabel(QWidget *parent, const QString &text, int left, int top)
+{
+    auto *l = new QLabel(text, parent);
+    place(l, left, top);
+    return l;
+}
+
 } // namespace
 
 fomSyuClassSet::fomSyuClassSet(CompetitionState &state, Hooks hooks, QWidget *owner)
@@ -80,31 +87,39 @@ fomSyuClassSet::~fomSyuClassSet() = default;
 
 void fomSyuClassSet::buildControls()
 {
-    auto label = [this](const QString &text, int left, int top) {
-        auto *l = new QLabel(text, this);
-        place(l, left, top);
-        return l;
-    };
+    buildEventChoice();
+    buildClassRows();
+    buildRegulationTexts();
+    buildHiddenTieOptions();
+    buildTimeLimitAndButtons();
+    setTabOrderByRows();
+}
 
-    Label1[0] = label(QStringLiteral(" 種目名 "), 435, 390);
+void fomSyuClassSet::buildEventChoice()
+{
+    Label1[0] = addLabel(this, QStringLiteral(" 種目名 "), 435, 390);
     cmbSyumoku = new QComboBox(this);
     place(cmbSyumoku, 1350, 360, 2220, 300);
+}
 
+// The class frame with its headings and six rows: class, sections and laps per punch slot.
+void fomSyuClassSet::buildClassRows()
+{
     auto *classFrame = new QFrame(this);
     classFrame->setObjectName(QStringLiteral("classFrame"));
     classFrame->setFrameShape(QFrame::Box);
     place(classFrame, 345, 900, 5130, 2700);
-    lblMSG[4] = label(QStringLiteral("　クラス名、セクション、ラップ　"), 570, 840);
+    lblMSG[4] = addLabel(this, QStringLiteral("　クラス名、セクション、ラップ　"), 570, 840);
     lblMSG[4]->setAutoFillBackground(true);
-    lblMSG[0] = label(QStringLiteral("パンチ位置"), 435, 1170);
-    lblMSG[1] = label(QStringLiteral("エントリークラス名"), 1920, 1170);
-    lblMSG[3] = label(QStringLiteral("セクション数"), 3600, 1170);
-    lblMSG[2] = label(QStringLiteral("ラップ数"), 4680, 1170);
+    lblMSG[0] = addLabel(this, QStringLiteral("パンチ位置"), 435, 1170);
+    lblMSG[1] = addLabel(this, QStringLiteral("エントリークラス名"), 1920, 1170);
+    lblMSG[3] = addLabel(this, QStringLiteral("セクション数"), 3600, 1170);
+    lblMSG[2] = addLabel(this, QStringLiteral("ラップ数"), 4680, 1170);
 
     // Row 0 and its five copies, one row every 350 twips.
     for (int i = 0; i < kSlots; ++i) {
         const int dy = kRowStep * i;
-        lblSecLap[i] = label(kSlotLabels[i], 480, 1395 + dy);
+        lblSecLap[i] = addLabel(this, kSlotLabels[i], 480, 1395 + dy);
         cmbClass[i] = new QComboBox(this);
         place(cmbClass[i], 1590, 1365 + dy, 2220, 300);
         txtSec[i] = new QLineEdit(this);
@@ -126,12 +141,16 @@ void fomSyuClassSet::buildControls()
         if (!filling_)
             cmbSyumoku_Click();
     });
+}
 
+// The regulation frame and its four lines of text.
+void fomSyuClassSet::buildRegulationTexts()
+{
     auto *regFrame = new QFrame(this);
     regFrame->setObjectName(QStringLiteral("regFrame"));
     regFrame->setFrameShape(QFrame::Box);
     place(regFrame, 90, 3840, 5565, 2055);
-    lblMSG[5] = label(QStringLiteral("　レギュレーション　"), 585, 3765);
+    lblMSG[5] = addLabel(this, QStringLiteral("　レギュレーション　"), 585, 3765);
     lblMSG[5]->setAutoFillBackground(true);
     auto regText = [this](const QString &text, int top, int height) {
         auto *l = new QLabel(text, this);
@@ -156,8 +175,11 @@ void fomSyuClassSet::buildControls()
                                     "ライダーを上位とする。\n競技監督・計時長の相互確認により決定"
                                     "のこと。"),
                      5040, 840);
+}
 
-    // The tie-break options and the penalty limits are kept out of sight.
+// The tie-break options and the penalty limits are kept out of sight.
+void fomSyuClassSet::buildHiddenTieOptions()
+{
     for (int i = 0; i < kSlots; ++i) {
         Option1[i] = new QRadioButton(kOptionCaptions[i], this);
         place(Option1[i], 465, 4110 + 270 * i, 3615, 240);
@@ -165,9 +187,9 @@ void fomSyuClassSet::buildControls()
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
     Option1[3]->setStyleSheet(QStringLiteral("color: blue"));
-    lblMSG[6] = label(QStringLiteral("ﾍﾟﾅﾙﾃｨ失格点"), 2400, 6045);
-    Label1[5] = label(QStringLiteral("P①"), 3360, 6045);
-    Label1[6] = label(QStringLiteral("P②"), 4320, 6045);
+    lblMSG[6] = addLabel(this, QStringLiteral("ﾍﾟﾅﾙﾃｨ失格点"), 2400, 6045);
+    Label1[5] = addLabel(this, QStringLiteral("P①"), 3360, 6045);
+    Label1[6] = addLabel(this, QStringLiteral("P②"), 4320, 6045);
     for (int k = 0; k < 2; ++k) {
         txtPGover[k] = new QLineEdit(this);
         place(txtPGover[k], k == 0 ? 3600 : 4560, 6000, 465, 270);
@@ -178,11 +200,15 @@ void fomSyuClassSet::buildControls()
                        static_cast<QWidget *>(Label1[6]), static_cast<QWidget *>(txtPGover[0]),
                        static_cast<QWidget *>(txtPGover[1])})
         w->setVisible(false);
+}
 
+// The time penalty limit, the low bibs' box and the buttons OK, cancel and revert.
+void fomSyuClassSet::buildTimeLimitAndButtons()
+{
     txt9100 = new QLineEdit(this);
     place(txt9100, 120, 6000, 465, 270);
     txt9100->setAlignment(Qt::AlignRight);
-    Label9100 = label(QStringLiteral("分を越えるタイムペナルティは失格とする"), 705, 6045);
+    Label9100 = addLabel(this, QStringLiteral("分を越えるタイムペナルティは失格とする"), 705, 6045);
     chk1099 = new QCheckBox(this);
     place(chk1099, 120, 6360, 3500, 270);
 
@@ -195,8 +221,11 @@ void fomSyuClassSet::buildControls()
         Command1[k]->setAutoDefault(false);
         connect(Command1[k], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
     }
+}
 
-    // Tab order follows the rows.
+// Tab order follows the rows.
+void fomSyuClassSet::setTabOrderByRows()
+{
     QWidget *prev = cmbSyumoku;
     for (int i = 0; i < kSlots; ++i) {
         for (QWidget *w : {static_cast<QWidget *>(cmbClass[i]), static_cast<QWidget *>(txtSec[i]),

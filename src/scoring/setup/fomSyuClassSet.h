@@ -69,6 +69,12 @@ protected:
 
 private:
     void buildControls();
+    void buildEventChoice();
+    void buildClassRows();
+    void buildRegulationTexts();
+    void buildHiddenTieOptions();
+    void buildTimeLimitAndButtons();
+    void setTabOrderByRows();
     void Form_Load();
     void LoadEventAndClassLists();
     void LoadClassList(const QString &eventCode);
