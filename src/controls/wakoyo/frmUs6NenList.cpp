@@ -37,6 +37,8 @@ constexpr int kRowTop = 46, kRowStep = 27, kRowHeight = 21;
 constexpr int kOptionX = 22, kNameX = 46, kNameW = 52, kDateX = 102, kDateW = 92, kKeyX = 198,
               kKeyW = 34;
 constexpr int kButtonX = 262, kButtonW = 88, kButtonH = 26;
+// The buttons from the top: Default, sort, revert, apply, cancel.
+constexpr int kButtonOrder[5] = {3, 2, 1, 0, 4};
 
 } // namespace
 
@@ -49,11 +51,19 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     setFixedSize(platform::twipsToPixels(5520), platform::twipsToPixels(3555));
     setModal(true);
 
-    QFont nameFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    nameFont.setPointSizeF(9.75);
-    QFont dateFont(QStringLiteral("ＭＳ ゴシック"));
-    dateFont.setPointSizeF(9.75);
+    buildHeadings();
+    buildRows();
+    buildGregorianRow();
+    Option1[2]->setChecked(true);
+    buildButtons();
+    chainTabOrder();
 
+    names_[5] = QStringLiteral("西暦");
+    startsAtOpen_ = ModUs6::EraStartDates();
+}
+
+void frmUs6NenList::buildHeadings()
+{
     auto heading = [this](const QString &name, const QString &text, int x, int w) {
         auto *l = new QLabel(text, this);
         l->setObjectName(name);
@@ -71,6 +81,15 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
         heading(QStringLiteral("menuSeireki0"), QStringLiteral("西暦 年/月/日"), kDateX, kDateW);
     menuSeireki[1] =
         heading(QStringLiteral("menuSeireki1"), QStringLiteral("切替ｷ-"), kKeyX - 4, kKeyW + 8);
+}
+
+// Per row: the default's option, the era's name and, on the era rows, its start date and key.
+void frmUs6NenList::buildRows()
+{
+    QFont nameFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    nameFont.setPointSizeF(9.75);
+    QFont dateFont(QStringLiteral("ＭＳ ゴシック"));
+    dateFont.setPointSizeF(9.75);
 
     for (int i = 0; i < 6; ++i) {
         const int y = kRowTop + i * kRowStep;
@@ -101,7 +120,11 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
             txtRekiKey[i]->installEventFilter(this);
         }
     }
-    // The Gregorian row.
+}
+
+// The Gregorian row: its name fixed, dark, and a dark "×" where the key would be.
+void frmUs6NenList::buildGregorianRow()
+{
     txtWareki[5]->setText(QStringLiteral("西暦"));
     txtWareki[5]->setReadOnly(true);
     txtWareki[5]->setFocusPolicy(Qt::NoFocus);
@@ -123,10 +146,10 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     darkLabel.setColor(QPalette::WindowText, platform::oleColor(0x00E0E0E0));
     Label2->setPalette(darkLabel);
     Label2->setGeometry(kKeyX, kRowTop + 5 * kRowStep, kKeyW, kRowHeight);
-    Option1[2]->setChecked(true);
+}
 
-    // Buttons from the top: Default, sort, revert, apply, cancel.
-    const int order[5] = {3, 2, 1, 0, 4};
+void frmUs6NenList::buildButtons()
+{
     const char16_t *captions[5] = {u"設定を適用", u"元に戻す", u"西暦順整列", u"Default", u"ｷｬﾝｾﾙ"};
     for (int i = 0; i < 5; ++i) {
         Command1[i] = new QPushButton(QString::fromUtf16(captions[i]), this);
@@ -134,15 +157,19 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
         Command1[i]->setAutoDefault(false);
     }
     for (int pos = 0; pos < 5; ++pos)
-        Command1[order[pos]]->setGeometry(kButtonX, kRowTop - 8 + pos * 34, kButtonW, kButtonH);
+        Command1[kButtonOrder[pos]]->setGeometry(kButtonX, kRowTop - 8 + pos * 34, kButtonW,
+                                                 kButtonH);
 
     connect(Command1[3], &QPushButton::clicked, this, [this] { LoadDefaults(); });
     connect(Command1[2], &QPushButton::clicked, this, [this] { SortByStartDate(); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { revertSettings(); });
     connect(Command1[0], &QPushButton::clicked, this, [this] { applySettings(); });
     connect(Command1[4], &QPushButton::clicked, this, [this] { cancelSettings(); });
+}
 
-    // Tab order: rows left to right, then the buttons.
+// Tab order: rows left to right, then the buttons.
+void frmUs6NenList::chainTabOrder()
+{
     QWidget *prev = nullptr;
     auto chain = [&prev](QWidget *w) {
         if (prev)
@@ -157,10 +184,7 @@ frmUs6NenList::frmUs6NenList(QWidget *parent) : QDialog(parent)
     }
     chain(Option1[5]);
     for (int pos = 0; pos < 5; ++pos)
-        chain(Command1[order[pos]]);
-
-    names_[5] = QStringLiteral("西暦");
-    startsAtOpen_ = ModUs6::EraStartDates();
+        chain(Command1[kButtonOrder[pos]]);
 }
 
 void frmUs6NenList::openList()

@@ -58,6 +58,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildHeadings();
+    void buildRows();
+    void buildGregorianRow();
+    void buildButtons();
+    void chainTabOrder();
     void fillRows(short defaultIndex);
     void showMessage(const QString &first, const QString &second = QString());
     void focusBox(QLineEdit *box);
