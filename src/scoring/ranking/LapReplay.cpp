@@ -9,6 +9,7 @@
 #include "scoring/ranking/RankingSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace scoring {
 
@@ -196,6 +197,143 @@ int ChooseFirstClass(CompetitionState &state, const RankingGrids &grids)
     return first;
 }
 
+namespace {
+
+// One class list as the replay goes through its laps; per row (1..count): its rider's record,
+// its bib key, the mark a rider out of the competition carries into later laps, whether the
+// rider is out from the start, and the rider's working score. A lap that is not scored keeps
+// the keys of the same rider's last scored lap, never another rider's.
+struct ClassReplay
+{
+    ClassReplay(const Grid &classList, int count, const std::vector<common::RiderRecord> &riders)
+        : record(std::size_t(count) + 1, nullptr), key(std::size_t(count) + 1, 0),
+          carry(std::size_t(count) + 1, '\0'), stopped(std::size_t(count) + 1, 0),
+          scores(std::size_t(count) + 1)
+    {
+        for (int k = 1; k <= count; ++k) {
+            record[std::size_t(k)] =
+                recordAt(riders, leadingNumber(classList.textMatrix(k, trycol::RecordNo)));
+            key[std::size_t(k)] = leadingNumber(classList.textMatrix(k, trycol::BibKey));
+        }
+    }
+
+    std::vector<const common::RiderRecord *> record;
+    std::vector<int> key;
+    std::vector<char> carry;
+    std::vector<char> stopped;
+    std::vector<LapScore> scores;
+};
+
+// What a class's laps are replayed with.
+struct ClassRules
+{
+    int slot;
+    int count;
+    int sections;
+    std::int32_t stamp; // of the class's regulation
+};
+
+// A rider disqualified without a lap: out from the start, no lap is ranked.
+void markOutFromStart(Grid &classList, int row)
+{
+    classList.setTextMatrix(row, trycol::FirstLap, kDroppedLapMark);
+    for (int col = 0; col <= 5; ++col) {
+        classList.setCellBackColor(row, col, rankmark::Black);
+        classList.setCellForeColor(row, col, rankmark::Red);
+    }
+}
+
+// The lap of the row's rider scored, and the place it takes in the lap's ranking list; nullopt
+// when the lap was never written.
+std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state,
+                                    ClassReplay &replay, const ClassRules &rules, int k, int lap)
+{
+    const common::RiderRecord *r = replay.record[std::size_t(k)];
+    // A rider out of the competition keeps that mark in every later lap.
+    const QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)], rules.sections,
+                                             replay.carry[std::size_t(k)]);
+    int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
+    if (r->RegulationStamp != rules.stamp)
+        handOrder %= ranksearch::kHandFixedOrder; // a decision by hand dropped
+    LapScore &s = replay.scores[std::size_t(k)];
+    s.PenaltyOne = r->OverallPenalty[0];
+    s.PenaltyTwo = r->OverallPenalty[1];
+    s.TimePenalty = r->LapTimePenalty[std::size_t(lap - 1)];
+    s.AddedPenalty = r->LapAddedPenalty[std::size_t(lap - 1)];
+    s.Disqualified = r->Disqualified;
+    const bool dq = r->Disqualified == 1;
+    if (lapNeverWritten(marks))
+        return std::nullopt;
+
+    const QString text = QString::fromLatin1(marks);
+    state.CurrentBib = replay.key[std::size_t(k)];
+    ranking.classRowHint = k;
+    ranking.ComputeLapScore(text, s, lap, dq);
+    const QString shown = text.left(rules.sections);
+    int status = 0;
+    if (dq)
+        status = ranksearch::kStatusDisqualified;
+    else if (shown.contains(u'-'))
+        status = ranksearch::kStatusRetired;
+    QString key = s.CumulativeKey;
+    if (status != 0)
+        key = QString::number(status) + key.mid(4);
+    return PendingLap{k, key + ranksearch::handOrderText(handOrder, 4), marks, handOrder, dq};
+}
+
+// Every rider's lap of the class, in the order they go into the lap's ranking list.
+std::vector<PendingLap> lapInOrder(LapRanking &ranking, CompetitionState &state,
+                                   ClassReplay &replay, const ClassRules &rules, int lap)
+{
+    Grid &cl = ranking.classList(rules.slot);
+    std::vector<PendingLap> pending;
+    pending.reserve(std::size_t(rules.count));
+    for (int k = 1; k <= rules.count; ++k) {
+        const common::RiderRecord *r = replay.record[std::size_t(k)];
+        if (!r || replay.stopped[std::size_t(k)])
+            continue;
+        if (std::optional<PendingLap> p = scoredLap(ranking, state, replay, rules, k, lap)) {
+            pending.push_back(std::move(*p));
+        } else if (lap == 1 && r->Disqualified == 1) {
+            markOutFromStart(cl, k);
+            replay.stopped[std::size_t(k)] = 1;
+        }
+    }
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const PendingLap &a, const PendingLap &b) { return a.order < b.order; });
+    return pending;
+}
+
+void enterLap(LapRanking &ranking, CompetitionState &state, MainFormState &form,
+              ClassReplay &replay, const std::vector<PendingLap> &pending, int lap)
+{
+    for (const PendingLap &p : pending) {
+        state.CurrentBib = replay.key[std::size_t(p.row)];
+        ranking.classRowHint = p.row;
+        form.WorkLapMarks = p.marks.toStdString();
+        // The last argument (the disqualified state) is LapJunUpdate's flag, which it does not
+        // act on: the disqualification reaches the ranking through the score.
+        ranking.LapJunUpdate(replay.scores[std::size_t(p.row)], lap, p.handOrder, 4,
+                             p.disqualified ? 1 : 0);
+    }
+}
+
+// The stored laps of one class entered lap by lap into its lap rankings.
+void replayClass(LapRanking &ranking, CompetitionState &state, MainFormState &form,
+                 const std::vector<common::RiderRecord> &riders, int slot)
+{
+    const ClassRules rules{slot, state.RidersPerClass[std::size_t(slot)],
+                           state.SlotSectionCount[std::size_t(slot)],
+                           common::regulationStamp(state.ClassRegulationKey[std::size_t(slot)])};
+    const int lapCount = state.SlotLapCount[std::size_t(slot)];
+    state.CurrentClassSlot = static_cast<std::uint8_t>(slot);
+    ClassReplay replay(ranking.classList(slot), rules.count, riders);
+    for (int lap = 1; lap <= lapCount; ++lap)
+        enterLap(ranking, state, form, replay, lapInOrder(ranking, state, replay, rules, lap), lap);
+}
+
+} // namespace
+
 void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormState &form,
                       const std::vector<common::RiderRecord> &riders, const LoadProgress &progress)
 {
@@ -210,87 +348,9 @@ void ReplayStoredLaps(LapRanking &ranking, CompetitionState &state, MainFormStat
 
     ranking.deferCounters = true;
     for (int slot = 0; slot < kClassSlots; ++slot) {
-        Grid &cl = ranking.classList(slot);
         const int count = state.RidersPerClass[std::size_t(slot)];
         const int lapCount = state.SlotLapCount[std::size_t(slot)];
-        const int sections = state.SlotSectionCount[std::size_t(slot)];
-        const std::int32_t slotStamp =
-            common::regulationStamp(state.ClassRegulationKey[std::size_t(slot)]);
-        state.CurrentClassSlot = static_cast<std::uint8_t>(slot);
-
-        std::vector<const common::RiderRecord *> recordOfRow(std::size_t(count) + 1, nullptr);
-        std::vector<int> keyOfRow(std::size_t(count) + 1, 0);
-        for (int k = 1; k <= count; ++k) {
-            recordOfRow[std::size_t(k)] =
-                recordAt(riders, leadingNumber(cl.textMatrix(k, trycol::RecordNo)));
-            keyOfRow[std::size_t(k)] = leadingNumber(cl.textMatrix(k, trycol::BibKey));
-        }
-        std::vector<char> carry(std::size_t(count) + 1, '\0');
-        std::vector<char> stopped(std::size_t(count) + 1, 0);
-        // A fresh working record per rider: a lap that is not scored keeps the keys of the same
-        // rider's last scored lap, never another rider's.
-        std::vector<LapScore> scores(std::size_t(count) + 1);
-
-        for (int lap = 1; lap <= lapCount; ++lap) {
-            std::vector<PendingLap> pending;
-            pending.reserve(std::size_t(count));
-            for (int k = 1; k <= count; ++k) {
-                const common::RiderRecord *r = recordOfRow[std::size_t(k)];
-                if (!r || stopped[std::size_t(k)])
-                    continue;
-                // A rider out of the competition keeps that mark in every later lap.
-                const QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)],
-                                                         sections, carry[std::size_t(k)]);
-                int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
-                if (r->RegulationStamp != slotStamp)
-                    handOrder %= ranksearch::kHandFixedOrder; // a decision by hand dropped
-                LapScore &s = scores[std::size_t(k)];
-                s.PenaltyOne = r->OverallPenalty[0];
-                s.PenaltyTwo = r->OverallPenalty[1];
-                s.TimePenalty = r->LapTimePenalty[std::size_t(lap - 1)];
-                s.AddedPenalty = r->LapAddedPenalty[std::size_t(lap - 1)];
-                s.Disqualified = r->Disqualified;
-                const bool dq = r->Disqualified == 1;
-
-                if (!lapNeverWritten(marks)) {
-                    const QString text = QString::fromLatin1(marks);
-                    state.CurrentBib = keyOfRow[std::size_t(k)];
-                    ranking.classRowHint = k;
-                    ranking.ComputeLapScore(text, s, lap, dq);
-                    const QString shown = text.left(sections);
-                    int status = 0;
-                    if (dq)
-                        status = ranksearch::kStatusDisqualified;
-                    else if (shown.contains(u'-'))
-                        status = ranksearch::kStatusRetired;
-                    QString key = s.CumulativeKey;
-                    if (status != 0)
-                        key = QString::number(status) + key.mid(4);
-                    pending.push_back(
-                        {k, key + ranksearch::handOrderText(handOrder, 4), marks, handOrder, dq});
-                } else if (lap == 1 && dq) {
-                    // Disqualified without a lap: out from the start, no lap is ranked.
-                    cl.setTextMatrix(k, trycol::FirstLap, kDroppedLapMark);
-                    for (int col = 0; col <= 5; ++col) {
-                        cl.setCellBackColor(k, col, rankmark::Black);
-                        cl.setCellForeColor(k, col, rankmark::Red);
-                    }
-                    stopped[std::size_t(k)] = 1;
-                }
-            }
-            std::stable_sort(
-                pending.begin(), pending.end(),
-                [](const PendingLap &a, const PendingLap &b) { return a.order < b.order; });
-            for (const PendingLap &p : pending) {
-                state.CurrentBib = keyOfRow[std::size_t(p.row)];
-                ranking.classRowHint = p.row;
-                form.WorkLapMarks = p.marks.toStdString();
-                // The last argument (the disqualified state) is LapJunUpdate's flag, which it
-                // does not act on: the disqualification reaches the ranking through the score.
-                ranking.LapJunUpdate(scores[std::size_t(p.row)], lap, p.handOrder, 4,
-                                     p.disqualified ? 1 : 0);
-            }
-        }
+        replayClass(ranking, state, form, riders, slot);
         if (progress) {
             for (int k = 1; k <= count; ++k)
                 progress(base + done + k);
