@@ -21,7 +21,10 @@
 //    and Punkta's wall and CPU time against it.
 // The machine's load is printed before and after; on a shared machine compare the ratios.
 //
-// Then the analysis in one process against decoding the image alone (bound: 15 times).
+// Then the analysis in one process against decoding the image alone (bound: 15 times), the
+// process set up as the analyser's own: its heap (setUpRunHeap) and OpenCV's routines serially.
+// Without the heap's set-up the search's threads would each take a heap of their own, as the
+// analyser's process never does.
 #include "CardImage.h"
 #include "cardchain/punkta/ImageDecoder.h"
 #include "cardchain/punkta/Punkta.h"
@@ -188,6 +191,8 @@ const char *verdict(double ratio, double bound)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts; the programs started below set up their own.
+    punkta::setUpRunHeap();
     int runs = 15;
     std::vector<Program> programs = {
         {"floor (decode only)", PUNKTA_FLOOR_PROGRAM, {}},
@@ -277,7 +282,8 @@ int main(int argc, char *argv[])
     std::printf("load after: %s\n\n", load().c_str());
 
     // OpenCV's routines serially on their calling threads, the search on as many threads as
-    // the library would have taken: as the analyser's process runs.
+    // the library would have taken, the heap set up at the start: as the analyser's process
+    // runs. The decode is the analyser's own (readImageFile, whole size).
     const std::string folder = dir.string();
     const int threads = cv::getNumThreads();
     cv::setNumThreads(0);

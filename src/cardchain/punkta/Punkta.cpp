@@ -17,6 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace punkta {
 namespace {
 
@@ -59,6 +63,16 @@ std::string resultBytes(const std::vector<std::string> &lines)
 bool writeResultFile(const std::string &path, const std::vector<std::string> &lines)
 {
     return platform::safesave::saveFile(path, resultBytes(lines)).ok;
+}
+
+void setUpRunHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 32 << 20);
+#endif
 }
 
 int referenceLength(int WIDTH, int imageWidth)

@@ -44,6 +44,14 @@ public:
 int runPunkta(const std::vector<std::string> &args, const std::string &programFolder,
               std::ostream &out, RunHost *host = nullptr, int threads = 0);
 
+// Sets the process's heap up for runs, before any thread starts: a run is short and its passes
+// free as much as they take, so the threads share one heap that keeps what is freed, and a pass
+// reuses the pages an earlier pass on any thread touched instead of faulting in fresh ones. The
+// heap grows in large steps: each step stops every thread's first touch of the heap's fresh
+// pages while it lasts, and a step only reserves addresses (no page is touched before it is
+// used). The analyser's process calls it first; so does whatever times runs as it makes them.
+void setUpRunHeap();
+
 // Writes the lines (UTF-8) as CP932 text with CR LF line ends, whole through the safe save
 // (platform/safesave.h), so a reader never sees half a result.
 bool writeResultFile(const std::string &path, const std::vector<std::string> &lines);

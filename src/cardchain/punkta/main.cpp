@@ -10,23 +10,9 @@
 #include <iostream>
 #include <string>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 int main(int argc, char *argv[])
 {
-#if defined(__GLIBC__)
-    // A run is short and its passes free as much as they take: the threads share one heap that
-    // keeps what is freed, so a pass reuses the pages an earlier pass on any thread touched
-    // instead of faulting in fresh ones. The heap grows in large steps: each step stops every
-    // thread's first touch of the heap's fresh pages while it lasts, and a step only reserves
-    // addresses (no page is touched before it is used).
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 32 << 20);
-#endif
+    punkta::setUpRunHeap();
     // The trace on standard output is the program's only talk; no library warnings beside it.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     // Pictures of other formats are read by OpenCV, held to the same size as the ones read here.
