@@ -50,6 +50,18 @@ struct CompetitionState
     std::array<std::uint8_t, kClassSlots> SlotSectionCount{20, 20, 20, 20, 20, 20};
     std::array<std::uint8_t, kClassSlots> SlotLapCount{4, 4, 4, 4, 4, 4};
 
+    // Rider records of the open event file that could not be written (RecordWriteCheck and
+    // tellRefusedRecord in EventFileError.h keep it). count runs over the whole run; the running
+    // command notes where it stood when it began, so that only its first refusal is told and it
+    // can see whether any of its writes failed.
+    struct RefusedRecordWrites
+    {
+        int count = 0;
+        int commandStart = -1;    // count when the running command began; -1: none runs
+        bool commandTells = true; // false: the running command tells the operator itself
+        std::string firstError;   // the reason of the running command's first refusal
+    } RefusedWrites;
+
     // Sets every slot to 20 sections and 4 laps.
     void resetSlotCounts();
     // Zeroes RidersPerClass, NonStartersPerClass and LapProgress (start of every load).

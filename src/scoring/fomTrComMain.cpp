@@ -323,6 +323,7 @@ DeletionCommands::Hooks fomTrComMain::Private::deletionHooks()
         else
             side->showProgressList();
     };
+    h.takeRankingsFromFile = [this] { scoreCard->takeRankingsFromFile(); };
     return h;
 }
 
@@ -439,8 +440,9 @@ void fomTrComMain::wireCardIntake()
                          d->commands, *in, this);
     in->setErrPanel(panel);
     panel->hooks.riderScorePut = [card](int lap, int classRow, int orderOnly) {
-        card->RiderScorePut(lap, classRow, orderOnly != 0);
+        return card->RiderScorePut(lap, classRow, orderOnly != 0);
     };
+    panel->hooks.takeRankingsFromFile = [card] { card->takeRankingsFromFile(); };
     panel->hooks.disableScoreEntry = [card] { card->DisableScoreEntry(); };
     panel->hooks.enableScoreEntry = [card] { card->EnableScoreEntry(); };
     panel->hooks.showLapCounters = [card](int slot) { card->showLapCounters(slot); };
@@ -480,6 +482,7 @@ void fomTrComMain::wireHandEntry()
         if (d->intake->hooks.unloadProgressList)
             d->intake->hooks.unloadProgressList();
     };
+    h.takeRankingsFromFile = [card] { card->takeRankingsFromFile(); };
     d->entry =
         new ScoreEntry(m.mdl, m.form, m.grids,
                        {this, ui.MSFlexGrid1, ui.lapButtons, ui.txtPG, ui.Frame1, ui.chk9100,

@@ -3,6 +3,7 @@
 // classes with everything else kept), the live preview, the number boxes that take no keys, the
 // defaults, undo and cancel, taking over another file's settings, and the font and colours.
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "LoadedMeeting.h"
 #include "MainWindowFixture.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace scoring;
 using loadedmeeting::differingOffsets;
@@ -82,6 +85,8 @@ private slots:
     void cleanup() { t_.reset(); }
 
     void okWritesOnlyTheDisplayBlock();
+    void okRefusedKeepsTheFileSettings_data();
+    void okRefusedKeepsTheFileSettings();
     void okConvertsFourClassHeader();
     void fileWithoutSettings();
     void upDownsAndNumberBoxes();
@@ -140,6 +145,54 @@ void TstFlxHyozi::okWritesOnlyTheDisplayBlock()
     // The card shows 14 sections.
     QCOMPARE(ui(w).grids.MSFlexGrid1.colWidth(2 + 14), 0);
     QVERIFY(ui(w).grids.MSFlexGrid1.colWidth(2 + 13) > 0);
+}
+
+// OK on a file that refuses the header, whoever runs the program (read-only) or with the disk
+// full: the message, the dialog stays open, and the competition state keeps what the file holds;
+// closing puts the card back as the file has it.
+void TstFlxHyozi::okRefusedKeepsTheFileSettings_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only") << true;
+    QTest::newRow("full disk") << false;
+}
+
+void TstFlxHyozi::okRefusedKeepsTheFileSettings()
+{
+    QFETCH(bool, readOnly);
+    const QString path = writeMeeting(t_->env, Layout::SixClass);
+    fomTrComMain &w = startWith(path);
+    const QByteArray before = loadedmeeting::fileBytes(path);
+    const platform::Grid &card = ui(w).grids.MSFlexGrid1;
+    withDialog(w, [&](fomFlxHyozi *d) {
+        QTest::keyClick(d->updLapSec[1], Qt::Key_Down);
+        QTest::keyClick(d->updLapSec[0], Qt::Key_Down);
+        QCOMPARE(d->txtLapSec[1]->text(), QStringLiteral("14"));
+        t_->boxes.clear();
+        if (readOnly)
+            QVERIFY(testsupport::makeReadOnly(path));
+        {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (!readOnly)
+                full.emplace(0); // the header is the file's first record
+            QTest::mouseClick(d->cmdEnd[1], Qt::LeftButton);
+        }
+        QCOMPARE(t_->boxes.count(), 1);
+        QVERIFY2(t_->boxes.last().text.startsWith(
+                     QStringLiteral("大会ファイルに書き込めません。\r\n") + path),
+                 qPrintable(t_->boxes.last().text));
+        QVERIFY(d->isVisible());
+        QCOMPARE(int(ui(w).mdl.GridMaxSections), 15);
+        QCOMPARE(int(ui(w).mdl.GridMaxLaps), 3);
+        QTest::mouseClick(d->cmdEnd[0], Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(loadedmeeting::fileBytes(path), before);
+    QCOMPARE(int(ui(w).mdl.GridMaxSections), 15);
+    QCOMPARE(int(ui(w).mdl.GridMaxLaps), 3);
+    QCOMPARE(card.colWidth(2 + 15), 0);
+    QVERIFY(card.colWidth(2 + 14) > 0);
+    QCOMPARE(int(card.backColorFixed()), 0x00FFFF);
 }
 
 void TstFlxHyozi::okConvertsFourClassHeader()

@@ -1,5 +1,6 @@
 // The competition setup dialog driven by keys and clicks offscreen: what it shows, its checks,
 // the header it writes and the settings file.
+#include "FileFailures.h"
 #include "TestSupport.h"
 #include "platform/profile.h"
 #include "scoring/CompetitionState.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QtEndian>
 #include <QtTest>
+
+#include <optional>
 
 using namespace scoring;
 using testsupport::cp932;
@@ -184,6 +187,7 @@ private slots:
     void timeLimitOutOf16BitsRefused();
     void fourClassFileBecomesSixClass();
     void setUpFileKeepsDisplayBlock();
+    void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void cancelAndRevert();
     void boxKeys();
@@ -527,23 +531,49 @@ void TestSetupDialog::setUpFileKeepsDisplayBlock()
     QCOMPARE(int(quint8(b[335])), 5);
 }
 
+void TestSetupDialog::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("file gone") << QStringLiteral("gone");
+    QTest::newRow("read-only") << QStringLiteral("read-only");
+    QTest::newRow("full disk") << QStringLiteral("full");
+}
+
+// A header the file does not take: nothing of the setup is taken into the competition state (the
+// tie-break depth chosen goes back to the one the dialog opened with), the dialog stays open.
 void TestSetupDialog::failedWriteChangesNothing()
 {
-    Fixture fx(neverSetUpFile(1));
+    QFETCH(QString, failure);
+    const QByteArray original = neverSetUpFile(1);
+    Fixture fx(original);
     auto dlg = fx.open();
     pressDown(dlg->cmbSyumoku);
     pressDown(dlg->cmbClass[0]);
-    QFile::remove(fx.path);
+    dlg->Option1_Click(2);
+    QCOMPARE(fx.state.TieBreakDepth, 1);
+    std::optional<testsupport::FileSizeLimit> full;
+    if (failure == QStringLiteral("gone"))
+        QFile::remove(fx.path);
+    else if (failure == QStringLiteral("read-only"))
+        QVERIFY(testsupport::makeReadOnly(fx.path));
+    else
+        full.emplace(0); // the header is the file's first record
     QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
+    full.reset();
     QCOMPARE(fx.boxes.count(), 1);
     QCOMPARE(fx.boxes.last().title, QStringLiteral("PK98 エラー"));
     QVERIFY(fx.boxes.last().text.contains(fx.path));
     QVERIFY(dlg->isVisible());
     QCOMPARE(fx.state.LoadedEventCode, 0);
     QCOMPARE(fx.state.SlotClassCode[0], 0);
+    QCOMPARE(fx.state.TieBreakDepth, 3);
+    QVERIFY(dlg->Option1[4]->isChecked());
     QCOMPARE(fx.captions[0], QString());
     QCOMPARE(fx.reloads, 0);
-    QVERIFY(!QFile::exists(fx.path));
+    if (failure == QStringLiteral("gone"))
+        QVERIFY(!QFile::exists(fx.path));
+    else
+        QCOMPARE(fx.bytes(), original);
     QVERIFY(!QApplication::overrideCursor());
 }
 

@@ -79,6 +79,7 @@ struct CardWindow
         if (recordWrites)
             panel().hooks.riderScorePut = [this](int lap, int row, int orderOnly) {
                 written.append({lap, row, orderOnly});
+                return true;
             };
     }
     ~CardWindow() { w.reset(); }
@@ -523,8 +524,12 @@ void TestCardPanel::readOnlyEventFileKeepsItsLaps()
     QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
     QCOMPARE(c.boxes.count(), 2);
     QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("PK98 登録確認"));
+    // The card is not registered: the message names its image (no files of it in Card/ here).
     QCOMPARE(c.boxes.last().text, QStringLiteral("大会ファイルに書き込めません。\r\n%1\r\n"
-                                                 "読取り専用のファイルです")
+                                                 "読取り専用のファイルです\r\n"
+                                                 "カード（画像 scan07）は登録されていません。\r\n"
+                                                 "大会ファイルに書き込めるようにしてから、"
+                                                 "もう一度読み取って下さい。")
                                       .arg(c.path));
     QCOMPARE(c.boxes.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(c.fileBytes(), before);

@@ -3,6 +3,7 @@
 #include "CardDecode.h"
 #include "CardGenten.h"
 #include "CardIntake.h"
+#include "scoring/EventFileError.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 
@@ -471,19 +472,57 @@ void CardErrPanel::CardGentenRead()
         question = card::text::confirmRetirement(lap);
     }
 
-    bool registered = false;
+    bool confirmed = false;
     if (hooks.riderScorePut &&
         platform::msgBox(question, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
                          card::text::ConfirmTitle, 1, c_.window) == platform::MsgResult::Ok) {
-        registerLap(lap, retired, retireMark);
-        registered = true;
+        confirmed = true;
+        RecordWriteCheck writes(mdl, RecordWriteCheck::Tell::ByCommand);
+        if (!registerLap(lap, retired, retireMark)) {
+            cardNotRegistered(writes.firstError());
+        } else if (writes.refused()) {
+            // The card is in; another rider's hand order was refused.
+            if (hooks.takeRankingsFromFile)
+                hooks.takeRankingsFromFile();
+            showEventFileError(c_.window, EventFileAccess::Write,
+                               QString::fromStdString(mdl.CurrentEventPath), writes.firstError());
+        }
     }
-    if (!registered)
+    if (!confirmed)
         LapRowClear(lap);
     finishCard();
 }
 
-void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
+// A record of the card could not be written: the lists and the card show what the file holds,
+// the card's files wait in the error folder to be scanned again, and the operator is told which
+// card it was.
+void CardErrPanel::cardNotRegistered(const QString &error)
+{
+    if (hooks.takeRankingsFromFile)
+        hooks.takeRankingsFromFile();
+    const QString image = QString::fromStdString(form_.CardImageName);
+    QString advice;
+    if (image.isEmpty()) {
+        advice = QStringLiteral("カードは登録されていません。");
+    } else {
+        const QString parkedIn = parkCardImage();
+        // Its files are moved (or were told not to be): the end of the card moves nothing more.
+        form_.CardImagePending = false;
+        advice = QStringLiteral("カード（画像 %1）は登録されていません。").arg(image);
+        if (!parkedIn.isEmpty())
+            advice += QStringLiteral("\r\n画像は %1 に移しました。").arg(parkedIn);
+    }
+    advice +=
+        QStringLiteral("\r\n大会ファイルに書き込めるようにしてから、もう一度読み取って下さい。");
+    if (!error.isEmpty())
+        showEventFileError(c_.window, EventFileAccess::Write,
+                           QString::fromStdString(mdl_.CurrentEventPath), error, advice);
+    else // the record could not be read; that was told already
+        platform::msgBox(advice, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                         QStringLiteral("PK98 エラー"), 1, c_.window);
+}
+
+bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
 {
     MainFormState &form = form_;
     CompetitionState &mdl = mdl_;
@@ -500,7 +539,8 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
     LapRanking ranking(mdl, form, rankingGridsOf(grids_), riders);
     ranking.LapJunUpdate(score_, lap, 0, 0);
     ranking.RankLap(slot, lap);
-    hooks.riderScorePut(lap, classRow, 0);
+    if (!hooks.riderScorePut(lap, classRow, 0))
+        return false;
 
     if (hooks.pressLapButton)
         hooks.pressLapButton(lap);
@@ -520,7 +560,8 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             }
             ranking.LapJunUpdate(score_, m, 0, 0);
             ranking.RankLap(slot, m);
-            hooks.riderScorePut(m, classRow, 0);
+            if (!hooks.riderScorePut(m, classRow, 0))
+                return false;
         }
         if (hooks.showLapCounters)
             hooks.showLapCounters(slot);
@@ -532,6 +573,7 @@ void CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             lap == lapCount)
             total.setCellForeColor(total.row(), total.col(), 255);
     }
+    return true;
 }
 
 void CardErrPanel::finishCard()
@@ -563,13 +605,19 @@ void CardErrPanel::showCardRecord()
 
 void CardErrPanel::ErrorImageMove()
 {
-    const std::string dovPath = common::mdlResibu::GetIniString(
-        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString());
-    const card::ImageMoveResult r = card::moveErrorImages(
-        QString::fromStdString(dovPath), QString::fromStdString(form_.CardImageName));
+    parkCardImage();
+}
+
+QString CardErrPanel::parkCardImage()
+{
+    const QString dovPath = QString::fromStdString(common::mdlResibu::GetIniString(
+        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString()));
+    const card::ImageMoveResult r =
+        card::moveErrorImages(dovPath, QString::fromStdString(form_.CardImageName));
     if (!r.errors.isEmpty())
         platform::msgBox(r.errors.join(QStringLiteral("\r\n")), platform::MsgButtons::Ok,
                          platform::MsgIcon::Critical, kMoveTitle, 1, c_.window);
+    return r.moved > 0 ? dovPath + QStringLiteral("/Card/ErrFiles/") : QString();
 }
 
 } // namespace scoring

@@ -62,8 +62,11 @@ public:
     // (the confirmation is not offered and the card ends as cancelled).
     struct Hooks
     {
-        // Writes the rider of a class-list row of the current slot into the event file.
-        std::function<void(int lap, int classRow, int orderOnly)> riderScorePut;
+        // Writes the rider of a class-list row of the current slot into the event file; false
+        // when the record could not be read or written.
+        std::function<bool(int lap, int classRow, int orderOnly)> riderScorePut;
+        // After a refused write: the lists, counters and score card as the file holds them.
+        std::function<void()> takeRankingsFromFile;
         // Presses lap button lap (1..4) of the lap toolbar.
         std::function<void(int lap)> pressLapButton;
         // The score card's entry commands off while the panel is up, and on again after it.
@@ -90,6 +93,8 @@ public:
     void clampPosition();
 
     // --- the section step and the end of a card
+    // A card whose record is refused is not registered: the lists show what the file holds,
+    // and the card's files go to the error folder, named in the message, to be scanned again.
     void CardGentenRead();
     void finishCard();
     // Moves the files of the card in hand into the error folder of the dispatcher.
@@ -111,7 +116,11 @@ protected:
 private:
     void restoreAfterPanel();
     void fillPenaltyFields();
-    void registerLap(int lap, bool retired, char retireMark);
+    // False when a record of the card could not be written (the rest is left undone).
+    bool registerLap(int lap, bool retired, char retireMark);
+    void cardNotRegistered(const QString &error);
+    // ErrorImageMove; the folder the files went to, empty when none moved.
+    QString parkCardImage();
     int scaled(double twips) const;
 
     void showCardRecord();

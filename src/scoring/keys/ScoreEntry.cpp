@@ -345,15 +345,27 @@ void ScoreEntry::SaveGen()
     if (form_.CardChanged) {
         // Typed marks pending: Enter on the card registers them with their own confirmation.
         keys_.MSFlexGrid1_KeyPress(kKeyEnter);
+        // Still pending: the registration could not write the rider's record, and the card
+        // keeps what was typed.
+        if (form_.CardChanged)
+            return;
     } else if (form_.PenaltiesChanged) {
         if (!confirmSave()) {
             NotSave();
             return;
         }
-        if (lapsDone > 0)
-            savePenaltiesAfterLap(lapsDone, recordNo);
-        else
-            savePenaltiesBeforeFirstLap(recordNo);
+        RecordWriteCheck writes(mdl_);
+        const bool saved = lapsDone > 0 ? savePenaltiesAfterLap(lapsDone, recordNo)
+                                        : savePenaltiesBeforeFirstLap(recordNo);
+        if (!saved) {
+            // The rider's record keeps what it held; the typed penalties stay, red and pending,
+            // to be saved again.
+            reopenCommPort();
+            return;
+        }
+        // Saved, but another rider's hand order was refused: the lists as the file has them.
+        if (writes.refused() && hooks_.takeRankingsFromFile)
+            hooks_.takeRankingsFromFile();
     }
 
     const int lapsNow = int(list.value(classRow(), trycol::LapsDone));
@@ -374,14 +386,14 @@ bool ScoreEntry::confirmSave()
                             c_.window) == platform::MsgResult::Ok;
 }
 
-void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
+bool ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
 {
     const int slot = mdl_.CurrentClassSlot;
     common::RiderRecord rec;
     // The record is read and written before the rider leaves the ranking, so that a file that
     // cannot be read or written leaves the rankings as they were.
     if (!readRider(recordNo, rec))
-        return;
+        return false;
     const int lap = std::clamp(lapsDone, 1, kMaxLaps);
     score_.PenaltyOne = qint16(boxNumber(0));
     score_.PenaltyTwo = qint16(boxNumber(1));
@@ -398,7 +410,7 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     rec.Disqualified = disqualified ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (!writeRider(recordNo, rec))
-        return;
+        return false;
 
     EventFileRiderAccess access(mdl_, c_.window);
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
@@ -426,14 +438,15 @@ void ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     c_.lblClassName->setText(c_.cmdClass[std::size_t(slot + 1)]->text() + QStringLiteral("  ") +
                              QString::number(lap) + QStringLiteral("Lap"));
     c_.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)]->raise();
+    return true;
 }
 
-void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
+bool ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
 {
     const int slot = mdl_.CurrentClassSlot;
     common::RiderRecord rec;
     if (!readRider(recordNo, rec))
-        return;
+        return false;
     rec.OverallPenalty = {qint16(boxNumber(0)), qint16(boxNumber(1))};
     for (int lap = 1; lap <= mdl_.SlotLapCount[std::size_t(slot)]; ++lap) {
         rec.LapTimePenalty[std::size_t(lap - 1)] = qint16(cellNumber(lap, cardcol::TimePenalty));
@@ -442,7 +455,7 @@ void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
     rec.Disqualified = c_.chk9100->isChecked() ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (!writeRider(recordNo, rec))
-        return;
+        return false;
     // The rider is still to ride lap 1.
     platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
     const int row = classRow();
@@ -451,6 +464,7 @@ void ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
         list.setCellBackColor(row, c, 0);
         list.setCellForeColor(row, c, 0);
     }
+    return true;
 }
 
 bool ScoreEntry::readRider(int recordNo, common::RiderRecord &rec)
@@ -469,7 +483,7 @@ bool ScoreEntry::writeRider(int recordNo, common::RiderRecord &rec)
     QString error;
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;
-    showEventFileError(c_.window, EventFileAccess::Write, path, error);
+    tellRefusedRecord(mdl_, c_.window, path, error);
     return false;
 }
 

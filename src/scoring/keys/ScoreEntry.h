@@ -6,7 +6,8 @@
 // The scoring toolbar: "KeyLock" and "KeyUnLock" switch manual entry off and on (exactly one of
 // them is pressed; the Edit menu's HenGenten toggles them), "NotSave" discards every pending
 // edit by showing the rider's record again, and "SaveGen" registers a pending card edit or
-// stores a change of the penalty boxes and scores the last lap again.
+// stores a change of the penalty boxes and scores the last lap again. A save whose record is
+// refused keeps the typed penalties red and pending.
 #include "ScoreCardKeys.h"
 #include "scoring/ranking/LapScore.h"
 
@@ -75,6 +76,8 @@ public:
         std::function<void(const QString &record)> showCardRecord;
         // Closes the progress list when it is open.
         std::function<void()> closeProgressList;
+        // After a refused write: the lists, counters and score card as the file holds them.
+        std::function<void()> takeRankingsFromFile;
     };
 
     // Binds hand entry to the score card, lap buttons, scoring toolbar, penalty boxes and
@@ -119,9 +122,10 @@ private:
     void SaveGen();
     void commonEnd();
     // Stores the penalty boxes (and the last lap's penalties) and scores the last lap done again.
-    void savePenaltiesAfterLap(int lapsDone, int recordNo);
+    // Both return false when the rider's record could not be read or written (nothing changed).
+    bool savePenaltiesAfterLap(int lapsDone, int recordNo);
     // Stores the penalty boxes and the penalties of every lap of a rider with no lap yet.
-    void savePenaltiesBeforeFirstLap(int recordNo);
+    bool savePenaltiesBeforeFirstLap(int recordNo);
     bool confirmSave();
     // The rider record of the open event file; a failure is shown and false returned.
     bool readRider(int recordNo, common::RiderRecord &rec);

@@ -65,10 +65,15 @@ void DeletionCommands::runDeletion(const std::function<void()> &work)
         platform::beep();
         return;
     }
+    RecordWriteCheck writes(mdl_);
     if (hooks_.dialogBracket)
         hooks_.dialogBracket().run(work);
     else
         work();
+    // A record the deletion could not write (the rider's, or the hand order of a rider tied
+    // with him): the lists, counters and card as the file holds them.
+    if (writes.refused() && hooks_.takeRankingsFromFile)
+        hooks_.takeRankingsFromFile();
 }
 
 // The class-list row of the shown class's selected rider; 0 when the class has no riders.
@@ -144,7 +149,7 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap)
     if (!lapdelete::deleteLapsFrom(
             path, cellNumber(cl, c, trycol::RecordNo), lap, mdl_.SlotLapCount[std::size_t(slot)],
             common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]), &error)) {
-        showEventFileError(c_.window, EventFileAccess::Write, path, error);
+        tellRefusedRecord(mdl_, c_.window, path, error);
         return;
     }
     EventFileRiderAccess riders(mdl_);
@@ -223,7 +228,7 @@ void DeletionCommands::AllDelGenten_Click()
         const QString path = QString::fromStdString(mdl_.CurrentEventPath);
         QString error;
         if (!lapdelete::clearPenalties(path, cellNumber(cl, c, trycol::RecordNo), &error)) {
-            showEventFileError(c_.window, EventFileAccess::Write, path, error);
+            tellRefusedRecord(mdl_, c_.window, path, error);
             return;
         }
         clearOverallPenaltyBoxes();
@@ -264,9 +269,10 @@ void DeletionCommands::ClassDelGenten_Click()
             return;
         QString error;
         if (!clearClassScores(error)) {
-            showEventFileError(c_.window, EventFileAccess::Write,
-                               QString::fromStdString(mdl_.CurrentEventPath), error,
-                               QStringLiteral("大会ファイルを開き直して下さい。"));
+            // The riders cleared before the refusal stay cleared in the file; the lists are
+            // taken from the file when the command ends.
+            tellRefusedRecord(mdl_, c_.window, QString::fromStdString(mdl_.CurrentEventPath),
+                              error);
             return;
         }
         for (int lap = 1; lap <= kMaxLaps; ++lap)

@@ -45,6 +45,8 @@ public:
         std::function<bool()> errorPanelVisible;
         // Opens the progress list of the shown class.
         std::function<void()> showProgressList;
+        // After a refused write: the lists, counters and score card as the file holds them.
+        std::function<void()> takeRankingsFromFile;
     };
 
     DeletionCommands(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,

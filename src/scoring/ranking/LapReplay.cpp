@@ -86,7 +86,7 @@ QString LoadedRiderAccess::lapMarks(int recordNo, int lap)
 
 void LoadedRiderAccess::putLapFixedOrder(int, int, int, std::int32_t) {}
 
-EventFileRiderAccess::EventFileRiderAccess(const CompetitionState &state, QWidget *window)
+EventFileRiderAccess::EventFileRiderAccess(CompetitionState &state, QWidget *window)
     : state_(state), window_(window)
 {
 }
@@ -125,22 +125,21 @@ void EventFileRiderAccess::putLapFixedOrder(int recordNo, int lap, int value, st
         return;
     QString error;
     if (!common::readRider(path, recordNo, r, &error)) {
-        report(false, path, error);
+        reportRead(path, error);
         return;
     }
     r.LapFixedOrder[std::size_t(lap - 1)] = static_cast<std::int16_t>(value);
     r.RegulationStamp = stamp;
     if (!common::writeRider(path, recordNo, r, common::TextPad::Blank, nullptr, &error))
-        report(true, path, error);
+        tellRefusedRecord(state_, window_, path, error);
 }
 
-void EventFileRiderAccess::report(bool write, const QString &path, const QString &error)
+void EventFileRiderAccess::reportRead(const QString &path, const QString &error)
 {
     if (reported_)
         return;
     reported_ = true;
-    showEventFileError(window_, write ? EventFileAccess::Write : EventFileAccess::Read, path,
-                       error);
+    showEventFileError(window_, EventFileAccess::Read, path, error);
 }
 
 void ListClassRiders(CompetitionState &state, const RankingGrids &grids,
@@ -401,6 +400,24 @@ LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &fo
     replayView.scoreCard = nullptr;
     LapRanking ranking(state, form, replayView, access);
     ReplayStoredLaps(ranking, state, form, riders, progress);
+    return out;
+}
+
+LoadOutcome ReloadRankingsFromFile(CompetitionState &state, WorkingGrids &grids)
+{
+    const std::uint8_t shownSlot = state.CurrentClassSlot;
+    const int shownBib = state.CurrentBib;
+    for (int s = 0; s < kClassSlots; ++s) {
+        grids.flxTryShow[std::size_t(s)].setRows(1);
+        for (int lap = 1; lap <= kMaxLaps; ++lap)
+            grids.rankingList(s, lap).setRows(1);
+    }
+    state.clearCounters();
+    // The load's choices (selected riders, class buttons) are not taken over.
+    MainFormState loadForm;
+    const LoadOutcome out = FinishClassListsAndReplay(state, loadForm, grids);
+    state.CurrentClassSlot = shownSlot;
+    state.CurrentBib = shownBib;
     return out;
 }
 

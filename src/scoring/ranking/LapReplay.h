@@ -44,12 +44,13 @@ private:
 };
 
 // The riders of the open event file: each call opens the file, does its one read or write and
-// closes it again. A hand order that cannot be read or written is told to the operator in a box
-// over window, once for this access; the rankings on screen stay as they are.
+// closes it again. A hand order that cannot be read is told to the operator in a box over window,
+// once for this access; one that cannot be written is counted in the state's refused writes and
+// told as tellRefusedRecord tells it (the running command takes the rankings back from the file).
 class EventFileRiderAccess : public RiderRecordAccess
 {
 public:
-    explicit EventFileRiderAccess(const CompetitionState &state, QWidget *window = nullptr);
+    explicit EventFileRiderAccess(CompetitionState &state, QWidget *window = nullptr);
     ~EventFileRiderAccess() override;
     QString lapMarks(int recordNo, int lap) override;
     void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
@@ -57,9 +58,9 @@ public:
     void endPass() override;
 
 private:
-    void report(bool write, const QString &path, const QString &error);
+    void reportRead(const QString &path, const QString &error);
 
-    const CompetitionState &state_;
+    CompetitionState &state_;
     QWidget *window_;
     bool reported_ = false;
     std::unique_ptr<common::RecordReader> pass_;
@@ -112,5 +113,10 @@ struct LoadOutcome
 // card) is left to the caller.
 LoadOutcome FinishClassListsAndReplay(CompetitionState &state, MainFormState &form,
                                       WorkingGrids &grids, const LoadProgress &progress = {});
+
+// After a write into the open event file was refused: the class lists, lap rankings, lap ranks
+// and counters built again from the file as a load builds them, so that they show what the file
+// holds. The shown class and bib stay; the window's selections and class buttons are not touched.
+LoadOutcome ReloadRankingsFromFile(CompetitionState &state, WorkingGrids &grids);
 
 } // namespace scoring

@@ -540,13 +540,96 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
             break;
         }
     }
+    const TypedEntry typed = takeTypedEntry();
     std::array<QString, kMaxLaps + 1> text;
     if (confirmRegistration(last, form_.FirstEditedLap, text)) {
         offerTimeDisqualification(last);
-        registerLaps(classRow, f, last, mode, text);
+        RecordWriteCheck writes(mdl_);
+        const bool registered = registerLaps(classRow, f, last, mode, text);
+        // A refused record (the rider's, or the hand order of a rider tied with him): the lists
+        // show what the file holds.
+        if (writes.refused())
+            takeRankingsFromFile();
+        if (!registered) {
+            // The card keeps what was typed, still to be registered.
+            putTypedEntryBack(typed);
+            return;
+        }
     }
     // Whatever the answer: the card shows the file again.
     showCardAfterRegistration(r);
+}
+
+RiderScoreCard::TypedEntry RiderScoreCard::takeTypedEntry() const
+{
+    TypedEntry t;
+    const Grid &card = grids_.MSFlexGrid1;
+    for (int r = 1; r <= kMaxLaps && r < card.rows(); ++r) {
+        for (int c = cardcol::FirstSection; c <= cardcol::Cleans && c < card.cols(); ++c)
+            t.cells.push_back({r, c, card.textMatrix(r, c), card.cellForeColor(r, c)});
+    }
+    for (std::size_t i = 0; i < t.penalties.size(); ++i) {
+        t.penalties[i] = c_.txtPG[i]->text();
+        t.penaltyPalettes[i] = c_.txtPG[i]->palette();
+    }
+    t.disqualified = c_.chk9100->isChecked();
+    t.firstEditedLap = form_.FirstEditedLap;
+    t.lastEditedLap = form_.LastEditedLap;
+    t.cardChanged = form_.CardChanged;
+    t.penaltiesChanged = form_.PenaltiesChanged;
+    t.row = card.row();
+    t.col = card.col();
+    return t;
+}
+
+// The card as the operator left it before Enter: the typed marks and penalties (red where they
+// were typed), the penalty boxes and the disqualification box, with the edit still pending, so
+// that Enter registers the same laps again.
+void RiderScoreCard::putTypedEntryBack(const TypedEntry &t)
+{
+    Grid &card = grids_.MSFlexGrid1;
+    form_.SuppressGridEvents = true;
+    card.setRedraw(false);
+    for (const TypedEntry::Cell &cell : t.cells) {
+        card.setTextMatrix(cell.row, cell.col, cell.text);
+        card.setCellForeColor(cell.row, cell.col, cell.foreColor);
+    }
+    card.setCurrentCell(t.row, t.col);
+    card.setRedraw(true);
+    form_.SuppressGridEvents = false;
+    for (std::size_t i = 0; i < t.penalties.size(); ++i) {
+        c_.txtPG[i]->setText(t.penalties[i]);
+        c_.txtPG[i]->setPalette(t.penaltyPalettes[i]);
+    }
+    showDisqualification(t.disqualified);
+    form_.FirstEditedLap = t.firstEditedLap;
+    form_.LastEditedLap = t.lastEditedLap;
+    form_.CardChanged = t.cardChanged;
+    form_.PenaltiesChanged = t.penaltiesChanged;
+    c_.MSFlexGrid1->setFocus();
+}
+
+void RiderScoreCard::takeRankingsFromFile()
+{
+    const LoadOutcome outcome = ReloadRankingsFromFile(mdl_, grids_);
+    if (!outcome.read)
+        showEventFileError(c_.window, EventFileAccess::Read,
+                           QString::fromStdString(mdl_.CurrentEventPath), outcome.error);
+    // A file changed meanwhile may list fewer riders.
+    for (int s = 0; s < kClassSlots; ++s) {
+        const int riders = mdl_.RidersPerClass[std::size_t(s)];
+        int &selected = form_.SelectedRowPerClass[std::size_t(s)];
+        selected = std::clamp(selected, 0, std::max(0, riders - 1));
+    }
+    const int slot = mdl_.CurrentClassSlot;
+    const int riders = mdl_.RidersPerClass[std::size_t(slot)];
+    setRiderSpinnerMax(std::max(0, riders - 1));
+    setRiderSpinner(riders - 1 - form_.SelectedRowPerClass[std::size_t(slot)]);
+    showLapCounters();
+    RiderScoreShow();
+    raiseShownLists();
+    if ((mdl_.OpenSideForms & kSideProgressList) && refreshProgressList)
+        refreshProgressList();
 }
 
 // The edited range grows with the lap row worked on; returns that row.
@@ -621,7 +704,7 @@ void RiderScoreCard::offerTimeDisqualification(int last)
 
 // Every registered lap leaves its ranking and is entered again with the card's texts; the rider
 // record takes the laps, penalties and the disqualification.
-void RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
+bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
                                   const std::array<QString, kMaxLaps + 1> &text)
 {
     const int slot = mdl_.CurrentClassSlot;
@@ -635,7 +718,7 @@ void RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     QString error;
     if (!common::readRider(path, recordNo, rec, &error)) {
         showEventFileError(c_.window, EventFileAccess::Read, path, error);
-        return;
+        return false;
     }
     LapScore score;
     score.PenaltyOne = qint16(enteredNumber(c_.txtPG[0]->text()));
@@ -698,8 +781,10 @@ void RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     }
     rec.Disqualified = qint16(dq);
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
-    if (!common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
-        showEventFileError(c_.window, EventFileAccess::Write, path, error);
+    if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
+        return true;
+    tellRefusedRecord(mdl_, c_.window, path, error);
+    return false;
 }
 
 void RiderScoreCard::showCardAfterRegistration(int r)
@@ -723,12 +808,12 @@ void RiderScoreCard::showCardAfterRegistration(int r)
     commands_.setEnabled(Command::SyumokuClassSet, true);
 }
 
-void RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
+bool RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
 {
     const int slot = mdl_.CurrentClassSlot;
     const Grid &list = grids_.flxTryShow[std::size_t(slot)];
     if (lap < 1 || lap > kMaxLaps || classRow < 1 || classRow >= list.rows())
-        return;
+        return false;
     const Grid &g = grids_.rankingList(slot, lap);
     const int recordNo = num(list, classRow, trycol::RecordNo);
     const int p = num(list, classRow, trycol::FirstLapRow + lap - 1);
@@ -738,7 +823,7 @@ void RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
     QString error;
     if (!common::readRider(path, recordNo, rec, &error)) {
         showEventFileError(c_.window, EventFileAccess::Read, path, error);
-        return;
+        return false;
     }
     if (!orderOnly) {
         const int sections = mdl_.SlotSectionCount[std::size_t(slot)];
@@ -759,8 +844,10 @@ void RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
     }
     rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
-    if (!common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
-        showEventFileError(c_.window, EventFileAccess::Write, path, error);
+    if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
+        return true;
+    tellRefusedRecord(mdl_, c_.window, path, error);
+    return false;
 }
 
 } // namespace scoring

@@ -15,7 +15,13 @@
 //                               CardChanged set confirms and registers the edited laps (the
 //                               disqualification box passes Enter as well).
 //   RiderScorePut(lap, classRow, orderOnly)
-//                               writes one lap of a class-list row's rider into the event file.
+//                               writes one lap of a class-list row's rider into the event file;
+//                               false when the record could not be read or written.
+//   takeRankingsFromFile()      after a refused write: the class lists, lap rankings and counters
+//                               built again from the event file, and the selected rider shown
+//                               again; the shown class and the selections stay.
+//   A registration whose record is refused registers nothing: the lists show the file, and the
+//   card keeps the typed laps (red, still edited) for Enter to register them again.
 //   ResetEditedLaps()           FirstEditedLap = LastEditedLap = 0: call it whenever the card's
 //                               edits end without RiderScoreShow.
 //   EnableScoreEntry(), DisableScoreEntry(), ResetScoreGridColors(), SecLapLabelSet()
@@ -28,8 +34,10 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPalette>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -96,7 +104,8 @@ public:
     void txtRider_Click(int index);
 
     void RegisterEnteredLap(int mode, bool enterPressed);
-    void RiderScorePut(int lap, int classRow, bool orderOnly);
+    bool RiderScorePut(int lap, int classRow, bool orderOnly);
+    void takeRankingsFromFile();
     // Called once per registration just before the last edited lap is scored; does nothing.
     void NoOpLapHook(LapScore &score, int mode, int lap, int flag);
     void ResetEditedLaps();
@@ -149,9 +158,33 @@ private:
     int widenEditedLaps(int classRow);
     bool confirmRegistration(int last, int first, std::array<QString, kMaxLaps + 1> &text);
     void offerTimeDisqualification(int last);
-    void registerLaps(int classRow, int f, int last, int mode,
+    // False when the rider's record could not be read (nothing was changed then) or written.
+    bool registerLaps(int classRow, int f, int last, int mode,
                       const std::array<QString, kMaxLaps + 1> &text);
     void showCardAfterRegistration(int r);
+    // What the operator has typed on the card and in the penalty boxes, and the edit state.
+    struct TypedEntry
+    {
+        struct Cell
+        {
+            int row;
+            int col;
+            QString text;
+            qint64 foreColor;
+        };
+        std::vector<Cell> cells;
+        std::array<QString, 2> penalties;
+        std::array<QPalette, 2> penaltyPalettes;
+        bool disqualified = false;
+        std::uint8_t firstEditedLap = 0;
+        std::uint8_t lastEditedLap = 0;
+        bool cardChanged = false;
+        bool penaltiesChanged = false;
+        int row = 0;
+        int col = 0;
+    };
+    TypedEntry takeTypedEntry() const;
+    void putTypedEntryBack(const TypedEntry &typed);
 
     CompetitionState &mdl_;
     MainFormState &form_;

@@ -440,6 +440,9 @@ bool fomSyuClassSet::writeHeaderAndTakeCodes(const SetupValues &v)
 {
     const GridLook look = hooks_.cardLook ? hooks_.cardLook() : GridLook{};
     if (!writeSetupHeader(state_.CurrentEventPath, v, look)) {
+        // Nothing of the setup is taken: the depth chosen goes back to the one the file was
+        // opened with.
+        Option1_Click(std::clamp(depthAtOpening_ + 1, 0, kSlots - 1));
         QApplication::restoreOverrideCursor();
         platform::msgBox(writeFailedText(QString::fromStdString(state_.CurrentEventPath)),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, kWriteFailedTitle,

@@ -6,6 +6,7 @@
 #include "platform/LabelFit.h"
 #include "platform/TwipsPlace.h"
 #include "scoring/CompetitionState.h"
+#include "scoring/EventFileError.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapReplay.h"
 
@@ -400,11 +401,16 @@ void fomJUNSET::writeOrder(tiebreak::TieDecision how)
     std::vector<int> sources;
     for (int i = 0; i < lstJun->count(); ++i)
         sources.push_back(lstJun->item(i)->data(Qt::UserRole).toInt());
+    RecordWriteCheck writes(state_);
     EventFileRiderAccess riders(state_, this);
     tiebreak::writeTieOrder(grids_.rankingList(slot, lap), grids_.flxTryShow[std::size_t(slot)],
                             lap, tiebreak::TieGroup{TieFirstRow, TieLastRow}, std::move(sources),
                             how, riders,
                             common::regulationStamp(state_.ClassRegulationKey[std::size_t(slot)]));
+    // An order the file did not take is not shown either: the lists as the file holds them (the
+    // group stays open).
+    if (writes.refused())
+        ReloadRankingsFromFile(state_, grids_);
 }
 
 void fomJUNSET::Command1_Click(int index)
