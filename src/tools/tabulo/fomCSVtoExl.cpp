@@ -237,6 +237,7 @@ bool fomCSVtoExl::ChooseEntryFile()
     if (refusedEntryFile(chosen, common::checkEventFile(chosen)))
         return false;
     lastOpenPath_ = entryFilePath_ = chosen;
+    shortWarned_.clear();
     lblFName->setText(common::UserFile(entryFilePath_));
     lastOpenFolder_ = folderOf(entryFilePath_);
     return true;
@@ -264,10 +265,13 @@ void fomCSVtoExl::LoadEntryFile(const QString &path)
     const common::EventFileCheck check = common::checkEventFile(path);
     if (refusedEntryFile(path, check))
         return;
-    // The riders present are listed after the operator was told how many the header counts.
-    if (check.verdict == common::EventFileCheck::Verdict::Truncated)
+    // The riders present are listed after the operator was told (once for the file) how many
+    // the header counts.
+    if (check.verdict == common::EventFileCheck::Verdict::Truncated && shortWarned_ != path) {
+        shortWarned_ = path;
         platform::msgBox(common::shortEventFileText(path, check), platform::MsgButtons::Ok,
                          platform::MsgIcon::Exclamation, kTitle, 1, this);
+    }
     if (cmbSyumoku->currentIndex() < 0 && cmbSyumoku->count() > 0)
         cmbSyumoku->setCurrentIndex(0);
     LoadOptions options;

@@ -102,6 +102,7 @@ private:
     QString programFolder_;
     ClassNames classNames_{};
     QString entryFilePath_;
+    QString shortWarned_; // the cut-short file already warned about
     DayNumbers meeting_;
     bool meetingKnown_ = false;
     QString lastOpenFolder_, lastOpenPath_;

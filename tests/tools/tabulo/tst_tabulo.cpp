@@ -625,6 +625,13 @@ void TestTabulo::refusesWhatIsNoEventFile()
     QVERIFY(texts.first().contains(QStringLiteral("ファイルには 15 件しかありません")));
     QCOMPARE(rowsAtBox, QStringList{QStringLiteral("cut 0名")});
     QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+    // Another event lists the same file again without a second warning.
+    w.cmbSyumoku->setCurrentIndex(0);
+    w.cmbSyumoku_Click();
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
 
     // Chosen after a file is listed, random bytes leave that file and its rows.
     const QString noise = env.writeFile(QStringLiteral("VEKDATA/noise.vek"),
