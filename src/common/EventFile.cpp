@@ -818,6 +818,22 @@ EventFileCheck checkEventFile(const QString &path)
     return c;
 }
 
+QString notEventFileText(const QString &path)
+{
+    return path + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("このファイルは大会ファイルではありません。開くことはできません。");
+}
+
+QString shortEventFileText(const QString &path, const EventFileCheck &check)
+{
+    return QStringLiteral("%1 のヘッダーは %2 件の記録を示していますが、"
+                          "ファイルには %3 件しかありません。\r"
+                          "ファイルにある記録だけを表示します。")
+        .arg(path)
+        .arg(check.claimedRiders + 1)
+        .arg(check.presentRiders + 1);
+}
+
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,
                    QString *error)
 {

@@ -212,6 +212,13 @@ struct EventFileCheck
 };
 EventFileCheck checkEventFile(const QString &path);
 
+// The refusal of a file that is not an event file, naming it: every program that reads an event
+// file in says this and reads nothing of it.
+QString notEventFileText(const QString &path);
+// The warning for an event file whose header counts more records than the file holds, naming it
+// with both counts (the header included); the records present are listed after it.
+QString shortEventFileText(const QString &path, const EventFileCheck &check);
+
 // Header and records 2..N in one pass (riders[i] is record i + 2). N is taken from the header and
 // capped at kMaxRecordNo; records beyond the end of the file read as zeros.
 bool readEventFile(const QString &path, EventHeader &header, std::vector<RiderRecord> &riders,

@@ -1,5 +1,6 @@
 #include "labels/frmStikka01.h"
 
+#include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "common/Masters.h"
 #include "labels/LabelPrintCommand.h"
@@ -357,9 +358,25 @@ void frmStikka01::LoadClassList()
         cmbItem[1]->setCurrentIndex(0);
 }
 
+bool frmStikka01::mayList(const QString &path)
+{
+    const common::EventFileCheck check = common::checkEventFile(path);
+    if (check.verdict == common::EventFileCheck::Verdict::NotEventFile) {
+        platform::msgBox(common::notEventFileText(path), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kTitle, 1, this);
+        return false;
+    }
+    if (check.verdict == common::EventFileCheck::Verdict::Truncated && shortWarned_ != path) {
+        shortWarned_ = path;
+        showProblem(common::shortEventFileText(path, check));
+    }
+    // A file that cannot be read is told by the read itself.
+    return true;
+}
+
 void frmStikka01::LoadRiders()
 {
-    if (!isRiderFile(ListFilePath) || !ListReady)
+    if (!isRiderFile(ListFilePath) || !ListReady || !mayList(ListFilePath))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
@@ -387,13 +404,6 @@ void frmStikka01::LoadRiders()
     QApplication::restoreOverrideCursor();
     if (!read.error.isEmpty())
         showProblem(QStringLiteral("%1 を読めません。\r%2").arg(ListFilePath, read.error));
-    else if (read.shortFile)
-        showProblem(QStringLiteral("%1 のヘッダーは %2 件の記録を示していますが、"
-                                   "ファイルには %3 件しかありません。\r"
-                                   "ファイルにある記録だけを表示します。")
-                        .arg(ListFilePath)
-                        .arg(read.lastRecordNo)
-                        .arg(read.recordsRead + 1));
 }
 
 void frmStikka01::SortGrid()
@@ -589,7 +599,14 @@ void frmStikka01::OpenVekFile()
         ListFilePath = kept;
         return;
     }
-    ListFilePath = dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // A file that is no event file is not taken: the list and its file stay.
+    shortWarned_.clear();
+    if (isRiderFile(chosen) && !mayList(chosen)) {
+        ListFilePath = kept;
+        return;
+    }
+    ListFilePath = chosen;
     setWindowTitle(common::UserFile(ListFilePath));
     ResetSelectButtons();
     ss->hide();

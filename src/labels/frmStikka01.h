@@ -106,12 +106,16 @@ private:
     void openSearch();
     void setHint(const QString &text);
     void showProblem(const QString &text);
+    // Whether the file may be listed: a file that is no event file is refused (false); one whose
+    // header counts more records than it holds is warned about once, before it is listed.
+    bool mayList(const QString &path);
     void readClassMaster();
 
     mdlVek98_Prn mdl_;
     std::unique_ptr<RiderGrid> riders_;
     std::unique_ptr<LabelPrintCommand> printCommand_;
     QWidget *settingsWindow_ = nullptr;
+    QString shortWarned_; // the cut-short file already warned about
 };
 
 } // namespace labels

@@ -614,13 +614,14 @@ void TestEntryFiles::fullDiskWhileIndexing()
         testsupport::FileSizeLimit limit(64 * 1024);
         openFile(w, other);
     }
-    QVERIFY(rec.count() >= 1);
+    QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.boxes().first().icon, platform::MsgIcon::Critical);
-    QCOMPARE(
-        rec.boxes().first().text,
-        QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
-            .arg(QDir::toNativeSeparators(env.file(QStringLiteral("BASE/VEKBASE/dblicen1.dbs"))),
-                 QStringLiteral("ファイルの大きさが許される上限を超えました")));
+    QCOMPARE(rec.boxes().first().text,
+             QStringLiteral("ファイル 「%1」 を開けませんでした。\r").arg(other) +
+                 QStringLiteral("索引ファイル 「%1」 に書き込めません。(%2)")
+                     .arg(QDir::toNativeSeparators(
+                              env.file(QStringLiteral("BASE/VEKBASE/dblicen1.dbs"))),
+                          QStringLiteral("ファイルの大きさが許される上限を超えました")));
     QCOMPARE(filefixture::readAll(other), bytes);
 }
 
@@ -870,8 +871,8 @@ void TestEntryFiles::killedRunIsRecovered()
     }
 }
 
-// A working copy left behind whose header holds a damaged count is taken over with the riders it
-// holds; the operator is told, and the next rider goes after them.
+// A working copy left behind whose header counts more riders than it holds is taken over with the
+// riders it holds; the operator is told, and the next rider goes after them.
 void TestEntryFiles::recoveredCopyWithDamagedCount()
 {
     testsupport::TestEnv env;
@@ -883,7 +884,7 @@ void TestEntryFiles::recoveredCopyWithDamagedCount()
     for (int i = 0; i < 3; ++i)
         b.rider(QStringLiteral("選手%1").arg(i)).entry(201, 10 + i);
     QByteArray bytes = b.bytes();
-    qToLittleEndian(std::int32_t(-5), bytes.data());
+    qToLittleEndian(std::int32_t(9), bytes.data());
     {
         QFile f(riderFile(env));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -898,7 +899,7 @@ void TestEntryFiles::recoveredCopyWithDamagedCount()
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(rec.last().text,
              QStringLiteral("ファイル 「%1」 のヘッダーが壊れています。"
-                            "最終レコード番号 (-5) がファイルの大きさと合いません。\r"
+                            "最終レコード番号 (9) がファイルの大きさと合いません。\r"
                             "ファイルにある 3 人の選手を読み込みます。")
                  .arg(name));
     QCOMPARE(w.lists->dataListModel->count(), 3);
@@ -918,6 +919,7 @@ void TestEntryFiles::recoveredCopyWithDamagedCount()
 void TestEntryFiles::damagedFileOpensSafely_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("refused"); // no event file: refused, the file being edited stays
     QTest::addColumn<int>("riders");
     QTest::addColumn<QString>("told"); // the count stated as the header's
     auto header = [](std::int32_t last, int size) {
@@ -934,35 +936,40 @@ void TestEntryFiles::damagedFileOpensSafely_data()
         qToLittleEndian(last, bytes.data());
         return bytes;
     };
-    // A count below 1 or beyond the records the file holds is a damaged header: the operator is
-    // told, and the riders are the records the file holds.
-    QTest::newRow("empty") << QByteArray() << 0 << QStringLiteral("0");
-    QTest::newRow("shorter than a header") << header(3, 100) << 0 << QStringLiteral("3");
-    QTest::newRow("negative count") << header(-7, 512) << 0 << QStringLiteral("-7");
+    // Shorter than a header, or a count below 1 or beyond the record numbers: no event file.
+    QTest::newRow("empty") << QByteArray() << true << 0 << QString();
+    QTest::newRow("shorter than a header") << header(3, 100) << true << 0 << QString();
+    QTest::newRow("negative count") << header(-7, 512) << true << 0 << QString();
     QTest::newRow("negative count, three riders present")
-        << withRiders(-5, 3) << 3 << QStringLiteral("-5");
-    QTest::newRow("zero count, two riders present") << withRiders(0, 2) << 2 << QStringLiteral("0");
+        << withRiders(-5, 3) << true << 0 << QString();
+    QTest::newRow("zero count, two riders present") << withRiders(0, 2) << true << 0 << QString();
+    QTest::newRow("count beyond record numbers") << header(40000, 512) << true << 0 << QString();
+    // A count beyond the records the file holds is a damaged header: the operator is told, and
+    // the riders are the records the file holds.
     QTest::newRow("count beyond the riders present")
-        << withRiders(9, 2) << 2 << QStringLiteral("9");
-    QTest::newRow("count beyond record numbers")
-        << header(40000, 512) << 0 << QStringLiteral("40000");
-    QTest::newRow("cut in the last rider") << withRiders(4, 3).chopped(100) << 3 << QString();
+        << withRiders(9, 2) << false << 2 << QStringLiteral("9");
+    QTest::newRow("cut in the last rider")
+        << withRiders(4, 3).chopped(100) << false << 3 << QString();
     // A slot left behind by a deletion is no damage: the header's count holds.
-    QTest::newRow("slot left by a deletion") << withRiders(3, 3) << 2 << QString();
+    QTest::newRow("slot left by a deletion") << withRiders(3, 3) << false << 2 << QString();
 }
 
 // An event file that is empty, cut short or holds a damaged count opens without a crash and
 // without a rider written over: the operator is told and goes on typing riders into a usable
-// working copy, after the riders the file holds.
+// working copy, after the riders the file holds. One that is no event file is refused, naming
+// it, and the file being edited stays.
 void TestEntryFiles::damagedFileOpensSafely()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, refused);
     QFETCH(int, riders);
     QFETCH(QString, told);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    const QString source = filefixture::startOn(env, w, {QStringLiteral("山田")});
+    QVERIFY(!source.isEmpty());
+    const QByteArray work = filefixture::readAll(riderFile(env));
     const QString damaged = env.file(QStringLiteral("VEKDATA/damaged.vek"));
     {
         QFile f(damaged);
@@ -971,6 +978,17 @@ void TestEntryFiles::damagedFileOpensSafely()
     }
     rec.clear();
     openFile(w, damaged);
+    // The damaged file itself is only read.
+    QCOMPARE(filefixture::readAll(damaged), bytes);
+    if (refused) {
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(rec.last().text, common::notEventFileText(damaged));
+        QCOMPARE(filefixture::readAll(riderFile(env)), work);
+        QCOMPARE(w.files->openPath(), source);
+        QCOMPARE(w.lists->dataListModel->count(), 1);
+        return;
+    }
     if (told.isEmpty()) {
         QCOMPARE(rec.count(), 0);
     } else {
@@ -987,8 +1005,6 @@ void TestEntryFiles::damagedFileOpensSafely()
     QCOMPARE(w.registration->lastRecord(), std::int16_t(riders + 1));
     QCOMPARE(w.lists->lblDSLmsg[0]->text(), QStringLiteral("0/ %1").arg(riders));
     QVERIFY(QFileInfo(riderFile(env)).size() >= 230);
-    // The damaged file itself is only read.
-    QCOMPARE(filefixture::readAll(damaged), bytes);
 
     filefixture::addRider(w, QStringLiteral("新人"));
     QCOMPARE(common::lastRecordNo(riderFile(env)), riders + 2);

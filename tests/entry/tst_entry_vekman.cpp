@@ -386,7 +386,9 @@ void TestVekMan::damagedLeftWorkCopySetAside()
         QVERIFY(w.Form_Load());
         QCOMPARE(rec.count(), 1);
         QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
-        QVERIFY(rec.last().text.contains(QStringLiteral("40000")));
+        // A count beyond the record numbers: no event file, refused naming it.
+        QVERIFY2(rec.last().text.startsWith(common::notEventFileText(rider)),
+                 qPrintable(rec.last().text));
         const QStringList aside =
             QDir(env.file(QStringLiteral("BASE/VEKBASE"))).entryList({"Rider.ve_.*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);

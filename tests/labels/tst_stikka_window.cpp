@@ -3,6 +3,7 @@
 // start cell; the name search. Each window is grabbed (TRIAL_GRAB_DIR) and fit-checked.
 #include "FitCheck.h"
 #include "StikkaFixture.h"
+#include "common/EventFile.h"
 #include "labels/LabelDiagram.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
@@ -72,6 +73,12 @@ QString writeMeeting(const testsupport::TestEnv &env, const QString &path, int e
 QString workingCopy(const testsupport::TestEnv &env)
 {
     return env.file(QStringLiteral("Base/VekBase/Rider.ve_"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -198,6 +205,68 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.last().text.contains(QStringLiteral("40 件の記録")));
         QVERIFY(boxes.last().text.contains(QStringLiteral("5 件しかありません")));
+    }
+
+    // A file that is no event file is refused, naming it, and nothing of it is listed: the working
+    // copy at start, or a file chosen (the list and its file then stay). A file whose header
+    // counts more records than it holds is warned about before its rows are listed.
+    void refusedAndCutShortFiles()
+    {
+        for (const testsupport::NotEventFile &bad : testsupport::notEventFiles()) {
+            testsupport::TestEnv env;
+            testsupport::MsgBoxRecorder boxes;
+            stikkafixture::writeMasters(env.home());
+            env.writeFile(QStringLiteral("Base/VekBase/Rider.ve_"), bad.bytes);
+            QCOMPARE(common::checkEventFile(workingCopy(env)).verdict,
+                     common::EventFileCheck::Verdict::NotEventFile);
+            auto w = stikkafixture::start(env);
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text, common::notEventFileText(workingCopy(env)));
+            QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+            QCOMPARE(w->riders().lastDataRow(), 0);
+        }
+
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes; // its end takes the responder below away
+        QStringList seen;                  // each box, with the rows listed when it came up
+        platform::setMsgBoxResponder([&seen](const platform::MsgBoxRequest &req) {
+            int rows = -1;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *label = qobject_cast<frmStikka01 *>(top))
+                    rows = label->riders().lastDataRow();
+            seen << QStringLiteral("%1 rows: %2").arg(req.text).arg(rows);
+            return platform::MsgResult::Ok;
+        });
+        // Four riders listed in class IA; the working copy cut short after them.
+        const QString meet = writeMeeting(env, env.file(QStringLiteral("VEKDATA/meet.vek")));
+        env.writeFile(QStringLiteral("Base/VekBase/Rider.ve_"),
+                      testsupport::withRecordCount(fileBytes(meet), 31));
+        auto w = stikkafixture::start(env);
+        const common::EventFileCheck cut = common::checkEventFile(workingCopy(env));
+        QCOMPARE(cut.verdict, common::EventFileCheck::Verdict::Truncated);
+        QCOMPARE(seen, QStringList{common::shortEventFileText(workingCopy(env), cut) +
+                                   QStringLiteral(" rows: 0")});
+        QVERIFY(seen.first().contains(QStringLiteral("ヘッダーは 31 件")));
+        QVERIFY(seen.first().contains(QStringLiteral("ファイルには 5 件しかありません")));
+        QCOMPARE(w->DataSelectCnt, 4);
+        // Another filter lists the same file again without a second warning.
+        w->cmbItem[1]->setCurrentIndex(1);
+        QCOMPARE(seen.size(), 1);
+
+        const QString title = w->windowTitle();
+        const QString listed = w->ListFilePath;
+        const int rows = w->riders().lastDataRow();
+        for (const testsupport::NotEventFile &bad : testsupport::notEventFiles()) {
+            const QString path = env.writeFile(QStringLiteral("VEKDATA/bad.vek"), bad.bytes);
+            seen.clear();
+            stikkafixture::answerFileDialog(path);
+            w->toolbarButtons[2]->trigger();
+            QCOMPARE(seen, QStringList{common::notEventFileText(path) +
+                                       QStringLiteral(" rows: %1").arg(rows)});
+            QCOMPARE(w->ListFilePath, listed);
+            QCOMPARE(w->windowTitle(), title);
+            QCOMPARE(w->riders().lastDataRow(), rows);
+        }
     }
 
     void checksAndBlocks()

@@ -6,6 +6,7 @@
 #include "common/widgets/DiskSpace.h"
 #include "common/widgets/HistoryMenu.h"
 #include "common/widgets/fomFileKeireki.h"
+#include "entry/store/RecordList.h"
 #include "entry/store/WorkStore.h"
 #include "entry/window/BarProgress.h"
 #include "entry/window/ListPane.h"
@@ -173,38 +174,38 @@ void FileCommands::newFILE_Click()
 
 bool FileCommands::loadEventFile(const QString &path)
 {
-    WorkStore store(st.ProgramFolder.chopped(1));
-    QString error;
-    // The event file is taken in first: when that fails the previous working copy, its indexes
-    // and the lists stay as they were.
-    if (!store.copyIn(path, &error)) {
-        tell(QStringLiteral("ファイル 「%1」 を読み込めません。\r%2")
-                 .arg(QDir::toNativeSeparators(path), error),
-             platform::MsgIcon::Critical, window);
+    // Nothing is touched for a file that is no event file or cannot be read.
+    if (const QString refusal = refusalToReadIn(path); !refusal.isEmpty()) {
+        tell(refusal, platform::MsgIcon::Critical, window);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Old entries left in an index would name riders the new file lacks: an index that cannot
-    // be emptied stops the open as a failed rebuild does.
-    const bool emptied = store.emptyIndexes(&error);
+    WorkStore store(st.ProgramFolder.chopped(1));
+    RecordList loaded;
+    WorkStore::LoadResult r;
+    {
+        // The working copy and its indexes are kept aside until the open has succeeded: an open
+        // that fails at any step gives them back as they were, and the window still shows them.
+        WorkCopyKeep keep(store);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (keep.take(&r.error) && store.emptyIndexes(&r.error) && store.copyIn(path, &r.error))
+            r = store.LoadWorkFile(path, loaded, barProgress(progressBar));
+        QApplication::restoreOverrideCursor();
+        if (!r.ok) {
+            QString text = QStringLiteral("ファイル 「%1」 を開けませんでした。\r%2")
+                               .arg(QDir::toNativeSeparators(path), r.error);
+            QString lost;
+            if (!keep.giveBack(&lost))
+                text += QStringLiteral("\r\r") + lost;
+            tell(text, platform::MsgIcon::Critical, window);
+            return false;
+        }
+        keep.commit();
+    }
     hooks.clearCard();
     st.RcodHold = 0;
     lists.clear();
+    showLoaded(loaded);
     st.OpenEventPath = path;
-    WorkStore::LoadResult r;
-    if (emptied)
-        r = store.LoadWorkFile(path, *lists.dataListModel, barProgress(progressBar));
-    else
-        r.error = error;
-    QApplication::restoreOverrideCursor();
-    if (!r.ok) {
-        tell(r.error, platform::MsgIcon::Critical, window);
-        // The file cannot be edited here: the operator goes on with a new file in its folder.
-        st.WorkFileDirty = 0;
-        st.HeaderEdited = 0;
-        hooks.startNewFile();
-        return false;
-    }
     st.RcodEnd = st.RcodPos = r.RcodEnd;
     lists.showLoadedCounter(r.riders);
     window->setWindowTitle(common::UserFile(st.OpenEventPath));
@@ -216,6 +217,19 @@ bool FileCommands::loadEventFile(const QString &path)
     if (!r.damagedHeader.isEmpty())
         tell(r.damagedHeader, platform::MsgIcon::Exclamation, window);
     return true;
+}
+
+void FileCommands::showLoaded(const RecordList &loaded)
+{
+    QStringList names;
+    std::vector<std::int16_t> records;
+    names.reserve(loaded.count());
+    records.reserve(std::size_t(loaded.count()));
+    for (int i = 0; i < loaded.count(); ++i) {
+        names.append(loaded.text(i));
+        records.push_back(loaded.itemData(i));
+    }
+    lists.dataListModel->append(names, records);
 }
 
 QString FileCommands::askOpenPath(const QString &offered)

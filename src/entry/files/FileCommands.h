@@ -25,6 +25,7 @@ namespace entry {
 
 class ListPane;
 class MainMenus;
+class RecordList;
 
 // Message texts of the file commands.
 namespace filetext {
@@ -135,9 +136,11 @@ private:
     QString askOpenPath(const QString &offered);
     QString askSavePath(const QString &offered);
     // Copies an event file into the working copy and rebuilds the indexes and the data list from
-    // it; false (the operator told) when the file could not be taken in, with the previous working
-    // copy kept.
+    // it; false (the operator told) when the file is refused or could not be taken in: the
+    // working copy, its indexes and the window are then as they were before.
     bool loadEventFile(const QString &path);
+    // The riders of a file just taken in, into the emptied data list.
+    void showLoaded(const RecordList &loaded);
     bool saveWorkCopyTo(const QString &path);
     void refreshHistoryMenu();
 

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace entry {
@@ -376,6 +378,114 @@ WorkStore::LoadResult WorkStore::buildIndexes(const QString &riderPath, std::int
     }
     result.riders = int(names.size());
     return result;
+}
+
+QString refusalToReadIn(const QString &path)
+{
+    const common::EventFileCheck check = common::checkEventFile(path);
+    switch (check.verdict) {
+    case common::EventFileCheck::Verdict::EventFile:
+    case common::EventFileCheck::Verdict::Truncated:
+        return QString();
+    case common::EventFileCheck::Verdict::NotEventFile:
+        return common::notEventFileText(QDir::toNativeSeparators(path));
+    case common::EventFileCheck::Verdict::Unreadable:
+        break;
+    }
+    return QStringLiteral("ファイル 「%1」 を読み込めません。\r%2")
+        .arg(QDir::toNativeSeparators(path), check.error);
+}
+
+WorkCopyKeep::WorkCopyKeep(const WorkStore &store) : store_(store)
+{
+    for (QString (WorkStore::*name)() const :
+         {&WorkStore::riderFile, &WorkStore::licenceIndexFile, &WorkStore::classIndexFile}) {
+        const QString path = (store_.*name)();
+        files_.push_back({path, path + QStringLiteral(".keep"), name, Was::LeftAlone});
+    }
+}
+
+WorkCopyKeep::~WorkCopyKeep()
+{
+    if (!committed_)
+        giveBack();
+}
+
+namespace {
+
+bool renameOver(const QString &from, const QString &to, int *why)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *why = errno;
+    return false;
+}
+
+} // namespace
+
+bool WorkCopyKeep::take(QString *error)
+{
+    for (File &f : files_) {
+        const QFileInfo info(f.path);
+        int why = 0;
+        if (!info.exists() && !info.isSymLink()) {
+            f.was = Was::Missing;
+        } else if (!platform::safesave::isPlainFile(s(f.path))) {
+            f.was = Was::LeftAlone;
+        } else if (renameOver(f.path, f.keep, &why)) {
+            // Moved aside whole: it needs no room on the disk and cannot be half written.
+            f.was = Was::Kept;
+        } else {
+            setError(error, QStringLiteral("ファイル 「%1」 を保存できません。(%2)")
+                                .arg(QDir::toNativeSeparators(f.path),
+                                     q(platform::safesave::reasonText(why))));
+            giveBack();
+            return false;
+        }
+    }
+    return true;
+}
+
+void WorkCopyKeep::commit()
+{
+    committed_ = true;
+    for (File &f : files_) {
+        if (f.was == Was::Kept)
+            QFile::remove(f.keep);
+        f.was = Was::LeftAlone;
+    }
+}
+
+bool WorkCopyKeep::giveBack(QString *error)
+{
+    bool all = true;
+    auto failed = [&](const QString &text) {
+        if (all)
+            setError(error, text);
+        all = false;
+    };
+    for (File &f : files_) {
+        // A file the open wrote under another spelling of the name than the kept one.
+        const QString written = (store_.*f.name)();
+        if (f.was != Was::LeftAlone && written != f.path &&
+            platform::safesave::isPlainFile(s(written)))
+            QFile::remove(written);
+        int why = 0;
+        if (f.was == Was::Kept && !renameOver(f.keep, f.path, &why)) {
+            failed(QStringLiteral("ファイル 「%1」 を元に戻せません。(%2)\r"
+                                  "元の内容は 「%3」 にあります。")
+                       .arg(QDir::toNativeSeparators(f.path),
+                            q(platform::safesave::reasonText(why)),
+                            QDir::toNativeSeparators(f.keep)));
+        } else if (f.was == Was::Missing && platform::safesave::isPlainFile(s(f.path)) &&
+                   !QFile::remove(f.path)) {
+            failed(QStringLiteral("ファイル 「%1」 を削除できません。")
+                       .arg(QDir::toNativeSeparators(f.path)));
+        }
+        // Given back, or its kept copy is the only old one left and stays where it is.
+        f.was = Was::LeftAlone;
+    }
+    return all;
 }
 
 } // namespace entry

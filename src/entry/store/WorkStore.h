@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace entry {
 
@@ -175,6 +176,50 @@ private:
                                    RecordList *dataList, const Progress &progress);
     QString inWork(const char *name) const;
     QString programFolder_;
+};
+
+// Why a file may not be read in as an event file (opened, taken from the history, chosen as the
+// reference file, left behind as the working copy): empty when it may. A file the shared
+// event-file check finds to be no event file gets the shared refusal naming it; one that cannot
+// be read, its name and the reason. A file whose header counts more riders than it holds may be
+// read in; its count is mended as checkedLastRecord says.
+QString refusalToReadIn(const QString &path);
+
+// The working copy and its two indexes as they were before an open replaced them: moved aside
+// ("<name>.keep") before the open writes them, put back whole when the open fails, removed once it
+// has succeeded. An index whose place holds no plain file (a folder) is never written and so left
+// alone.
+class WorkCopyKeep
+{
+public:
+    explicit WorkCopyKeep(const WorkStore &store);
+    // Gives the kept files back unless the open was committed.
+    ~WorkCopyKeep();
+    WorkCopyKeep(const WorkCopyKeep &) = delete;
+    WorkCopyKeep &operator=(const WorkCopyKeep &) = delete;
+
+    // Moves the three files aside; false with *error when one cannot be moved (those already
+    // moved are put back).
+    bool take(QString *error = nullptr);
+    // The open succeeded: the kept files go.
+    void commit();
+    // Puts every kept file back over what the open wrote, and removes a file the open made where
+    // there was none. False with *error naming the first file that could not be put back; its
+    // kept copy then stays where it is.
+    bool giveBack(QString *error = nullptr);
+
+private:
+    enum class Was : std::uint8_t { Missing, Kept, LeftAlone };
+    struct File
+    {
+        QString path;
+        QString keep;
+        QString (WorkStore::*name)() const; // how the store finds it
+        Was was = Was::LeftAlone;
+    };
+    WorkStore store_;
+    std::vector<File> files_;
+    bool committed_ = false;
 };
 
 } // namespace entry

@@ -336,6 +336,12 @@ void EntryStartup::StartupRecovery()
         StartNewFile();
         return;
     }
+    // A copy left behind that is no event file is not offered; it is kept under another name.
+    if (const QString refusal = refusalToReadIn(rider); !refusal.isEmpty()) {
+        if (setAsideWorkCopy(rider, refusal))
+            StartNewFile();
+        return;
+    }
     common::EventHeader header;
     QString error;
     LastRecord last;

@@ -125,9 +125,9 @@ void ReferenceMatching::SanSyoFile_Click()
         dialog.selectFile(offered);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    st.VekSanSyoF = dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = SanSyoFileLoad();
+    const bool loaded = loadReference(chosen);
     QApplication::restoreOverrideCursor();
     if (loaded)
         putOtherSetting(QStringLiteral("SyoGoFile"), st.VekSanSyoF, p.window);
@@ -135,6 +135,19 @@ void ReferenceMatching::SanSyoFile_Click()
 
 bool ReferenceMatching::SanSyoFileLoad()
 {
+    return loadReference(st.VekSanSyoF);
+}
+
+bool ReferenceMatching::loadReference(const QString &path)
+{
+    // A file that is no event file or cannot be read is refused before anything is touched: the
+    // reference file in use, its copy and the kept choice stay.
+    if (const QString refusal = refusalToReadIn(path); !refusal.isEmpty()) {
+        platform::msgBox(refusal, platform::MsgButtons::Ok, platform::MsgIcon::Critical, QString(),
+                         1, p.window);
+        return false;
+    }
+    st.VekSanSyoF = path;
     const reference::LoadResult loaded =
         reference::loadCopy(storeOf(st), st.VekSanSyoF, barProgress(p.card->ProgressBar1));
     if (!loaded.ok) {

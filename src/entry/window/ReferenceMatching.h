@@ -46,8 +46,9 @@ public:
     // the choice kept as [OtherSet] SyoGoFile.
     void SanSyoFile_Click();
     // Builds the reference copy from VekSanSyoF. A file without riders turns matching on but
-    // leaves the panel, the buttons and the marker as they were. A copy that cannot be made is
-    // told to the operator and leaves no reference file set.
+    // leaves the panel, the buttons and the marker as they were. A file that is no event file or
+    // cannot be read is refused and changes nothing; a copy that cannot be made is told to the
+    // operator and leaves no reference file set. False when no copy was built.
     bool SanSyoFileLoad();
     // Menu "照合の中断(&S)" / "照合の再開(&S)" and button 15.
     void SansyoSuspend_Click();
@@ -74,6 +75,8 @@ public:
 
 private:
     void wire();
+    // Builds the reference copy from `path`, which becomes VekSanSyoF once it passed the check.
+    bool loadReference(const QString &path);
     void showMatchingOn();
     void showSuspendState();
     void forgetReference();

@@ -223,9 +223,10 @@ bool fomVekMan::Form_Load()
 {
     if (!startup->Form_Load())
         return false;
-    // A reference file kept from the last run is matched against again.
-    if (!st.VekSanSyoF.isEmpty())
-        matching->SanSyoFileLoad();
+    // A reference file kept from the last run is matched against again. One that is refused now
+    // is not in use, while the kept choice stays as it was.
+    if (!st.VekSanSyoF.isEmpty() && !matching->SanSyoFileLoad())
+        st.VekSanSyoF.clear();
     return true;
 }
 

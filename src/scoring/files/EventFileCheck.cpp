@@ -2,12 +2,6 @@
 
 namespace scoring {
 
-QString notEventFileText(const QString &path)
-{
-    return path + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("このファイルは大会ファイルではありません。開くことはできません。");
-}
-
 QString truncatedFileText(const QString &path, int claimed, int present)
 {
     return path + QStringLiteral("\r\n\r\n") +

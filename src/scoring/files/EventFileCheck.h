@@ -9,9 +9,8 @@ namespace scoring {
 
 using common::checkEventFile;
 using common::EventFileCheck;
-
-// The refusal "PK98 エラー" of a file that is not an event file, naming it.
-QString notEventFileText(const QString &path);
+// The refusal of a file that is not an event file, naming it; shown under kNotEventFileTitle.
+using common::notEventFileText;
 inline const QString kNotEventFileTitle = QStringLiteral("PK98 エラー");
 // The warning for a truncated file: how many riders the header claims and how many are present.
 QString truncatedFileText(const QString &path, int claimed, int present);

@@ -3,6 +3,7 @@
 #include "EntryTable.h"
 #include "ExcelSheets.h"
 
+#include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
 #include "platform/FileDialog.h"
@@ -231,7 +232,12 @@ bool fomCSVtoExl::ChooseEntryFile()
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    lastOpenPath_ = entryFilePath_ = dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    // A file that is no event file is not taken: the file, its name and the grid stay.
+    if (refusedEntryFile(chosen, common::checkEventFile(chosen)))
+        return false;
+    lastOpenPath_ = entryFilePath_ = chosen;
+    shortWarned_.clear();
     lblFName->setText(common::UserFile(entryFilePath_));
     lastOpenFolder_ = folderOf(entryFilePath_);
     return true;
@@ -246,8 +252,26 @@ void fomCSVtoExl::cmdSansyo_Click()
     cmdSansyo->setEnabled(true);
 }
 
+bool fomCSVtoExl::refusedEntryFile(const QString &path, const common::EventFileCheck &check)
+{
+    if (check.verdict != common::EventFileCheck::Verdict::NotEventFile)
+        return false;
+    report(common::notEventFileText(path), true);
+    return true;
+}
+
 void fomCSVtoExl::LoadEntryFile(const QString &path)
 {
+    const common::EventFileCheck check = common::checkEventFile(path);
+    if (refusedEntryFile(path, check))
+        return;
+    // The riders present are listed after the operator was told (once for the file) how many
+    // the header counts.
+    if (check.verdict == common::EventFileCheck::Verdict::Truncated && shortWarned_ != path) {
+        shortWarned_ = path;
+        platform::msgBox(common::shortEventFileText(path, check), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, kTitle, 1, this);
+    }
     if (cmbSyumoku->currentIndex() < 0 && cmbSyumoku->count() > 0)
         cmbSyumoku->setCurrentIndex(0);
     LoadOptions options;

@@ -19,7 +19,8 @@ class QRadioButton;
 
 namespace common {
 class fomAnima;
-}
+struct EventFileCheck;
+} // namespace common
 namespace platform {
 class Grid;
 class GridView;
@@ -68,7 +69,8 @@ public:
     void optExltoTxt_Click(int Index);
     void Command2_Click();
     void comEnd_Click();
-    // Loads the chosen event's riders from the file.
+    // Loads the chosen event's riders from the file: a file that is no event file is refused and
+    // the grid stays; one whose header counts more riders than it holds is warned about first.
     void LoadEntryFile(const QString &path);
     const QString &entryFilePath() const { return entryFilePath_; }
     const QString &lastSavePath() const { return lastSavePath_; }
@@ -92,12 +94,15 @@ private:
     void showBusy(const QString &picture, const QString &text);
     void closeBusy();
     void report(const QString &text, bool failure);
+    // A file the event-file check finds to be no event file: the operator is told, naming it.
+    bool refusedEntryFile(const QString &path, const common::EventFileCheck &check);
     DayNumbers today() const;
 
     platform::Grid *grid_ = nullptr;
     QString programFolder_;
     ClassNames classNames_{};
     QString entryFilePath_;
+    QString shortWarned_; // the cut-short file already warned about
     DayNumbers meeting_;
     bool meetingKnown_ = false;
     QString lastOpenFolder_, lastOpenPath_;

@@ -7,8 +7,10 @@
 #include "TestSupport.h"
 #include "XlsxReader.h"
 
+#include "common/EventFile.h"
 #include "common/widgets/fomAnima.h"
 #include "platform/Grid.h"
+#include "platform/MsgBox.h"
 #include "platform/sjis.h"
 #include "tools/tabulo/EntryTable.h"
 #include "tools/tabulo/ExcelSheets.h"
@@ -165,6 +167,7 @@ private slots:
     void workbookOneSheet();
     void workbookPerClass();
     void windowLoadsAndExports();
+    void refusesWhatIsNoEventFile();
     void failingWorkbookClosesTheBusyWindow();
     void workbookFolderGoesWhenNoProgramOpensIt();
     void busyWindowWithProgress();
@@ -571,6 +574,75 @@ void TestTabulo::windowLoadsAndExports()
     QVERIFY(xlsx::read(opened.last()).ok);
     QVERIFY(w.busyWindow() == nullptr);
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("Base/Damy$$$.mdb"))));
+}
+
+// A file that is no event file is refused, naming it, and the file and grid shown stay; a file
+// whose header counts more riders than it holds is warned about before its riders are listed.
+void TestTabulo::refusesWhatIsNoEventFile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes; // its end takes the responder below away
+    writeMasters(env);
+    const QString meet = writeMeeting(env);
+    QFile file(meet);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString cut = env.writeFile(QStringLiteral("VEKDATA/cut.vek"),
+                                      testsupport::withRecordCount(file.readAll(), 40));
+    QCOMPARE(common::checkEventFile(cut).verdict, common::EventFileCheck::Verdict::Truncated);
+    fomCSVtoExl w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmbSyumoku->setCurrentIndex(1);
+    // What the window lists when each box comes up.
+    QStringList rowsAtBox;
+    QStringList texts;
+    platform::setMsgBoxResponder([&](const platform::MsgBoxRequest &req) {
+        rowsAtBox << w.lblFName->text() + QLatin1Char(' ') + w.lblRows->text();
+        texts << req.text;
+        return platform::MsgResult::Ok;
+    });
+    for (const testsupport::NotEventFile &bad : testsupport::notEventFiles()) {
+        const QString path = env.writeFile(QStringLiteral("VEKDATA/bad.vek"), bad.bytes);
+        QCOMPARE(common::checkEventFile(path).verdict,
+                 common::EventFileCheck::Verdict::NotEventFile);
+        rowsAtBox.clear();
+        texts.clear();
+        answerFileDialog(path);
+        QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+        QCOMPARE(texts, QStringList{common::notEventFileText(path)});
+        QCOMPARE(w.lblFName->text(), QString());
+        QCOMPARE(w.lblRows->text(), QStringLiteral("0名"));
+        QVERIFY(w.entryFilePath().isEmpty());
+    }
+
+    // Cut short: told first, then the riders present are listed.
+    rowsAtBox.clear();
+    texts.clear();
+    answerFileDialog(cut);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(texts, QStringList{common::shortEventFileText(cut, common::checkEventFile(cut))});
+    QVERIFY(texts.first().contains(QStringLiteral("ヘッダーは 40 件")));
+    QVERIFY(texts.first().contains(QStringLiteral("ファイルには 15 件しかありません")));
+    QCOMPARE(rowsAtBox, QStringList{QStringLiteral("cut 0名")});
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+    // Another event lists the same file again without a second warning.
+    w.cmbSyumoku->setCurrentIndex(0);
+    w.cmbSyumoku_Click();
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+
+    // Chosen after a file is listed, random bytes leave that file and its rows.
+    const QString noise = env.writeFile(QStringLiteral("VEKDATA/noise.vek"),
+                                        testsupport::notEventFiles().first().bytes);
+    texts.clear();
+    answerFileDialog(noise);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(texts, QStringList{common::notEventFileText(noise)});
+    QCOMPARE(w.lblFName->text(), QStringLiteral("cut"));
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+    QCOMPARE(w.entryFilePath(), cut);
 }
 
 void TestTabulo::failingWorkbookClosesTheBusyWindow()
