@@ -283,7 +283,7 @@ void TestRoutines::windowDragFollowsMouse()
     QTest::mousePress(title, Qt::LeftButton, {}, grab);
     common::mdlMove::WindowDrag(title);
     QTest::mouseMove(title, grab + QPoint(30, 40));
-    QTRY_COMPARE(w.pos(), start + QPoint(30, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(w.pos(), start + QPoint(30, 40), testsupport::kWaitMs);
     QTest::mouseRelease(title, Qt::LeftButton, {}, grab);
     const QPoint after = w.pos();
     QTest::mouseMove(title, QPoint(50, 15)); // no longer followed

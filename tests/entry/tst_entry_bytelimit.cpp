@@ -231,7 +231,8 @@ void TestEntryByteLimit::contextMenuPasteIsLimited()
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &click);
     QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())),
+                             testsupport::kWaitMs);
     QAction *paste = ByteLimitFilter::pasteAction(menu);
     QVERIFY(paste);
     QVERIFY(paste->text().startsWith(QStringLiteral("&Paste")));

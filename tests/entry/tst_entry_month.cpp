@@ -2,6 +2,7 @@
 // header bytes "OK" writes, clearing, cancelling, the venue's byte limit, and the dialog opened
 // from the main window with the header reaching the saved event file.
 #include "FileFixture.h"
+#include "TestSupport.h"
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
@@ -83,7 +84,8 @@ void TestEntryMonth::datesPickedAndWritten()
     QCOMPARE(dlg.lblMonth[1]->text(), QStringLiteral(" 4月 8日 "));
     QCOMPARE(dlg.lblMonth[0]->text(), QStringLiteral("2024年 4月 7日 "));
     // The focus goes back to "ｸﾘｱ" shortly after the calendar was used.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.cmdMonth[2]));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(dlg.cmdMonth[2]),
+                              testsupport::kWaitMs);
 
     dlg.txtKaisaiti->setFocus();
     QCOMPARE(dlg.selectedField(), 2);

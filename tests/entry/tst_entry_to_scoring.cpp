@@ -3,6 +3,7 @@
 // (with its setup dialog for a meeting never set up) lists the classes and riders.
 #include "FileFixture.h"
 #include "MasterFixture.h"
+#include "TestSupport.h"
 #include "scoring/CardMessage.h"
 #include "scoring/MainWindowFixture.h"
 
@@ -290,9 +291,9 @@ void TestEntryToScoring::roadFromAnEmptyFolder()
         mainwindowfixture::makeCard(12, 1, QStringLiteral("00123500000000000001")));
     QVERIFY(cardmessage::sendToPublishedWindow(env.file("Pk98setUp.ini"),
                                                card + QChar(8) + QStringLiteral("scan01")));
-    QTRY_COMPARE(rec.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 2, testsupport::kWaitMs);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 登録確認"));
-    QTRY_VERIFY(!ui(s).cardIntake()->cardInHand());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(s).cardIntake()->cardInHand(), testsupport::kWaitMs);
     common::RiderRecord yamada;
     QVERIFY(common::readRider(path, record, yamada));
     QCOMPARE(yamada.LapMarks[0], QByteArray("00123500000000000001"));

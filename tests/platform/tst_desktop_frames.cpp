@@ -181,7 +181,7 @@ void TstDesktopFrames::scoringWindow()
     QTemporaryDir home;
     QVERIFY(freshProgramFolder(home));
     QProcess *program = startProgram(QStringLiteral("Pk98Project"), home.path());
-    QVERIFY(program->waitForStarted(10000));
+    QVERIFY(program->waitForStarted(kWindowTimeoutMs));
     // No card reader answers: the program says so first, and the operator presses Enter.
     const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
     QVERIFY2(noReader, "the box telling that no card reader was found never showed");
@@ -241,7 +241,7 @@ void TstDesktopFrames::entryWindow()
     QTemporaryDir home;
     QVERIFY(freshProgramFolder(home));
     QProcess *program = startProgram(QStringLiteral("prjVek98"), home.path());
-    QVERIFY(program->waitForStarted(10000));
+    QVERIFY(program->waitForStarted(kWindowTimeoutMs));
 
     const QString title = QStringLiteral("^Users[0-9]+$");
     const quint32 main = desktop_.waitForFramed(title, kWindowTimeoutMs);

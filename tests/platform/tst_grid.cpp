@@ -572,7 +572,7 @@ void TestGrid::fittedFontNarrowsAndShrinks()
     // A longer name arrives: fitted again once the events run.
     const int before = v.font().stretch();
     g.setTextMatrix(2, 1, QStringLiteral("山田 一郎 太郎 次郎 三郎"));
-    QTRY_VERIFY(v.font().stretch() < before);
+    QTRY_VERIFY_WITH_TIMEOUT(v.font().stretch() < before, testsupport::kWaitMs);
     QVERIFY(fits());
 
     // Low rows: a smaller font.
@@ -593,7 +593,7 @@ void TestGrid::fittedFontNarrowsAndShrinks()
     QFont other = designed;
     other.setPointSizeF(10);
     v.setFont(other);
-    QTRY_COMPARE(v.font().pointSizeF(), 10.0);
+    QTRY_COMPARE_WITH_TIMEOUT(v.font().pointSizeF(), 10.0, testsupport::kWaitMs);
 }
 
 QTEST_MAIN(TestGrid)

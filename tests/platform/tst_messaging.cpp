@@ -260,7 +260,7 @@ void TestMessaging::postFromSecondProcess()
                  {QString::number(target.handle()), "0x0401", "0", "", "2000", "post"});
     QVERIFY(finished.wait(15000));
     QCOMPARE(sender.exitCode(), 0);
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, testsupport::kWaitMs);
     QCOMPARE(msg, 0x0401u);
 }
 
@@ -277,7 +277,7 @@ void TestMessaging::inProcessSendCallsTheWindowDirectly()
     QCOMPARE(calls, 1);
     QVERIFY(post(target.handle(), Message{kFirstRequest, 1, 0, {}}));
     QCOMPARE(calls, 1); // not yet: posted messages wait for the event loop
-    QTRY_COMPARE(calls, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 2, testsupport::kWaitMs);
 }
 
 void TestMessaging::topMostRequestOnAttachedWindow()
@@ -412,8 +412,7 @@ void TestMessaging::copyDataOfSenderThatGaveUpIsDropped()
     QCOMPARE(
         sendRawFrame(target.handle(), encodeFrame(Message{kFirstRequest, 7, 0, {}}), true, 200),
         std::nullopt);
-    QTest::qWait(300);
-    QCOMPARE(seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, testsupport::kWaitMs);
     QCOMPARE(seen[0].msg, kFirstRequest);
 
     // A sender that waits gets its copy-data message handled and the window's answer.

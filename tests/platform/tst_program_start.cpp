@@ -1,4 +1,5 @@
 // The start of every program: Qt's standard buttons, file dialogs and calendar read in Japanese.
+#include "TestSupport.h"
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ void TstProgramStart::fileDialog()
     QVERIFY(name);
     name->setText(QStringLiteral("/nonexistent/Nothing.vek"));
     QTest::keyClick(name, Qt::Key_Return);
-    QTRY_VERIFY(!warning.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty(), testsupport::kWaitMs);
     QVERIFY2(warning.contains(QStringLiteral("ファイルが見つかりません")), qPrintable(warning));
 }
 

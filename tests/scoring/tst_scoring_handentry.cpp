@@ -103,9 +103,11 @@ struct Window
         platform::GridView *v = ui(*w).MSFlexGrid1;
         QRect cell;
         [&] {
-            QTRY_VERIFY(w->size() == QSize(1200, 800) &&
-                        !(cell = v->visualRect(card().index(row, col))).isEmpty() &&
-                        v->viewport()->rect().contains(cell));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w->size() == QSize(1200, 800) &&
+                    !(cell = v->visualRect(card().index(row, col))).isEmpty() &&
+                    v->viewport()->rect().contains(cell),
+                testsupport::kWaitMs);
         }();
         return cell;
     }

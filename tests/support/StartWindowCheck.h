@@ -3,6 +3,7 @@
 // window inside the work area and in its middle; its picture saved as splash-<program> on this
 // screen. Each program's screen tests run it on its own start window.
 #include "FitCheck.h"
+#include "TestSupport.h"
 #include "common/widgets/SplashWindow.h"
 
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ inline void checkStartWindow(common::SplashWindow *window, const QString &progra
     saveGrab(splash, onThisScreen(QStringLiteral("splash-") + program));
     TRIAL_VERIFY_FITS(splash.data(), FitOptions{});
     splash->close();
-    QTRY_VERIFY(splash.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), testsupport::kWaitMs);
 }
 
 } // namespace testsupport

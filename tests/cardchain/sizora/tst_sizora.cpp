@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,7 +51,8 @@ bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &p
     if (!sender.waitForStarted())
         return false;
     // The window answers in this process's event loop.
-    for (int i = 0; i < 500 && sender.state() != QProcess::NotRunning; ++i)
+    const QDeadlineTimer deadline(testsupport::kWaitMs);
+    while (sender.state() != QProcess::NotRunning && !deadline.hasExpired())
         QTest::qWait(10);
     return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0 &&
            sender.readAllStandardOutput().trimmed().toLongLong() !=

@@ -806,7 +806,8 @@ void TestAdrolaControl::confirmedCompositionIsNotRepeated()
     elsewhere.setWindowTitle(QStringLiteral("other program"));
     elsewhere.show();
     QApplication::setActiveWindow(&elsewhere);
-    QTRY_COMPARE(box->text(), QStringLiteral("大手町いっちょうめ"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("大手町いっちょうめ"),
+                              testsupport::kWaitMs);
     QCOMPARE(PostModule::PendingComposition(), QString());
 }
 

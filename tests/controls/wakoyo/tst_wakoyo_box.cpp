@@ -892,12 +892,12 @@ void TestWakoyoBox::fontReadSchedulesOneLayout()
     QFont f = h.box->Font();
     f.setPointSize(20);
     h.box->setFont(f);
-    QTRY_COMPARE(h.box->txtReki(0)->font().pointSize(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(h.box->txtReki(0)->font().pointSize(), 20, testsupport::kWaitMs);
     QCOMPARE(h.box->lblReki(0)->font().pointSize(), 20);
     // Boxes too narrow for their digits take a smaller size; the labels keep the control's.
     h.box->setMinimumSize(0, 40);
     h.box->setMaximumWidth(180);
-    QTRY_VERIFY(h.box->txtReki(0)->font().pointSizeF() < 20);
+    QTRY_VERIFY_WITH_TIMEOUT(h.box->txtReki(0)->font().pointSizeF() < 20, testsupport::kWaitMs);
     QCOMPARE(h.box->txtReki(1)->font(), h.box->txtReki(0)->font());
     QCOMPARE(h.box->lblReki(0)->font().pointSize(), 20);
     QCOMPARE(h.box->lblReki(3)->font().pointSize(), 20);

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(w.lbl_TimeDiff->text(), shown);
         // Ready for the next rider: the start hour is focused with its text selected.
-        QTRY_VERIFY(w.txt_HHMMSS[0]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w.txt_HHMMSS[0]->selectedText(), times[0]);
     }
 
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(boxes.last().text, message);
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(w.lbl_TimeDiff->text(), QStringLiteral("1:00:00")); // nothing computed
-        QTRY_VERIFY(w.txt_HHMMSS[box]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[box]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w.txt_HHMMSS[box]->selectedText(), times[box]);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(w.txt_HHMMSS[i]->text(), times[i]); // boxes stay as typed
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.txt_HHMMSS[2]->text(), QStringLiteral("00"));
         // The start hour takes the focus shortly after opening.
-        QTRY_VERIFY(w.txt_HHMMSS[0]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
         // Letters, a minus sign and a decimal point never appear; at most two characters.
         QTest::keyClicks(w.txt_HHMMSS[0], "a-1.x234");
         QCOMPARE(w.txt_HHMMSS[0]->text(), QStringLiteral("12"));

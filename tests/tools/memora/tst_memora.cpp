@@ -57,7 +57,7 @@ void typeIntoCell(QTableView *grid, const QString &text)
     QPointer<QLineEdit> open(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     // The grid stores the text and closes the editor once the key has been handled.
-    QTRY_VERIFY(open.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
 }
 
 } // namespace

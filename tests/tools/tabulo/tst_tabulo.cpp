@@ -368,7 +368,8 @@ void TestTabulo::databaseExport()
     QCOMPARE(key.value(0).toString(), QStringLiteral("real"));
     QCOMPARE(key.value(1).toInt(), 1);
     QCOMPARE(key.value(2).toString(), QStringLiteral("0.05"));
-    QVERIFY(first.at(10).toString().trimmed().isEmpty() || first.at(10).isNull());
+    // The postal cell holds blanks, longer than one character: stored from character SpaceMode on.
+    QCOMPARE(first.at(10).toString(), QString(8, QLatin1Char(' ')));
 }
 
 void TestTabulo::databaseExportKeepsTheOldFileOnFailure()
