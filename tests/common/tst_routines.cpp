@@ -254,7 +254,7 @@ void TestRoutines::formTopMostKeepsGeometry()
     QWidget w;
     w.setGeometry(120, 140, 300, 200);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QRect before = w.geometry();
     common::mdlMove::FormTopMost(&w, true);
     QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -276,7 +276,7 @@ void TestRoutines::windowDragFollowsMouse()
     auto *title = new QLabel(QStringLiteral("title"), &w);
     title->setGeometry(0, 0, 300, 20);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QPoint start = w.pos();
     const QPoint grab(10, 10);
     QCursor::setPos(title->mapToGlobal(grab));

@@ -32,7 +32,7 @@ private slots:
     {
         QPointer<SplashWindow> splash = newSplash();
         splash->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(QTest::qWaitForWindowExposed(splash, testsupport::kWaitMs));
         QCOMPARE(splash->objectName(), QStringLiteral("fomTest"));
         QCOMPARE(splash->size(), QSize(300, 120));
         QCOMPARE(splash->minimumSize(), splash->maximumSize());

@@ -33,7 +33,7 @@ bool startActive(const testsupport::TestEnv &env, fomVekMan &w)
     if (filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty())
         return false;
     w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
+    return QTest::qWaitForWindowActive(&w, testsupport::kWaitMs);
 }
 
 } // namespace
@@ -225,7 +225,7 @@ void TestEntryByteLimit::contextMenuPasteIsLimited()
     QLineEdit edit(QStringLiteral("AB"));
     new ByteLimitFilter(&edit, 5);
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, testsupport::kWaitMs));
     edit.setCursorPosition(2);
     QApplication::clipboard()->setText(QStringLiteral("€山田"));
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));

@@ -826,7 +826,7 @@ void TestEntryCommands::closingWithFocusInDateBox()
     QLineEdit other;
     other.show();
     other.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, testsupport::kWaitMs));
 }
 
 QTEST_MAIN(TestEntryCommands)

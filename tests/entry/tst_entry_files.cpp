@@ -309,7 +309,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     QVERIFY(entryfixture::startShown(w));
     auto typeName = [&w](const QString &name) {
         w.activateWindow(); // back from a file dialog
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
         w.card->txtRiderDt[entry::field::RiderName]->setFocus();
         testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
     };

@@ -70,7 +70,7 @@ void TestEntryMonth::datesPickedAndWritten()
     std::int16_t edited = 0;
     fomMonth dlg(path, edited);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("開催日、場所"));
     QCOMPARE(dlg.selectedField(), 0);
     QCOMPARE(dlg.lblMonth[0]->text(), QStringLiteral("年  月  日 "));
@@ -155,7 +155,7 @@ void TestEntryMonth::cancelAndVenueSelectedChangeNothing()
     std::int16_t edited = 0;
     fomMonth dlg(path, edited);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
     dlg.txtKaisaiti->setFocus();
     QCOMPARE(dlg.selectedField(), 2);
     pick(dlg, QDate(2024, 4, 7)); // the venue is selected: the date is not taken
@@ -180,7 +180,7 @@ void TestEntryMonth::venueByteLimit()
     {
         fomMonth dlg(path, edited);
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
         dlg.txtKaisaiti->setFocus();
         testsupport::typeText(dlg.txtKaisaiti, full);
         QCOMPARE(dlg.txtKaisaiti->text(), full);

@@ -93,7 +93,7 @@ void TestEntryScreens::firstStartTakesASizeThatFits()
         fomVekMan w;
         QVERIFY(w.Form_Load());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(platform::profile::getString(ini, "OtherSet", "VekSize"),
                  " " + std::to_string(expected->size));
         for (int i = 0; i < 5; ++i)

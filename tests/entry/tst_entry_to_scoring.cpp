@@ -86,7 +86,7 @@ void registerThreeRidersAndSave(const QString &path)
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"), QStringLiteral("山田"));
     typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"), QStringLiteral("鈴木"));
     typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"), QStringLiteral("佐藤"));
@@ -198,7 +198,7 @@ void TestEntryToScoring::roadFromAnEmptyFolder()
     {
         entry::fomSyumoku m(env.home(), 0);
         m.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QVERIFY(QTest::qWaitForWindowExposed(&m, testsupport::kWaitMs));
         bool seen = false;
         whenEditorShows<entry::fomSetSyu>(
             [](entry::fomSetSyu *ed) {

@@ -616,7 +616,7 @@ private slots:
         w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
         // The focus is elsewhere when the search opens: closed, the search hands it to the grid.
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get(), testsupport::kWaitMs));
         w->cmbItem[0]->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
 

@@ -109,7 +109,7 @@ void TstFileDialog::typesByNameOnly()
 
     platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("types"));
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("結果.csv")).isValid(),
                              testsupport::kWaitMs);
     const struct
@@ -147,7 +147,7 @@ void TstFileDialog::kernelFolderListedWithoutWaiting()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.selectFile(QStringLiteral("x"));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("kmsg")).isValid(),
                                  testsupport::kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty(),
@@ -199,7 +199,7 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
     platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("dates"),
                                 QStringLiteral("Vek98ファイル (*.vek)"));
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("Meet.vek")).isValid(),
                              testsupport::kWaitMs);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
@@ -246,7 +246,7 @@ void TstFileDialog::saveRefusesMissingFolder()
     QStringList chosen;
     connect(&dialog, &QFileDialog::filesSelected, this, [&](const QStringList &f) { chosen = f; });
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
 
     // No folder of that name, or a plain file where the folder should be: refused, naming the
     // folder, and nothing made or written over. Typed, the plain file's path is not even taken
@@ -301,7 +301,7 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
         connect(&dialog, &QFileDialog::filesSelected, this,
                 [&](const QStringList &f) { chosen = f; });
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
         // Typed by the operator: not taken (Qt's Open button stays off for the FIFO, which the
         // list does not show; the file of /proc is refused with a message).
         typeName(dialog, refused);

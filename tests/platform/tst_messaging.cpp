@@ -234,7 +234,7 @@ void TestMessaging::copyDataFromSecondProcess()
     QSignalSpy finished(&sender, &QProcess::finished);
     sender.start(senderPath(),
                  {QString::number(target.handle()), "0x4A", "3", QStringLiteral("0909\bscan001")});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 0);
     QCOMPARE(sender.readAllStandardOutput().trimmed(), QByteArray("77"));
     QCOMPARE(seen.size(), 1);
@@ -258,7 +258,7 @@ void TestMessaging::postFromSecondProcess()
     QSignalSpy finished(&sender, &QProcess::finished);
     sender.start(senderPath(),
                  {QString::number(target.handle()), "0x0401", "0", "", "2000", "post"});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, testsupport::kWaitMs);
     QCOMPARE(msg, 0x0401u);
@@ -360,7 +360,7 @@ void TestMessaging::otherUserRefused()
     QSignalSpy finished(&sender, &QProcess::finished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a connection"));
     sender.start(senderPath(), {QString::number(target.handle()), "0x4A", "3", "0909"});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 1);
     QCOMPARE(calls, 1);
 }

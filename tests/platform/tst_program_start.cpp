@@ -32,7 +32,7 @@ void TstProgramStart::messageBoxButtons()
     QMessageBox box(QMessageBox::Question, QStringLiteral("PK98"), QStringLiteral("保存しますか"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, testsupport::kWaitMs));
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
     QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
@@ -47,7 +47,7 @@ void TstProgramStart::fileDialog()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
     QVERIFY(lookIn);
     QCOMPARE(lookIn->text(), QStringLiteral("アドレス:"));

@@ -99,7 +99,7 @@ struct HonbCase
         };
         d->show();
         d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d.get()))
+        if (!QTest::qWaitForWindowActive(d.get(), testsupport::kWaitMs))
             qWarning("setup dialog not active");
         return d;
     }
@@ -235,7 +235,7 @@ private slots:
         // The form on 2 pages; zoom steps 0..4, 2 steps to a smaller page, 3 to a larger one,
         // 5 and 6 page back and on.
         d->previewShown = [&](fomHprev &p) {
-            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
             QCOMPARE(p.pageCount(), 2);
             previewpaging::drive(p, {2, 3, 5, 6},
                                  {{0, 2, 0, "236"},

@@ -198,7 +198,7 @@ void TestCardPanel::markedSectionCellDrawnInItsColours()
 {
     CardWindow c;
     fomTrComMain &w = *c.w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     c.run(makeCard(12, 1, QStringLiteral("00?0000000")));
     QCOMPARE(c.pending(), card::pending::Penalty);
     platform::GridView *view = ui(w).MSFlexGrid1;

@@ -824,7 +824,7 @@ void TstScoringMain::receiveBoxNeverTakesKeys()
     MainUi &u = ui(w);
     w.show();
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     QCOMPARE(u.txtRecept->focusPolicy(), Qt::NoFocus);
     QVERIFY(u.Frame2->autoFillBackground());
     QVERIFY(u.Frame2->geometry().contains(u.txtRecept->geometry()));
@@ -865,7 +865,7 @@ void TstScoringMain::disqualificationBoxOffWithoutFile()
     QVERIFY(start(""));
     fomTrComMain &w = window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     QVERIFY(!ui(w).chk9100->isEnabled());
     QTest::mouseClick(ui(w).chk9100, Qt::LeftButton);
     QVERIFY(!ui(w).chk9100->isChecked());
@@ -924,7 +924,7 @@ void TstScoringMain::scoringToolbarPictures()
     QVERIFY(start(""));
     fomTrComMain &w = window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QSize size = ui(w).tolBarScor->iconSize();
     QVERIFY(size.width() >= 17 && size.height() >= 17);
     for (const char *key : {"KeyLock", "KeyUnLock", "NotSave", "SaveGen"}) {

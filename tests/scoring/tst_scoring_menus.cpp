@@ -1080,7 +1080,7 @@ void TestScoringMenus::toolbarsShowPicturesNotKeys()
     testsupport::MsgBoxRecorder rec;
     MenuWindow mw(env);
     fomTrComMain &w = mw.w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     int buttons = 0;
     for (QToolBar *bar : {ui(w).Toolbar1, ui(w).tolBarScor}) {
         for (QAction *a : bar->actions()) {

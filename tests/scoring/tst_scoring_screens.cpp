@@ -140,7 +140,7 @@ void TstScoringScreens::firstStartTakesASizeThatFits()
     QVERIFY(t_->start());
     fomTrComMain &w = t_->window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     MainUi &u = ui(w);
     QCOMPARE(t_->ini("OtherSet", "TrSize"), " " + std::to_string(expected->size));
     for (int k = 0; k < 5; ++k)
@@ -359,7 +359,7 @@ void TstScoringScreens::dialogsFit()
         u.Toolbar1_ButtonClick(QStringLiteral("Sinkou"));
         fomTryList *list = w.findChild<fomTryList *>();
         QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(QTest::qWaitForWindowExposed(list, testsupport::kWaitMs));
         testsupport::FitOptions fit;
         fit.allowOverlap = {{"picBase", "VScroll1"}};
         fit.allowOutside = {"picList"};

@@ -87,7 +87,7 @@ private:
     {
         ui(w).Toolbar1_ButtonClick(QStringLiteral("Sinkou"));
         fomTryList *list = w.findChild<fomTryList *>();
-        if (list && !QTest::qWaitForWindowExposed(list))
+        if (list && !QTest::qWaitForWindowExposed(list, testsupport::kWaitMs))
             return nullptr;
         return list;
     }

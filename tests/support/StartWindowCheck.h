@@ -19,7 +19,7 @@ inline void checkStartWindow(common::SplashWindow *window, const QString &progra
 {
     QPointer<common::SplashWindow> splash = window;
     splash->show();
-    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(QTest::qWaitForWindowExposed(splash, testsupport::kWaitMs));
     QVERIFY(splash->lblCaption->text().contains(u'\n'));
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY((splash->frameGeometry().center() - work.center()).manhattanLength() <= 2);

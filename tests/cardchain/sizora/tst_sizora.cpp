@@ -196,7 +196,7 @@ private slots:
 
         fomCardSize w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(w.lblIniWriteSize->text(),
                  QStringLiteral("設定済サイズ　　　下限＝130KB 　　 上限＝200KB"));
         QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
@@ -273,7 +273,7 @@ private slots:
         testsupport::TestEnv env;
         fomCardSize w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QVERIFY(w.FileSize(makeImage(env.home(), "card.png", 150'000, picture)));
         QVERIFY(w.imgCard->isVisible());
         const QSize shown = w.imgCard->size();

@@ -35,7 +35,7 @@ struct Host
                          [this](short *code, short *) { keyDowns << *code; });
         win.show();
         QApplication::setActiveWindow(&win);
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&win);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&win, testsupport::kWaitMs);
     }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void focusBox(int i, int caret = 0)
@@ -453,12 +453,12 @@ void TestWakoyoBox::lostFocusCheck()
         QLineEdit popup;
         popup.show();
         QApplication::setActiveWindow(&popup);
-        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QVERIFY(QTest::qWaitForWindowActive(&popup, testsupport::kWaitMs));
         popup.setFocus();
         QCOMPARE(rec.count(), 0);
     }
     QApplication::setActiveWindow(&h.win);
-    QVERIFY(QTest::qWaitForWindowActive(&h.win));
+    QVERIFY(QTest::qWaitForWindowActive(&h.win, testsupport::kWaitMs));
     h.other->setFocus(Qt::TabFocusReason);
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("年月日の入力"));

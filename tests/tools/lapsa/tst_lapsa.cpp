@@ -102,7 +102,7 @@ private slots:
         testsupport::MsgBoxRecorder boxes;
         fomTimeDiff w(fomTimeDiff::Host::Lapsa);
         w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
         QCOMPARE(w.txt_HHMMSS[2]->text(), QStringLiteral("00"));
         // The start hour takes the focus shortly after opening.
         QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
@@ -135,13 +135,13 @@ private slots:
         QCOMPARE(lapsa.windowTitle(), QStringLiteral("所要時間電卓"));
 
         lapsa.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&lapsa));
+        QVERIFY(QTest::qWaitForWindowExposed(&lapsa, testsupport::kWaitMs));
         QTest::mouseClick(lapsa.btn_Exit, Qt::LeftButton);
         QVERIFY(!lapsa.isVisible());
 
         // The widest result the boxes allow, and every caption, fit their controls.
         scoring.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scoring));
+        QVERIFY(QTest::qWaitForWindowExposed(&scoring, testsupport::kWaitMs));
         const QStringList times{"23", "59", "00", "0", "01", "00"};
         for (int box = 0; box < 6; ++box) {
             scoring.txt_HHMMSS[box]->clear();
@@ -162,7 +162,7 @@ private slots:
         {
             fomTimeDiff first(fomTimeDiff::Host::ScoringProgram);
             first.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            QVERIFY(QTest::qWaitForWindowExposed(&first, testsupport::kWaitMs));
             first.move(120, 90);
             closedAt = first.pos();
             first.close();

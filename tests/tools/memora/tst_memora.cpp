@@ -79,7 +79,7 @@ void TestMemora::editsSortsAndDeletes()
     writeClubs(env, {"ベータ", "アルファ", "ガンマ"});
     fomClabMstr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     w.Form_Load();
     QCOMPARE(w.windowTitle(), QStringLiteral("クラブマスターメンテ"));
     QCOMPARE(w.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("クラブ名"));

@@ -516,7 +516,7 @@ void TestTabulo::windowLoadsAndExports()
     QDir().mkpath(books);
     w.workbookFolder = [books] { return books; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     QCOMPARE(w.windowTitle(), QStringLiteral("Vek98データー変換"));
     QCOMPARE(w.cmbSyumoku->count(), 2); // code 0 skipped, the hidden event listed
     QCOMPARE(w.cmbSyumoku->itemText(1), QStringLiteral("トライアル"));
@@ -637,7 +637,7 @@ void TestTabulo::busyWindowWithProgress()
     testsupport::TestEnv env;
     common::fomAnima busy(nullptr, common::fomAnima::Layout::WithProgress);
     busy.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&busy));
+    QVERIFY(QTest::qWaitForWindowExposed(&busy, testsupport::kWaitMs));
     QCOMPARE(busy.windowTitle(), QStringLiteral("準備中"));
     // "Findcomp" hides the progress bar, "Filecopy" shows it; the clip follows the name.
     busy.xPray = QStringLiteral("Findcomp");
