@@ -13,16 +13,6 @@ namespace fs = std::filesystem;
 namespace common {
 namespace {
 
-bool startsWith(const std::string &s, std::string_view head)
-{
-    return s.compare(0, head.size(), head) == 0;
-}
-
-bool endsWith(const std::string &s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 template <typename Number> bool parse(std::string_view text, Number *out)
 {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
@@ -94,8 +84,8 @@ std::vector<std::string> markedImages(const std::string &cardFolder)
     std::error_code ec;
     for (fs::directory_iterator it(cardFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() + suffix.size() && startsWith(name, prefix) &&
-            endsWith(name, suffix) && it->is_regular_file(ec))
+        if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
+            name.ends_with(suffix) && it->is_regular_file(ec))
             names.push_back(
                 name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
     }

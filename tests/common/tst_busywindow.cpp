@@ -45,7 +45,7 @@ void TestBusyWindow::messagesFit()
     testsupport::TestEnv env;
     fomAnima busy(nullptr, layout);
     busy.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&busy));
+    QVERIFY(QTest::qWaitForWindowExposed(&busy, testsupport::kWaitMs));
     busy.xPray = clip;
     busy.setMessage(message);
     QCOMPARE(busy.Label1->text(), message);

@@ -45,7 +45,7 @@ private:
         QProcess p;
         QSignalSpy finished(&p, &QProcess::finished);
         p.start(senderPath(), {QString::number(h), msg, kind, text});
-        if (!finished.wait(15000))
+        if (!finished.wait(testsupport::kWaitMs))
             return {-1, {}};
         return {p.exitCode(), p.readAllStandardOutput().trimmed()};
     }

@@ -254,7 +254,7 @@ void TestRoutines::formTopMostKeepsGeometry()
     QWidget w;
     w.setGeometry(120, 140, 300, 200);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QRect before = w.geometry();
     common::mdlMove::FormTopMost(&w, true);
     QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -276,14 +276,14 @@ void TestRoutines::windowDragFollowsMouse()
     auto *title = new QLabel(QStringLiteral("title"), &w);
     title->setGeometry(0, 0, 300, 20);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QPoint start = w.pos();
     const QPoint grab(10, 10);
     QCursor::setPos(title->mapToGlobal(grab));
     QTest::mousePress(title, Qt::LeftButton, {}, grab);
     common::mdlMove::WindowDrag(title);
     QTest::mouseMove(title, grab + QPoint(30, 40));
-    QTRY_COMPARE(w.pos(), start + QPoint(30, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(w.pos(), start + QPoint(30, 40), testsupport::kWaitMs);
     QTest::mouseRelease(title, Qt::LeftButton, {}, grab);
     const QPoint after = w.pos();
     QTest::mouseMove(title, QPoint(50, 15)); // no longer followed

@@ -32,7 +32,7 @@ private slots:
     {
         QPointer<SplashWindow> splash = newSplash();
         splash->show();
-        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(QTest::qWaitForWindowExposed(splash, testsupport::kWaitMs));
         QCOMPARE(splash->objectName(), QStringLiteral("fomTest"));
         QCOMPARE(splash->size(), QSize(300, 120));
         QCOMPARE(splash->minimumSize(), splash->maximumSize());
@@ -45,7 +45,7 @@ private slots:
                 white += shot.pixelColor(x, y).lightness() > 200;
         QVERIFY(white > 50); // the caption
         QTest::keyClick(splash, Qt::Key_A);
-        QTRY_VERIFY(splash.isNull()); // closed and deleted
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), testsupport::kWaitMs); // closed and deleted
     }
 
     void mainWindowShownBeforeTheSplashGoes()
@@ -60,12 +60,12 @@ private slots:
         QCOMPARE(shown, &main);
         QVERIFY(splashUpWhileLoading);
         QVERIFY(main.isVisible());
-        QTRY_VERIFY(splash.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), testsupport::kWaitMs);
 
         // A start that stopped: no main window, the splash gone all the same.
         splash = newSplash();
         QCOMPARE(SplashWindow::showWhileLoading(splash, [] { return nullptr; }), nullptr);
-        QTRY_VERIFY(splash.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), testsupport::kWaitMs);
     }
 
     void secondCopy()

@@ -47,7 +47,7 @@ inline bool startShown(entry::fomVekMan &w)
         return false;
     }
     w.show();
-    if (!QTest::qWaitForWindowActive(&w)) {
+    if (!QTest::qWaitForWindowActive(&w, testsupport::kWaitMs)) {
         qWarning("the entry window is not shown");
         return false;
     }

@@ -94,7 +94,7 @@ inline bool startShownOn(entry::fomVekMan &w, const QString &path)
     if (!w.Form_Load())
         return false;
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    if (!QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs))
         return false;
     openFile(w, path);
     return true;
@@ -119,7 +119,7 @@ inline void addRider(entry::fomVekMan &w, const QString &name = QStringLiteral("
 {
     w.show();
     w.activateWindow(); // back from a file dialog
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     w.card->txtRiderDt[entry::field::RiderName]->setFocus();
     testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
     QTest::keyClick(w.card->txtRiderDt[entry::field::RiderName], Qt::Key_F1);

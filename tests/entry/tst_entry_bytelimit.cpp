@@ -33,7 +33,7 @@ bool startActive(const testsupport::TestEnv &env, fomVekMan &w)
     if (filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty())
         return false;
     w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
+    return QTest::qWaitForWindowActive(&w, testsupport::kWaitMs);
 }
 
 } // namespace
@@ -225,13 +225,14 @@ void TestEntryByteLimit::contextMenuPasteIsLimited()
     QLineEdit edit(QStringLiteral("AB"));
     new ByteLimitFilter(&edit, 5);
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, testsupport::kWaitMs));
     edit.setCursorPosition(2);
     QApplication::clipboard()->setText(QStringLiteral("€山田"));
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&edit, &click);
     QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())),
+                             testsupport::kWaitMs);
     QAction *paste = ByteLimitFilter::pasteAction(menu);
     QVERIFY(paste);
     QVERIFY(paste->text().startsWith(QStringLiteral("&Paste")));

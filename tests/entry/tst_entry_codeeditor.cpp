@@ -28,7 +28,7 @@ void showActive(QWidget *w)
 {
     w->show();
     QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, testsupport::kWaitMs));
 }
 
 // A double click as the mouse gives it: press, release, double-click press, release.
@@ -362,7 +362,7 @@ void TestEntryCodeEditor::openedThroughTheSettingsWindow()
             return;
         }
         QApplication::setActiveWindow(ed);
-        if (!QTest::qWaitForWindowActive(ed))
+        if (!QTest::qWaitForWindowActive(ed, testsupport::kWaitMs))
             return;
         seen = ed->List1()->item(ed->List1()->currentRow())->text();
         nameRow(*ed, 6, QStringLiteral("temp"));
@@ -388,7 +388,7 @@ void TestEntryCodeEditor::openedThroughTheSettingsWindow()
             return;
         }
         QApplication::setActiveWindow(ed);
-        if (!QTest::qWaitForWindowActive(ed))
+        if (!QTest::qWaitForWindowActive(ed, testsupport::kWaitMs))
             return;
         label = ed->Label3()->text();
         nameRow(*ed, 4, QStringLiteral("ﾚﾃﾞｨｰｽ"));

@@ -777,7 +777,7 @@ void TestEntryCommands::menuShortcutsFromCardField()
     const QKeyCombination combination = key[0];
     QTest::keyClick(licence, combination.key(), combination.keyboardModifiers());
     if (!dialog.isEmpty()) {
-        QTRY_COMPARE(seen.shown, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.shown, 1, testsupport::kWaitMs);
         QCOMPARE(seen.title, dialog);
     }
     QCOMPARE(!w.isVisible(), closes);
@@ -817,7 +817,8 @@ void TestEntryCommands::closingWithFocusInDateBox()
         QApplication::sendEvent(w.dock->lblMenuBar, &key);
         QVERIFY(w.dock->floating());
         w.card->txtNenGetu[1]->setFocus();
-        QTRY_VERIFY(w.card->txtNenGetu[1]->isAncestorOf(QApplication::focusWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.card->txtNenGetu[1]->isAncestorOf(QApplication::focusWidget()),
+                                 testsupport::kWaitMs);
         box = w.card->txtNenGetu[1];
     }
     QVERIFY(box.isNull());
@@ -825,7 +826,7 @@ void TestEntryCommands::closingWithFocusInDateBox()
     QLineEdit other;
     other.show();
     other.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, testsupport::kWaitMs));
 }
 
 QTEST_MAIN(TestEntryCommands)

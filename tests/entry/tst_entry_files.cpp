@@ -14,7 +14,6 @@
 #include "entry/store/WorkStore.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,7 +309,7 @@ void TestEntryFiles::pendingCardOfferedBeforeNew()
     QVERIFY(entryfixture::startShown(w));
     auto typeName = [&w](const QString &name) {
         w.activateWindow(); // back from a file dialog
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
         w.card->txtRiderDt[entry::field::RiderName]->setFocus();
         testsupport::typeText(w.card->txtRiderDt[entry::field::RiderName], name);
     };
@@ -827,12 +826,8 @@ void TestEntryFiles::killedRunIsRecovered()
         pe.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
         run.setProcessEnvironment(pe);
         run.start(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98"));
-        QVERIFY(run.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (QFileInfo(riderFile(env)).size() < 230 && t.elapsed() < 10000)
-            QTest::qWait(50);
-        QCOMPARE(QFileInfo(riderFile(env)).size(), 230);
+        QVERIFY(run.waitForStarted(testsupport::kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(riderFile(env)).size(), 230, testsupport::kWaitMs);
         common::EventHeader h;
         QVERIFY(common::readHeader(riderFile(env), h));
         const QString name = h.FilePath;
@@ -847,7 +842,7 @@ void TestEntryFiles::killedRunIsRecovered()
         f.write(b.bytes());
         f.close();
         run.kill();
-        QVERIFY(run.waitForFinished(5000));
+        QVERIFY(run.waitForFinished(testsupport::kWaitMs));
 
         testsupport::MsgBoxRecorder rec;
         rec.answer(yes ? MsgResult::Yes : MsgResult::No);

@@ -129,7 +129,7 @@ void TestEntryFit::dateDigitsFitAtEverySize()
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
 
     testsupport::FitOptions fit;
     fit.editTextWidth = true;

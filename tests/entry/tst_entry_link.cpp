@@ -444,7 +444,7 @@ void TestLink::targetsThatAreNoSoundEventFile()
     state.VekSanSyoF = f.target;
     entry::fomLinkFile d(state, QStringLiteral("meet"));
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::kWaitMs));
     QTest::mouseClick(d.Command1[0], Qt::LeftButton);
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
@@ -516,7 +516,7 @@ void TestLink::dialogFromTheMainWindow()
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<entry::fomLinkFile *>(QApplication::activeModalWidget());
         QVERIFY(d);
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(QTest::qWaitForWindowExposed(d, testsupport::kWaitMs));
         QCOMPARE(d->windowTitle(), QStringLiteral("現在のデータを、他のファイルに追加"));
         QCOMPARE(d->lblLink[0]->text(), QStringLiteral("meet"));
         QCOMPARE(d->lblLink[1]->text(), QStringLiteral("ref"));
@@ -546,7 +546,7 @@ void TestLink::dialogFromTheMainWindow()
     state.OpenEventPath = meet;
     entry::fomLinkFile d(state, QStringLiteral("meet"));
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::kWaitMs));
     QVERIFY(!d.Command1[0]->isEnabled());
     QVERIFY(d.lblLink[1]->text().isEmpty());
     filefixture::answerFileDialog(QString());
@@ -577,7 +577,7 @@ void TestLink::dialogMessages()
     int reloads = 0;
     d.reloadReference = [&reloads] { ++reloads; };
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::kWaitMs));
     QTest::mouseClick(d.optYusen[1], Qt::LeftButton, {}, QPoint(8, d.optYusen[1]->height() / 2));
     QTest::mouseClick(d.Command1[0], Qt::LeftButton);
     QCOMPARE(rec.count(), 1);

@@ -127,7 +127,7 @@ struct PrintWindow
         };
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testsupport::kWaitMs));
         if (count) {
             tick(w->lstClass, {0, 1, 3});
             click(w->Command1[0]);
@@ -146,7 +146,7 @@ private slots:
     {
         PrintWindow p(false);
         fomVekPrint &w = *p.w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(w.windowTitle(), QStringLiteral("印刷"));
         QCOMPARE(w.cmbSyumoku->count(), 2);
         QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("トライアル"));
@@ -397,7 +397,7 @@ private slots:
         fomEntCsv w(contextOf<fomEntCsv::Context>(env), sel);
         w.today = [] { return QDate(2026, 1, 10); };
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(w.windowTitle(), QStringLiteral("エントリーCSV出力"));
         QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("トライアル"));
         TRIAL_VERIFY_FITS(&w);
@@ -523,7 +523,7 @@ private:
         QCOMPARE(pv.Combo1->currentText(), QStringLiteral("Ａ４ 210×297mm"));
         // Checked once the window system has shown it maximised. The page picture is larger
         // than the window and scrolls beneath the bars.
-        QVERIFY(QTest::qWaitForWindowExposed(&pv));
+        QVERIFY(QTest::qWaitForWindowExposed(&pv, testsupport::kWaitMs));
         testsupport::FitOptions fit;
         fit.allowOutside = {"picPrevew"};
         fit.allowOverlap = {{"picPrevew", "HScroll1"}, {"picPrevew", "VScroll1"}};

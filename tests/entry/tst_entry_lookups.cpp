@@ -71,7 +71,7 @@ struct Window
         if (!w->Form_Load())
             qWarning("start-up failed");
         w->show();
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(w.get());
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(w.get(), testsupport::kWaitMs);
     }
     QLineEdit *field(int f) const { return w->card->field(f); }
     QLineEdit *post() const { return w->card->mskEdUbin0; }

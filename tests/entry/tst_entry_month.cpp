@@ -2,6 +2,7 @@
 // header bytes "OK" writes, clearing, cancelling, the venue's byte limit, and the dialog opened
 // from the main window with the header reaching the saved event file.
 #include "FileFixture.h"
+#include "TestSupport.h"
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
@@ -69,7 +70,7 @@ void TestEntryMonth::datesPickedAndWritten()
     std::int16_t edited = 0;
     fomMonth dlg(path, edited);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("開催日、場所"));
     QCOMPARE(dlg.selectedField(), 0);
     QCOMPARE(dlg.lblMonth[0]->text(), QStringLiteral("年  月  日 "));
@@ -83,7 +84,8 @@ void TestEntryMonth::datesPickedAndWritten()
     QCOMPARE(dlg.lblMonth[1]->text(), QStringLiteral(" 4月 8日 "));
     QCOMPARE(dlg.lblMonth[0]->text(), QStringLiteral("2024年 4月 7日 "));
     // The focus goes back to "ｸﾘｱ" shortly after the calendar was used.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.cmdMonth[2]));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(dlg.cmdMonth[2]),
+                              testsupport::kWaitMs);
 
     dlg.txtKaisaiti->setFocus();
     QCOMPARE(dlg.selectedField(), 2);
@@ -153,7 +155,7 @@ void TestEntryMonth::cancelAndVenueSelectedChangeNothing()
     std::int16_t edited = 0;
     fomMonth dlg(path, edited);
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
     dlg.txtKaisaiti->setFocus();
     QCOMPARE(dlg.selectedField(), 2);
     pick(dlg, QDate(2024, 4, 7)); // the venue is selected: the date is not taken
@@ -178,7 +180,7 @@ void TestEntryMonth::venueByteLimit()
     {
         fomMonth dlg(path, edited);
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
         dlg.txtKaisaiti->setFocus();
         testsupport::typeText(dlg.txtKaisaiti, full);
         QCOMPARE(dlg.txtKaisaiti->text(), full);

@@ -31,7 +31,7 @@ bool loadShown(entry::fomVekMan &w)
         return false;
     }
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) {
+    if (!QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs)) {
         qWarning("the entry window is not shown");
         return false;
     }

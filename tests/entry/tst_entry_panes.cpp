@@ -60,7 +60,7 @@ struct ShownWindow
         if (!w.Form_Load())
             return false;
         w.show();
-        return QTest::qWaitForWindowExposed(&w);
+        return QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs);
     }
 };
 

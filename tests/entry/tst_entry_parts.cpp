@@ -77,7 +77,7 @@ void TestEntryParts::cardKeysOnTheirOwn()
     testsupport::MsgBoxRecorder rec;
     CardHost h;
     h.host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&h.host));
+    QVERIFY(QTest::qWaitForWindowActive(&h.host, testsupport::kWaitMs));
     QCOMPARE(h.typing->text(), QStringLiteral("上書き"));
 
     // Digits only in the licence: a letter beeps and is dropped; a digit edits the card.
@@ -116,7 +116,7 @@ void TestEntryParts::classCommittedIntoEntryLine()
 {
     CardHost h;
     h.host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&h.host));
+    QVERIFY(QTest::qWaitForWindowActive(&h.host, testsupport::kWaitMs));
     // Event 2 offers "(なし)", "国内Ａ級", "国内Ｂ級", "国際Ａ級（ＩＡ）": digit 3 picks the last.
     QCOMPARE(h.card->cmbSyumoku->currentText(), QStringLiteral("モトクロス"));
     QLineEdit *cls = h.field(entry::field::ClassName);
@@ -210,7 +210,7 @@ void TestEntryParts::fileCommandsAskThroughTheirHooks()
     // An edited card with a name is offered for registration; a refusal keeps the window open.
     st.CardEdited = -1;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::kWaitMs));
     rec.answer(platform::MsgResult::Yes);
     QVERIFY(!window.close());
     QCOMPARE(rec.count(), 1);
@@ -235,7 +235,7 @@ void TestEntryParts::keyboardLetsGoWhenTheCardGoes()
     {
         CardHost h;
         h.host.show();
-        QVERIFY(QTest::qWaitForWindowActive(&h.host));
+        QVERIFY(QTest::qWaitForWindowActive(&h.host, testsupport::kWaitMs));
         QLineEdit *licence = h.field(entry::field::Licence);
         licence->setFocus();
         delete h.typing;
@@ -249,7 +249,7 @@ void TestEntryParts::keyboardLetsGoWhenTheCardGoes()
 
     auto h = std::make_unique<CardHost>();
     h->host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&h->host));
+    QVERIFY(QTest::qWaitForWindowActive(&h->host, testsupport::kWaitMs));
     QLineEdit *machine = h->card->cmbRiderDt[0]->lineEdit();
     machine->setFocus();
     QVERIFY(machine->hasFocus());

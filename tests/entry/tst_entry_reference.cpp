@@ -97,7 +97,7 @@ struct Started
         if (!w->Form_Load())
             return false;
         w->show();
-        return QTest::qWaitForWindowActive(w.get());
+        return QTest::qWaitForWindowActive(w.get(), testsupport::kWaitMs);
     }
 
     // Chooses the reference file through the menu and its file dialog.
@@ -106,7 +106,7 @@ struct Started
         filefixture::answerFileDialog(path, seen);
         w->menus->matchOpen->trigger();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testsupport::kWaitMs));
     }
 
     QString setting() const

@@ -136,7 +136,7 @@ struct Window
         if (!w->Form_Load())
             return false;
         w->show();
-        return QTest::qWaitForWindowExposed(w.get());
+        return QTest::qWaitForWindowExposed(w.get(), testsupport::kWaitMs);
     }
 };
 
@@ -893,7 +893,7 @@ void TestRegister::enterAndArrowPath()
     Window win;
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
-    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle(), testsupport::kWaitMs));
     QLineEdit *field = w.card->txtRiderDt[std::size_t(from)];
     field->setFocus();
     QTest::keyClick(field, Qt::Key(key));
@@ -912,7 +912,7 @@ void TestRegister::cardFilledWithEnterOnly()
     Window win;
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
-    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle(), testsupport::kWaitMs));
     chooseEvent(w, 1);
     QLineEdit *licence = w.card->txtRiderDt[entry::field::Licence];
     licence->setFocus();
@@ -967,7 +967,7 @@ void TestRegister::classAndBibKeys()
     Window win;
     QVERIFY(win.openWithMasters());
     fomVekMan &w = *win.w;
-    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle()));
+    QVERIFY(QTest::qWaitForWindowActive(w.windowHandle(), testsupport::kWaitMs));
     chooseEvent(w, 1); // four classes: 0 (なし), 1, 2, 3
     QLineEdit *cls = w.card->txtRiderDt[entry::field::ClassName];
     struct Case

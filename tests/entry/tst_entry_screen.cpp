@@ -140,7 +140,7 @@ void TestEntryScreen::controlsFollowTheirTable()
     auto &[env, rec, w] = t;
     QVERIFY(w.Form_Load());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const double s = double(1.28f);
     entry::EntryCard &c = *w.card;
 

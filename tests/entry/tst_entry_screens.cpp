@@ -24,9 +24,9 @@
 #include "entry/window/PostalLookup.h"
 #include "entry/window/fomMonth.h"
 #include "entry/window/fomSetClss.h"
-#include "entry/window/fomVekSplash.h"
 #include "entry/window/fomSetSyu.h"
 #include "entry/window/fomSyumoku.h"
+#include "entry/window/fomVekSplash.h"
 #include "entry/window/fomXpost.h"
 #include "platform/TwipsPlace.h"
 #include "platform/profile.h"
@@ -81,8 +81,10 @@ void TestEntryScreens::firstStartTakesASizeThatFits()
     for (const FirstStart &f : kFirstStarts)
         if (f.screen == here)
             expected = &f;
-    if (!expected)
-        QSKIP("no first-start figures for this screen");
+    QVERIFY2(expected, qPrintable(QStringLiteral("no first-start figures for a screen of %1x%2: "
+                                                 "add them to kFirstStarts")
+                                      .arg(here.width())
+                                      .arg(here.height())));
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     entryfixture::writeMasters(env);
@@ -91,7 +93,7 @@ void TestEntryScreens::firstStartTakesASizeThatFits()
         fomVekMan w;
         QVERIFY(w.Form_Load());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(platform::profile::getString(ini, "OtherSet", "VekSize"),
                  " " + std::to_string(expected->size));
         for (int i = 0; i < 5; ++i)
@@ -256,7 +258,7 @@ void TestEntryScreens::dialogsFit()
                     QGuiApplication::primaryScreen()->availableGeometry().size() - frame);
                 QCOMPARE(p->normalGeometry().size(), restored);
                 p->showNormal();
-                QTRY_COMPARE(p->size(), restored);
+                QTRY_COMPARE_WITH_TIMEOUT(p->size(), restored, testsupport::kWaitMs);
                 checkShown(p, QStringLiteral("preview-restored"), fit);
                 seen << QStringLiteral("preview");
             });

@@ -80,7 +80,7 @@ struct Window
             return false;
         w->show();
         rec.clear();
-        return QTest::qWaitForWindowExposed(w.get());
+        return QTest::qWaitForWindowExposed(w.get(), testsupport::kWaitMs);
     }
 
     // Runs the search command; `drive` works the dialog while it is shown.
@@ -91,7 +91,7 @@ struct Window
             QTimer::singleShot(0, &d, [&d, drive] {
                 const auto closeDialog = qScopeGuard([&d] { d.close(); });
                 QApplication::setActiveWindow(&d);
-                QVERIFY(QTest::qWaitForWindowActive(&d));
+                QVERIFY(QTest::qWaitForWindowActive(&d, testsupport::kWaitMs));
                 drive(d);
             });
             d.exec();
@@ -487,7 +487,8 @@ void TestEntrySearch::damagedIndexIsRebuiltBeforeUse_data()
     QTest::newRow("class index, far out") << "dbclass1.dbs" << classEntry << 27740 << true;
     QTest::newRow("licence index, the header") << "dblicen1.dbs" << licenceEntry << 1 << true;
     QTest::newRow("class index, the header") << "dbclass1.dbs" << classEntry << 1 << true;
-    QTest::newRow("licence index, one past the last") << "dblicen1.dbs" << licenceEntry << 6 << true;
+    QTest::newRow("licence index, one past the last")
+        << "dblicen1.dbs" << licenceEntry << 6 << true;
     QTest::newRow("licence index, negative") << "dblicen1.dbs" << licenceEntry << -2 << true;
     QTest::newRow("licence index, none") << "dblicen1.dbs" << licenceEntry << 0 << false;
     QTest::newRow("class index, none") << "dbclass1.dbs" << classEntry << 0 << false;

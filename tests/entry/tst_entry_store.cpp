@@ -367,7 +367,7 @@ void TestEntryStore::insertKeyFilter()
         mdlVek98::ByteLimitInsertKeyPress({text, selStart, selLength}, k, std::int16_t(limit));
     QCOMPARE(ok, passes);
     QCOMPARE(k, passes ? code : std::int16_t(0));
-    QCOMPARE(rec.beeps(), passes ? 0 : 1);
+    QCOMPARE(rec.beeps(), 0); // the store is silent: the window's key filter beeps
 }
 
 void TestEntryStore::listTabStops()

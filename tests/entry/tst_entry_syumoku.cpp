@@ -109,7 +109,7 @@ void TestEntrySyumoku::classTabCreatesTheClassMaster()
     env.writeFile("OZR.FIL", masterBytes(kEvents));
     fomSyumoku w(env.home(), eventCode);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     QVERIFY(w.Frame1(0)->isVisible());
     QVERIFY(!w.Frame1(1)->isVisible());
     QVERIFY(!QFile::exists(env.file(file)));
@@ -136,7 +136,7 @@ void TestEntrySyumoku::dragReordersWithCodesAndChecks()
     env.writeFile("OZR.FIL", masterBytes(three));
     fomSyumoku w(env.home(), -1);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     SyoclssList *list = w.lstSyoclss(0);
 
     // Item 3 onto item 1, released in the check-box column: only the order changes.
@@ -166,7 +166,7 @@ void TestEntrySyumoku::dragBoxFollowsTheRows()
     env.writeFile("OZR.FIL", masterBytes(kEvents));
     fomSyumoku w(env.home(), -1);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     SyoclssList *list = w.lstSyoclss(0);
     QLabel *box = w.Text1(0);
     QWidget *vp = list->viewport();
@@ -202,7 +202,7 @@ void TestEntrySyumoku::clicksToggleChecks()
     env.writeFile("OZR.FIL", masterBytes(kEvents));
     fomSyumoku w(env.home(), -1);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     SyoclssList *list = w.lstSyoclss(0);
 
     clickRow(list, 1); // on the text of a checked item
@@ -232,7 +232,7 @@ void TestEntrySyumoku::placeholderClassStaysChecked()
                                                QStringLiteral("2,#FALSE#,\"国内B級\"")}));
     fomSyumoku w(env.home(), 1);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     clickTab(w, fomSyumoku::TabClass);
     SyoclssList *list = w.lstSyoclss(1);
     QCOMPARE(listOrder(w.entries(1)), QStringLiteral("0+(なし) 1+国際A級 2-国内B級"));
@@ -260,7 +260,7 @@ void TestEntrySyumoku::filesAreWrittenOnlyAtTheirMoments()
         // The close box saves nothing.
         fomSyumoku w(env.home(), 7);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         dragRow(w.lstSyoclss(0), 3, 1, 60, 6);
         QTest::keyClick(&w, Qt::Key_Escape); // not a way out
         QVERIFY(w.isVisible());
@@ -271,7 +271,7 @@ void TestEntrySyumoku::filesAreWrittenOnlyAtTheirMoments()
         // Leaving the class tab writes the class master; "終了" there writes both.
         fomSyumoku w(env.home(), 7);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         clickTab(w, fomSyumoku::TabClass);
         clickRow(w.lstSyoclss(1), 2); // uncheck IB
         QCOMPARE(env.readFile("OzrClass.F07"), masterBytes(classes));
@@ -303,7 +303,7 @@ void TestEntrySyumoku::aFullListWritesTwentySixLines()
     env.writeFile("OZR.FIL", masterBytes(lines));
     fomSyumoku w(env.home(), 25);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     QCOMPARE(w.lstSyoclss(0)->count(), 26);
     QTest::mouseClick(w.Command1(1), Qt::LeftButton);
     const QList<QByteArray> written = fileLines(env.readFile("OZR.FIL"));

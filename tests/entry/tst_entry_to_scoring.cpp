@@ -3,6 +3,7 @@
 // (with its setup dialog for a meeting never set up) lists the classes and riders.
 #include "FileFixture.h"
 #include "MasterFixture.h"
+#include "TestSupport.h"
 #include "scoring/CardMessage.h"
 #include "scoring/MainWindowFixture.h"
 
@@ -85,7 +86,7 @@ void registerThreeRidersAndSave(const QString &path)
     fomVekMan w;
     QVERIFY(w.Form_Load());
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("12"), QStringLiteral("山田"));
     typeRider(w, QStringLiteral("地方選手権"), '2', QStringLiteral("7"), QStringLiteral("鈴木"));
     typeRider(w, QStringLiteral("地方選手権"), '1', QStringLiteral("3"), QStringLiteral("佐藤"));
@@ -197,7 +198,7 @@ void TestEntryToScoring::roadFromAnEmptyFolder()
     {
         entry::fomSyumoku m(env.home(), 0);
         m.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QVERIFY(QTest::qWaitForWindowExposed(&m, testsupport::kWaitMs));
         bool seen = false;
         whenEditorShows<entry::fomSetSyu>(
             [](entry::fomSetSyu *ed) {
@@ -290,9 +291,9 @@ void TestEntryToScoring::roadFromAnEmptyFolder()
         mainwindowfixture::makeCard(12, 1, QStringLiteral("00123500000000000001")));
     QVERIFY(cardmessage::sendToPublishedWindow(env.file("Pk98setUp.ini"),
                                                card + QChar(8) + QStringLiteral("scan01")));
-    QTRY_COMPARE(rec.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.count(), 2, testsupport::kWaitMs);
     QCOMPARE(rec.last().title, QStringLiteral("PK98 登録確認"));
-    QTRY_VERIFY(!ui(s).cardIntake()->cardInHand());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(s).cardIntake()->cardInHand(), testsupport::kWaitMs);
     common::RiderRecord yamada;
     QVERIFY(common::readRider(path, record, yamada));
     QCOMPARE(yamada.LapMarks[0], QByteArray("00123500000000000001"));

@@ -106,12 +106,13 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
 {
     testsupport::TestEnv env;
     QProcess *first = startProgram(env, {}, this);
-    QVERIFY(first->waitForStarted(5000));
+    QVERIFY(first->waitForStarted(testsupport::kWaitMs));
     const QString rider = env.file(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
-    QVERIFY(waitForFile(rider, 10000));
-    QVERIFY(waitForFile(env.file(QStringLiteral("Pk98setUp.ini")), 5000));
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(rider).size(), 230, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(iniValue(env, "TofuKen"), QStringLiteral("True"), 10000);
+    QVERIFY(waitForFile(rider, testsupport::kWaitMs));
+    QVERIFY(waitForFile(env.file(QStringLiteral("Pk98setUp.ini")), testsupport::kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(rider).size(), 230, testsupport::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(iniValue(env, "TofuKen"), QStringLiteral("True"),
+                              testsupport::kWaitMs);
     QVERIFY(QFileInfo(env.file(QStringLiteral("VEKDATA"))).isDir());
     QVERIFY(QFileInfo::exists(env.file(QStringLiteral("MenuVK.txt"))));
     QCOMPARE(iniValue(env, "VekSize"), QStringLiteral(" 5"));
@@ -124,7 +125,7 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
 
     // A second copy is refused with the message and ends.
     QProcess *second = startProgram(env, {}, this);
-    QVERIFY(second->waitForFinished(10000));
+    QVERIFY(second->waitForFinished(testsupport::kWaitMs));
     QCOMPARE(second->exitCode(), 0);
     const QString err = QString::fromUtf8(second->readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("MSGBOX ")), qPrintable(err));
@@ -133,15 +134,16 @@ void TestVekMan::programStartsOnceOnEmptyFolder()
 
     // The restart with "ReBoot" runs beside it; "reboot" does not.
     QProcess *lower = startProgram(env, {QStringLiteral("reboot")}, this);
-    QVERIFY(lower->waitForFinished(10000));
+    QVERIFY(lower->waitForFinished(testsupport::kWaitMs));
     QVERIFY(QString::fromUtf8(lower->readAllStandardError()).contains(QStringLiteral("MSGBOX ")));
     // The restarted copy shares the lock of the first; it works in a program folder of its own,
     // so the working copy it makes there shows that it got past the single-copy check.
     QTemporaryDir rebootHome;
     QVERIFY(rebootHome.isValid());
     QProcess *reboot = startProgram(env, {QStringLiteral("ReBoot")}, this, rebootHome.path());
-    QVERIFY(reboot->waitForStarted(5000));
-    QVERIFY(waitForFile(rebootHome.filePath(QStringLiteral("BASE/VEKBASE/Rider.ve_")), 10000));
+    QVERIFY(reboot->waitForStarted(testsupport::kWaitMs));
+    QVERIFY(waitForFile(rebootHome.filePath(QStringLiteral("BASE/VEKBASE/Rider.ve_")),
+                        testsupport::kWaitMs));
     QCOMPARE(reboot->state(), QProcess::Running);
     QVERIFY(!QString::fromUtf8(reboot->readAllStandardError()).contains(QStringLiteral("MSGBOX")));
     reboot->kill();
@@ -559,18 +561,18 @@ void TestVekMan::disabledBibLooksDisabled()
     // The class list opens with a click on the class field; the operator picks with the keys.
     auto pick = [&](int row) {
         QTest::mouseClick(classField, Qt::LeftButton);
-        QTRY_VERIFY(w.card->List1->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.card->List1->isVisible(), testsupport::kWaitMs);
         QTest::keyClick(w.card->List1, Qt::Key_Home);
         for (int k = 0; k < row; ++k)
             QTest::keyClick(w.card->List1, Qt::Key_Down);
         QCOMPARE(w.card->List1->currentRow(), row);
         QTest::keyClick(w.card->List1, Qt::Key_Return);
-        QTRY_VERIFY(!w.card->List1->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.card->List1->isVisible(), testsupport::kWaitMs);
     };
     pick(1);
     QVERIFY(bib->isEnabled());
     QTest::mouseClick(bib, Qt::LeftButton);
-    QTRY_VERIFY(bib->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(bib->hasFocus(), testsupport::kWaitMs);
     QTest::keyClicks(bib, QStringLiteral("5"));
     pick(0);
     QCOMPARE(classField->text(), QStringLiteral("(なし)"));

@@ -64,7 +64,7 @@ inline Started start(const testsupport::TestEnv &env)
 {
     Started s{std::make_unique<labels::frmStikka01>(env.home())};
     s->show();
-    [&] { QTRY_VERIFY(s->ListReady || !s->isVisible()); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(s->ListReady || !s->isVisible(), testsupport::kWaitMs); }();
     return s;
 }
 
@@ -99,7 +99,7 @@ template <typename T> void whenModal(std::function<void(T *)> act)
             return;
         }
         w->activateWindow();
-        [&] { QTRY_VERIFY(w->isActiveWindow()); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), testsupport::kWaitMs); }();
         QPointer<T> guard(w);
         act(w);
         if (guard && guard->isVisible())

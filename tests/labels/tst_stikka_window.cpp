@@ -4,6 +4,7 @@
 #include "FitCheck.h"
 #include "StikkaFixture.h"
 #include "common/EventFile.h"
+#include "TestSupport.h"
 #include "labels/LabelDiagram.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
@@ -95,7 +96,7 @@ private slots:
         common::writeMaster(common::eventMasterPath(env.home()),
                             {common::MasterEntry{2, false, QStringLiteral("エンデューロ")}});
         auto w = stikkafixture::start(env);
-        QTRY_COMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
         QCOMPARE(boxes.last().text, QStringLiteral("種目データが存在しません。"));
         QCOMPARE(boxes.last().title, QStringLiteral("Stikka"));
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
@@ -352,7 +353,7 @@ private slots:
         auto w = stikkafixture::start(env);
         w->activateWindow();
         w->cmbItem[0]->setFocus();
-        QTRY_VERIFY(w->cmbItem[0]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w->statusHint->text(), QStringLiteral("種目を選択します。"));
         QTest::keyClick(w->cmbItem[0], Qt::Key_Return);
         QVERIFY(w->cmbItem[1]->hasFocus());
@@ -373,7 +374,7 @@ private slots:
 
         // Too small: set to 9600 x 7416 twips.
         w->resize(platform::twipsToPixels(9000), platform::twipsToPixels(9000));
-        QTRY_COMPARE(w->size(), QSize(640, 494));
+        QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(640, 494), testsupport::kWaitMs);
         stikkafixture::shot(w.window.get(), QStringLiteral("frmStikka01_smallest"));
         TRIAL_VERIFY_FITS(w.window.get());
         // Larger: the settings button keeps its distance from the right edge, the grid follows.
@@ -384,7 +385,7 @@ private slots:
         const QSize larger(std::min(1000, work.width() - 10), std::min(700, work.height() - 10));
         w->move(work.topLeft());
         w->resize(larger);
-        QTRY_COMPARE(w->width(), larger.width());
+        QTRY_COMPARE_WITH_TIMEOUT(w->width(), larger.width(), testsupport::kWaitMs);
         QCOMPARE(w->centralWidget()->width() - w->cmdItem[0]->geometry().right(), rightGap);
         QCOMPARE(w->ss->geometry().right(), w->cmdItem[0]->geometry().right());
         QCOMPARE(w->centralWidget()->height() - w->ss->geometry().bottom(), bottomGap);
@@ -404,8 +405,8 @@ private slots:
         QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
         auto *s = w->findChild<frmStikka02 *>();
         QVERIFY(s);
-        QTRY_VERIFY(s->isVisible());
-        QVERIFY(s->isModal() || s->windowModality() == Qt::WindowModal);
+        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
+        QVERIFY(s->isModal());
         // Created with the defaults; continuous paper chosen.
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")),
                  QByteArray("\"\"\r\n1\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
@@ -429,7 +430,7 @@ private slots:
 
         // Enter walks the continuous boxes: left, gaps, height, width, counts, OK.
         s->activateWindow();
-        QTRY_VERIFY(s->isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(s->isActiveWindow(), testsupport::kWaitMs);
         s->txtItem[0]->setFocus();
         QCOMPARE(s->statusHint->text(), QStringLiteral("左端開始位置を指定します。 "));
         for (int next : {2, 4, 1, 3, 5, 6}) {
@@ -491,7 +492,7 @@ private slots:
         QTest::keyClick(down, Qt::Key_4);
 
         QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")),
                  QByteArray("\"\"\r\n2\r\n15\r\n10\r\n10\r\n80\r\n50\r\n5\r\n5\r\n"
                             "12.5\r\n15\r\n10\r\n10\r\n80\r\n50\r\n2\r\n4\r\n"));
@@ -504,7 +505,7 @@ private slots:
         QTest::mouseClick(s->Option1[0], Qt::LeftButton);
         s->txtItem[0]->setText(QStringLiteral("99"));
         QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")).mid(4, 3), QByteArray("2\r\n"));
         platform::setBeepHook({});
     }
@@ -543,7 +544,7 @@ private slots:
         QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
         auto *s = w->findChild<frmStikka02 *>();
         QVERIFY(s);
-        QTRY_VERIFY(s->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
         QCOMPARE(s->cmbItem->count(), 2);
         QCOMPARE(s->cmdItem[0]->text(), QStringLiteral("設定(&S)"));
         QVERIFY(s->cmdItem[0]->isEnabled());
@@ -580,7 +581,7 @@ private slots:
         QCOMPARE(w->module().currentPrinter, QStringLiteral("旧型"));
         QCOMPARE(s->cmbItem->currentText(), QStringLiteral("旧型"));
         QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<frmStikka02 *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
     }
 
     void printDialogStartCell()
@@ -682,6 +683,11 @@ private slots:
         QCOMPARE(w->DataSelectCnt, 7);
         w->riders().clickCheck(2); // a ticked (green) row
         w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
+        // The focus is elsewhere when the search opens: closed, the search hands it to the grid.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get(), testsupport::kWaitMs));
+        w->cmbItem[0]->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
 
         stikkafixture::whenModal<frmStikka04>([&](frmStikka04 *s) {
             // Opens with the active row's name, "次を検索" disabled.
@@ -727,7 +733,8 @@ private slots:
         QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
         QVERIFY(w->riders().checked(2));
         QCOMPARE(boxes.count(), 2);
-        QVERIFY(w->ss->hasFocus() || QApplication::focusWidget() == nullptr);
+        // The grid is the window's focus widget: it has the focus whenever the window is active.
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->ss));
     }
 
     void searchWithoutData()
@@ -738,7 +745,7 @@ private slots:
         auto w = stikkafixture::start(env);
         frmStikka04 s(w.window.get(), w->searchHooks());
         s.show();
-        QTRY_COMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
         QCOMPARE(boxes.last().text, QStringLiteral("検索するデータがありません。"));
         QCOMPARE(boxes.last().title, QStringLiteral("検索"));
     }

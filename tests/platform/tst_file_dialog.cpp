@@ -109,8 +109,9 @@ void TstFileDialog::typesByNameOnly()
 
     platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("types"));
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY(rowOf(dialog, QStringLiteral("結果.csv")).isValid());
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("結果.csv")).isValid(),
+                             testsupport::kWaitMs);
     const struct
     {
         const char *file;
@@ -122,11 +123,13 @@ void TstFileDialog::typesByNameOnly()
         {"結果.csv", QStringLiteral("CSV ドキュメント")},
     };
     for (const auto &c : cases) {
-        QTRY_COMPARE(cell(dialog, QString::fromUtf8(c.file), 2), c.type);
+        QTRY_COMPARE_WITH_TIMEOUT(cell(dialog, QString::fromUtf8(c.file), 2), c.type,
+                                  testsupport::kWaitMs);
         QCOMPARE(platform::FileDialog::typeName(QFileInfo(env_.file("types/") + c.file)), c.type);
     }
     // Content never decides: a PNG's bytes under another name are no image.
-    QTRY_VERIFY(!cell(dialog, QStringLiteral("picture.dat"), 2).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(dialog, QStringLiteral("picture.dat"), 2).isEmpty(),
+                             testsupport::kWaitMs);
     QVERIFY2(!cell(dialog, QStringLiteral("picture.dat"), 2).contains(QStringLiteral("PNG")),
              qPrintable(cell(dialog, QStringLiteral("picture.dat"), 2)));
     testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_types_") + screenName());
@@ -144,10 +147,13 @@ void TstFileDialog::kernelFolderListedWithoutWaiting()
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.selectFile(QStringLiteral("x"));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTRY_VERIFY(rowOf(dialog, QStringLiteral("kmsg")).isValid());
-        QTRY_VERIFY(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty());
-        QTRY_VERIFY(!cell(dialog, QStringLiteral("version"), 2).isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("kmsg")).isValid(),
+                                 testsupport::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell(dialog, QStringLiteral("kmsg"), 2).isEmpty(),
+                                 testsupport::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell(dialog, QStringLiteral("version"), 2).isEmpty(),
+                                 testsupport::kWaitMs);
         dialog.reject();
         return;
     }
@@ -193,14 +199,16 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
     platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("dates"),
                                 QStringLiteral("Vek98ファイル (*.vek)"));
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY(rowOf(dialog, QStringLiteral("Meet.vek")).isValid());
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("Meet.vek")).isValid(),
+                             testsupport::kWaitMs);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QTRY_COMPARE(cell(dialog, QStringLiteral("Meet.vek"), 3),
-                 japanese.toString(stamp, QLocale::ShortFormat));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(dialog, QStringLiteral("Meet.vek"), 3),
+                              japanese.toString(stamp, QLocale::ShortFormat), testsupport::kWaitMs);
     QCOMPARE(cell(dialog, QStringLiteral("Meet.vek"), 3), QStringLiteral("2026/12/14 9:05"));
     QCOMPARE(cell(dialog, QStringLiteral("Meet.vek"), 1), QStringLiteral("10.5 KB"));
-    QTRY_COMPARE(cell(dialog, QStringLiteral("Meet.vek"), 2), QStringLiteral("Vek98ファイル"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(dialog, QStringLiteral("Meet.vek"), 2),
+                              QStringLiteral("Vek98ファイル"), testsupport::kWaitMs);
 
     // Every column holds its texts, headings included; the dialog fits the screen.
     QTreeView *view = fileList(dialog);
@@ -213,12 +221,13 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
         const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
         const int needed = std::max(view->fontMetrics().horizontalAdvance(text),
                                     view->header()->fontMetrics().horizontalAdvance(heading));
-        QTRY_VERIFY2(view->columnWidth(column) >= needed,
-                     qPrintable(QStringLiteral("column %1 \"%2\": %3 < %4")
-                                    .arg(column)
-                                    .arg(text)
-                                    .arg(view->columnWidth(column))
-                                    .arg(needed)));
+        QTRY_VERIFY2_WITH_TIMEOUT(view->columnWidth(column) >= needed,
+                                  qPrintable(QStringLiteral("column %1 \"%2\": %3 < %4")
+                                                 .arg(column)
+                                                 .arg(text)
+                                                 .arg(view->columnWidth(column))
+                                                 .arg(needed)),
+                                  testsupport::kWaitMs);
     }
     testsupport::FitOptions fit;
     fit.editTextWidth = false;
@@ -237,7 +246,7 @@ void TstFileDialog::saveRefusesMissingFolder()
     QStringList chosen;
     connect(&dialog, &QFileDialog::filesSelected, this, [&](const QStringList &f) { chosen = f; });
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
 
     // No folder of that name, or a plain file where the folder should be: refused, naming the
     // folder, and nothing made or written over. Typed, the plain file's path is not even taken
@@ -245,7 +254,8 @@ void TstFileDialog::saveRefusesMissingFolder()
     // file while the dialog is open), both meet the message.
     const QString missing = env_.file("save/nowhere/deeper");
     const QString file = env_.file("save/keep.txt");
-    const QString refusal = QStringLiteral("\rこのフォルダはありません。\rフォルダ名を確かめてください。");
+    const QString refusal =
+        QStringLiteral("\rこのフォルダはありません。\rフォルダ名を確かめてください。");
     typeName(dialog, missing + QStringLiteral("/x.csv"));
     QVERIFY(dialog.isVisible());
     QVERIFY(chosen.isEmpty());
@@ -272,7 +282,7 @@ void TstFileDialog::saveRefusesMissingFolder()
     boxes.clear();
     dialog.setDirectory(env_.file("save"));
     typeName(dialog, QStringLiteral("結果"));
-    QTRY_VERIFY(!dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), testsupport::kWaitMs);
     QCOMPARE(chosen, QStringList{env_.file("save/結果.csv")});
     QCOMPARE(boxes.count(), 0);
 }
@@ -291,7 +301,7 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
         connect(&dialog, &QFileDialog::filesSelected, this,
                 [&](const QStringList &f) { chosen = f; });
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
         // Typed by the operator: not taken (Qt's Open button stays off for the FIFO, which the
         // list does not show; the file of /proc is refused with a message).
         typeName(dialog, refused);
@@ -306,7 +316,7 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.last().text.startsWith(refused + QStringLiteral("\r")));
         typeName(dialog, meet);
-        QTRY_VERIFY(!dialog.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), testsupport::kWaitMs);
         QCOMPARE(chosen, QStringList{meet});
     }
 }

@@ -391,7 +391,7 @@ void TestGrid::viewShowsGridAndReportsClicks()
     GridView view(&g);
     view.resize(400, 200);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::kWaitMs));
     QVERIFY(view.horizontalHeader()->isHidden());
     QCOMPARE(view.columnWidth(1), 100);
     QVERIFY(view.isColumnHidden(2));
@@ -453,7 +453,7 @@ void TestGrid::viewKeepsFixedCellsInPlace()
     GridView view(&g);
     view.resize(300, 200);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::kWaitMs));
     QCOMPARE(view.frozenHeight(), 16);
     QCOMPARE(view.frozenWidth(), 128);
 
@@ -495,7 +495,7 @@ void TestGrid::viewOutlivesItsGrid()
     GridView view(g);
     view.resize(200, 100);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, testsupport::kWaitMs));
     delete g;
     QCOMPARE(view.grid(), nullptr);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -518,7 +518,7 @@ void TestGrid::viewTrimsPaddedCells()
         view.setTrimTrailingBlanks(trim);
         view.resize(120, 60);
         view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
+        if (!QTest::qWaitForWindowExposed(&view, testsupport::kWaitMs))
             return QImage();
         return view.grab().toImage();
     };
@@ -572,7 +572,7 @@ void TestGrid::fittedFontNarrowsAndShrinks()
     // A longer name arrives: fitted again once the events run.
     const int before = v.font().stretch();
     g.setTextMatrix(2, 1, QStringLiteral("山田 一郎 太郎 次郎 三郎"));
-    QTRY_VERIFY(v.font().stretch() < before);
+    QTRY_VERIFY_WITH_TIMEOUT(v.font().stretch() < before, testsupport::kWaitMs);
     QVERIFY(fits());
 
     // Low rows: a smaller font.
@@ -593,7 +593,7 @@ void TestGrid::fittedFontNarrowsAndShrinks()
     QFont other = designed;
     other.setPointSizeF(10);
     v.setFont(other);
-    QTRY_COMPARE(v.font().pointSizeF(), 10.0);
+    QTRY_COMPARE_WITH_TIMEOUT(v.font().pointSizeF(), 10.0, testsupport::kWaitMs);
 }
 
 QTEST_MAIN(TestGrid)

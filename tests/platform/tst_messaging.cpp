@@ -234,7 +234,7 @@ void TestMessaging::copyDataFromSecondProcess()
     QSignalSpy finished(&sender, &QProcess::finished);
     sender.start(senderPath(),
                  {QString::number(target.handle()), "0x4A", "3", QStringLiteral("0909\bscan001")});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 0);
     QCOMPARE(sender.readAllStandardOutput().trimmed(), QByteArray("77"));
     QCOMPARE(seen.size(), 1);
@@ -258,9 +258,9 @@ void TestMessaging::postFromSecondProcess()
     QSignalSpy finished(&sender, &QProcess::finished);
     sender.start(senderPath(),
                  {QString::number(target.handle()), "0x0401", "0", "", "2000", "post"});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 0);
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, testsupport::kWaitMs);
     QCOMPARE(msg, 0x0401u);
 }
 
@@ -277,7 +277,7 @@ void TestMessaging::inProcessSendCallsTheWindowDirectly()
     QCOMPARE(calls, 1);
     QVERIFY(post(target.handle(), Message{kFirstRequest, 1, 0, {}}));
     QCOMPARE(calls, 1); // not yet: posted messages wait for the event loop
-    QTRY_COMPARE(calls, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 2, testsupport::kWaitMs);
 }
 
 void TestMessaging::topMostRequestOnAttachedWindow()
@@ -360,7 +360,7 @@ void TestMessaging::otherUserRefused()
     QSignalSpy finished(&sender, &QProcess::finished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused a connection"));
     sender.start(senderPath(), {QString::number(target.handle()), "0x4A", "3", "0909"});
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(testsupport::kWaitMs));
     QCOMPARE(sender.exitCode(), 1);
     QCOMPARE(calls, 1);
 }
@@ -412,8 +412,7 @@ void TestMessaging::copyDataOfSenderThatGaveUpIsDropped()
     QCOMPARE(
         sendRawFrame(target.handle(), encodeFrame(Message{kFirstRequest, 7, 0, {}}), true, 200),
         std::nullopt);
-    QTest::qWait(300);
-    QCOMPARE(seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, testsupport::kWaitMs);
     QCOMPARE(seen[0].msg, kFirstRequest);
 
     // A sender that waits gets its copy-data message handled and the window's answer.

@@ -325,8 +325,9 @@ void TestPlatformCore::profileCaseInsensitive()
     std::string asked = env.file("Pk98setUp.ini").toStdString();
     QCOMPARE(profile::getInt(asked, "Pk98Hwnd", "ReadCard"), 7);
     QVERIFY(profile::putString(asked, "pk98hwnd", "READCARD", "3"));
-    QVERIFY(!QFile::exists(env.file("Pk98setUp.ini")) ||
-            QFileInfo(env.file("Pk98setUp.ini")).fileName() == "pk98SETUP.ini");
+    // The file of the other spelling is written; none of the asked spelling is made beside it.
+    QCOMPARE(QDir(env.home()).entryList({"*.ini"}, QDir::Files | QDir::Hidden),
+             QStringList({"pk98SETUP.ini"}));
     QCOMPARE(env.readFile("pk98SETUP.ini"), QByteArray("[PK98HWND]\r\nreadcard=3\r\n"));
 }
 
@@ -522,7 +523,7 @@ void TestPlatformCore::processesByNumberAndStart()
     QVERIFY(isRunning(*running));
     QVERIFY(endProcess(*running, 10000));
     QVERIFY(!isRunning(*running)); // a zombie until collected
-    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(child.waitForFinished(testsupport::kWaitMs));
     QVERIFY(endProcess(*running, 1000));
 }
 

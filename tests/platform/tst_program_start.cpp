@@ -1,4 +1,5 @@
 // The start of every program: Qt's standard buttons, file dialogs and calendar read in Japanese.
+#include "TestSupport.h"
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ void TstProgramStart::messageBoxButtons()
     QMessageBox box(QMessageBox::Question, QStringLiteral("PK98"), QStringLiteral("保存しますか"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, testsupport::kWaitMs));
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
     QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
@@ -46,7 +47,7 @@ void TstProgramStart::fileDialog()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
     QVERIFY(lookIn);
     QCOMPARE(lookIn->text(), QStringLiteral("アドレス:"));
@@ -68,7 +69,7 @@ void TstProgramStart::fileDialog()
     QVERIFY(name);
     name->setText(QStringLiteral("/nonexistent/Nothing.vek"));
     QTest::keyClick(name, Qt::Key_Return);
-    QTRY_VERIFY(!warning.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty(), testsupport::kWaitMs);
     QVERIFY2(warning.contains(QStringLiteral("ファイルが見つかりません")), qPrintable(warning));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What tests of the scoring program's card road share: a program folder without card reader,
 // and a card text sent from a second process the way the card dispatcher sends it.
+#include "TestSupport.h"
 #include "platform/messaging.h"
 #include "platform/profile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 
@@ -33,9 +34,8 @@ inline std::optional<long long> answerFromProcess(platform::messaging::Handle ta
             {QString::number(target), QStringLiteral("74"), QStringLiteral("3"), text});
     if (!p.waitForStarted())
         return std::nullopt;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
+    const QDeadlineTimer deadline(testsupport::kWaitMs);
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit ||
         p.exitCode() != 0)

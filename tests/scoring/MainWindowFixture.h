@@ -47,7 +47,7 @@ public:
         if (!start(commandLine))
             qFatal("the main window did not start");
         window_->show();
-        if (!QTest::qWaitForWindowExposed(window_.get()))
+        if (!QTest::qWaitForWindowExposed(window_.get(), testsupport::kWaitMs))
             qFatal("the main window is not shown");
         return *window_;
     }

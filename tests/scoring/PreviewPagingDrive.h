@@ -58,7 +58,7 @@ void enterZoom(Preview &p, testsupport::MsgBoxRecorder &boxes, const QString &te
                QString *afterEnter)
 {
     QApplication::setActiveWindow(&p);
-    QVERIFY(QTest::qWaitForWindowActive(&p));
+    QVERIFY(QTest::qWaitForWindowActive(&p, testsupport::kWaitMs));
     boxes.clear();
     boxes.takeFocus(true);
     p.txtZoom->setFocus();

@@ -205,7 +205,8 @@ void TstCardSeid::cardShownNotRegistered()
     const QByteArray before = t_->env.readFile("VekData/Seid.vek");
     withWindow(w, [&](fomCardSeid *win) {
         QVERIFY(ui(w).mdl.OpenSideForms & kSideReadingAccuracy);
-        QTRY_VERIFY(win->cmdEnd[0]->hasFocus()); // ｷｬﾝｾﾙ, as the window becomes active
+        QTRY_VERIFY_WITH_TIMEOUT(win->cmdEnd[0]->hasFocus(),
+                                 testsupport::kWaitMs); // ｷｬﾝｾﾙ, as the window becomes active
         QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("IB  123  鈴木 二郎"));
         const platform::Grid &g = *win->grid;
         QCOMPARE(g.textMatrix(3, 1), QStringLiteral("9"));
@@ -227,7 +228,8 @@ void TstCardSeid::cardShownNotRegistered()
         // A short card by the card message road: shown with its count.
         const QString sixty = QString(60, QLatin1Char('0')).replace(0, 1, QStringLiteral("7"));
         QVERIFY(cardmessage::sendToPublishedWindow(t_->env.file("Pk98setUp.ini"), sixty));
-        QTRY_COMPARE(win->lblDatMsg->text(), QStringLiteral("受信 60"));
+        QTRY_COMPARE_WITH_TIMEOUT(win->lblDatMsg->text(), QStringLiteral("受信 60"),
+                                  testsupport::kWaitMs);
         QVERIFY(win->lblDatMsg->isVisible());
         QCOMPARE(win->grid->textMatrix(0, 1), QStringLiteral("7"));
         QCOMPARE(win->txtRider->toPlainText(), QString());

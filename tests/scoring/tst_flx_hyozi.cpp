@@ -246,7 +246,7 @@ void TstFlxHyozi::fileWithoutSettings()
     const QByteArray before = loadedmeeting::fileBytes(path);
     fomFlxHyozi d(ui(w).mdl, ui(w).loader()->cardGrids(), {}, &w);
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::kWaitMs));
     QCOMPARE(d.txtLapSec[0]->text(), QStringLiteral("4"));
     QCOMPARE(d.txtLapSec[1]->text(), QStringLiteral("20"));
     QCOMPARE(d.txtSelSize[0]->text(), QStringLiteral("5"));

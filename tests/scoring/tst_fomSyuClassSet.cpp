@@ -135,7 +135,7 @@ struct Fixture
         auto dlg = std::make_unique<fomSyuClassSet>(state, hooks);
         dlg->show();
         dlg->activateWindow();
-        if (!QTest::qWaitForWindowActive(dlg.get()))
+        if (!QTest::qWaitForWindowActive(dlg.get(), testsupport::kWaitMs))
             qWarning("setup dialog not active");
         return dlg;
     }

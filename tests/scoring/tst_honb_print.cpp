@@ -99,7 +99,7 @@ struct HonbCase
         };
         d->show();
         d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d.get()))
+        if (!QTest::qWaitForWindowActive(d.get(), testsupport::kWaitMs))
             qWarning("setup dialog not active");
         return d;
     }
@@ -165,9 +165,7 @@ private slots:
         QCOMPARE(testsupport::pdfPageCount(t.pdf()), 2);
         const QString p1 = testsupport::pdfText(t.pdf(), 1);
         const QString p2 = testsupport::pdfText(t.pdf(), 2);
-        QVERIFY2(p1.contains(QStringLiteral("ＯＺＲ公認・承認競技会成績結果表")) ||
-                     p1.contains(QStringLiteral("Ｏ")),
-                 qPrintable(p1));
+        QVERIFY2(p1.contains(QStringLiteral("ＯＺＲ公認・承認競技会成績結果表")), qPrintable(p1));
         QVERIFY(p1.contains(kTitle));
         QVERIFY(p1.contains(QStringLiteral("もてぎ")));
         for (const auto &[slot, riders] : {std::pair{0, 12}, std::pair{1, 6}, std::pair{2, 5}})
@@ -177,8 +175,8 @@ private slots:
                         QStringLiteral("選手%1の%2").arg(slot + 1).arg(k, 2, 10, QLatin1Char('0'))),
                     qPrintable(p1));
         // Starters 12 in full-width digits behind two ideographic blanks.
-        QVERIFY2(p1.contains(QStringLiteral("　　１２")) || p1.contains(QStringLiteral("  １２")),
-                 qPrintable(p1.left(3000)));
+        // (pdftotext -layout gives the drawn ideographic blanks as spacing.)
+        QVERIFY2(p1.contains(QStringLiteral("  １２")), qPrintable(p1.left(3000)));
         QVERIFY(p1.contains(QStringLiteral("A00001")));
         QVERIFY(!p1.contains(QStringLiteral("選手4の01")));
         for (int k = 1; k <= 8; ++k)
@@ -237,7 +235,7 @@ private slots:
         // The form on 2 pages; zoom steps 0..4, 2 steps to a smaller page, 3 to a larger one,
         // 5 and 6 page back and on.
         d->previewShown = [&](fomHprev &p) {
-            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
             QCOMPARE(p.pageCount(), 2);
             previewpaging::drive(p, {2, 3, 5, 6},
                                  {{0, 2, 0, "236"},

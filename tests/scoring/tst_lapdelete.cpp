@@ -73,7 +73,7 @@ struct Window
         w->Form_Load(QStringLiteral("ReLood ") + path);
         boxes.clear();
         w->show();
-        exposed = QTest::qWaitForWindowExposed(w.get());
+        exposed = QTest::qWaitForWindowExposed(w.get(), testsupport::kWaitMs);
     }
 
     // Clicks a cell of the shown class list, as the operator chooses a rider.

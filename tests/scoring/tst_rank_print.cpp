@@ -149,7 +149,7 @@ struct PrintCase
             };
         d->show();
         d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d.get()))
+        if (!QTest::qWaitForWindowActive(d.get(), testsupport::kWaitMs))
             qWarning("print dialog not active");
         return d;
     }
@@ -734,7 +734,7 @@ private slots:
         int pages = -1;
         int zoomedWidth = 0, firstWidth = 0;
         auto drive = [&](fomPrevue &p) {
-            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
             pages = p.pageCount();
             QCOMPARE(p.zoomIndex(), 5);
             QCOMPARE(p.lblPaper->text(), QStringLiteral("用紙： Ａ４ 210×297㎜"));
@@ -794,7 +794,7 @@ private slots:
         // Class 1 on 2 pages; zoom steps 0..6, 1 steps to a smaller page, 2 to a larger one,
         // 4 and 5 page back and on.
         d->previewShown = [&](fomPrevue &p) {
-            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
             QCOMPARE(p.pageCount(), 2);
             previewpaging::drive(p, {1, 2, 4, 5},
                                  {{0, 5, 0, "125"},
@@ -840,7 +840,7 @@ private slots:
         QStringList told;
         QString afterEnter, corrected;
         d->previewShown = [&](fomPrevue &p) {
-            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
             p.buttons[7]->trigger(); // the settings panel holds the zoom box
             previewpaging::enterZoom(p, t.boxes, typed, &afterEnter);
             QTest::keyClick(p.txtZoom, Qt::Key_Tab);

@@ -125,7 +125,7 @@ void TestCardIntake::analyserFailureShowsPunktaBox()
     testsupport::MsgBoxRecorder boxes;
     IntakeWindow w; // no event file open
     QVERIFY(sendFromProcess(w.recept, QStringLiteral("-1Card frame not found")));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(boxes.last().title, QStringLiteral("ドヴ Punkta"));
     QCOMPARE(boxes.last().text, QStringLiteral("Card frame not found"));
     QVERIFY(w.txtRecept->text().isEmpty());
@@ -138,7 +138,7 @@ void TestCardIntake::shortRecordGivesCountBox()
     IntakeWindow w;
     w.mdl.NoEventLoaded = false;
     QVERIFY(sendFromProcess(w.recept, QString(60, QLatin1Char('0'))));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(boxes.last().title, QStringLiteral("データ数"));
     QCOMPARE(boxes.last().text, QStringLiteral("受信したデータは 60個 で不足しています。\r\n"
                                                "138個 のデータが必要です。"));
@@ -147,7 +147,7 @@ void TestCardIntake::shortRecordGivesCountBox()
     // A backspace at position 2 splits nothing: the whole text is the record.
     boxes.clear();
     QVERIFY(sendFromProcess(w.recept, QStringLiteral("1\bscan01")));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("受信したデータは 8個 ")));
     QVERIFY(w.form.CardImageName.empty());
 
@@ -156,12 +156,12 @@ void TestCardIntake::shortRecordGivesCountBox()
     w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
     boxes.clear();
     QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3).left(137)));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(boxes.last().text, QStringLiteral("受信したデータは 137個 で不足しています。\r\n"
                                                "138個 のデータが必要です。"));
     QCOMPARE(sections, 0);
     QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3)));
-    QTRY_COMPARE(sections, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
     QCOMPARE(boxes.count(), 1);
 
     // The serial reader's road: a record of 137 characters is dropped, one of 138 taken.
@@ -192,7 +192,8 @@ void TestCardIntake::droppedWhileNotReady()
         QDialog dialog(&w.window);
         dialog.setModal(true);
         dialog.show();
-        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == &dialog,
+                                 testsupport::kWaitMs);
         QCOMPARE(answer(), notTaken);
         QVERIFY(nothingQueued(w.txtRecept, w.TimerSendMsg));
     }
@@ -227,7 +228,7 @@ void TestCardIntake::droppedWhileNotReady()
 
     // Ready again: the next card is taken.
     QCOMPARE(answer(), std::optional<long long>(0));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
 }
 
 void TestCardIntake::cardWithImageNameRunsTheSteps()
@@ -239,7 +240,7 @@ void TestCardIntake::cardWithImageNameRunsTheSteps()
     int sections = 0;
     w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
     QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3) + QChar(8) + "scan001"));
-    QTRY_COMPARE(sections, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
     QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
     QCOMPARE(w.mdl.LastCardData, w.form.TRDat);
     QCOMPARE(w.form.CardImageName, std::string("scan001"));
@@ -257,14 +258,14 @@ void TestCardIntake::unreadableCardShowsItsText()
     w.mdl.NoEventLoaded = false;
     // Lap 2 is registered already.
     QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(2)));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QVERIFY(boxes.last().text.startsWith(
         QStringLiteral("(TEST RIDER) 選手の２ラップ目は登録済み。\n\n")));
     // The card has ended: nothing waits, the next card is taken.
     QVERIFY(w.form.PendingCorrection.empty());
     QVERIFY(!w.intake->cardInHand());
     QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(4)));
-    QTRY_COMPARE(boxes.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 2, testsupport::kWaitMs);
     QVERIFY(boxes.last().text.contains(QStringLiteral("前ラップのデータが未登録の為")));
 }
 
@@ -291,7 +292,7 @@ void TestCardIntake::testPanelToggleAndRecord()
     // The typed record takes the card-message road: a short one gives the count box.
     w.intake->txtTest()->setPlainText(QStringLiteral("12345"));
     QTest::mouseClick(cmdTest, Qt::LeftButton);
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(boxes.last().title, QStringLiteral("データ数"));
 
     QTest::mouseClick(&w.window, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
@@ -338,7 +339,7 @@ void TestCardIntake::mainWindowTakesCardMessages()
     QCOMPARE(qint64(msg::GetParent(recept)), w.windowHandle());
     boxes.clear();
     QVERIFY(sendFromProcess(recept, QStringLiteral("-1No frame")));
-    QTRY_COMPARE(boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(boxes.last().title, QStringLiteral("ドヴ Punkta"));
     QCOMPARE(boxes.last().text, QStringLiteral("No frame"));
 
@@ -347,7 +348,8 @@ void TestCardIntake::mainWindowTakesCardMessages()
         QDialog dialog(&w);
         dialog.setModal(true);
         dialog.show();
-        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == &dialog,
+                                 testsupport::kWaitMs);
         QVERIFY(sendFromProcess(recept, QStringLiteral("-1again")));
         QVERIFY(nothingQueued(w.findChild<QLineEdit *>(QStringLiteral("txtRecept")),
                               w.findChild<QTimer *>(QStringLiteral("TimerSendMsg"))));
@@ -378,7 +380,7 @@ void TestCardIntake::serialRecordsHeldWhileCardInHand()
     // The first card is finished: the held record is taken next, with the port closed for it.
     panel = false;
     w.intake->cardFinished();
-    QTRY_COMPARE(sections, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
     QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
     QCOMPARE(closed, 1);
     QCOMPARE(w.intake->reader()->heldCount(), 0);
@@ -420,9 +422,9 @@ void TestCardIntake::heldSerialRecordTakenAfterMessageWithoutSteps()
         w.intake->reader()->receive("ST" + IntakeWindow::card(3).toLatin1() + "\r\n");
         QCOMPARE(w.intake->reader()->heldCount(), 1);
 
-        QTRY_COMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
         QCOMPARE(boxes.last().title, c.title);
-        QTRY_COMPARE(sections, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
         QCOMPARE(QString::fromStdString(w.form.TRDat), IntakeWindow::card(3));
         QCOMPARE(w.intake->reader()->heldCount(), 0);
     }
@@ -442,7 +444,7 @@ void TestCardIntake::nonAsciiCharacterCountsAsOnePosition()
     QString card = IntakeWindow::card(3);
     card[1] = QChar(0xFF71); // half-width katakana A
     w.txtRecept->setText(card);
-    QTRY_COMPARE(sections, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
     QCOMPARE(w.mdl.CurrentBib, 12);
     QCOMPARE(int(w.form.CurrentLap), 3);
     QCOMPARE(w.form.TRDat.size(), std::size_t(card::kRecordLength));
@@ -453,7 +455,7 @@ void TestCardIntake::nonAsciiCharacterCountsAsOnePosition()
     serial[1] = char(0xB1);
     w.form.CurrentLap = 1;
     w.intake->reader()->receive("ST" + serial + "\r\n");
-    QTRY_COMPARE(sections, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 2, testsupport::kWaitMs);
     QCOMPARE(int(w.form.CurrentLap), 3);
     QCOMPARE(boxes.count(), 0);
 }

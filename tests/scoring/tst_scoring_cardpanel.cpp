@@ -199,11 +199,11 @@ void TestCardPanel::markedSectionCellDrawnInItsColours()
 {
     CardWindow c;
     fomTrComMain &w = *c.w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     c.run(makeCard(12, 1, QStringLiteral("00?0000000")));
     QCOMPARE(c.pending(), card::pending::Penalty);
     platform::GridView *view = ui(w).MSFlexGrid1;
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), testsupport::kWaitMs);
     QCOMPARE(view->currentIndex().row(), 1);
     QCOMPARE(view->currentIndex().column(), 4);
     const QRect cell = view->visualRect(view->model()->index(1, 4));
@@ -454,7 +454,7 @@ void TestCardPanel::unreadableLapChosenOnTheCard()
     QVERIFY(ui(w).lblErrMsg->text().contains(QStringLiteral("選手のラップが読めません。")));
     // The panel flashes a few times and the flash timer stops again.
     QVERIFY(ui(w).TimerSendMsg->isActive());
-    QTRY_VERIFY(!ui(w).TimerSendMsg->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).TimerSendMsg->isActive(), testsupport::kWaitMs);
     QCOMPARE(int(ui(w).form.ErrorBlinkCount), 0);
     QCOMPARE(r.substr(std::size_t(card::kLapMarks - 1), 4), std::string("0000"));
     QCOMPARE(ui(w).form.TRDat.substr(std::size_t(card::kLapMarks - 1), 4), std::string("9000"));
@@ -483,9 +483,9 @@ void TestCardPanel::cardMessageRegistersTheLap()
     QVERIFY(cardmessage::sendToPublishedWindow(
         c.env.file("Pk98setUp.ini"), QString::fromStdString(makeCard(12, 1, "0012350000")) +
                                          QChar(8) + QStringLiteral("scan05")));
-    QTRY_COMPARE(c.boxes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(c.boxes.count(), 1, testsupport::kWaitMs);
     QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
-    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).cardIntake()->cardInHand(), testsupport::kWaitMs);
     QCOMPARE(c.fileBytes(), before);
     QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 1);
 
@@ -494,8 +494,8 @@ void TestCardPanel::cardMessageRegistersTheLap()
     QVERIFY(cardmessage::sendToPublishedWindow(
         c.env.file("Pk98setUp.ini"), QString::fromStdString(makeCard(12, 1, "0012350000")) +
                                          QChar(8) + QStringLiteral("scan06")));
-    QTRY_COMPARE(c.boxes.count(), 2);
-    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
+    QTRY_COMPARE_WITH_TIMEOUT(c.boxes.count(), 2, testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).cardIntake()->cardInHand(), testsupport::kWaitMs);
     common::RiderRecord rider;
     QVERIFY(common::readRider(c.path, 2, rider));
     QCOMPARE(rider.LapMarks[0].left(10), QByteArray("0012350000"));
@@ -521,7 +521,7 @@ void TestCardPanel::readOnlyEventFileKeepsItsLaps()
     c.boxes.clear();
     c.boxes.answer(platform::MsgResult::Ok);
     c.run(makeCard(12, 1, QStringLiteral("0012350000")), QStringLiteral("scan07"));
-    QTRY_VERIFY(!ui(w).cardIntake()->cardInHand());
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).cardIntake()->cardInHand(), testsupport::kWaitMs);
     QCOMPARE(c.boxes.count(), 2);
     QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("PK98 登録確認"));
     // The card is not registered: the message names its image (no files of it in Card/ here).

@@ -49,11 +49,10 @@ void TestCardReader::framing()
 
 void TestCardReader::overSerialPair()
 {
-    if (!testsupport::PtyPair::available())
-        QSKIP("socat is not installed: the serial reader test needs a pseudo-terminal pair");
     testsupport::TestEnv env;
     testsupport::PtyPair pair(env);
-    QVERIFY(pair.start());
+    QString why;
+    QVERIFY2(pair.start(&why), qPrintable(why));
     const QString a = pair.a(), b = pair.b();
 
     // The program's side is "COM3" mapped to a device path by the settings file.
@@ -73,18 +72,18 @@ void TestCardReader::overSerialPair()
     reader.write("xxD");
     reader.flush();
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += reader.readAll()).size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((answer += reader.readAll()).size() >= 2, testsupport::kWaitMs);
     QCOMPARE(answer.toHex(' '), QByteArray("44 0d"));
 
     const QByteArray digits(138, '9');
     reader.write("ST" + digits + "\r");
     reader.flush();
     // Every byte has arrived, and a record ending in CR alone is not complete yet.
-    QTRY_COMPARE_WITH_TIMEOUT(link.buffer().pending(), "ST" + digits + "\r", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.buffer().pending(), "ST" + digits + "\r", testsupport::kWaitMs);
     QVERIFY(records.isEmpty());
     reader.write("\n");
     reader.flush();
-    QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, testsupport::kWaitMs);
     QCOMPARE(records[0], QString::fromLatin1(digits));
 
     // While a card is in hand the next record is held, not lost, and handed over afterwards.
@@ -92,7 +91,7 @@ void TestCardReader::overSerialPair()
     QByteArray second(138, '0');
     reader.write(second + "\r\n");
     reader.flush();
-    QTRY_COMPARE_WITH_TIMEOUT(link.heldCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.heldCount(), 1, testsupport::kWaitMs);
     QCOMPARE(records.size(), 1);
     QVERIFY(!link.releaseHeld());
     inHand = false;

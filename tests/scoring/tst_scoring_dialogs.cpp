@@ -105,7 +105,7 @@ void TestScoringDialogs::resultDialogRefusesMissingFolderAndListsProc()
 
     // Ctrl+O opens the open dialog at once.
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     d.next({"=" + path});
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(d.notes.last(), QStringLiteral("closed"));

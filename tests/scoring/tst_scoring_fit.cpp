@@ -85,7 +85,7 @@ void TstScoringFit::setupDialog()
     fomTrComMain &w = startWithMeeting();
     fomSyuClassSet dialog(ui(w).mdl, {}, &w);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     saveGrab(&dialog, QStringLiteral("setup"));
     // The two frames and the rows' rules lie round and under the controls they group.
     testsupport::FitOptions fit;
@@ -100,20 +100,20 @@ void TstScoringFit::smallWindows()
     fomTrComMain &w = startWithMeeting();
     fomVerjon version(&w);
     version.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&version));
+    QVERIFY(QTest::qWaitForWindowExposed(&version, testsupport::kWaitMs));
     saveGrab(&version, QStringLiteral("version"));
     TRIAL_VERIFY_FITS(&version);
 
     auto *legend = new fomGenKigou(ui(w).mdl, &w);
     legend->show();
-    QVERIFY(QTest::qWaitForWindowExposed(legend));
+    QVERIFY(QTest::qWaitForWindowExposed(legend, testsupport::kWaitMs));
     saveGrab(legend, QStringLiteral("legend"));
     TRIAL_VERIFY_FITS(legend);
 
     common::fomFileKeireki history(QStringLiteral("MenuTR.txt"), &w);
     history.setEntries({t_->env.file("VekData/Fit.vek"), t_->env.file("VekData/Other.vek")});
     history.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&history));
+    QVERIFY(QTest::qWaitForWindowExposed(&history, testsupport::kWaitMs));
     saveGrab(&history, QStringLiteral("history"));
     TRIAL_VERIFY_FITS(&history);
 }
@@ -126,7 +126,7 @@ void TstScoringFit::tieBreakDialog()
     dialog.setWidthTwips(dialog.listWindowWidthTwips());
     dialog.alignButtonsWithList();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
     saveGrab(&dialog, QStringLiteral("tiebreak"));
     // The window opens only as wide as the list: the caller's message, "不定のまま" and the
     // picture lie beyond its right edge; the rank numbers' frame runs under the list's edge.

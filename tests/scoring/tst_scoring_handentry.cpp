@@ -103,9 +103,11 @@ struct Window
         platform::GridView *v = ui(*w).MSFlexGrid1;
         QRect cell;
         [&] {
-            QTRY_VERIFY(w->size() == QSize(1200, 800) &&
-                        !(cell = v->visualRect(card().index(row, col))).isEmpty() &&
-                        v->viewport()->rect().contains(cell));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w->size() == QSize(1200, 800) &&
+                    !(cell = v->visualRect(card().index(row, col))).isEmpty() &&
+                    v->viewport()->rect().contains(cell),
+                testsupport::kWaitMs);
         }();
         return cell;
     }
@@ -1059,7 +1061,7 @@ QList<int> highlightedRows(const platform::GridView *view)
 void TstHandEntry::classListPointsAtTheShownRider()
 {
     Window t;
-    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get(), testsupport::kWaitMs));
     platform::GridView *list = ui(*t.w).flxTryShow[0];
     t.selectRow(3);
     QCOMPARE(list->currentIndex().row(), 3);
@@ -1093,7 +1095,7 @@ void TstHandEntry::classListAfterTieBreak()
     b.rider(QStringLiteral("鈴木 二郎")).inClass(1, 3).lap(1, "33333");
     b.rider(QStringLiteral("佐藤 三郎")).inClass(1, 4).lap(1, "01000").lapOrder(1, 2);
     Window t(b);
-    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get(), testsupport::kWaitMs));
     t.selectRow(2);
     platform::GridView *list = ui(*t.w).flxTryShow[0];
     QCOMPARE(highlightedRows(list), QList<int>{2});

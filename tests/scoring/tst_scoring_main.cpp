@@ -255,19 +255,21 @@ void TstScoringMain::commandLineLoads_data()
 {
     QTest::addColumn<QString>("commandLine"); // %1 = the fixture's folder
     QTest::addColumn<bool>("loads");
-    QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true;
-    QTest::newRow("path alone") << "%1/Meet.vek" << true;
-    QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true;
-    QTest::newRow("ReLood alone") << "ReLood" << false;
-    QTest::newRow("ReLood blank") << "ReLood " << false;
-    QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false;
-    QTest::newRow("text file") << "%1/Meet.txt" << false;
+    QTest::addColumn<QString>("title"); // the file's name without its folder and extension
+    QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true << "Meet";
+    QTest::newRow("path alone") << "%1/Meet.vek" << true << "Meet";
+    QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true << "MEET2";
+    QTest::newRow("ReLood alone") << "ReLood" << false << "Pakal98";
+    QTest::newRow("ReLood blank") << "ReLood " << false << "Pakal98";
+    QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false << "Pakal98";
+    QTest::newRow("text file") << "%1/Meet.txt" << false << "Pakal98";
 }
 
 void TstScoringMain::commandLineLoads()
 {
     QFETCH(QString, commandLine);
     QFETCH(bool, loads);
+    QFETCH(QString, title);
     writeMasters(env());
     const QString folder = env().home() + "/VekData";
     writeMeeting(folder + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
@@ -278,13 +280,11 @@ void TstScoringMain::commandLineLoads()
     QCOMPARE(rec().count(), 0); // nothing is said either way
     QCOMPARE(!ui(w).mdl.NoEventLoaded, loads);
     QCOMPARE(ui(w).frmAutoLood->isVisibleTo(&w), loads);
-    if (loads) {
-        QVERIFY(w.windowTitle() == "Meet" || w.windowTitle() == "MEET2");
+    QCOMPARE(w.windowTitle(), title);
+    if (loads)
         QVERIFY(ui(w).cmdClass[1]->isEnabled());
-    } else {
-        QCOMPARE(w.windowTitle(), QString("Pakal98"));
+    else
         QCOMPARE(ui(w).cmdClass[1]->text(), QString("ClassName(1)"));
-    }
 }
 
 void TstScoringMain::sixClassFileFillsWindow()
@@ -618,7 +618,7 @@ void TstScoringMain::timerPressesFirstLap()
     fomTrComMain &w = window();
     QVERIFY(ui(w).form.PressLap1Pending);
     QVERIFY(!ui(w).lapButtons[0]->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).form.PressLap1Pending, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui(w).form.PressLap1Pending, testsupport::kWaitMs);
     QVERIFY(ui(w).lapButtons[0]->isChecked());
     QVERIFY(!ui(w).lblTime->text().isEmpty());
 }
@@ -824,7 +824,7 @@ void TstScoringMain::receiveBoxNeverTakesKeys()
     MainUi &u = ui(w);
     w.show();
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     QCOMPARE(u.txtRecept->focusPolicy(), Qt::NoFocus);
     QVERIFY(u.Frame2->autoFillBackground());
     QVERIFY(u.Frame2->geometry().contains(u.txtRecept->geometry()));
@@ -865,7 +865,7 @@ void TstScoringMain::disqualificationBoxOffWithoutFile()
     QVERIFY(start(""));
     fomTrComMain &w = window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     QVERIFY(!ui(w).chk9100->isEnabled());
     QTest::mouseClick(ui(w).chk9100, Qt::LeftButton);
     QVERIFY(!ui(w).chk9100->isChecked());
@@ -924,7 +924,7 @@ void TstScoringMain::scoringToolbarPictures()
     QVERIFY(start(""));
     fomTrComMain &w = window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     const QSize size = ui(w).tolBarScor->iconSize();
     QVERIFY(size.width() >= 17 && size.height() >= 17);
     for (const char *key : {"KeyLock", "KeyUnLock", "NotSave", "SaveGen"}) {

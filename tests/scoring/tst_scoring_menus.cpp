@@ -1,6 +1,6 @@
 // The menus and toolbar of the scoring main window: file history, the history editor, the
-// settings switches (also on a read-only settings file), the dialog bracket (also against a serial line), the backup, the
-// result-command checks and the small windows.
+// settings switches (also on a read-only settings file), the dialog bracket (also against a serial
+// line), the backup, the result-command checks and the small windows.
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "FitCheck.h"
@@ -635,12 +635,11 @@ void TestScoringMenus::menuTreeAndToolbar()
 
 void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
 {
-    if (!testsupport::PtyPair::available())
-        QSKIP("socat is not installed: the test needs a pseudo-terminal pair");
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     testsupport::PtyPair pair(env);
-    QVERIFY(pair.start());
+    QString why;
+    QVERIFY2(pair.start(&why), qPrintable(why));
     const QString a = pair.a(), b = pair.b();
     QSerialPort reader;
     reader.setPortName(b);
@@ -667,7 +666,7 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
         }
         return answer;
     };
-    QCOMPARE(handshake(5000), QByteArray("D\r"));
+    QCOMPARE(handshake(testsupport::kWaitMs), QByteArray("D\r"));
 
     // The version window: the port is closed and the class buttons locked while it is up.
     bool portOpenDuring = true;
@@ -689,7 +688,7 @@ void TestScoringMenus::bracketedDialogAnswersNoSerialHandshake()
     // Afterwards the port is open again and the buttons have their states back.
     QVERIFY(ui(w).MSComm1->isOpen());
     QVERIFY(ui(w).cmdClass[1]->isEnabled());
-    QVERIFY(handshake(5000).endsWith("D\r"));
+    QVERIFY(handshake(testsupport::kWaitMs).endsWith("D\r"));
 
     w.close();
     reader.close();
@@ -739,9 +738,9 @@ void TestScoringMenus::legendReopensWhereLeft()
     QCOMPARE(w.findChildren<fomGenKigou *>().size(), 1);
 
     legend->move(210, 135);
-    QTRY_COMPARE(legend->pos(), QPoint(210, 135));
+    QTRY_COMPARE_WITH_TIMEOUT(legend->pos(), QPoint(210, 135), testsupport::kWaitMs);
     QTest::mouseClick(legend->cmdClose, Qt::LeftButton);
-    QTRY_VERIFY(!w.findChild<fomGenKigou *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<fomGenKigou *>(), testsupport::kWaitMs);
     QVERIFY(!(ui(w).mdl.OpenSideForms & kSideMarkLegend));
     QCOMPARE(fomGenKigou::rememberedLeft(), platform::pixelsToTwips(210));
 
@@ -751,7 +750,7 @@ void TestScoringMenus::legendReopensWhereLeft()
     QCOMPARE(legend->pos(), QPoint(210, 135));
     // It closes with the main window.
     w.close();
-    QTRY_VERIFY(!w.findChild<fomGenKigou *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<fomGenKigou *>(), testsupport::kWaitMs);
     QVERIFY(!(ui(w).mdl.OpenSideForms & kSideMarkLegend));
 }
 
@@ -874,8 +873,13 @@ void TestScoringMenus::backupFailureReported()
     hooks.chooseFile = [&](const QString &) { return env.file("missing/folder/bk"); };
     QString backupPath = event;
     const BackupResult r = NewName_Click(backupPath, event, hooks);
-    QVERIFY(r == BackupResult::Failed || r == BackupResult::NoSpace);
-    QVERIFY(rec.count() >= 1);
+    // The free space is that of the nearest folder that exists: the copy is tried and fails.
+    QCOMPARE(r, BackupResult::Failed);
+    QCOMPARE(rec.count(), 1);
+    QVERIFY2(rec.last().text.startsWith(QStringLiteral("バックアップの保存に失敗しました。\r\n") +
+                                        env.file("missing/folder/bk.vek") + "\r\n"),
+             qPrintable(rec.last().text));
+    QCOMPARE(rec.last().title, QStringLiteral("PK98 エラー"));
     QVERIFY(!QFile::exists(env.file("missing/folder/bk.vek")));
 }
 
@@ -1076,7 +1080,7 @@ void TestScoringMenus::toolbarsShowPicturesNotKeys()
     testsupport::MsgBoxRecorder rec;
     MenuWindow mw(env);
     fomTrComMain &w = mw.w;
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     int buttons = 0;
     for (QToolBar *bar : {ui(w).Toolbar1, ui(w).tolBarScor}) {
         for (QAction *a : bar->actions()) {

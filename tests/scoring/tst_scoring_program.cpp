@@ -60,8 +60,8 @@ void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
     QProcess first;
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(program, {sample});
-    QVERIFY(first.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, 15000);
+    QVERIFY(first.waitForStarted(testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, testsupport::kWaitMs);
     const msg::Handle hwnd = msg::FindWindow("fomTrComMain", "Sample");
     const std::string published = platform::profile::getString(ini, "Pk98Hwnd", "TrFormHD");
     QCOMPARE(published, " " + std::to_string(hwnd));
@@ -76,8 +76,8 @@ void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
     boxes.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
     second.setProcessEnvironment(boxes);
     second.start(program, {sample});
-    QVERIFY(second.waitForStarted(5000));
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForStarted(testsupport::kWaitMs));
+    QVERIFY(second.waitForFinished(testsupport::kWaitMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     const QString refusal = QString::fromUtf8(second.readAllStandardError());
@@ -91,8 +91,8 @@ void TstScoringProgram::startsLoadsAndRefusesSecondCopy()
     QFile::copy(sample, env.file("VekData/Again.vek"));
     QProcess third;
     third.start(program, {"ReLood", env.file("VekData/Again.vek")});
-    QVERIFY(third.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Again") != 0, 15000);
+    QVERIFY(third.waitForStarted(testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Again") != 0, testsupport::kWaitMs);
     QCOMPARE(countMainWindows(), 2);
     stop(third);
     stop(first);
@@ -120,14 +120,14 @@ void TstScoringProgram::signalRemovesWindowEntries()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(qEnvironmentVariable("TRIAL_BIN_DIR") + "/Pk98Project",
                   {env.file(samples::kSampleEventFile)});
-    QVERIFY(program.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, 15000);
+    QVERIFY(program.waitForStarted(testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomTrComMain", "Sample") != 0, testsupport::kWaitMs);
     const QDir runtime(env.runtime());
     QCOMPARE(QDir(runtime.filePath("windows")).entryList(QDir::Files).size(), 2);
     QCOMPARE(runtime.entryList({"w*"}, QDir::System).size(), 2);
 
     ::kill(pid_t(program.processId()), signalNumber);
-    QVERIFY(program.waitForFinished(15000));
+    QVERIFY(program.waitForFinished(testsupport::kWaitMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 128 + signalNumber);
     QCOMPARE(QDir(runtime.filePath("windows")).entryList(QDir::Files), QStringList());

@@ -86,7 +86,7 @@ struct Window
         if (!w.Form_Load(fx.path))
             qFatal("the main window did not start");
         w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        if (!QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs))
             qFatal("the main window is not shown");
     }
     platform::Grid &card() { return ui(w).grids.MSFlexGrid1; }

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "OffscreenScreen.h"
+#include "TestSupport.h"
 
 #include "scoring/ScreenLayout.h"
 #include "scoring/cardintake/CardErrPanel.h"
@@ -41,7 +42,7 @@ private:
             qFatal("the main window did not start");
         fomTrComMain &w = t_->window();
         w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        if (!QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs))
             qFatal("the main window is not shown");
         return w;
     }
@@ -145,7 +146,7 @@ void TstScoringScreen::largestSizeOpensMaximisedWithItsFonts()
     QVERIFY(u.ScreenSet[3]->isChecked());
     QCOMPARE(u.mdl.ScreenScale, 2.3f);
     QCOMPARE(t_->ini("OtherSet", "TrSize"), std::string(" 4"));
-    QCOMPARE(u.chk9100->font().pointSize(), 22);     // 10 points
+    QCOMPARE(u.chk9100->font().pointSize(), 22);      // 10 points
     QCOMPARE(u.lblClassName->font().pointSize(), 27); // 12 points
     QCOMPARE(u.lblRiderMax->font().pointSize(), 20);  // 9 points
     // The layout table's places at 2.3: Frame2 at 570 × 2.3 twips from the left.

@@ -130,14 +130,17 @@ private:
 void TstScoringScreens::firstStartTakesASizeThatFits()
 {
     const FirstStart *expected = firstStartHere();
-    if (!expected)
-        QSKIP("no first-start figures for this screen");
+    const QSize here = QGuiApplication::primaryScreen()->size();
+    QVERIFY2(expected, qPrintable(QStringLiteral("no first-start figures for a screen of %1x%2: "
+                                                 "add them to kFirstStarts")
+                                      .arg(here.width())
+                                      .arg(here.height())));
     writeMasters(t_->env);
     const QString meeting = writeMeeting(t_->env);
     QVERIFY(t_->start());
     fomTrComMain &w = t_->window();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     MainUi &u = ui(w);
     QCOMPARE(t_->ini("OtherSet", "TrSize"), " " + std::to_string(expected->size));
     for (int k = 0; k < 5; ++k)
@@ -356,7 +359,7 @@ void TstScoringScreens::dialogsFit()
         u.Toolbar1_ButtonClick(QStringLiteral("Sinkou"));
         fomTryList *list = w.findChild<fomTryList *>();
         QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(QTest::qWaitForWindowExposed(list, testsupport::kWaitMs));
         testsupport::FitOptions fit;
         fit.allowOverlap = {{"picBase", "VScroll1"}};
         fit.allowOutside = {"picList"};
@@ -404,7 +407,7 @@ void TstScoringScreens::printAndOutputWindowsFit()
                 checkShown(&p, name + QStringLiteral("-preview"), previewFit);
                 // Restored from maximised it stays inside the work area, its controls whole.
                 p.showNormal();
-                QTRY_VERIFY(!p.isMaximized());
+                QTRY_VERIFY_WITH_TIMEOUT(!p.isMaximized(), testsupport::kWaitMs);
                 checkShown(&p, name + QStringLiteral("-preview-restored"), previewFit);
                 if constexpr (std::is_same_v<std::decay_t<decltype(p)>, fomPrevue>)
                     checkSettingsPanel(p, previewFit);

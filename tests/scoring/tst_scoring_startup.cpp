@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTest>
 #include <filesystem>
@@ -238,12 +237,10 @@ void TstScoringStartup::probeWithoutPorts()
 void TstScoringStartup::probeFindsPseudoTerminal()
 {
     testsupport::TestEnv env;
-    const QString a = env.runtime() + "/ptyA", b = env.runtime() + "/ptyB";
-    QProcess socat;
-    socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-    if (!socat.waitForStarted(3000))
-        QSKIP("socat not available");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+    testsupport::PtyPair pair(env);
+    QString why;
+    QVERIFY2(pair.start(&why), qPrintable(why));
+    const QString a = pair.a();
     const std::string ini = env.file("Pk98setUp.ini").toStdString();
     for (int n = 1; n <= 9; ++n)
         platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
@@ -255,8 +252,6 @@ void TstScoringStartup::probeFindsPseudoTerminal()
     QVERIFY(port.isOpen());
     QCOMPARE(port.baudRate(), 9600);
     port.close();
-    socat.terminate();
-    socat.waitForFinished(3000);
 }
 
 QTEST_MAIN(TstScoringStartup)

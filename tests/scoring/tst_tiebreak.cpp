@@ -84,7 +84,7 @@ std::unique_ptr<fomJUNSET> openOn(Meeting &m, int slot, int lap, int row)
     dlg->setWidthTwips(dlg->listWindowWidthTwips());
     dlg->alignButtonsWithList();
     dlg->show();
-    if (!QTest::qWaitForWindowExposed(dlg.get()))
+    if (!QTest::qWaitForWindowExposed(dlg.get(), testsupport::kWaitMs))
         return nullptr;
     return dlg;
 }

@@ -87,7 +87,7 @@ private:
     {
         ui(w).Toolbar1_ButtonClick(QStringLiteral("Sinkou"));
         fomTryList *list = w.findChild<fomTryList *>();
-        if (list && !QTest::qWaitForWindowExposed(list))
+        if (list && !QTest::qWaitForWindowExposed(list, testsupport::kWaitMs))
             return nullptr;
         return list;
     }
@@ -136,10 +136,10 @@ void TstTryList::firstOpeningCentredThenRemembered()
     const QRect screen = list->screen()->geometry();
     QVERIFY(qAbs(list->x() - (screen.left() + (screen.width() - 588) / 2)) <= 3);
     list->move(150, 210);
-    QTRY_COMPARE(list->pos(), QPoint(150, 210));
+    QTRY_COMPARE_WITH_TIMEOUT(list->pos(), QPoint(150, 210), testsupport::kWaitMs);
     QVERIFY(list->close());
     QVERIFY(!(ui(w).mdl.OpenSideForms & kSideProgressList));
-    QTRY_VERIFY(!w.findChild<fomTryList *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<fomTryList *>(), testsupport::kWaitMs);
     list = openList(w);
     QVERIFY(list);
     QCOMPARE(list->pos(), QPoint(150, 210));
@@ -245,7 +245,7 @@ void TstTryList::closedByCardsAndDialogs()
         QVERIFY2(openList(w), what);
         act();
         QVERIFY2(!(ui(w).mdl.OpenSideForms & kSideProgressList), what);
-        QTRY_VERIFY2(!w.findChild<fomTryList *>(), what);
+        QTRY_VERIFY2_WITH_TIMEOUT(!w.findChild<fomTryList *>(), what, testsupport::kWaitMs);
     };
     closes("serial reader event", [&] { ui(w).cardIntake()->reader()->onEvent(); });
     closes("a dialog of the main window", [&] {

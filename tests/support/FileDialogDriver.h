@@ -1,6 +1,8 @@
 #pragma once
 // Driving the suite's file dialog as the operator does: a name typed into its name box and
 // Save or Open pressed with the mouse; a step run on the next file dialog once it is up.
+#include "TestSupport.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -49,7 +51,7 @@ inline bool typeIntoFileDialog(QFileDialog *dlg, const QString &text)
     // own: a busy machine may take a while (it stays off for a name the dialog will not take).
     for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
         const QString folder = dlg->directory().absolutePath();
-        [[maybe_unused]] const bool on = QTest::qWaitFor([ok] { return ok->isEnabled(); }, 5000);
+        [[maybe_unused]] const bool on = QTest::qWaitFor([ok] { return ok->isEnabled(); }, kWaitMs);
         QTest::mouseClick(ok, Qt::LeftButton);
         if (dlg->directory().absolutePath() == folder)
             break;

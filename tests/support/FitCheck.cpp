@@ -1,5 +1,6 @@
 #include "FitCheck.h"
 
+#include "TestSupport.h"
 #include "platform/Grid.h"
 
 #include <QAbstractButton>
@@ -691,7 +692,7 @@ QString onThisScreen(const QString &name)
 void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options)
 {
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, testsupport::kWaitMs));
     saveGrab(window, onThisScreen(name));
     TRIAL_VERIFY_FITS(window, options);
 }

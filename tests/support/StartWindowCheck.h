@@ -3,6 +3,7 @@
 // window inside the work area and in its middle; its picture saved as splash-<program> on this
 // screen. Each program's screen tests run it on its own start window.
 #include "FitCheck.h"
+#include "TestSupport.h"
 #include "common/widgets/SplashWindow.h"
 
 #include <QGuiApplication>
@@ -18,14 +19,14 @@ inline void checkStartWindow(common::SplashWindow *window, const QString &progra
 {
     QPointer<common::SplashWindow> splash = window;
     splash->show();
-    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(QTest::qWaitForWindowExposed(splash, testsupport::kWaitMs));
     QVERIFY(splash->lblCaption->text().contains(u'\n'));
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY((splash->frameGeometry().center() - work.center()).manhattanLength() <= 2);
     saveGrab(splash, onThisScreen(QStringLiteral("splash-") + program));
     TRIAL_VERIFY_FITS(splash.data(), FitOptions{});
     splash->close();
-    QTRY_VERIFY(splash.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), testsupport::kWaitMs);
 }
 
 } // namespace testsupport

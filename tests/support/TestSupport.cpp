@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -37,24 +37,28 @@ PtyPair::~PtyPair()
     }
 }
 
-bool PtyPair::available()
+bool PtyPair::start(QString *why)
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
-}
-
-bool PtyPair::start()
-{
-    // ignoreeof: a side closed by the program under test does not end the pair.
-    process_.start(QStandardPaths::findExecutable(QStringLiteral("socat")),
-                   {QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + a_,
-                    QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + b_});
-    if (!process_.waitForStarted())
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty()) {
+        *why = QStringLiteral("socat is not installed: the test needs a pseudo-terminal pair; "
+                              "scripts/setup installs it (package socat)");
         return false;
-    QElapsedTimer t;
-    t.start();
+    }
+    // ignoreeof: a side closed by the program under test does not end the pair.
+    process_.start(socat, {QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + a_,
+                           QStringLiteral("pty,raw,echo=0,ignoreeof,link=") + b_});
+    if (!process_.waitForStarted(kWaitMs)) {
+        *why = QStringLiteral("socat did not start: %1").arg(process_.errorString());
+        return false;
+    }
+    const QDeadlineTimer deadline(kWaitMs);
     while (!(QFile::exists(a_) && QFile::exists(b_))) {
-        if (t.elapsed() > 5000 || process_.state() == QProcess::NotRunning)
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
+            *why = QStringLiteral("socat made no pseudo-terminal pair: %1")
+                       .arg(QString::fromLocal8Bit(process_.readAllStandardError()).trimmed());
             return false;
+        }
         QThread::msleep(10);
     }
     return true;

@@ -15,6 +15,11 @@ class QWidget;
 
 namespace testsupport {
 
+// How long a test waits for something it cannot hurry (another process, a timer of the program,
+// a file being written): long enough for a machine kept busy by parallel builds and test runs.
+// A wait ends as soon as what it waits for has happened.
+inline constexpr int kWaitMs = 30'000;
+
 // Points TRIAL_HOME and TRIAL_RUNTIME at fresh temporary folders for its lifetime.
 class TestEnv
 {
@@ -67,10 +72,9 @@ class PtyPair
 public:
     explicit PtyPair(const TestEnv &env);
     ~PtyPair();
-    // False when socat is not installed.
-    static bool available();
-    // Starts socat; true once both links exist.
-    bool start();
+    // Starts socat; true once both links exist, else false with the reason in why (socat not
+    // installed: scripts/setup installs it).
+    bool start(QString *why);
     QString a() const { return a_; }
     QString b() const { return b_; }
 

@@ -42,7 +42,7 @@ struct Window
     void show()
     {
         top.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        QVERIFY(QTest::qWaitForWindowExposed(&top, testsupport::kWaitMs));
     }
 };
 
@@ -275,7 +275,7 @@ void TestFitCheck::windowInsideTheWorkArea()
     QWidget w;
     w.resize(200, 100);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     FitOptions onScreen;
     onScreen.workArea = true;
     QCOMPARE(fitFailures(&w, onScreen), QStringList());

@@ -182,8 +182,9 @@ std::string GradeCells(const CellTable &table, const ScanParams &params)
         grid[static_cast<std::size_t>(punchgrid::cellIndex(row, column))] = '1';
     };
 
-    // Class and lap rows: the brightest of columns 2..5; a later column wins over an earlier one
-    // of the same whole value.
+    // Class and lap rows: the brightest of columns 2..5. The best so far is kept as its whole
+    // part, so a later column wins when its value is above that whole part: 100.1 after 100.9
+    // wins, while an equal value (255.0 after 255.0) leaves the earlier column chosen.
     for (int row = 0; row < 2; ++row) {
         int best = 0;
         int chosen = kFirstMarkColumn;

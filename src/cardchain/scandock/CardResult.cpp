@@ -34,11 +34,6 @@ double leadingValue(std::string_view text)
     return platform::numtext::leadingDecimal(text, platform::numtext::Blanks::SpacesAndTabs);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 void setPosition(std::string &grid, int position, char mark)
 {
     const auto index = static_cast<std::size_t>(position - 1);
@@ -81,9 +76,9 @@ void FixClassLapFromLog(const std::string &resultPath, std::string &grid)
                 current = next < lines.size() ? &lines[next++] : nullptr;
             }
         };
-        if (startsWith(*current, "class-ave(0,2)"))
+        if (current->starts_with("class-ave(0,2)"))
             gradeRow(kClassMarkPositions);
-        if (current && startsWith(*current, "class-ave(1,2)")) {
+        if (current && current->starts_with("class-ave(1,2)")) {
             gradeRow(kLapMarkPositions);
             return;
         }
@@ -111,7 +106,7 @@ std::string ReadAnalyserOutput(const std::string &resultPath)
 
 bool IsFailedCard(std::string_view text)
 {
-    return startsWith(text, "-1");
+    return text.starts_with("-1");
 }
 
 std::string CardResultText(const std::string &result, const std::string &imageName)

@@ -1,6 +1,5 @@
 #include "mdlVek98.h"
 
-#include "platform/MsgBox.h"
 #include "platform/sjis.h"
 
 #include <cmath>
@@ -50,7 +49,6 @@ bool ByteLimitInsertKeyPress(const TextBoxState &box, std::int16_t &KeyAscii, st
     const int key = KeyAscii < 0 ? 2 : 1;
     if (total - selected + key > limit) {
         KeyAscii = 0;
-        platform::beep();
         return false;
     }
     return true;

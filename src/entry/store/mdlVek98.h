@@ -25,9 +25,10 @@ bool holdsInCp932(const QString &text);
 
 // Insert-mode key filter, called with the key code a text box's key handler receives
 // (common::mdlTryal::keyAsciiFor gives it for a typed character): drops the key (KeyAscii becomes
-// 0) and beeps when the text, less the selected characters, plus the key would exceed limit bytes.
-// Enter (13), Backspace (8) and 0 pass. Every other key counts one byte, or two for a double-byte
-// character (negative code). The text itself is never changed. Returns true when the key passes.
+// 0) when the text, less the selected characters, plus the key would exceed limit bytes; the
+// caller beeps for a dropped key. Enter (13), Backspace (8) and 0 pass. Every other key counts
+// one byte, or two for a double-byte character (negative code). The text itself is never
+// changed. Returns true when the key passes.
 bool ByteLimitInsertKeyPress(const TextBoxState &box, std::int16_t &KeyAscii, std::int16_t limit);
 
 // The longest beginning of text of at most width bytes that does not end in half of a

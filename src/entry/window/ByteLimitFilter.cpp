@@ -58,7 +58,8 @@ bool ByteLimitFilter::filterKey(std::int16_t &keyAscii)
                                    int(edit_->selectedText().size())};
         if (box.selStart < 0)
             box.selStart = edit_->cursorPosition();
-        mdlVek98::ByteLimitInsertKeyPress(box, keyAscii, limit_);
+        if (!mdlVek98::ByteLimitInsertKeyPress(box, keyAscii, limit_))
+            platform::beep();
     } else {
         common::mdlTryal::ByteLimitKeyPress(edit_, keyAscii, limit_);
     }

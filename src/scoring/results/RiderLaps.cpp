@@ -1,8 +1,8 @@
 #include "scoring/results/RiderLaps.h"
 
 #include "common/EventFile.h"
-#include "platform/TextForms.h"
 #include "common/WebCsv.h"
+#include "platform/TextForms.h"
 
 namespace scoring::results {
 
@@ -93,11 +93,6 @@ QString narrowName(const QString &text)
     QString out = text;
     out.remove(QStringLiteral("\r\n"));
     return platform::narrowForm(out);
-}
-
-QString trimBlanks(const QString &text)
-{
-    return common::webcsv::trimBlanks(text);
 }
 
 } // namespace scoring::results

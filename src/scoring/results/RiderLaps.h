@@ -2,6 +2,8 @@
 // One rider's laps as the result outputs present them: the marks of each lap, whether the lap was
 // retired or a special-section lap, its points and cleans, and the rider's totals. Taken from the
 // rider's record as it is stored; nothing is re-ranked.
+#include "platform/QtText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -51,7 +53,6 @@ RiderLaps riderLaps(const common::RiderRecord &rider, int sections, int laps);
 QString recordText(const QString &text, bool dropLf);
 // A text's half-width form with its CR LF pairs removed (names and machines in the outputs).
 QString narrowName(const QString &text);
-// Blanks (U+0020) removed at both ends.
-QString trimBlanks(const QString &text);
+using platform::trimBlanks;
 
 } // namespace scoring::results

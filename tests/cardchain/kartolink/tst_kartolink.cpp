@@ -242,8 +242,7 @@ void TstKartolink::entersACardThroughTheWindowsControls()
     const QStringList debug = linesOf(t.env.file("debug.log"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - jumpNumber)ゼッケン:[12]検索"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - 先頭が 空白 ,0 以外"));
-    QVERIFY(debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] -  [ 12]") ||
-            debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] - [ 12]"));
+    QVERIFY(debug.contains("[2009/03/05 14:07:09] - getNumber)ゼッケン[ 12] - [ 12]"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - 一致!"));
     QVERIFY(debug.contains("[2009/03/05 14:07:09] - 同じゼッケンをもっている"));
 }

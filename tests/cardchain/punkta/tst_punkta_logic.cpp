@@ -591,9 +591,15 @@ void TestPunktaLogic::grading_data()
     QTest::addColumn<QList<QPoint>>("ones"); // (row, column)
     QTest::newRow("nothing punched: class 1 and lap 1")
         << QList<QList<double>>{} << QList<QPoint>{{0, 2}, {1, 2}};
-    QTest::newRow("later column of the same whole value")
+    QTest::newRow("later column above the earlier one's whole part")
         << QList<QList<double>>{{0, 2, 100.7}, {0, 3, 100.5}, {1, 4, 60}, {1, 5, 59.9}}
         << QList<QPoint>{{0, 3}, {1, 4}};
+    QTest::newRow("equal whole value: the earlier stays")
+        << QList<QList<double>>{{0, 2, 255.0}, {0, 3, 255.0}, {1, 3, 255.0}, {1, 5, 255.0}}
+        << QList<QPoint>{{0, 2}, {1, 3}};
+    QTest::newRow("smaller later fraction wins")
+        << QList<QList<double>>{{0, 3, 100.9}, {0, 4, 100.1}, {1, 2, 100.9}, {1, 5, 100.1}}
+        << QList<QPoint>{{0, 4}, {1, 5}};
     QTest::newRow("smaller later value loses")
         << QList<QList<double>>{{0, 4, 80}, {0, 5, 79}} << QList<QPoint>{{0, 4}, {1, 2}};
     QTest::newRow("thresholds are exclusive")

@@ -525,7 +525,8 @@ void TestScandockRun::autoBootStartsScoringProgram()
     QVERIFY(runWindow(w));
     // The event file reaches the scoring program as one argument, blanks and all; the program
     // runs on the install folder (its program folder), minimised.
-    QTRY_COMPARE(readAll(bin + "/scoring-args.txt"), eventFile.toUtf8() + "\n");
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(bin + "/scoring-args.txt"), eventFile.toUtf8() + "\n",
+                              testsupport::kWaitMs);
     QCOMPARE(readAll(bin + "/scoring-env.txt"), installFolder().toUtf8() + "\n1\n");
     // The stand-in publishes no window: the card is not processed and the operator is told.
     QCOMPARE(boxes.count(), 1);
@@ -598,7 +599,7 @@ void TestScandockRun::scoringWindowTopMostDuringRun()
     // way while this one waits for its end timer.
     QVERIFY(!lockTaken());
     QVERIFY(!scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QTRY_VERIFY(!w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), testsupport::kWaitMs);
     QVERIFY(!scoring_->main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -640,7 +641,7 @@ void TestScandockRun::programWaitsForRunningCopy()
     running.unlock();
     QTRY_COMPARE_WITH_TIMEOUT(scoring_->messages.size(), 1, 60000);
     QCOMPARE(scoring_->lastText(), nines(drawing.grid) + "\bqueued 1" + '\0');
-    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, testsupport::kWaitMs);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QFile::exists(card("queued 1.jpg")));
 }
@@ -661,7 +662,7 @@ void TestScandockRun::lockFreeOnceCardIsSent()
     platform::ProcessLock next((env_->runtime() + "/Scandock.lock").toStdString());
     QVERIFY(next.tryLock());
     next.unlock();
-    QTRY_VERIFY(!w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), testsupport::kWaitMs);
 }
 
 void TestScandockRun::copiesStartedTogetherEachDeliverOnce()
@@ -728,8 +729,8 @@ void TestScandockRun::interruptedCardIsReportedNextRun()
     QVERIFY(processRuns(analyser));
     QVERIFY(QFile::exists(card("killed.jpg")));
     copy.kill();
-    QVERIFY(copy.waitForFinished(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(analyser), 10000);
+    QVERIFY(copy.waitForFinished(testsupport::kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(analyser), testsupport::kWaitMs);
     QVERIFY(QFile::exists(card(".killed.jpg.working")));
     QCOMPARE(scoring_->messages.size(), 0);
 
@@ -792,7 +793,7 @@ void TestScandockRun::notTakenCardWaitsUntilTaken()
     QVERIFY(!QFile::exists(card(".wait 1.jpg.working")));
     QVERIFY(!lockTaken());
     QVERIFY(QFile::exists(card("wait 1.jpg")));
-    QTRY_VERIFY(!w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), testsupport::kWaitMs);
     QCOMPARE(boxes.count(), 0);
 }
 

@@ -197,10 +197,11 @@ void TestScandockScoring::scannedCardIsConfirmedAndRegistered()
     QVERIFY(QFile::exists(road.dockHome + "/Card/card 01.jpg"));
 
     // The scoring window asked for the confirmation and registered the lap.
-    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1,
+                              testsupport::kWaitMs);
     QVERIFY(road.boxes().contains(
         QStringLiteral("クリｰン=6\\n減点１=1     減点２=1     減点３=1\\n減点５=1").toUtf8()));
-    QTRY_VERIFY_WITH_TIMEOUT(road.lap(2, 1).startsWith("0012350000"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(road.lap(2, 1).startsWith("0012350000"), testsupport::kWaitMs);
     QCOMPARE(road.lap(2, 1).left(10), QByteArray("0012350000"));
     QVERIFY(road.lap(2, 2) == QByteArray(20, '\0'));
 }

@@ -197,7 +197,7 @@ void TestScandockWaits::cardArrivingDuringHandEntry()
     QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
     QTRY_COMPARE_WITH_TIMEOUT(r.boxes.count(), 2, 30000);
     QCOMPARE(r.boxes.last().title, QStringLiteral("PK98 登録確認"));
-    QTRY_COMPARE(r.lap(3, 1).left(10), QByteArray("1111111111"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 1).left(10), QByteArray("1111111111"), testsupport::kWaitMs);
     // Each lap once: one card taken, no second lap written.
     QCOMPARE(r.taken(), 1);
     QCOMPARE(r.lap(2, 2), QByteArray(20, '\0'));
@@ -224,7 +224,7 @@ void TestScandockWaits::cardArrivingWhileErrorPanelShows()
     QCOMPARE(code, 0);
     QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
     QTRY_COMPARE_WITH_TIMEOUT(r.boxes.count(), 2, 30000);
-    QTRY_COMPARE(r.lap(3, 1).left(10), QByteArray("3333333333"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 1).left(10), QByteArray("3333333333"), testsupport::kWaitMs);
     QCOMPARE(r.taken(), 2);
     QCOMPARE(r.lap(2, 2), QByteArray(20, '\0'));
     QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));

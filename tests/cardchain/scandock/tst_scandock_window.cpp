@@ -27,7 +27,7 @@ void TestScandockWindow::windowFits()
     options.binFolder = env.home().toStdString();
     fomImg3 w(QString(), options);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
     QCOMPARE(w.windowTitle(), QStringLiteral("Scandock"));
     QCOMPARE(w.size(), QSize(225, 48)); // 3375 × 720 twips
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock")));

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,7 +51,8 @@ bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &p
     if (!sender.waitForStarted())
         return false;
     // The window answers in this process's event loop.
-    for (int i = 0; i < 500 && sender.state() != QProcess::NotRunning; ++i)
+    const QDeadlineTimer deadline(testsupport::kWaitMs);
+    while (sender.state() != QProcess::NotRunning && !deadline.hasExpired())
         QTest::qWait(10);
     return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0 &&
            sender.readAllStandardOutput().trimmed().toLongLong() !=
@@ -194,7 +196,7 @@ private slots:
 
         fomCardSize w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(w.lblIniWriteSize->text(),
                  QStringLiteral("設定済サイズ　　　下限＝130KB 　　 上限＝200KB"));
         QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
@@ -271,7 +273,7 @@ private slots:
         testsupport::TestEnv env;
         fomCardSize w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QVERIFY(w.FileSize(makeImage(env.home(), "card.png", 150'000, picture)));
         QVERIFY(w.imgCard->isVisible());
         const QSize shown = w.imgCard->size();

@@ -40,7 +40,7 @@ struct Host
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window, testsupport::kWaitMs);
     }
     platform::Grid *grid() const { return zip->grid(); }
     QString cell(int r, int c) const { return grid()->textMatrix(r, c); }
@@ -806,7 +806,8 @@ void TestAdrolaControl::confirmedCompositionIsNotRepeated()
     elsewhere.setWindowTitle(QStringLiteral("other program"));
     elsewhere.show();
     QApplication::setActiveWindow(&elsewhere);
-    QTRY_COMPARE(box->text(), QStringLiteral("大手町いっちょうめ"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("大手町いっちょうめ"),
+                              testsupport::kWaitMs);
     QCOMPARE(PostModule::PendingComposition(), QString());
 }
 
@@ -859,7 +860,7 @@ void TestAdrolaControl::pictures()
 
     Us6PostZip plain;
     plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QVERIFY(QTest::qWaitForWindowExposed(&plain, testsupport::kWaitMs));
     testsupport::saveGrab(&plain, QStringLiteral("adrola-us6postzip-design"));
     TRIAL_VERIFY_FITS(&plain);
 
@@ -870,7 +871,7 @@ void TestAdrolaControl::pictures()
 
     fomDicFolder dlg;
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::kWaitMs));
     chooseFolder(&dlg, dic.path());
     QVERIFY(dlg.lblDicName->text().startsWith(QStringLiteral("PostZip1.Dic ")));
     testsupport::saveGrab(&dlg, QStringLiteral("adrola-fomdicfolder"));

@@ -114,7 +114,7 @@ void TestAdrolaDialog::informationLineAndOk()
     QTemporaryDir empty;
     fomDicFolder dlg;
     dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, testsupport::kWaitMs));
     chooseFolder(dlg, dic.path());
     QVERIFY(dlg.lblDicName->text().startsWith(QStringLiteral("PostZip1.Dic ")));
     QVERIFY(dlg.cmdItem[0]->isEnabled());

@@ -35,7 +35,7 @@ struct Host
         box->setKanaControl(kana);
         window.show();
         QApplication::setActiveWindow(&window);
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&window, testsupport::kWaitMs);
         box->Text1->setFocus();
     }
     // The input method converts preedit into text and commits it.

@@ -35,7 +35,7 @@ struct Host
                          [this](short *code, short *) { keyDowns << *code; });
         win.show();
         QApplication::setActiveWindow(&win);
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&win);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&win, testsupport::kWaitMs);
     }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void focusBox(int i, int caret = 0)
@@ -453,12 +453,12 @@ void TestWakoyoBox::lostFocusCheck()
         QLineEdit popup;
         popup.show();
         QApplication::setActiveWindow(&popup);
-        QVERIFY(QTest::qWaitForWindowActive(&popup));
+        QVERIFY(QTest::qWaitForWindowActive(&popup, testsupport::kWaitMs));
         popup.setFocus();
         QCOMPARE(rec.count(), 0);
     }
     QApplication::setActiveWindow(&h.win);
-    QVERIFY(QTest::qWaitForWindowActive(&h.win));
+    QVERIFY(QTest::qWaitForWindowActive(&h.win, testsupport::kWaitMs));
     h.other->setFocus(Qt::TabFocusReason);
     QCOMPARE(rec.count(), 1);
     QCOMPARE(rec.last().title, QStringLiteral("年月日の入力"));
@@ -892,12 +892,12 @@ void TestWakoyoBox::fontReadSchedulesOneLayout()
     QFont f = h.box->Font();
     f.setPointSize(20);
     h.box->setFont(f);
-    QTRY_COMPARE(h.box->txtReki(0)->font().pointSize(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(h.box->txtReki(0)->font().pointSize(), 20, testsupport::kWaitMs);
     QCOMPARE(h.box->lblReki(0)->font().pointSize(), 20);
     // Boxes too narrow for their digits take a smaller size; the labels keep the control's.
     h.box->setMinimumSize(0, 40);
     h.box->setMaximumWidth(180);
-    QTRY_VERIFY(h.box->txtReki(0)->font().pointSizeF() < 20);
+    QTRY_VERIFY_WITH_TIMEOUT(h.box->txtReki(0)->font().pointSizeF() < 20, testsupport::kWaitMs);
     QCOMPARE(h.box->txtReki(1)->font(), h.box->txtReki(0)->font());
     QCOMPARE(h.box->lblReki(0)->font().pointSize(), 20);
     QCOMPARE(h.box->lblReki(3)->font().pointSize(), 20);

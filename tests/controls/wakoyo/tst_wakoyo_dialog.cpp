@@ -31,7 +31,7 @@ struct Dialog
         dlg.openList();
         dlg.show();
         QApplication::setActiveWindow(&dlg);
-        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&dlg);
+        [[maybe_unused]] bool active = QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs);
     }
     // Replaces a box's text by typing, as the operator does.
     void retype(QLineEdit *box, const QString &text)

@@ -48,13 +48,27 @@ private slots:
         QTest::addColumn<QString>("systemDefault");
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<QString>("printer");
-        QTest::newRow("default installed, wanted one gone") << "本部" << "撤去済み" << "本部";
-        QTest::newRow("default installed, none wanted") << "事務所" << "" << "事務所";
-        QTest::newRow("default installed, wanted one there") << "本部" << "事務所" << "事務所";
-        QTest::newRow("default gone") << "撤去済み" << "撤去済み" << "PDFファイル";
-        QTest::newRow("default gone, none wanted") << "撤去済み" << "" << "PDFファイル";
-        QTest::newRow("no default") << "" << "撤去済み" << "PDFファイル";
-        QTest::newRow("no default, none wanted") << "" << "" << "PDFファイル";
+        QTest::newRow("default installed, wanted one gone") << "本部"
+                                                            << "撤去済み"
+                                                            << "本部";
+        QTest::newRow("default installed, none wanted") << "事務所"
+                                                        << ""
+                                                        << "事務所";
+        QTest::newRow("default installed, wanted one there") << "本部"
+                                                             << "事務所"
+                                                             << "事務所";
+        QTest::newRow("default gone") << "撤去済み"
+                                      << "撤去済み"
+                                      << "PDFファイル";
+        QTest::newRow("default gone, none wanted") << "撤去済み"
+                                                   << ""
+                                                   << "PDFファイル";
+        QTest::newRow("no default") << ""
+                                    << "撤去済み"
+                                    << "PDFファイル";
+        QTest::newRow("no default, none wanted") << ""
+                                                 << ""
+                                                 << "PDFファイル";
     }
     void fallbackPrinter()
     {
@@ -121,7 +135,7 @@ private slots:
         PreviewPane pane(&window, {kRankingPreviewFrame, QStringLiteral("picPage"), 21.75, true,
                                    messageTop, origin});
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, testsupport::kWaitMs));
         pane.windowResized();
         QCOMPARE(pane.picPrevue->objectName(), QStringLiteral("picPage"));
         QCOMPARE(pane.picBase->geometry(),

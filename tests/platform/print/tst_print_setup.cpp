@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(listed, (QStringList{kOffice, kHq, kGone, QStringLiteral("PDFファイル")}));
         // OK and キャンセル, nothing that prints.
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, testsupport::kWaitMs));
         QCOMPARE(buttonTexts(&d),
                  (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
 

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(w.lbl_TimeDiff->text(), shown);
         // Ready for the next rider: the start hour is focused with its text selected.
-        QTRY_VERIFY(w.txt_HHMMSS[0]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w.txt_HHMMSS[0]->selectedText(), times[0]);
     }
 
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(boxes.last().text, message);
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(w.lbl_TimeDiff->text(), QStringLiteral("1:00:00")); // nothing computed
-        QTRY_VERIFY(w.txt_HHMMSS[box]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[box]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w.txt_HHMMSS[box]->selectedText(), times[box]);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(w.txt_HHMMSS[i]->text(), times[i]); // boxes stay as typed
@@ -102,10 +102,10 @@ private slots:
         testsupport::MsgBoxRecorder boxes;
         fomTimeDiff w(fomTimeDiff::Host::Lapsa);
         w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
         QCOMPARE(w.txt_HHMMSS[2]->text(), QStringLiteral("00"));
         // The start hour takes the focus shortly after opening.
-        QTRY_VERIFY(w.txt_HHMMSS[0]->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
         // Letters, a minus sign and a decimal point never appear; at most two characters.
         QTest::keyClicks(w.txt_HHMMSS[0], "a-1.x234");
         QCOMPARE(w.txt_HHMMSS[0]->text(), QStringLiteral("12"));
@@ -135,13 +135,13 @@ private slots:
         QCOMPARE(lapsa.windowTitle(), QStringLiteral("所要時間電卓"));
 
         lapsa.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&lapsa));
+        QVERIFY(QTest::qWaitForWindowExposed(&lapsa, testsupport::kWaitMs));
         QTest::mouseClick(lapsa.btn_Exit, Qt::LeftButton);
         QVERIFY(!lapsa.isVisible());
 
         // The widest result the boxes allow, and every caption, fit their controls.
         scoring.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scoring));
+        QVERIFY(QTest::qWaitForWindowExposed(&scoring, testsupport::kWaitMs));
         const QStringList times{"23", "59", "00", "0", "01", "00"};
         for (int box = 0; box < 6; ++box) {
             scoring.txt_HHMMSS[box]->clear();
@@ -162,7 +162,7 @@ private slots:
         {
             fomTimeDiff first(fomTimeDiff::Host::ScoringProgram);
             first.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            QVERIFY(QTest::qWaitForWindowExposed(&first, testsupport::kWaitMs));
             first.move(120, 90);
             closedAt = first.pos();
             first.close();

@@ -57,7 +57,7 @@ void typeIntoCell(QTableView *grid, const QString &text)
     QPointer<QLineEdit> open(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     // The grid stores the text and closes the editor once the key has been handled.
-    QTRY_VERIFY(open.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void TestMemora::editsSortsAndDeletes()
     writeClubs(env, {"ベータ", "アルファ", "ガンマ"});
     fomClabMstr w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     w.Form_Load();
     QCOMPARE(w.windowTitle(), QStringLiteral("クラブマスターメンテ"));
     QCOMPARE(w.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("クラブ名"));

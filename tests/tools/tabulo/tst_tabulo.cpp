@@ -371,7 +371,8 @@ void TestTabulo::databaseExport()
     QCOMPARE(key.value(0).toString(), QStringLiteral("real"));
     QCOMPARE(key.value(1).toInt(), 1);
     QCOMPARE(key.value(2).toString(), QStringLiteral("0.05"));
-    QVERIFY(first.at(10).toString().trimmed().isEmpty() || first.at(10).isNull());
+    // The postal cell holds blanks, longer than one character: stored from character SpaceMode on.
+    QCOMPARE(first.at(10).toString(), QString(8, QLatin1Char(' ')));
 }
 
 void TestTabulo::databaseExportKeepsTheOldFileOnFailure()
@@ -518,7 +519,7 @@ void TestTabulo::windowLoadsAndExports()
     QDir().mkpath(books);
     w.workbookFolder = [books] { return books; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     QCOMPARE(w.windowTitle(), QStringLiteral("Vek98データー変換"));
     QCOMPARE(w.cmbSyumoku->count(), 2); // code 0 skipped, the hidden event listed
     QCOMPARE(w.cmbSyumoku->itemText(1), QStringLiteral("トライアル"));
@@ -708,7 +709,7 @@ void TestTabulo::busyWindowWithProgress()
     testsupport::TestEnv env;
     common::fomAnima busy(nullptr, common::fomAnima::Layout::WithProgress);
     busy.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&busy));
+    QVERIFY(QTest::qWaitForWindowExposed(&busy, testsupport::kWaitMs));
     QCOMPARE(busy.windowTitle(), QStringLiteral("準備中"));
     // "Findcomp" hides the progress bar, "Filecopy" shows it; the clip follows the name.
     busy.xPray = QStringLiteral("Findcomp");
