@@ -18,6 +18,8 @@ namespace platform {
 
 namespace {
 
+bool startedMinimized = false;
+
 // The signal handler only writes the signal's number here; the event loop does the rest.
 int signalSocket[2] = {-1, -1};
 
@@ -83,6 +85,13 @@ void prepareProgram(QCoreApplication &app)
     if (!loadJapaneseTranslation(app))
         qWarning("Qt's Japanese translation (qtbase_ja) was not found");
     endCleanlyOnSignals(app);
+    startedMinimized = qEnvironmentVariable(kShowMinimizedVariable) == QLatin1String("1");
+    qunsetenv(kShowMinimizedVariable);
+}
+
+bool firstWindowMinimized()
+{
+    return startedMinimized;
 }
 
 } // namespace platform

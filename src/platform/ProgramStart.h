@@ -6,8 +6,16 @@ class QCoreApplication;
 
 namespace platform {
 
-// Both steps below.
+// Both steps below, and takes the way the first main window is to be shown (see
+// firstWindowMinimized).
 void prepareProgram(QCoreApplication &app);
+
+// The environment variable by which a program that starts another asks for that one's main window
+// to come up minimised ("1"), as a show state handed to a started process does.
+inline constexpr const char *kShowMinimizedVariable = "TRIAL_SHOW_MINIMIZED";
+// Whether this program was started that way. prepareProgram takes the variable out of the
+// environment, so the programs this one starts come up as usual.
+bool firstWindowMinimized();
 
 // Makes Japanese the locale of dates and numbers, whatever the system's locale.
 void useJapaneseLocale();

@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "platform/MsgBox.h"
+#include "platform/ProgramStart.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -42,7 +43,9 @@ QWidget *SplashWindow::showWhileLoading(SplashWindow *splash,
     splash->show();
     QApplication::processEvents();
     QWidget *main = load ? load() : nullptr;
-    if (main)
+    if (main && platform::firstWindowMinimized())
+        main->showMinimized();
+    else if (main)
         main->show();
     splash->close();
     return main;

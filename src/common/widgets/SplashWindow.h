@@ -30,9 +30,9 @@ public:
     // The caption over the whole window.
     QLabel *lblCaption = nullptr;
 
-    // Shows the splash while load builds and starts the main window, then shows that window and
-    // closes the splash (which deletes itself). Returns the main window, or nullptr when load
-    // gave none.
+    // Shows the splash while load builds and starts the main window, then shows that window
+    // (minimised when the program was started so) and closes the splash (which deletes itself).
+    // Returns the main window, or nullptr when load gave none.
     static QWidget *showWhileLoading(SplashWindow *splash, const std::function<QWidget *()> &load);
 
 protected:
