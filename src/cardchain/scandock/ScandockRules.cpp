@@ -2,12 +2,12 @@
 
 #include "platform/Grid.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 
@@ -87,11 +87,11 @@ bool MoveFileNoReplace(const std::string &source, const std::string &destination
         if (fs::exists(destination, ec))
             return fail(text::kFileExists);
         if (!fs::copy_file(source, destination, fs::copy_options::none, ec))
-            return fail(QString::fromLocal8Bit(ec.message()));
+            return fail(QString::fromStdString(platform::safesave::reasonText(ec.value())));
         fs::remove(source, ec);
         return true;
     }
-    return fail(QString::fromLocal8Bit(std::strerror(err)));
+    return fail(QString::fromStdString(platform::safesave::reasonText(err)));
 }
 
 } // namespace scandock

@@ -45,9 +45,14 @@ inline const QString kEndTitle = QStringLiteral("Scandock.exe");
 inline const QString kFolderTitle = QStringLiteral("ERR");
 inline const QString kFolderFailed = QStringLiteral("フォルダーの作成に失敗しました");
 inline const QString kAnalyserTitle = QStringLiteral("エラー");
-inline const QString kFileNotFound = QStringLiteral("ファイルが見つかりません。");
-inline const QString kFileExists = QStringLiteral("既に同名のファイルが存在しています。");
-inline const QString kPathNotFound = QStringLiteral("パスが見つかりません。");
+// The scanned image is not there (its path follows).
+inline const QString kImageNotFound = QStringLiteral("ファイルが見つかりません: ");
+// A file of a card that could not be moved: its name, the folder it was to go to, the reason.
+inline const QString kMoveFailed = QStringLiteral("ファイル 「%1」 を %2 に移せませんでした。(%3)");
+// Reasons of a failed move (other reasons are the suite's texts for the system's error).
+inline const QString kFileExists = QStringLiteral("既に同名のファイルが存在しています");
+inline const QString kFileNotFound = QStringLiteral("ファイルが見つかりません");
+inline const QString kPathNotFound = QStringLiteral("移動先のフォルダがありません");
 inline const QString kTypeMismatch = QStringLiteral("型が一致しません。");
 inline const QString kAnalyserNotStarted = QStringLiteral("画像解析プログラムを起動できません: ");
 inline const QString kScoringNotStarted = QStringLiteral("採点プログラムを起動できません: ");
@@ -58,8 +63,10 @@ inline const QString kOtherCopyBusy =
 // A card the scoring window did not take before it was closed.
 inline const QString kParked =
     QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: ");
-// The dispatcher's window while a card waits for the scoring window (the image's name follows).
+// The dispatcher's window while a card waits for the scoring window (the image's name follows),
+// and while it waits for a scoring program to be started again.
 inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");
+inline const QString kStartWaiting = QStringLiteral("採点プログラムの起動待ち:");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).
@@ -94,7 +101,7 @@ std::string InstallFolder(std::string value);
 std::vector<std::string> CardFileNames(const std::string &imageName);
 
 // Moves a file; a file already at the destination is never replaced. On failure *error holds
-// the description shown to the operator.
+// the reason shown to the operator.
 bool MoveFileNoReplace(const std::string &source, const std::string &destination, QString *error);
 
 } // namespace scandock

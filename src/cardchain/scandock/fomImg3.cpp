@@ -8,8 +8,10 @@
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
+#include "platform/ProgramStart.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QCloseEvent>
@@ -18,6 +20,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <csignal>
@@ -64,12 +67,63 @@ std::string readKey(const char *section, const char *key, const std::string &fil
     return common::mdlResibu::GetIniString(section, key, file);
 }
 
+// The install folder that Kartolink.ini in the own folder names (with a trailing separator).
+std::string installFolderOf(const std::string &ownFolder)
+{
+    return InstallFolder(
+        readKey("bike", "install_folder", paths::findNoCase(ownFolder, kBridgeIni)));
+}
+
+// The scoring window: the parent of the receive box published in the settings file, 0 when that
+// window is gone (a non-empty key alone names no window).
+Handle publishedScoringWindow(const std::string &settings)
+{
+    const long long number =
+        platform::profile::leadingNumber(readKey("Pk98Hwnd", "ReceptHD", settings));
+    const Handle recept = number > 0 && number <= INT32_MAX ? Handle(number) : 0;
+    const Handle parent = platform::messaging::GetParent(recept);
+    return platform::messaging::IsWindow(parent) ? parent : 0;
+}
+
 bool readSwitch(const char *key, const std::string &file)
 {
     const auto value = SwitchValue(readKey("Pk98Hwnd", key, file));
     if (!value)
         throw LoadError{text::kTypeMismatch};
     return *value;
+}
+
+// The note a copy leaves when its card waited in vain for a scoring program to be started again:
+// the settings file and the receive box published there then. The copies queued behind it find
+// the same and park their cards at once; a scoring program started since publishes a new box.
+std::string noWindowNotePath()
+{
+    return paths::join(paths::runtimeFolder(), "Scandock.nowindow");
+}
+
+std::string noWindowNote(const std::string &settings)
+{
+    return settings + "\n" + readKey("Pk98Hwnd", "ReceptHD", settings) + "\n";
+}
+
+bool noWindowNoted(const std::string &settings)
+{
+    std::string note;
+    return !settings.empty() && platform::safesave::readFile(noWindowNotePath(), note) &&
+           note == noWindowNote(settings);
+}
+
+// Without its note a later copy waits once more before it parks its card: nothing is lost.
+void noteNoWindow(const std::string &settings)
+{
+    if (!settings.empty())
+        platform::safesave::saveFile(noWindowNotePath(), noWindowNote(settings));
+}
+
+void forgetNoWindow()
+{
+    std::error_code ec;
+    fs::remove(noWindowNotePath(), ec);
 }
 
 // Waits for ms milliseconds while the window keeps handling its events. False when the program
@@ -110,6 +164,8 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
     timerEND->setSingleShot(true);
     connect(timerEND, &QTimer::timeout, this, &fomImg3::timerEND_Timer);
     registration_ = platform::messaging::WindowRegistration::attach(this, "fomImg3");
+    waitRegistration_ =
+        new platform::messaging::WindowRegistration("lblWait", "", registration_->handle(), this);
 }
 
 fomImg3::~fomImg3() = default;
@@ -125,13 +181,15 @@ void fomImg3::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void fomImg3::showWaiting(const QString &imageName)
+void fomImg3::showWaiting(const QString &imageName, const QString &waitingFor)
 {
+    const QString what = waitingFor.isEmpty() ? text::kWaiting : waitingFor;
     const QFontMetrics fm(lblWait->font());
-    lblWait->setText(text::kWaiting + QLatin1Char('\n') +
+    lblWait->setText(what + QLatin1Char('\n') +
                      fm.elidedText(imageName, Qt::ElideMiddle, lblWait->width()));
     lblWait->setToolTip(imageName);
     lblWait->setVisible(true);
+    waitRegistration_->setCaption((what + imageName).toStdString());
 }
 
 void fomImg3::clearWaiting()
@@ -139,6 +197,7 @@ void fomImg3::clearWaiting()
     lblWait->setVisible(false);
     lblWait->clear();
     lblWait->setToolTip(QString());
+    waitRegistration_->setCaption(std::string());
 }
 
 void fomImg3::setTargetTopMost(bool on)
@@ -168,96 +227,158 @@ bool fomImg3::Form_Load()
         close();
         return false;
     }
+    // Read before the wait: a card scanned while the scoring program runs is never left behind
+    // in silence, however long its turn takes.
+    windowKnownAtStart_ = scoringWindowKnown();
     // A card scanned while another copy works waits for it instead of being lost.
     if (!waitForOtherCopy()) {
         endLoad(text::kOtherCopyBusy + imagePath);
         return true;
     }
-    const std::string image = imagePath.toStdString();
-
     // While the image-size calibration is open, it gets the path and nothing else happens.
     if (const Handle calibration =
-            platform::messaging::FindWindow(kCalibrationClass, kCalibrationCaption)) {
-        targetHandle_ = calibration;
-        const std::string path = platform::sjis::encode(image);
-        if (path.size() > kMaxCardTextBytes) {
-            endLoad(text::kPathTooLong + imagePath);
-            return true;
-        }
-        // The calibration window takes every path and shows it at once.
-        SendCopyData(path);
-        close();
-        return false;
-    }
+            platform::messaging::FindWindow(kCalibrationClass, kCalibrationCaption))
+        return forwardToCalibration(calibration, imagePath);
 
     QString error;
     try {
-        auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
-        targetHandle_ = target;
-        std::string settings = settingsFile(installFolder);
-        if (targetHandle_ != 0 && !recoverInterruptedCards())
-            return false;
-
-        const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings);
-        const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings);
-        std::error_code ec;
-        if (!fs::is_regular_file(image, ec))
-            throw LoadError{text::kFileNotFound};
-        const auto bytes = fs::file_size(image, ec);
-        if (ec)
-            throw LoadError{text::kFileNotFound};
-        const auto kb = static_cast<long long>(bytes / 1000);
-        if (kb < minKb || kb > maxKb)
-            return endQuietly();
-
-        const bool autoBoot = readSwitch("AutoBoot", settings);
-        if (targetHandle_ == 0) {
-            if (!autoBoot)
-                return endQuietly();
-            const QString program =
-                QString::fromStdString(paths::join(options_.binFolder, kScoringProgram));
-            const QString eventFile =
-                QString::fromStdString(readKey("Pk98Hwnd", "TargetFileNM", settings));
-            QStringList arguments;
-            if (!eventFile.isEmpty())
-                arguments << eventFile;
-            // What the scoring program published when it ran last: the new one publishes anew.
-            const std::string publishedBefore = readKey("Pk98Hwnd", "ReceptHD", settings);
-            if (!QProcess::startDetached(program, arguments))
-                throw LoadError{text::kScoringNotStarted + program};
-            targetHandle_ =
-                waitForScoringWindow(options_.ownFolder, publishedBefore, &installFolder);
-            if (targetHandle_ == 0)
-                throw LoadError{text::kNoScoringWindow + imagePath};
-            settings = settingsFile(installFolder);
-            if (!recoverInterruptedCards())
-                return false;
-        }
-
-        topMost_ = readSwitch("DosWinBak", settings);
-        setTargetTopMost(true);
-
-        const int seconds = platform::profile::getInt(settings, "Scanner", "AnalyserTimeLimit", 0);
-        analyserSeconds_ = seconds > 0 ? seconds : kDefaultAnalyserSeconds;
-
-        std::string imageName;
-        const std::string cardText = ProcessCardImage(options_.ownFolder, image, &imageName);
-        if (!cardText.empty()) {
-            const Delivery delivery = DeliverCard(cardText, QString::fromStdString(imageName));
-            if (delivery == Delivery::Ending)
-                return false; // the mark stays: the next copy reports the card and parks it
-            // A failed card's files go to the error folder once the scoring window has shown its
-            // message; a card the scoring window can no longer take is parked there.
-            if (IsFailedCard(cardText) || delivery == Delivery::WindowGone)
-                moveToErrorFolder(paths::join(options_.ownFolder, kCardFolder), imageName);
-            if (delivery == Delivery::WindowGone)
-                parked_ << QString::fromStdString(imageName);
-        }
+        const LoadStep step = dispatchCard(imagePath.toStdString());
+        if (step != LoadStep::Next)
+            return step == LoadStep::EndTimer;
     } catch (const LoadError &e) {
         error = e.description;
     }
     endLoad(error);
     return true;
+}
+
+bool fomImg3::scoringWindowKnown()
+{
+    const std::string settings = settingsFile(installFolderOf(options_.ownFolder));
+    return !settings.empty() && paths::fileExists(settings) &&
+           publishedScoringWindow(settings) != 0;
+}
+
+bool fomImg3::forwardToCalibration(Handle calibration, const QString &imagePath)
+{
+    targetHandle_ = calibration;
+    const std::string path = platform::sjis::encode(imagePath.toStdString());
+    if (path.size() > kMaxCardTextBytes) {
+        endLoad(text::kPathTooLong + imagePath);
+        return true;
+    }
+    // The calibration window takes every path and shows it at once.
+    SendCopyData(path);
+    close();
+    return false;
+}
+
+fomImg3::LoadStep fomImg3::dispatchCard(const std::string &image)
+{
+    auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
+    installFolder_ = installFolder;
+    settings_ = settingsFile(installFolder_);
+    targetHandle_ = target;
+    if (targetHandle_ != 0 && !recoverInterruptedCards())
+        return LoadStep::Closed;
+    if (!imageSizeAccepted(image))
+        return endQuietly();
+    const bool autoBoot = readSwitch("AutoBoot", settings_);
+    if (targetHandle_ == 0) {
+        // A card scanned while a scoring window ran waits for it as a card at the window does;
+        // a card scanned while none ran ends here, unless the scoring program is to be started.
+        const LoadStep step = windowKnownAtStart_ ? waitForScoringWindowAgain(image)
+                              : autoBoot ? startScoringProgram(QString::fromStdString(image))
+                                         : endQuietly();
+        if (step != LoadStep::Next)
+            return step;
+    }
+    prepareTarget();
+    return sendCard(image);
+}
+
+bool fomImg3::imageSizeAccepted(const std::string &image)
+{
+    const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings_);
+    const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings_);
+    const QString imagePath = QString::fromStdString(image);
+    std::error_code ec;
+    if (!fs::is_regular_file(image, ec))
+        throw LoadError{text::kImageNotFound + imagePath};
+    const auto bytes = fs::file_size(image, ec);
+    if (ec)
+        throw LoadError{text::kImageNotFound + imagePath};
+    const auto kb = static_cast<long long>(bytes / 1000);
+    return kb >= minKb && kb <= maxKb;
+}
+
+fomImg3::LoadStep fomImg3::startScoringProgram(const QString &imagePath)
+{
+    // The scoring program of the install folder: the programs are installed together, so it is
+    // the one beside this executable, with the install folder as its program folder.
+    QProcess scoring;
+    scoring.setProgram(QString::fromStdString(paths::join(options_.binFolder, kScoringProgram)));
+    const QString eventFile =
+        QString::fromStdString(readKey("Pk98Hwnd", "TargetFileNM", settings_));
+    if (!eventFile.isEmpty())
+        scoring.setArguments({eventFile});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::string home = installFolder_;
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    environment.insert(QStringLiteral("TRIAL_HOME"), QString::fromStdString(home));
+    environment.insert(QString::fromLatin1(platform::kShowMinimizedVariable), QStringLiteral("1"));
+    scoring.setProcessEnvironment(environment);
+    // What the scoring program published when it ran last: the new one publishes anew.
+    const std::string publishedBefore = readKey("Pk98Hwnd", "ReceptHD", settings_);
+    if (!scoring.startDetached())
+        throw LoadError{text::kScoringNotStarted + scoring.program()};
+    targetHandle_ = waitForScoringWindow(options_.ownFolder, publishedBefore, &installFolder_);
+    if (targetHandle_ == 0)
+        throw LoadError{text::kNoScoringWindow + imagePath};
+    settings_ = settingsFile(installFolder_);
+    return recoverInterruptedCards() ? LoadStep::Next : LoadStep::Closed;
+}
+
+fomImg3::LoadStep fomImg3::waitForScoringWindowAgain(const std::string &image)
+{
+    const auto window = waitForNewScoringWindow(QString::fromStdString(paths::fileNamePart(image)));
+    if (!window)
+        return LoadStep::Closed; // being ended: the image stays where the scanner put it
+    if (*window == 0) {
+        parkUnsentImage(image);
+        endLoad(QString());
+        return LoadStep::EndTimer;
+    }
+    targetHandle_ = *window;
+    settings_ = settingsFile(installFolder_);
+    return recoverInterruptedCards() ? LoadStep::Next : LoadStep::Closed;
+}
+
+void fomImg3::prepareTarget()
+{
+    topMost_ = readSwitch("DosWinBak", settings_);
+    setTargetTopMost(true);
+    const int seconds = platform::profile::getInt(settings_, "Scanner", "AnalyserTimeLimit", 0);
+    analyserSeconds_ = seconds > 0 ? seconds : kDefaultAnalyserSeconds;
+}
+
+fomImg3::LoadStep fomImg3::sendCard(const std::string &image)
+{
+    std::string imageName;
+    const std::string cardText = ProcessCardImage(options_.ownFolder, image, &imageName);
+    if (cardText.empty())
+        return LoadStep::Next;
+    const Delivery delivery = DeliverCard(cardText, QString::fromStdString(imageName));
+    if (delivery == Delivery::Ending)
+        return LoadStep::Closed; // the mark stays: the next copy reports the card and parks it
+    // A failed card's files go to the error folder once the scoring window has shown its
+    // message; a card the scoring window can no longer take is parked there.
+    if (IsFailedCard(cardText) || delivery == Delivery::WindowGone)
+        moveToErrorFolder(paths::join(options_.ownFolder, kCardFolder), imageName);
+    if (delivery == Delivery::WindowGone)
+        parked_ << QString::fromStdString(imageName);
+    return LoadStep::Next;
 }
 
 void fomImg3::putSetting(const std::string &file, const char *section, const char *key,
@@ -289,16 +410,16 @@ void fomImg3::tellSettingsFailure()
     common::tellSettingsNotKept(settingsFailure_, QString(), this);
 }
 
-bool fomImg3::endQuietly()
+fomImg3::LoadStep fomImg3::endQuietly()
 {
     // Cards parked meanwhile are named by the end timer.
     if (!parked_.isEmpty()) {
         endLoad(QString());
-        return true;
+        return LoadStep::EndTimer;
     }
     tellSettingsFailure();
     close();
-    return false;
+    return LoadStep::Closed;
 }
 
 void fomImg3::endLoad(const QString &error)
@@ -329,19 +450,13 @@ void fomImg3::timerEND_Timer()
 
 std::pair<std::string, Handle> fomImg3::ReadScoringWindow(const std::string &ownFolder)
 {
-    const std::string installFolder =
-        InstallFolder(readKey("bike", "install_folder", paths::findNoCase(ownFolder, kBridgeIni)));
+    const std::string installFolder = installFolderOf(ownFolder);
     const std::string settings = settingsFile(installFolder);
     if (settings.empty() || !paths::fileExists(settings))
         return {installFolder, 0};
     if (readKey("DovPrg", "DovPath", settings) != ownFolder)
         putSetting(settings, "DovPrg", "DovPath", ownFolder);
-    const long long number =
-        platform::profile::leadingNumber(readKey("Pk98Hwnd", "ReceptHD", settings));
-    const Handle recept = number > 0 && number <= INT32_MAX ? Handle(number) : 0;
-    // A handle whose window is gone names no scoring window.
-    const Handle parent = platform::messaging::GetParent(recept);
-    return {installFolder, platform::messaging::IsWindow(parent) ? parent : 0};
+    return {installFolder, publishedScoringWindow(settings)};
 }
 
 Handle fomImg3::waitForScoringWindow(const std::string &ownFolder,
@@ -362,18 +477,58 @@ Handle fomImg3::waitForScoringWindow(const std::string &ownFolder,
     }
 }
 
+std::optional<Handle> fomImg3::waitForNewScoringWindow(const QString &shownName)
+{
+    // A card before this one waited for it already: no scoring program was started since.
+    if (noWindowNoted(settings_))
+        return Handle(0);
+    showWaiting(shownName, text::kStartWaiting);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        auto [folder, target] = ReadScoringWindow(options_.ownFolder);
+        if (target != 0) {
+            installFolder_ = folder;
+            clearWaiting();
+            return target;
+        }
+        if (waited.elapsed() >= options_.scoringStartWaitMs)
+            break;
+        if (!pause(kScoringPollMs))
+            return std::nullopt;
+    }
+    clearWaiting();
+    noteNoWindow(settings_);
+    return Handle(0);
+}
+
+void fomImg3::parkUnsentImage(const std::string &image)
+{
+    const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
+    if (!makeErrorFolder(cardFolder))
+        return;
+    if (FileOperation(2, image, paths::join(cardFolder, kErrorFolder) + "/"))
+        parked_ << QString::fromStdString(paths::fileNamePart(image));
+}
+
+bool fomImg3::makeErrorFolder(const std::string &cardFolder)
+{
+    const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
+    std::error_code ec;
+    fs::create_directories(errorFolder, ec);
+    if (fs::is_directory(errorFolder, ec))
+        return true;
+    platform::msgBox(text::kFolderFailed, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                     text::kFolderTitle, 1, this);
+    return false;
+}
+
 std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::string &imagePath,
                                       std::string *imageName)
 {
     const std::string cardFolder = paths::join(ownFolder, kCardFolder);
-    const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
-    std::error_code ec;
-    fs::create_directories(errorFolder, ec);
-    if (!fs::is_directory(errorFolder, ec)) {
-        platform::msgBox(text::kFolderFailed, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
-                         text::kFolderTitle, 1, this);
+    if (!makeErrorFolder(cardFolder))
         return {};
-    }
     *imageName = paths::fileNamePart(imagePath);
     const std::string cardImage = paths::join(cardFolder, *imageName);
     // Marked before it moves in, so that no moment passes with the card in the folder unmarked.
@@ -386,6 +541,7 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     }
     const std::string resultPath = cardImage + kResultSuffix;
     // Whatever an earlier card of this name left must not pass for this card's result.
+    std::error_code ec;
     fs::remove(resultPath, ec);
     fs::remove(cardImage + kLogSuffix, ec);
 
@@ -456,11 +612,19 @@ bool fomImg3::FileOperation(int operation, const std::string &source,
     std::string target = destination;
     if (!target.empty() && (target.back() == '/' || target.back() == '\\'))
         target += paths::fileNamePart(source);
-    QString error;
-    if (MoveFileNoReplace(source, target, &error))
+    QString reason;
+    if (MoveFileNoReplace(source, target, &reason))
         return true;
-    platform::msgBox(error, platform::MsgButtons::Ok, platform::MsgIcon::Critical, windowTitle(), 1,
-                     this);
+    // The folder as the operator knows it: the card folder or its error folder.
+    const fs::path folder = fs::path(target).parent_path();
+    const fs::path cardFolder = fs::path(options_.ownFolder) / kCardFolder;
+    QString shownFolder = QString::fromStdString(folder.string());
+    if (folder == cardFolder || folder == cardFolder / kErrorFolder)
+        shownFolder =
+            QString::fromStdString(folder.lexically_relative(options_.ownFolder).string());
+    platform::msgBox(text::kMoveFailed.arg(QString::fromStdString(paths::fileNamePart(source)),
+                                           shownFolder, reason),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, windowTitle(), 1, this);
     return false;
 }
 
@@ -540,18 +704,24 @@ Delivery fomImg3::DeliverCard(const std::string &cp932Text, const QString &shown
         const auto answer = SendCopyData(cp932Text);
         if (answer && *answer != platform::messaging::kCopyDataNotTaken) {
             clearWaiting();
+            forgetNoWindow();
             return Delivery::Taken;
         }
         // Not taken, or no answer in time: the card waits, and its line says so.
         showWaiting(shownName);
         if (!pause(kResendMs))
             return Delivery::Ending;
-        // A scoring program started again meanwhile has published a new receive box.
+        // A scoring program started again meanwhile has published a new receive box; one that
+        // is closing or has just gone may be started again in a moment.
         const Handle before = targetHandle_;
         targetHandle_ = ReadScoringWindow(options_.ownFolder).second;
         if (targetHandle_ == 0) {
-            clearWaiting();
-            return Delivery::WindowGone;
+            const auto next = waitForNewScoringWindow(shownName);
+            if (!next)
+                return Delivery::Ending;
+            if (*next == 0)
+                return Delivery::WindowGone;
+            targetHandle_ = *next;
         }
         if (targetHandle_ != before)
             setTargetTopMost(true);

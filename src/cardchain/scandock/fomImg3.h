@@ -3,7 +3,9 @@
 // size check, the move into the card folder, the analyser, the card message to the scoring
 // window and the error folder; one second later the end timer closes it. A card the scoring
 // window does not take at once is sent again until it is taken, the window saying meanwhile which
-// card waits; when the scoring window is gone, the card is parked in the error folder.
+// card waits. When the scoring window is gone, the card waits a while for a scoring program
+// started again; when none comes, the card is parked in the error folder, and so are the cards
+// queued behind it.
 #include "common/CardMarker.h"
 #include "common/mdlTryal.h"
 #include "platform/messaging.h"
@@ -63,7 +65,8 @@ public:
     // Starts the analyser with its arguments and waits for it, at most the time limit, while
     // the window keeps handling its events.
     AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments);
-    // Operation 2: moves source (a file) to destination. Failures are shown in a box.
+    // Operation 2: moves source (a file) to destination (a file, or a folder when it ends in a
+    // separator). A failure is shown in a box naming the file, the folder and the reason.
     bool FileOperation(int operation, const std::string &source, const std::string &destination);
     // Sends a CP932 text to the target window once: the window's answer, nullopt when it did not
     // answer (no window, refused, timed out).
@@ -73,8 +76,10 @@ public:
     // card named shownName waits.
     Delivery DeliverCard(const std::string &cp932Text, const QString &shownName);
 
-    // The line saying which card waits for the scoring window; hidden when none waits.
-    void showWaiting(const QString &imageName);
+    // The line saying which card waits for the scoring window (what it waits for, then the
+    // image's name); hidden when none waits. The line is a window of its own, class "lblWait",
+    // whose caption is its text, so that other programs can see what the dispatcher waits for.
+    void showWaiting(const QString &imageName, const QString &waitingFor = QString());
     void clearWaiting();
 
     QTimer *timerEND = nullptr;
@@ -96,11 +101,35 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What a step of the load step leaves: go on, or the load step is over (the window closed
+    // itself, or the end timer runs).
+    enum class LoadStep { Next, Closed, EndTimer };
+
+    // The steps of the load step, in their order.
+    bool scoringWindowKnown();
+    bool forwardToCalibration(Handle calibration, const QString &imagePath);
+    LoadStep dispatchCard(const std::string &image);
+    bool imageSizeAccepted(const std::string &image);
+    LoadStep startScoringProgram(const QString &imagePath);
+    LoadStep waitForScoringWindowAgain(const std::string &image);
+    void prepareTarget();
+    LoadStep sendCard(const std::string &image);
+
     void timerEND_Timer();
     bool waitForOtherCopy();
     void releaseLock();
     Handle waitForScoringWindow(const std::string &ownFolder, const std::string &publishedBefore,
                                 std::string *installFolder);
+    // Waits for a scoring program started again, while the line says that the card named
+    // shownName waits for it: its window, 0 when none came in time (or a card before this one
+    // waited for it in vain already), nullopt when this copy is being ended meanwhile.
+    std::optional<Handle> waitForNewScoringWindow(const QString &shownName);
+    // The image of a card that no scoring window can take any more, moved from where the scanner
+    // put it into the error folder and named at the end.
+    void parkUnsentImage(const std::string &image);
+    // Makes the card folder's error folder (and the card folder) when missing; false, after
+    // telling so, when it cannot.
+    bool makeErrorFolder(const std::string &cardFolder);
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
     // The scoring window's topmost setting follows the lock: on while this copy holds it.
     void setTargetTopMost(bool on);
@@ -119,13 +148,19 @@ private:
     // Tells the settings the file could not keep, once; then the window closes.
     void tellSettingsFailure();
     // A silent end of the load step (the image is left alone), but for the settings notice; with
-    // cards parked meanwhile the end timer runs to name them. Returns what Form_Load returns.
-    bool endQuietly();
+    // cards parked meanwhile the end timer runs to name them.
+    LoadStep endQuietly();
 
     QString commandLine_;
     ScandockOptions options_;
+    // Whether a scoring window was running when this copy started (before its turn came).
+    bool windowKnownAtStart_ = false;
+    // The install folder and its settings file, as last read.
+    std::string installFolder_;
+    std::string settings_;
     std::unique_ptr<platform::ProcessLock> lock_;
     platform::messaging::WindowRegistration *registration_ = nullptr;
+    platform::messaging::WindowRegistration *waitRegistration_ = nullptr;
     Handle targetHandle_ = 0;
     bool topMost_ = false;
     QString keptError_;

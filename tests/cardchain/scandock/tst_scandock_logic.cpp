@@ -253,7 +253,7 @@ void TestScandockLogic::moveNeverReplaces()
     const std::string there = write("to/a.jpg", "old").toStdString();
     QString error;
     QVERIFY(!MoveFileNoReplace(a, there, &error));
-    QCOMPARE(error, QStringLiteral("既に同名のファイルが存在しています。"));
+    QCOMPARE(error, QStringLiteral("既に同名のファイルが存在しています"));
     QFile old(QString::fromStdString(there));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
@@ -261,9 +261,9 @@ void TestScandockLogic::moveNeverReplaces()
 
     QVERIFY(!MoveFileNoReplace(dir_->filePath("missing").toStdString(),
                                dir_->filePath("to/m").toStdString(), &error));
-    QCOMPARE(error, QStringLiteral("ファイルが見つかりません。"));
+    QCOMPARE(error, QStringLiteral("ファイルが見つかりません"));
     QVERIFY(!MoveFileNoReplace(a, dir_->filePath("nofolder/a.jpg").toStdString(), &error));
-    QCOMPARE(error, QStringLiteral("パスが見つかりません。"));
+    QCOMPARE(error, QStringLiteral("移動先のフォルダがありません"));
     QVERIFY(MoveFileNoReplace(a, dir_->filePath("to/b.jpg").toStdString(), &error));
     QVERIFY(!QFile::exists(QString::fromStdString(a)));
     QVERIFY(QFile::exists(dir_->filePath("to/b.jpg")));

@@ -2,6 +2,7 @@
 // scoring program: the real analyser on synthetic cards, stand-in programs for the analyser's
 // odd cases, and the program itself started as a process.
 #include "CardImage.h"
+#include "DockWatch.h"
 #include "FileFailures.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,26 +48,8 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Whether process pid has the lock file at path open: while the test holds the lock, that is a
-// copy waiting for it.
-bool waitsForLock(qint64 pid, const QString &path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo &fd :
-         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-        if (fd.symLinkTarget() == target)
-            return true;
-    return false;
-}
-
-// Whether the process runs (a zombie left for its parent to collect does not).
-bool processRuns(qint64 pid)
-{
-    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() && stat.at(close + 2) != 'Z';
-}
+using dockwatch::processRuns;
+using dockwatch::waitsForLock;
 
 // The scoring program's side: a main window whose receive box's handle is published.
 struct ScoringWindow
@@ -181,8 +165,11 @@ private:
                    "[ -f \"$d/result.txt\" ] && cp \"$d/result.txt\" \"$2\"\n"
                    "[ -f \"$d/log.txt\" ] && cp \"$d/log.txt\" \"$1.out.log\"\nexit 0\n";
         writeAll(bin + "/Punkta", body);
-        writeAll(bin + "/Pk98Project",
-                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/scoring-args.txt\"\n");
+        writeAll(
+            bin + "/Pk98Project",
+            "#!/bin/sh\nd=$(dirname \"$0\")\n"
+            "printf '%s\\n' \"$TRIAL_HOME\" \"$TRIAL_SHOW_MINIMIZED\" > \"$d/scoring-env.txt\"\n"
+            "printf '%s\\n' \"$@\" > \"$d/scoring-args.txt\"\n");
         for (const char *p : {"/Punkta", "/Pk98Project"})
             QFile::setPermissions(bin + p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return bin;
@@ -252,6 +239,7 @@ private slots:
     void cardParkedWhenScoringWindowCloses();
     void scoringProgramStartedAgainGetsTheCard();
     void autoBootWaitsForTheNewWindow();
+    void cardNotAnsweredInTimeIsNotTaken();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -397,7 +385,10 @@ void TestScandockRun::failedMoveStopsAndReports()
     fomImg3 w(image, options(bin));
     QVERIFY(runWindow(w));
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("既に同名のファイルが存在しています。"));
+    // The box names the image, the folder and the reason.
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("ファイル 「scan003.jpg」 を Card に移せませんでした。"
+                            "(既に同名のファイルが存在しています)"));
     QCOMPARE(boxes.last().title, QStringLiteral("Scandock"));
     QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(scoring_->messages.size(), 0);          // no other card's result
@@ -532,8 +523,10 @@ void TestScandockRun::autoBootStartsScoringProgram()
 
     fomImg3 w(image, options(bin));
     QVERIFY(runWindow(w));
-    // The event file reaches the scoring program as one argument, blanks and all.
+    // The event file reaches the scoring program as one argument, blanks and all; the program
+    // runs on the install folder (its program folder), minimised.
     QTRY_COMPARE(readAll(bin + "/scoring-args.txt"), eventFile.toUtf8() + "\n");
+    QCOMPARE(readAll(bin + "/scoring-env.txt"), installFolder().toUtf8() + "\n1\n");
     // The stand-in publishes no window: the card is not processed and the operator is told.
     QCOMPARE(boxes.count(), 1);
     QVERIFY(
@@ -564,7 +557,7 @@ void TestScandockRun::badSwitchEndsRun()
     setUpSettings("");
     QVERIFY(runWindow(w2));
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("ファイルが見つかりません。"));
+    QCOMPARE(boxes.last().text, "ファイルが見つかりません: " + scanFolder() + "/none.jpg");
 }
 
 void TestScandockRun::calibrationWindowGetsThePath()
@@ -898,6 +891,48 @@ void TestScandockRun::autoBootWaitsForTheNewWindow()
     QVERIFY(scoring_);
     QCOMPARE(scoring_->messages.size(), 1);
     QCOMPARE(scoring_->lastText(), QByteArray(138, '0') + "\blate" + '\0');
+}
+
+void TestScandockRun::cardNotAnsweredInTimeIsNotTaken()
+{
+    // The window is busy with each card for longer than a send waits for its answer. The
+    // dispatcher (the program, with its own waits) counts a card without an answer as not taken
+    // and sends it again; once the window is gone and no scoring program comes back, the card is
+    // parked in the error folder and named.
+    setUpSettings("");
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString image = cardImage("slow answer.jpg", drawing);
+    QList<Message> got;
+    scoring_->answer = [&](const Message &m) {
+        got << m;
+        QThread::msleep(platform::messaging::kSendTimeoutMs + 1500);
+        if (got.size() == 2)
+            QTimer::singleShot(0, [this] { scoring_.reset(); });
+        return std::int64_t(0);
+    };
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("TRIAL_MSGBOX_STDERR", "1");
+    p.setProcessEnvironment(e);
+    p.start(realBin() + "/Scandock", {image});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 180000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!scoring_);
+    QVERIFY(got.size() >= 2);
+    for (const Message &m : got)
+        QCOMPARE(m.data, nines(sampleGrid()) + "\bslow answer" + '\0');
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(
+        err.contains(QStringLiteral("MSGBOX title=Scandock.exe buttons=0 icon=1 default=1 "
+                                    "text=カードを送れませんでした。画像を ErrFiles に移しました: "
+                                    "slow answer.jpg")
+                         .toUtf8()),
+        err.constData());
+    for (const char *f : {"slow answer.jpg", "slow answer.jpg_output.txt"})
+        QVERIFY2(QFile::exists(errCard(f)), f);
+    QCOMPARE(cardFolderFiles(), QStringList());
 }
 
 QTEST_MAIN(TestScandockRun)

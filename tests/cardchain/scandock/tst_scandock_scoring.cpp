@@ -4,8 +4,9 @@
 // answer, OK, or are answered later as the operator would) and registers the lap in the event
 // file. Several cards scanned at once wait for the operator in their dispatchers.
 #include "CardImage.h"
-#include "ScannedCard.h"
+#include "DockWatch.h"
 #include "EventFileBuilder.h"
+#include "ScannedCard.h"
 #include "TestSupport.h"
 #include "scoring/CardMessage.h"
 
@@ -18,11 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
 #include <vector>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace msg = platform::messaging;
@@ -177,6 +180,8 @@ private slots:
     void sixCardsScannedAtOnce();
     void interruptedCardThenNextCard();
     void cancelledCardIsNotSentAgain();
+    void scoringProgramKilledAndStartedAgain();
+    void autoBootStartsScoringProgramOfInstallFolder();
 };
 
 void TestScandockScoring::scannedCardIsConfirmedAndRegistered()
@@ -313,6 +318,87 @@ void TestScandockScoring::cancelledCardIsNotSentAgain()
     QFile f(road.meeting);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TestScandockScoring::scoringProgramKilledAndStartedAgain()
+{
+    // The first card's bib cannot be read: the error panel waits for the operator, and the next
+    // card waits in its dispatcher. The scoring program crashes (kill -9); the dispatcher sees its
+    // window gone, and only then is the program started again: the new window gets the card.
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring());
+    QProcess &first = road.scan(road.drawCard("first.jpg", cardGrid("2222222222", "21 22")));
+    QVERIFY(Road::finished(first));
+    QProcess &second = road.scan(road.drawCard("second.jpg", cardGrid("0012350000")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの受付待ち:second.jpg")),
+        120000);
+    road.scoring.kill();
+    QVERIFY(road.scoring.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの起動待ち:second.jpg")),
+        60000);
+    QVERIFY(QFile::exists(road.dockHome + "/Card/second.jpg"));
+    QVERIFY(road.startScoring());
+
+    QVERIFY(Road::finished(second));
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray err = second.readAllStandardError();
+    QVERIFY2(!err.contains("MSGBOX"), err.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(2, 1).left(10), QByteArray("0012350000"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1, 30000);
+    QTest::qWait(1500);
+    QCOMPARE(road.boxCount(QStringLiteral("PK98 登録確認")), 1);
+    QVERIFY2(!road.boxes().contains(QStringLiteral("登録済み").toUtf8()), road.boxes().constData());
+    QCOMPARE(road.lap(2, 2), QByteArray(20, '\0'));
+    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+}
+
+void TestScandockScoring::autoBootStartsScoringProgramOfInstallFolder()
+{
+    // The dispatcher lives in a folder of its own; no scoring program runs. With AutoBoot it
+    // starts the scoring program of the install folder on the meeting, which gets the card.
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(platform::profile::putString(road.ini, "Pk98Hwnd", "AutoBoot", "True"));
+    QVERIFY(platform::profile::putString(road.ini, "Pk98Hwnd", "TargetFileNM",
+                                         road.meeting.toStdString()));
+    const QString image = road.drawCard("boot.jpg", cardGrid("0012350000"));
+    QVERIFY(!image.isEmpty());
+    // The scoring program the dispatcher starts writes its boxes where the dispatcher does.
+    const QString boxes = road.env.home() + "/boxes.txt";
+    QProcess dock;
+    dock.setProcessEnvironment(environment(road.dockHome, true));
+    dock.setStandardErrorFile(boxes);
+    dock.start(road.bin + "/Scandock", {image});
+    const auto endScoring = qScopeGuard([] {
+        const auto info = msg::windowInfo(msg::FindWindow("fomTrComMain", ""));
+        if (info && info->pid > 0) {
+            ::kill(info->pid, SIGTERM);
+            if (!QTest::qWaitFor([&] { return !dockwatch::processRuns(info->pid); }, 10000))
+                ::kill(info->pid, SIGKILL);
+        }
+    });
+    QVERIFY(dock.waitForStarted(30000));
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(2, 1).left(10), QByteArray("0012350000"), 30000);
+    const auto log = [&] {
+        QFile f(boxes);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(int(log().count("MSGBOX title=PK98 登録確認 ")), 1, 30000);
+    QVERIFY2(!log().contains("MSGBOX title=Scandock"), log().constData());
+    QVERIFY2(!log().contains(QStringLiteral("読み込めません").toUtf8()), log().constData());
+    // The scoring program ran on the install folder: its window handles are published there and
+    // nothing of it is in the dispatcher's folder.
+    QVERIFY(!platform::profile::getString(road.ini, "Pk98Hwnd", "ReceptHD").empty());
+    QVERIFY(platform::profile::getString((road.dockHome + "/Pk98setUp.ini").toStdString(),
+                                         "Pk98Hwnd", "ReceptHD")
+                .empty());
+    QVERIFY(QFile::exists(road.dockHome + "/Card/boot.jpg"));
 }
 
 QTEST_MAIN(TestScandockScoring)

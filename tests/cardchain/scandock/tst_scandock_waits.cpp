@@ -3,8 +3,9 @@
 // the window); the dispatcher and the analyser are the real programs, started as the scanner
 // software starts them, on drawn card images.
 #include "CardImage.h"
-#include "ScannedCard.h"
+#include "DockWatch.h"
 #include "EventFileBuilder.h"
+#include "ScannedCard.h"
 #include "TestSupport.h"
 #include "scoring/CardMessage.h"
 #include "scoring/MainWindowFixture.h"
@@ -17,8 +18,11 @@
 #include "scoring/cardintake/CardErrPanel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 using namespace scoring;
@@ -66,6 +70,12 @@ struct Road
             k.write("[bike]\r\ninstall_folder=" + env.home().toUtf8() + "\r\n") <= 0)
             qFatal("cannot write Kartolink.ini");
         k.close();
+        openScoringWindow();
+        boxes.clear();
+    }
+    // The scoring window opened on the meeting (again, after it was closed), class 1 shown.
+    void openScoringWindow()
+    {
         w = std::make_unique<fomTrComMain>();
         if (!w->Form_Load(meeting))
             qFatal("start-up failed");
@@ -77,7 +87,11 @@ struct Road
             answers << a;
             return a;
         });
-        boxes.clear();
+    }
+    void closeScoringWindow()
+    {
+        w->close();
+        w.reset();
     }
     ~Road()
     {
@@ -125,6 +139,18 @@ struct Road
             return {-1, p.readAllStandardError()};
         return {p.exitCode(), p.readAllStandardError()};
     }
+    // The first card's bib cannot be read (units 1 and 2 both punched): the error panel waits
+    // for the operator, and a second card (rider 30's), scanned meanwhile, waits for the panel.
+    // That card's dispatcher; nullptr when the road did not come to that.
+    QProcess *cardBehindErrorPanel(const QString &name)
+    {
+        QProcess &first = scan("first.jpg", cardGrid("2222222222", "21 22"));
+        if (!QTest::qWaitFor([this] { return ui(*w).picCardErrMsg->isVisible(); }, 120000) ||
+            finish(first).first != 0)
+            return nullptr;
+        QProcess &second = scan(name, cardGrid("3333333333", "11"));
+        return QTest::qWaitFor([this] { return notTaken() >= 2; }, 60000) ? &second : nullptr;
+    }
     void startHandEntry()
     {
         ui(*w).scoreEntry()->tolBarScor_ButtonClick(QStringLiteral("KeyUnLock"));
@@ -142,6 +168,9 @@ private slots:
     void cardArrivingDuringHandEntry();
     void cardArrivingWhileErrorPanelShows();
     void waitingCardParkedWhenScoringWindowCloses();
+    void queuedCardsParkedWhenScoringWindowCloses();
+    void scoringWindowOpenedAgainGetsTheWaitingCard();
+    void busyScoringWindowGetsTheCardOnce();
 };
 
 void TestScandockWaits::cardArrivingDuringHandEntry()
@@ -179,13 +208,9 @@ void TestScandockWaits::cardArrivingDuringHandEntry()
 void TestScandockWaits::cardArrivingWhileErrorPanelShows()
 {
     Road r;
-    // The first card's bib cannot be read (units 1 and 2 both punched): the error panel waits for
-    // the operator, and the second card, scanned meanwhile, waits for the panel.
-    QProcess &first = r.scan("first.jpg", cardGrid("2222222222", "21 22"));
-    QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
-    QCOMPARE(Road::finish(first).first, 0);
-    QProcess &second = r.scan("second.jpg", cardGrid("3333333333", "11"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
+    QProcess *waiting = r.cardBehindErrorPanel("second.jpg");
+    QVERIFY(waiting);
+    QProcess &second = *waiting;
     QVERIFY(ui(*r.w).picCardErrMsg->isVisible());
     QCOMPARE(r.boxes.count(), 0);
 
@@ -221,8 +246,7 @@ void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
 
     // The operator closes the scoring program: it empties the card folder but for the card its
     // dispatcher still holds; that dispatcher parks the card and says so, naming the image.
-    r.w->close();
-    r.w.reset();
+    r.closeScoringWindow();
     const auto [code, stderrText] = Road::finish(dock);
     QCOMPARE(code, 0);
     QVERIFY2(stderrText.contains(
@@ -235,6 +259,126 @@ void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
     QCOMPARE(filesIn(r.dock + "/Card/ErrFiles"),
              QStringList({"close.jpg", "close.jpg.out.log", "close.jpg_output.txt"}));
     QCOMPARE(r.taken(), 0);
+}
+
+void TestScandockWaits::queuedCardsParkedWhenScoringWindowCloses()
+{
+    Road r;
+    // A card waits behind the error panel, and three more cards queue behind it in their
+    // dispatchers.
+    QProcess *card = r.cardBehindErrorPanel("waitB.jpg");
+    QVERIFY(card);
+    QProcess &waiting = *card;
+    const QStringList queued = {"queuedC.jpg", "queuedD.jpg", "queuedE.jpg"};
+    QList<QProcess *> behind;
+    for (const QString &name : queued) {
+        behind << &r.scan(name, cardGrid("1111111111", "11"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dockwatch::waitsForLock(behind.last()->processId(), r.env.runtime() + "/Scandock.lock"),
+            60000);
+    }
+    // Which cards wait for a scoring program to be started again, as their windows say.
+    QStringList startWaits;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const QString &line : dockwatch::waitingLines())
+            if (line.startsWith(QStringLiteral("採点プログラムの起動待ち:")) &&
+                !startWaits.contains(line))
+                startWaits << line;
+    });
+    watch.start(50);
+
+    // The operator closes the scoring program. The waiting card waits for it to come back, then
+    // is parked; the cards behind it are parked at once; each dispatcher names its image.
+    r.closeScoringWindow();
+    QList<QProcess *> all = {&waiting};
+    all << behind;
+    const QStringList names = QStringList{"waitB.jpg"} + queued;
+    for (int i = 0; i < all.size(); ++i) {
+        const auto [code, stderrText] = Road::finish(*all[i]);
+        QCOMPARE(code, 0);
+        QVERIFY2(
+            stderrText.contains(
+                (QStringLiteral("MSGBOX title=Scandock.exe buttons=0 icon=1 default=1 "
+                                "text=カードを送れませんでした。画像を ErrFiles に移しました: ") +
+                 names[i] + '\n')
+                    .toUtf8()),
+            stderrText.constData());
+        QCOMPARE(int(stderrText.count("MSGBOX")), 1);
+    }
+    watch.stop();
+    QCOMPARE(startWaits, QStringList{QStringLiteral("採点プログラムの起動待ち:waitB.jpg")});
+    const QStringList parked = filesIn(r.dock + "/Card/ErrFiles");
+    for (const QString &f :
+         QStringList{"waitB.jpg", "waitB.jpg_output.txt", "waitB.jpg.out.log"} + queued)
+        QVERIFY2(parked.contains(f), qPrintable(parked.join(' ')));
+    for (const QString &name : queued)
+        QVERIFY(!QFile::exists(r.env.home() + "/scan/" + name));
+    QVERIFY(filesIn(r.dock + "/Card").filter(QStringLiteral(".working")).isEmpty());
+}
+
+void TestScandockWaits::scoringWindowOpenedAgainGetsTheWaitingCard()
+{
+    Road r;
+    r.startHandEntry();
+    QProcess &dock = r.scan("again.jpg", cardGrid("1111111111", "11"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
+
+    // The operator closes the scoring program; the dispatcher sees its window gone and waits for
+    // a new one, the card's files still in the card folder.
+    r.closeScoringWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの起動待ち:again.jpg")),
+        60000);
+    QVERIFY(QFile::exists(r.dock + "/Card/again.jpg"));
+    QVERIFY(QFile::exists(r.dock + "/Card/again.jpg_output.txt"));
+    QVERIFY(QFile::exists(r.dock + "/Card/.again.jpg.working"));
+
+    // Started again: the new window gets the card, which is registered once.
+    r.openScoringWindow();
+    r.boxes.clear();
+    const auto [code, stderrText] = Road::finish(dock);
+    QCOMPARE(code, 0);
+    QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 1).left(10), QByteArray("1111111111"), 30000);
+    QTest::qWait(1500);
+    QCOMPARE(r.boxes.count(), 1);
+    QCOMPARE(r.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QCOMPARE(r.taken(), 1);
+    QVERIFY(!ui(*r.w).picCardErrMsg->isVisible());
+    QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));
+    QVERIFY(QFile::exists(r.dock + "/Card/again.jpg"));
+    QCOMPARE(filesIn(r.dock + "/Card/ErrFiles"), QStringList());
+}
+
+void TestScandockWaits::busyScoringWindowGetsTheCardOnce()
+{
+    Road r;
+    const msg::Handle window = msg::FindWindow("fomTrComMain", "");
+    QVERIFY(window != 0);
+    const QString socket = r.env.runtime() + "/w" + QString::number(window);
+    QProcess &dock = r.scan("busy.jpg", cardGrid("1111111111", "11"));
+
+    // The scoring window is busy (its event loop does not run) when the card comes, and stays
+    // busy for longer than the dispatcher waits for an answer.
+    QElapsedTimer waited;
+    waited.start();
+    while (dockwatch::pendingConnections(socket) == 0 && waited.elapsed() < 180000)
+        QThread::msleep(20);
+    QVERIFY(dockwatch::pendingConnections(socket) > 0);
+    QThread::msleep(msg::kSendTimeoutMs + 2000);
+
+    // The card that had no answer is sent again, taken and registered once.
+    const auto [code, stderrText] = Road::finish(dock);
+    QCOMPARE(code, 0);
+    QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 1).left(10), QByteArray("1111111111"), 30000);
+    QTest::qWait(1500);
+    QCOMPARE(r.taken(), 1);
+    QCOMPARE(r.boxes.count(), 1);
+    QCOMPARE(r.boxes.last().title, QStringLiteral("PK98 登録確認"));
+    QVERIFY(!ui(*r.w).picCardErrMsg->isVisible());
+    QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));
 }
 
 QTEST_MAIN(TestScandockWaits)

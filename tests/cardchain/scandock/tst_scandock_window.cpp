@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "fomImg3.h"
 
+#include "platform/messaging.h"
+
 #include <QLabel>
 #include <QtTest>
 
@@ -40,8 +42,22 @@ void TestScandockWindow::windowFits()
     QCOMPARE(w.lblWait->toolTip(), name);
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-waiting")));
     TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
+    // Other programs read the line as the caption of the dispatcher's window of class lblWait.
+    const auto line =
+        platform::messaging::windowInfo(platform::messaging::FindWindow("lblWait", ""));
+    QVERIFY(line);
+    QCOMPARE(QString::fromStdString(line->caption),
+             QStringLiteral("採点プログラムの受付待ち:") + name);
+    QCOMPARE(line->parent, platform::messaging::FindWindow("fomImg3", "Scandock"));
+
+    // The scoring program is gone: the card waits for it to be started again.
+    w.showWaiting(name, QStringLiteral("採点プログラムの起動待ち:"));
+    QVERIFY(w.lblWait->text().startsWith(QStringLiteral("採点プログラムの起動待ち:\n")));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-start-waiting")));
+    TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
     w.clearWaiting();
     QVERIFY(!w.lblWait->isVisible());
+    QCOMPARE(platform::messaging::windowInfo(line->handle)->caption, std::string());
 }
 
 QTEST_MAIN(TestScandockWindow)
