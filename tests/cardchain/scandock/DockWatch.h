@@ -49,18 +49,19 @@ inline QStringList waitingLines()
     return lines;
 }
 
-// The connections made to the socket at path and not yet closed: while the window's event loop is
-// busy, the messages sent to it that wait there.
-inline int pendingConnections(const QString &socketPath)
+// The connections made to the windows of a runtime folder and not yet closed: while the event
+// loop of a process that owns windows there is busy, the messages sent to them wait here. (A
+// window's socket is known to the system by the path it was first bound to, a hidden name in
+// the runtime folder, and only then moved to its own name.)
+inline int pendingConnections(const QString &runtimeFolder)
 {
-    // The window's name for its socket may lead to the socket by a link.
-    const QByteArray path = QFile::encodeName(QFileInfo(socketPath).canonicalFilePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(runtimeFolder).canonicalFilePath()) + '/';
     int n = 0;
     const QList<QByteArray> rows = readProcFile(QStringLiteral("/proc/net/unix")).split('\n');
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.simplified().split(' ');
-        // Num RefCount Protocol Flags Type St Inode Path; St 01 is the listener itself.
-        if (f.size() >= 8 && f[7] == path && f[5] != "01")
+        // Num RefCount Protocol Flags Type St Inode Path; St 01 is a listener.
+        if (f.size() >= 8 && f[7].startsWith(folder) && f[5] != "01")
             ++n;
     }
     return n;

@@ -354,18 +354,16 @@ void TestScandockWaits::scoringWindowOpenedAgainGetsTheWaitingCard()
 void TestScandockWaits::busyScoringWindowGetsTheCardOnce()
 {
     Road r;
-    const msg::Handle window = msg::FindWindow("fomTrComMain", "");
-    QVERIFY(window != 0);
-    const QString socket = r.env.runtime() + "/w" + QString::number(window);
+    QCOMPARE(dockwatch::pendingConnections(r.env.runtime()), 0);
     QProcess &dock = r.scan("busy.jpg", cardGrid("1111111111", "11"));
 
     // The scoring window is busy (its event loop does not run) when the card comes, and stays
     // busy for longer than the dispatcher waits for an answer.
     QElapsedTimer waited;
     waited.start();
-    while (dockwatch::pendingConnections(socket) == 0 && waited.elapsed() < 180000)
+    while (dockwatch::pendingConnections(r.env.runtime()) == 0 && waited.elapsed() < 180000)
         QThread::msleep(20);
-    QVERIFY(dockwatch::pendingConnections(socket) > 0);
+    QVERIFY(dockwatch::pendingConnections(r.env.runtime()) > 0);
     QThread::msleep(msg::kSendTimeoutMs + 2000);
 
     // The card that had no answer is sent again, taken and registered once.
