@@ -7,6 +7,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "FileFixture.h"
+#include "NotEventFiles.h"
 #include "TestSupport.h"
 
 #include "VekManParts.h"

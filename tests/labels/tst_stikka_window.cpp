@@ -2,6 +2,7 @@
 // checks and block selection, resizing; the settings window and Label01.txt; the print dialog's
 // start cell; the name search. Each window is grabbed (TRIAL_GRAB_DIR) and fit-checked.
 #include "FitCheck.h"
+#include "NotEventFiles.h"
 #include "StikkaFixture.h"
 #include "common/EventFile.h"
 #include "TestSupport.h"

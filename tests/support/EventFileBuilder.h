@@ -13,7 +13,6 @@
 #include "common/EventFile.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <deque>
@@ -104,19 +103,5 @@ private:
 // record k (2 = the first rider) of an event file, NUL-padded to the field's width. False when
 // the field is unknown, the bytes do not fit or the file cannot be written.
 bool putRiderFieldBytes(const QString &path, int k, const char *field, const QByteArray &bytes);
-
-// Files an operator may offer as an event file that are none: random bytes, a CSV list renamed
-// ".vek", an empty file. Each is checked to be what it claims (common::checkEventFile says it is
-// not an event file) by the tests that use it.
-struct NotEventFile
-{
-    const char *name;
-    QByteArray bytes;
-};
-QList<NotEventFile> notEventFiles();
-
-// An event file's bytes with its header's record count set to lastRecordNo: a count above the
-// records present makes a sound file cut short.
-QByteArray withRecordCount(QByteArray eventFile, qint32 lastRecordNo);
 
 } // namespace testsupport

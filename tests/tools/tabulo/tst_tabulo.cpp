@@ -4,6 +4,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "FitCheck.h"
+#include "NotEventFiles.h"
 #include "TestSupport.h"
 #include "XlsxReader.h"
 
