@@ -395,12 +395,7 @@ void TstDesktopFrames::scoringWindowMovedByOperator()
     const quint32 main = startScoring(home);
     QVERIFY2(main, "the scoring program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
-    // A window that opens maximised and is restored by the operator can still end with its title
-    // bar above the screen when the frame changes after the restore (the watch then runs the
-    // program's own fit again instead of the restore's); until that is mended the operator's move
-    // is tried only on screens where the window opens unmaximised.
-    if (desktop_.window(main).maximised)
-        QSKIP("open fault: the operator's restore of a window opened maximised is not refitted");
+    // A window that opens maximised the operator restores first, through the manager.
     restoreByOperator(main);
     if (QTest::currentTestFailed())
         return;
@@ -524,12 +519,7 @@ void TstDesktopFrames::entryWindowMovedByOperator()
     const quint32 main = startEntry(home);
     QVERIFY2(main, "the entry program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
-    // A window that opens maximised and is restored by the operator can still end with its title
-    // bar above the screen when the frame changes after the restore (the watch then runs the
-    // program's own fit again instead of the restore's); until that is mended the operator's move
-    // is tried only on screens where the window opens unmaximised.
-    if (desktop_.window(main).maximised)
-        QSKIP("open fault: the operator's restore of a window opened maximised is not refitted");
+    // A window that opens maximised the operator restores first, through the manager.
     restoreByOperator(main);
     if (QTest::currentTestFailed())
         return;
