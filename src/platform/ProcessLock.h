@@ -1,7 +1,8 @@
 #pragma once
 // An exclusive lock shared by the processes of one user on a lock file. A process waiting for it
 // wakes the moment the holder releases it or ends (the system drops the lock of a process that
-// dies), so no lock is left behind and no waiter sleeps through a release.
+// dies), so no lock is left behind and no waiter sleeps through a release. Waiters take the lock
+// in the order they began to wait; a try without a wait takes it whenever nobody holds it.
 #include <memory>
 #include <string>
 

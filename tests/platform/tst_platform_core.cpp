@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,7 @@ private slots:
     void processLockWaiterTakesReleasedLock();
     void processLockWaiterGivenUpLeavesLockFree();
     void processLockOfEndedProcessIsFree();
+    void processLockWaitersTakeTurnsInOrder();
     void processesByNumberAndStart();
 };
 
@@ -498,6 +500,58 @@ void TestPlatformCore::processLockOfEndedProcessIsFree()
     holder.kill();
     QVERIFY(holder.waitForFinished(60000));
     QVERIFY(lock.lock(120000));
+}
+
+void TestPlatformCore::processLockWaitersTakeTurnsInOrder()
+{
+    // Waiters take the lock in the order they began to wait, whatever order the system wakes
+    // them in. Tickets left by waiters that ended (their locks gone with them) hold nobody up,
+    // also where one has the number the counter gives out next.
+    testsupport::TestEnv env;
+    const std::string path = env.file("test.lock").toStdString();
+    const QString queue = env.file("test.lock.queue");
+    QVERIFY(QDir().mkpath(queue));
+    for (const char *stale : {"t00000000000000000003", "t00000000000000000005"}) {
+        QFile f(queue + "/" + stale);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QFile counter(queue + "/next");
+    QVERIFY(counter.open(QIODevice::WriteOnly) && counter.write("5") == 1);
+    counter.close();
+
+    ProcessLock holder(path);
+    QVERIFY(holder.tryLock());
+    const auto tickets = [&] { return QDir(queue).entryList({"t*"}, QDir::Files).size(); };
+    // A waiter opens the lock file once it has drawn its ticket.
+    const auto opens = [&] {
+        const QString target = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+        int n = 0;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            n += fd.symLinkTarget() == target;
+        return n;
+    };
+    std::mutex m;
+    std::vector<int> order;
+    std::vector<std::thread> waiters;
+    constexpr int kWaiters = 6;
+    for (int i = 0; i < kWaiters; ++i) {
+        waiters.emplace_back([&, i] {
+            ProcessLock lock(path);
+            if (!lock.lock(testsupport::kWaitMs * 4))
+                return;
+            std::lock_guard<std::mutex> g(m);
+            order.push_back(i);
+        });
+        // The next waiter comes once this one has its place.
+        QVERIFY2(QTest::qWaitFor([&] { return opens() == i + 2; }, testsupport::kWaitMs),
+                 qPrintable(QStringLiteral("waiter %1: %2 opens").arg(i).arg(opens())));
+    }
+    holder.unlock();
+    for (std::thread &t : waiters)
+        t.join();
+    QCOMPARE(order, std::vector<int>({0, 1, 2, 3, 4, 5}));
+    QCOMPARE(tickets(), 0); // the stale tickets were cleared away, the waiters' own removed
+    QVERIFY(holder.tryLock());
 }
 
 void TestPlatformCore::processesByNumberAndStart()

@@ -48,6 +48,7 @@ struct Road
     QString dock;
     std::unique_ptr<fomTrComMain> w;
     QList<std::int64_t> answers; // the window's answers to card messages, in order
+    QStringList takenImages;      // the images of the cards taken, in order
     std::vector<std::unique_ptr<QProcess>> dispatchers;
 
     Road()
@@ -85,6 +86,10 @@ struct Road
         common::mdlResibu::SetCopyDataReceiver([this](const msg::Message &m) {
             const std::int64_t a = ui(*w).cardIntake()->CopyDataReceive(m);
             answers << a;
+            if (a != msg::kCopyDataNotTaken) {
+                const QByteArray text = m.data.left(m.data.indexOf('\0'));
+                takenImages << QString::fromUtf8(text.mid(text.lastIndexOf('\b') + 1));
+            }
             return a;
         });
     }
@@ -170,6 +175,7 @@ private slots:
     void waitingCardParkedWhenScoringWindowCloses();
     void queuedCardsParkedWhenScoringWindowCloses();
     void scoringWindowOpenedAgainGetsTheWaitingCard();
+    void queuedCardsFollowInTheirOrderWhenOpenedAgain();
     void busyScoringWindowGetsTheCardOnce();
 };
 
@@ -349,6 +355,46 @@ void TestScandockWaits::scoringWindowOpenedAgainGetsTheWaitingCard()
     QCOMPARE(r.lap(3, 2), QByteArray(20, '\0'));
     QVERIFY(QFile::exists(r.dock + "/Card/again.jpg"));
     QCOMPARE(filesIn(r.dock + "/Card/ErrFiles"), QStringList());
+}
+
+void TestScandockWaits::queuedCardsFollowInTheirOrderWhenOpenedAgain()
+{
+    Road r;
+    // Rider 30's first lap waits behind the error panel; his laps 2, 3 and 4 are scanned one
+    // after another and queue behind it in their dispatchers.
+    QProcess *card = r.cardBehindErrorPanel("lap1.jpg");
+    QVERIFY(card);
+    QList<QProcess *> all = {card};
+    const QStringList queued = {"lap2.jpg", "lap3.jpg", "lap4.jpg"};
+    const QList<QByteArray> marks = {"1111111111", "2222222222", "5555555555"};
+    for (int i = 0; i < queued.size(); ++i) {
+        all << &r.scan(queued[i], cardGrid(marks[i].toStdString(), "11", i + 2));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dockwatch::waitsForLock(all.last()->processId(), r.env.runtime() + "/Scandock.lock"),
+            60000);
+    }
+
+    // The operator closes the scoring program and starts it again while the first card waits
+    // for it: that card is taken, and the cards behind it follow in the order they were scanned.
+    r.closeScoringWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの起動待ち:lap1.jpg")),
+        60000);
+    r.openScoringWindow();
+    // A lap taken before the one in front of it stops the road at the error panel.
+    QTRY_VERIFY_WITH_TIMEOUT(r.takenImages.size() == 5 || ui(*r.w).picCardErrMsg->isVisible(),
+                             testsupport::kWaitMs * 2);
+    QCOMPARE(r.takenImages.join(' '), QStringLiteral("first lap1 lap2 lap3 lap4"));
+    for (QProcess *p : all) {
+        const auto [code, stderrText] = Road::finish(*p);
+        QCOMPARE(code, 0);
+        QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 4).left(10), marks[2], testsupport::kWaitMs);
+    QCOMPARE(r.lap(3, 1).left(10), QByteArray("3333333333"));
+    QCOMPARE(r.lap(3, 2).left(10), marks[0]);
+    QCOMPARE(r.lap(3, 3).left(10), marks[1]);
+    QCOMPARE(filesIn(r.dock + "/Card/ErrFiles").filter(QStringLiteral("lap")), QStringList());
 }
 
 void TestScandockWaits::busyScoringWindowGetsTheCardOnce()
