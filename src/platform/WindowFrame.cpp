@@ -1,17 +1,25 @@
 #include "WindowFrame.h"
 
 #include <algorithm>
+#include <optional>
 
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMoveEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace platform {
+
+namespace {
+Q_LOGGING_CATEGORY(lcFrames, "trial.frames", QtWarningMsg)
+void noteFramePlaced(QWidget *window, const QPoint &topLeft);
+} // namespace
 
 QSize windowFrameExtra(QWidget *window)
 {
@@ -35,6 +43,7 @@ QRect windowFrameRect(QWidget *window)
 
 void moveFrameTo(QWidget *window, const QPoint &topLeft)
 {
+    noteFramePlaced(window, topLeft);
     QWindow *native = window->windowHandle();
     if (!native || !window->isVisible() || window->frameGeometry() == windowFrameRect(window)) {
         window->move(topLeft);
@@ -78,44 +87,74 @@ QSize roomFor(QWidget *window, const QSize &wanted)
 constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
-// The frame margins the native window first learns can be wrong: taken from the window tree
-// while the manager is still building the frame, they may put the whole frame below and right of
-// the client area. The right ones come with the manager's frame extents a moment later. For this
-// long after a fit, the window is fitted again when its margins change, at the moments given.
-constexpr int kMarginWatchMs = 3000;
-constexpr int kMarginChecksMs[] = {100, 500, 1500, kMarginWatchMs};
+// Qt sends no event when only a window's frame changes (the native window merely learns the new
+// margins): between the window's own events the margins are looked at, soon after a fit and then
+// once a second, for as long as the window lives.
+constexpr int kFirstLookMs = 100;
+constexpr int kLongestLookMs = 1000;
 
-// Watches one window for its frame: the window's last fit, whether it was made without the
-// frame, and the size it gave.
+// How often a fit's client area is asked for again where the manager reports the window elsewhere.
+constexpr int kAskAgainAtMost = 4;
+
+// How many of the places and sizes the program asked for are remembered.
+constexpr qsizetype kAskedKept = 32;
+
+const QString kWatchName = QStringLiteral("platformFrameWatch");
+
+template <typename T> void remember(QList<T> &list, const T &value)
+{
+    if (list.contains(value))
+        return;
+    if (list.size() >= kAskedKept)
+        list.removeFirst();
+    list.append(value);
+}
+
+// Watches a window that a routine sized and placed from its screen's work area (its fit): whenever
+// the window manager's frame around it differs from the frame the fit used, however late that is
+// (a manager on a busy machine may frame a window long after it showed, or change the frame after
+// a first one), the fit is made again, so that title bar and frame come inside the work area.
+// Not while the operator has the window elsewhere: a window that the manager last reported at a
+// place or size the program never asked for (nor the manager's own change of the frame around a
+// place it asked for) has been moved or resized by the operator, and is left as he put it.
 class FrameWatch : public QObject
 {
 public:
     explicit FrameWatch(QWidget *window) : QObject(window), window_(window)
     {
-        setObjectName(QStringLiteral("platformFrameWatch"));
+        setObjectName(kWatchName);
         window->installEventFilter(this);
-        // The native window's events are checked once they have been handled, when the
-        // widget's own figures (its frame among them) are current.
+        // Checked once the event that called for the check has been handled, when the widget's
+        // own figures are current.
         checkTimer_.setSingleShot(true);
         checkTimer_.setInterval(0);
         connect(&checkTimer_, &QTimer::timeout, this, [this] { check(); });
+        lookTimer_.setSingleShot(true);
+        connect(&lookTimer_, &QTimer::timeout, this, [this] {
+            check();
+            lookTimer_.setInterval(std::min(lookTimer_.interval() * 2, kLongestLookMs));
+            lookTimer_.start();
+        });
     }
 
+    // The program has just fitted the window by `fit`: the fit to make again from now on.
     void record(std::function<void()> fit)
     {
         fit_ = std::move(fit);
-        size_ = window_->size();
-        pending_ = windowFrameExtra(window_).isNull();
-        restoring_ = false;
+        ++records_;
         watchNative();
-        if (pending_) {
-            scheduleCheck();
-            return;
-        }
-        margins_ = native_ ? native_->frameMargins() : QMargins();
-        marginWatch_ = QDeadlineTimer(kMarginWatchMs);
-        for (int ms : kMarginChecksMs)
-            QTimer::singleShot(ms, this, [this] { checkMargins(); });
+        // Where the window was when the fit began is a place the program passed through.
+        rememberAsked(reported_);
+        size_ = window_->size();
+        awaitingRestore_ = window_->windowState() & kNotNormal;
+        takeAsFitted();
+    }
+
+    // The program put the frame's corner here.
+    void framePlaced(const QPoint &topLeft)
+    {
+        remember(askedCorners_, topLeft);
+        placedCorner_ = topLeft;
     }
 
 protected:
@@ -128,20 +167,28 @@ protected:
             break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::WindowStateChange:
-            // The widget hears of these once its geometry is current: checked at once (a modal
-            // window's loop run from a queued call may hold back the timer until it closes).
-            if (pending_ && watched == window_)
-                check();
-            else if (pending_)
+            if (watched == native_ && event->spontaneous())
+                reportedByManager(event);
+            if (watched == window_ && !event->spontaneous()) {
+                // The program's own move or resize (a fit may be under way: checked after it).
+                rememberAsked(window_->geometry());
+                qCDebug(lcFrames) << window_ << "asked for" << window_->geometry();
                 scheduleCheck();
+                break;
+            }
+            [[fallthrough]];
+        case QEvent::WindowStateChange:
+            // The widget hears of the manager's reports once its geometry is current: checked at
+            // once (a modal window's loop run from a queued call may hold back the timer until it
+            // closes).
+            if (watched == window_ && event->spontaneous())
+                check();
             else
-                checkMargins();
+                scheduleCheck();
             break;
         case QEvent::Show:
         case QEvent::Expose:
-            if (pending_)
-                scheduleCheck();
+            scheduleCheck();
             break;
         default:
             break;
@@ -150,8 +197,8 @@ protected:
     }
 
 private:
-    // The native window gets the events of the window manager's framing (the widget is not told
-    // when only its frame changes).
+    // The native window gets the window manager's reports of where the window is, and learns the
+    // frame's margins.
     void watchNative()
     {
         QWindow *native = window_->windowHandle();
@@ -160,8 +207,10 @@ private:
         if (native_)
             native_->removeEventFilter(this);
         native_ = native;
-        if (native_)
+        if (native_) {
             native_->installEventFilter(this);
+            reported_ = native_->geometry();
+        }
     }
 
     void scheduleCheck()
@@ -170,64 +219,198 @@ private:
             checkTimer_.start();
     }
 
-    void check()
+    QMargins marginsNow() const { return native_ ? native_->frameMargins() : QMargins(); }
+
+    // A client area the program asked for, and the frame's corner around it by the frame known.
+    void rememberAsked(const QRect &client)
     {
-        if (!pending_ || !window_->isVisible())
+        if (client.isEmpty())
             return;
-        if (window_->windowState() & kNotNormal) {
-            restoring_ = true;
-            return;
-        }
-        if (windowFrameExtra(window_).isNull())
-            return;
-        if (restoring_) {
-            // Restored from maximised: once at the fit's size, that size is made to fit.
-            if (window_->size() != size_)
-                return;
-            pending_ = false;
-            const QSize room = roomFor(window_, size_);
-            if (room != window_->size())
-                window_->resize(room);
-            keepInWorkArea(window_);
-            return;
-        }
-        // Framed while in its normal state: nobody could move it before it had a frame.
-        pending_ = false;
-        if (fit_)
-            fit_();
+        const QMargins m = marginsNow();
+        remember(askedSizes_, client.size());
+        remember(askedPlaces_, client.topLeft());
+        remember(askedCorners_, client.topLeft() - QPoint(m.left(), m.top()));
     }
 
-    // Shortly after a fit made with the frame known: where the native window's frame margins have
-    // changed since, the fit was made by wrong ones and is made again.
-    void checkMargins()
+    // The fit has been made: the frame it used, and the window as it left it.
+    void takeAsFitted()
     {
-        if (pending_ || !native_ || marginWatch_.hasExpired() || !window_->isVisible() ||
-            (window_->windowState() & kNotNormal))
+        margins_ = marginsNow();
+        // Placed by its frame's corner, the window's client area lies inside the frame known
+        // (the widget hears of a place asked through the native window only from the manager).
+        fitted_ = window_->geometry();
+        fittedCorner_ = placedCorner_;
+        if (placedCorner_)
+            fitted_.moveTopLeft(*placedCorner_ + QPoint(margins_.left(), margins_.top()));
+        placedCorner_.reset();
+        askedAgain_ = 0;
+        rememberAsked(fitted_);
+        lookTimer_.setInterval(kFirstLookMs);
+        lookTimer_.start();
+        scheduleCheck();
+    }
+
+    void reportedByManager(const QEvent *event)
+    {
+        if (event->type() == QEvent::Move)
+            reported_.moveTopLeft(static_cast<const QMoveEvent *>(event)->pos());
+        else
+            reported_.setSize(static_cast<const QResizeEvent *>(event)->size());
+        qCDebug(lcFrames) << window_ << "reported at" << reported_;
+    }
+
+    // Where the manager last reported the window: at a size the program asked for, and with the
+    // client area or the frame's corner where the program asked (a manager changing the frame
+    // keeps one of them), by the frame the fit used or the one around it now.
+    bool whereTheProgramPutIt(const QMargins &now) const
+    {
+        if (!askedSizes_.contains(reported_.size()))
+            return false;
+        if (askedPlaces_.contains(reported_.topLeft()))
+            return true;
+        for (const QMargins &m : {now, margins_})
+            if (askedCorners_.contains(reported_.topLeft() - QPoint(m.left(), m.top())))
+                return true;
+        return false;
+    }
+
+    void check()
+    {
+        if (!fit_ || !native_ || fitting_ || !window_->isVisible())
             return;
-        const QMargins now = native_->frameMargins();
-        if (now == margins_ || now.isNull())
+        if (window_->windowState() & kNotNormal) {
+            // Maximised before it was framed: its size is fitted when it is restored.
+            if (margins_.isNull())
+                awaitingRestore_ = true;
             return;
-        pending_ = true;
-        check();
+        }
+        const QMargins now = marginsNow();
+        if (now.isNull())
+            return; // not framed yet
+        if (awaitingRestore_) {
+            // Left maximised by the fit, now restored to the fit's size (by the operator, or the
+            // manager): from now on the restored window is what is fitted.
+            if (window_->size() != size_)
+                return;
+            awaitingRestore_ = false;
+            qCDebug(lcFrames) << window_ << "restored at" << reported_ << "frame" << now;
+            fit_ = [this, wanted = size_] { fitRestored(wanted); };
+            fitAgain();
+            return;
+        }
+        if (now == margins_) {
+            askAgainForFit();
+            return;
+        }
+        // A window fitted before the manager had framed it is fitted again as soon as it has its
+        // frame: nobody could move it before. Otherwise a window found elsewhere than the program
+        // put it has been moved or resized by the operator (or the manager is maximising it, and
+        // says so a moment later): it is left as it is, and judged again when its frame next
+        // differs from the fit's.
+        if (!margins_.isNull() && !whereTheProgramPutIt(now)) {
+            if (!leftToOperator_)
+                qCDebug(lcFrames) << window_ << "left to the operator at" << reported_ << "frame"
+                                  << now << "fitted by" << margins_;
+            leftToOperator_ = true;
+            return;
+        }
+        leftToOperator_ = false;
+        qCDebug(lcFrames) << window_ << "fitted again at" << reported_ << "frame" << now
+                          << "fitted by" << margins_;
+        fitAgain();
+    }
+
+    // The manager may answer a fit's requests with a size or place that an earlier request
+    // asked for, after the later one (Qt may even send the widget's place with the native window's
+    // older size): where it reports the window at a place and size the program asked for, but not
+    // those the fit ended with, these are asked for once more, together.
+    void askAgainForFit()
+    {
+        if (reported_ == fitted_ || askedAgain_ >= kAskAgainAtMost || !fitted_.isValid() ||
+            !whereTheProgramPutIt(margins_))
+            return;
+        ++askedAgain_;
+        qCDebug(lcFrames) << window_ << "reported at" << reported_ << "asked again for" << fitted_;
+        if (fittedCorner_) {
+            // By its frame's corner, as the fit placed it (the manager keeps that corner when the
+            // frame changes later); the size first, so that the place goes with it.
+            native_->resize(fitted_.size());
+            native_->setFramePosition(*fittedCorner_);
+        } else {
+            native_->setGeometry(fitted_);
+        }
+    }
+
+    void fitAgain()
+    {
+        const std::function<void()> fit = fit_; // the program's fit records itself anew
+        const int records = records_;
+        fitting_ = true;
+        fit();
+        fitting_ = false;
+        if (records_ == records)
+            takeAsFitted();
+    }
+
+    // A restored window at the size `wanted` or as much of it as the work area holds, frame and
+    // all, and moved inside the work area: place and size asked for at once, so that the manager
+    // cannot take the one without the other.
+    void fitRestored(const QSize &wanted)
+    {
+        const QScreen *screen = window_->screen();
+        if (!screen)
+            return;
+        const QRect work = screen->availableGeometry();
+        const QMargins m = marginsNow();
+        const QSize room = roomFor(window_, wanted);
+        QRect frame = QRect(window_->geometry().topLeft(), room).marginsAdded(m);
+        frame.moveLeft(
+            std::max(work.left(), std::min(frame.left(), work.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height())));
+        const QRect client = frame.marginsRemoved(m);
+        qCDebug(lcFrames) << window_ << "restored window fitted to" << client;
+        if (client != window_->geometry())
+            window_->setGeometry(client);
     }
 
     QWidget *window_;
     QPointer<QWindow> native_;
-    std::function<void()> fit_;
-    QSize size_;
-    bool pending_ = false;
-    bool restoring_ = false;
+    std::function<void()> fit_; // the fit last made
+    QMargins margins_;          // the frame it used (none: the window was not framed)
+    QSize size_;                // the client size the program's fit gave
+    bool awaitingRestore_ = false;
+    bool leftToOperator_ = false; // when last judged (for the log)
+    bool fitting_ = false;
+    std::optional<QPoint> placedCorner_; // where the fit put the frame's corner
+    std::optional<QPoint> fittedCorner_; // the same, for the fit last made
+    QRect fitted_;                       // the client area the fit ended with
+    int askedAgain_ = 0;
+    int records_ = 0; // fits the program has recorded
+    QRect reported_;  // the client area where the manager last reported it
+    QList<QSize> askedSizes_;
+    QList<QPoint> askedPlaces_;  // client areas' corners
+    QList<QPoint> askedCorners_; // frames' corners
     QTimer checkTimer_;
-    QMargins margins_;
-    QDeadlineTimer marginWatch_{0};
+    QTimer lookTimer_;
 };
+
+FrameWatch *watchOf(QWidget *window)
+{
+    return window->findChild<FrameWatch *>(kWatchName, Qt::FindDirectChildrenOnly);
+}
+
+void noteFramePlaced(QWidget *window, const QPoint &topLeft)
+{
+    if (FrameWatch *watch = watchOf(window))
+        watch->framePlaced(topLeft);
+}
 
 } // namespace
 
 void fitAgainWhenFramed(QWidget *window, std::function<void()> fit)
 {
-    auto *watch = window->findChild<FrameWatch *>(QStringLiteral("platformFrameWatch"),
-                                                  Qt::FindDirectChildrenOnly);
+    FrameWatch *watch = watchOf(window);
     if (!watch)
         watch = new FrameWatch(window);
     watch->record(std::move(fit));

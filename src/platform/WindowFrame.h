@@ -35,14 +35,15 @@ void keepInWorkArea(QWidget *window);
 void resizeInsideWorkArea(QWidget *window, const QSize &wanted);
 
 // Records `fit` as the routine that last sized and placed the window from its screen's work area,
-// called right after that routine. When it ran before the window manager had framed the window
-// (the frame counted as 0), it runs once more as soon as the frame is known, so that title bar
-// and frame come inside the work area. A window shown maximised is left maximised: when it is
-// first restored to the size the fit gave it, that size is made smaller where the work area
-// cannot hold it frame and all, and the window is moved inside the work area. A window the
-// operator has moved or resized since the fit is left where he put it. A fit made with the frame
-// known is made again only where the frame's margins change in the next few seconds (the first
-// ones a window learns may be taken while the manager is still building the frame).
+// called right after that routine. Whenever the window manager's frame around the window differs
+// from the one the fit used, however late that is (a busy manager may frame a window long after
+// it showed, or state its real frame only after a first one; a theme may change the title bars),
+// the fit runs once more, so that title bar and frame come inside the work area. A window shown
+// maximised is left maximised: when it is first restored to the size the fit gave it, that size
+// is made smaller where the work area cannot hold it frame and all, and the window is moved
+// inside the work area; from then on that is the fit made again. A window the operator has moved
+// or resized (the manager reports it at a place or size the program did not ask for) is left
+// where he put it.
 void fitAgainWhenFramed(QWidget *window, std::function<void()> fit);
 
 } // namespace platform

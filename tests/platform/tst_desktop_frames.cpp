@@ -3,8 +3,12 @@
 // meeting, no stored window size), and its main window, title bar and frame included, lies
 // inside the screen's work area once the manager has framed it; again after a meeting is opened
 // and after OK in the score display dialog (scoring program), and after a display size is chosen
-// from the window menu, which restarts the entry program. Run once per screen size, each run on
-// its own display.
+// from the window menu, which restarts the entry program. However late the manager frames the
+// window or changes its frame (held back while the program starts, or its title bars grown long
+// after), the window comes inside the work area, also after the operator has restored it from
+// maximised; a window the operator has moved stays where he put it when the frame changes
+// afterwards, until a display size is chosen again. Run once per screen size, each run on its own
+// display.
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "XDesktop.h"
@@ -20,6 +24,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+
 using testsupport::XDesktop;
 using testsupport::XWindow;
 
@@ -28,6 +34,44 @@ namespace {
 // Generous: the machine running the tests may be busy.
 constexpr int kWindowTimeoutMs = 60000;
 constexpr int kSettleTimeoutMs = 20000;
+// Long after a window was fitted: well past the first seconds in which a manager usually
+// settles a new window's frame.
+constexpr int kLongAfterMs = 5000;
+// Each test drives a program through many steps, every look at a window an X tool run: on a
+// busy machine a test may take longer than Qt Test's usual 5 minutes (ctest's limit holds).
+[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "840000");
+
+// Time given to a window to move once more where nothing more should happen.
+constexpr int kQuietMs = 1500;
+// The title bars' font size in points: the manager's usual one, and the grown one of a changed
+// theme.
+constexpr int kUsualTitleFont = 8;
+constexpr int kLargeTitleFont = 18;
+
+// Where the window's client area and frame lie: what the operator's move leaves.
+struct Placement
+{
+    QRect client;
+    QPoint frame; // the frame's corner
+    // The same window, its frame changed by the manager alone: the client area as it was, and
+    // the manager has kept the corner of either the client area or the frame.
+    bool keptBy(const Placement &other) const
+    {
+        return client.size() == other.client.size() &&
+               (client.topLeft() == other.client.topLeft() || frame == other.frame);
+    }
+};
+
+Placement placementOf(const XWindow &w)
+{
+    return {w.client, w.frame.topLeft()};
+}
+
+// The height of the frame above the client area (the title bar and the top border).
+int titleHeight(const XWindow &w)
+{
+    return w.client.top() - w.frame.top();
+}
 
 } // namespace
 
@@ -37,9 +81,15 @@ class TstDesktopFrames : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void cleanupTestCase();
     void scoringWindow();
+    void scoringWindowMovedByOperator();
     void entryWindow();
+    void entryWindowShownWhileManagerHeldBack();
+    void entryWindowMovedByOperator();
+    void entryWindowRestoredByOperator();
 
 private:
     // A fresh program folder holding a copy of the sample files.
@@ -54,9 +104,31 @@ private:
     // its item's key has gone by. The window opened, 0 when none did.
     quint32 openWithKeys(qint64 pid, quint32 main, const QStringList &keys);
     void shoot(const QString &name);
+    // The scoring or the entry program started on a fresh program folder (the scoring program's
+    // box about the missing card reader answered); its main window once framed (0 when it never
+    // showed).
+    quint32 startScoring(QTemporaryDir &home, QProcess **program = nullptr);
+    quint32 startEntry(QTemporaryDir &home, QProcess **program = nullptr);
+    // The operator restores a maximised window through the manager; it lies inside the work
+    // area then.
+    void restoreByOperator(quint32 id);
+    // The operator maximises the window through the manager.
+    void maximiseByOperator(quint32 id);
+    // The manager's title bars take the font size given: waits until the window's frame has
+    // changed with them.
+    void retitle(quint32 id, int points);
+    // The operator moves the window (as by dragging its title bar): its frame's corner goes to
+    // `to`. Its placement once the manager has moved it.
+    Placement moveByOperator(quint32 id, const QPoint &to);
+    // The window stays as the operator left it, `when`.
+    void checkStays(quint32 id, const Placement &left, const QString &when);
 
     XDesktop desktop_;
-    QTemporaryDir runtime_;
+    int titleFont_ = kUsualTitleFont;
+    // The programs' runtime folder, a fresh one for each test: a program ended by its process id
+    // may stay a zombie that still seems to run (where nothing reaps it), and would be found
+    // there as the instance already running.
+    std::unique_ptr<QTemporaryDir> runtime_;
     QList<QProcess *> programs_;
     QList<qint64> otherPids_;
 };
@@ -84,20 +156,38 @@ void TstDesktopFrames::initTestCase()
     const QSize screen = testsupport::testScreenSize();
     if (!desktop_.start(screen, &why))
         QFAIL(qPrintable(why));
-    QVERIFY(runtime_.isValid());
     QCOMPARE(desktop_.workArea().size(), screen);
 }
 
-void TstDesktopFrames::cleanupTestCase()
+void TstDesktopFrames::init()
 {
+    runtime_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(runtime_->isValid());
+}
+
+void TstDesktopFrames::cleanup()
+{
+    // The next test starts on an empty desktop with the usual title bars, and a window manager
+    // that runs.
+    desktop_.resumeManager();
     for (QProcess *p : programs_) {
         p->kill();
         p->waitForFinished(5000);
         delete p;
     }
+    programs_.clear();
     // A program that restarted itself is ended by its process id (ours alone).
     for (qint64 pid : otherPids_)
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
+    otherPids_.clear();
+    QString why;
+    if (titleFont_ != kUsualTitleFont && desktop_.setTitleFontSize(kUsualTitleFont, &why))
+        titleFont_ = kUsualTitleFont;
+}
+
+void TstDesktopFrames::cleanupTestCase()
+{
+    cleanup();
 }
 
 bool TstDesktopFrames::freshProgramFolder(QTemporaryDir &home)
@@ -121,7 +211,7 @@ QProcess *TstDesktopFrames::startProgram(const QString &name, const QString &hom
     programs_.append(p);
     QProcessEnvironment env = desktop_.programEnvironment(QProcessEnvironment::systemEnvironment());
     env.insert(QStringLiteral("TRIAL_HOME"), home);
-    env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_.path());
+    env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_->path());
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QLatin1Char('/') + name, args);
@@ -164,11 +254,67 @@ quint32 TstDesktopFrames::waitForOtherWindow(qint64 pid, quint32 main, int timeo
     return 0;
 }
 
+quint32 TstDesktopFrames::startEntry(QTemporaryDir &home, QProcess **program)
+{
+    if (!freshProgramFolder(home))
+        return 0;
+    QProcess *p = startProgram(QStringLiteral("prjVek98"), home.path());
+    if (program)
+        *program = p;
+    if (!p->waitForStarted(10000))
+        return 0;
+    return desktop_.waitForFramed(QStringLiteral("^Users[0-9]+$"), kWindowTimeoutMs);
+}
+
+void TstDesktopFrames::retitle(quint32 id, int points)
+{
+    const int before = titleHeight(desktop_.window(id));
+    QString why;
+    QVERIFY2(desktop_.setTitleFontSize(points, &why), qPrintable(why));
+    titleFont_ = points;
+    QTRY_VERIFY2_WITH_TIMEOUT(titleHeight(desktop_.window(id)) != before,
+                              qPrintable(QStringLiteral("the title bar never changed: ") +
+                                         desktop_.window(id).describe()),
+                              kSettleTimeoutMs);
+}
+
+Placement TstDesktopFrames::moveByOperator(quint32 id, const QPoint &to)
+{
+    const XWindow before = desktop_.window(id);
+    bool ok = false;
+    desktop_.tool(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(id),
+                   QString::number(to.x()), QString::number(to.y())},
+                  &ok);
+    [&] {
+        QVERIFY(ok);
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.window(id).frame.topLeft() != before.frame.topLeft(),
+                                 kSettleTimeoutMs);
+    }();
+    return placementOf(desktop_.window(id));
+}
+
+void TstDesktopFrames::checkStays(quint32 id, const Placement &left, const QString &when)
+{
+    QTest::qWait(kQuietMs);
+    const XWindow now = desktop_.window(id);
+    QVERIFY2(placementOf(now).keptBy(left),
+             qPrintable(QStringLiteral("%1: %2 was moved from where the operator left it, client "
+                                       "%3,%4 %5x%6 in a frame from %7,%8")
+                            .arg(when, now.describe())
+                            .arg(left.client.x())
+                            .arg(left.client.y())
+                            .arg(left.client.width())
+                            .arg(left.client.height())
+                            .arg(left.frame.x())
+                            .arg(left.frame.y())));
+}
+
 void TstDesktopFrames::shoot(const QString &name)
 {
     if (qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR"))
         return;
-    const QString file = runtime_.filePath(name + QStringLiteral(".png"));
+    const QString file = runtime_->filePath(name + QStringLiteral(".png"));
     if (desktop_.screenshot(file))
         testsupport::keepFile(file, QStringLiteral("%1-desktop-%2x%3.png")
                                         .arg(name)
@@ -176,18 +322,54 @@ void TstDesktopFrames::shoot(const QString &name)
                                         .arg(desktop_.size().height()));
 }
 
+quint32 TstDesktopFrames::startScoring(QTemporaryDir &home, QProcess **program)
+{
+    if (!freshProgramFolder(home))
+        return 0;
+    QProcess *p = startProgram(QStringLiteral("Pk98Project"), home.path());
+    if (program)
+        *program = p;
+    if (!p->waitForStarted(10000))
+        return 0;
+    // No card reader answers: the program says so first, and the operator presses Enter.
+    const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
+    if (!noReader || !desktop_.keys(noReader, {QStringLiteral("Return")})) {
+        qWarning("the box telling that no card reader was found never showed");
+        return 0;
+    }
+    return desktop_.waitForFramed(QStringLiteral("^Pakal98$"), kWindowTimeoutMs);
+}
+
+void TstDesktopFrames::restoreByOperator(quint32 id)
+{
+    if (!desktop_.window(id).maximised)
+        return;
+    bool ok = false;
+    desktop_.tool(QStringLiteral("wmctrl"),
+                  {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                   QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")},
+                  &ok);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!desktop_.window(id).maximised, kSettleTimeoutMs);
+    checkInside(id, QStringLiteral("restored by the operator"));
+}
+
+void TstDesktopFrames::maximiseByOperator(quint32 id)
+{
+    bool ok = false;
+    desktop_.tool(QStringLiteral("wmctrl"),
+                  {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                   QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")},
+                  &ok);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop_.window(id).maximised, kSettleTimeoutMs);
+}
+
 void TstDesktopFrames::scoringWindow()
 {
     QTemporaryDir home;
-    QVERIFY(freshProgramFolder(home));
-    QProcess *program = startProgram(QStringLiteral("Pk98Project"), home.path());
-    QVERIFY(program->waitForStarted(10000));
-    // No card reader answers: the program says so first, and the operator presses Enter.
-    const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
-    QVERIFY2(noReader, "the box telling that no card reader was found never showed");
-    QVERIFY(desktop_.keys(noReader, {QStringLiteral("Return")}));
-
-    const quint32 main = desktop_.waitForFramed(QStringLiteral("^Pakal98$"), kWindowTimeoutMs);
+    QProcess *program = nullptr;
+    const quint32 main = startScoring(home, &program);
     QVERIFY2(main, "the scoring program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("Pk98Project"));
@@ -220,34 +402,78 @@ void TstDesktopFrames::scoringWindow()
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("表示設定$")).isEmpty(),
                              kWindowTimeoutMs);
     checkInside(main, QStringLiteral("score display OK"));
+}
 
-    // Where the operator puts the window, it stays (a maximised window is not moved).
-    const XWindow before = desktop_.window(main);
-    if (before.maximised)
+void TstDesktopFrames::scoringWindowMovedByOperator()
+{
+    QTemporaryDir home;
+    const quint32 main = startScoring(home);
+    QVERIFY2(main, "the scoring program's main window never showed framed");
+    checkInside(main, QStringLiteral("started"));
+    // A window that opens maximised the operator restores first, through the manager.
+    restoreByOperator(main);
+    if (QTest::currentTestFailed())
         return;
-    const QPoint put(before.client.x() > 40 ? 20 : 60, 60);
-    desktop_.tool(QStringLiteral("xdotool"),
-                  {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main),
-                   QString::number(put.x()), QString::number(put.y())});
-    QTRY_VERIFY_WITH_TIMEOUT(desktop_.window(main).client.topLeft() != before.client.topLeft(),
-                             kSettleTimeoutMs);
-    const QPoint moved = desktop_.window(main).client.topLeft();
-    QTest::qWait(1500);
-    QCOMPARE(desktop_.window(main).client.topLeft(), moved);
+
+    // Where the operator puts the window, it stays, also when the manager's title bars grow
+    // long after.
+    const XWindow before = desktop_.window(main);
+    const Placement left = moveByOperator(main, QPoint(before.frame.x() > 40 ? 20 : 60, 60));
+    if (QTest::currentTestFailed())
+        return;
+    checkStays(main, left, QStringLiteral("moved by the operator"));
+    if (QTest::currentTestFailed())
+        return;
+    retitle(main, kLargeTitleFont);
+    if (QTest::currentTestFailed())
+        return;
+    checkStays(main, left, QStringLiteral("title bars grown after the operator's move"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // 表示ｻｲｽﾞ → 標準 (1024×788)(&M), or 縮小 (800×600)(&S) where that is the size in force: the
+    // program lays the window out afresh (minimised meanwhile) and fits it again, and from then
+    // on it follows the frame again.
+    const std::string ini = (home.path() + QStringLiteral("/Pk98setUp.ini")).toStdString();
+    const bool standardNow =
+        QString::fromStdString(platform::profile::getString(ini, "OtherSet", "TrSize")).trimmed() ==
+        QStringLiteral("2");
+    QVERIFY(desktop_.keys(
+        main, {QStringLiteral("alt+s"), standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!placementOf(desktop_.window(main)).keptBy(left), kWindowTimeoutMs);
+    checkInside(main, QStringLiteral("standard size chosen"));
+    // The title bars shrink back: the window, centred in the work area by its frame (or as tall
+    // as the work area holds), is fitted again by the smaller frame. The manager alone would
+    // keep the frame's corner and the client size.
+    QTest::qWait(kLongAfterMs);
+    const Placement sized = placementOf(desktop_.window(main));
+    retitle(main, kUsualTitleFont);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(!placementOf(desktop_.window(main)).keptBy(sized),
+                              qPrintable(QStringLiteral("not fitted again by its new frame: ") +
+                                         desktop_.window(main).describe()),
+                              kSettleTimeoutMs);
+    checkInside(main, QStringLiteral("title bars shrunk after the size was chosen"));
 }
 
 void TstDesktopFrames::entryWindow()
 {
     QTemporaryDir home;
-    QVERIFY(freshProgramFolder(home));
-    QProcess *program = startProgram(QStringLiteral("prjVek98"), home.path());
-    QVERIFY(program->waitForStarted(10000));
-
-    const QString title = QStringLiteral("^Users[0-9]+$");
-    const quint32 main = desktop_.waitForFramed(title, kWindowTimeoutMs);
+    QProcess *program = nullptr;
+    const quint32 main = startEntry(home, &program);
     QVERIFY2(main, "the entry program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("prjVek98"));
+
+    // Long after the window was fitted, the desktop's theme changes and the manager's title bars
+    // grow: the window is fitted again by its new frame.
+    QTest::qWait(kLongAfterMs);
+    retitle(main, kLargeTitleFont);
+    if (QTest::currentTestFailed())
+        return;
+    checkInside(main, QStringLiteral("title bars grown long after the start"));
+    shoot(QStringLiteral("prjVek98-large-title"));
 
     // ウィンドウ → 標準 (1024×788)(&M), or 縮小 (800×600)(&S) where that is the size already
     // chosen at the first start: the program asks, and restarts itself at that size.
@@ -262,6 +488,7 @@ void TstDesktopFrames::entryWindow()
     QVERIFY2(question, "the program asked nothing");
     QVERIFY(desktop_.keys(question, {QStringLiteral("y")}));
     QVERIFY(program->waitForFinished(kWindowTimeoutMs));
+    const QString title = QStringLiteral("^Users[0-9]+$");
     quint32 restarted = 0;
     QTRY_VERIFY_WITH_TIMEOUT((restarted = desktop_.waitForFramed(title, 1000)) != 0,
                              kWindowTimeoutMs);
@@ -275,6 +502,90 @@ void TstDesktopFrames::entryWindow()
     QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "OtherSet", "VekSize")),
              QStringLiteral(" ") + size);
     shoot(QStringLiteral("prjVek98-size") + size);
+}
+
+void TstDesktopFrames::entryWindowShownWhileManagerHeldBack()
+{
+    QTemporaryDir home;
+    QVERIFY(freshProgramFolder(home));
+    // The window manager is held back (as on a machine too busy to run it) while the program
+    // starts: the program names its main window when it has set it up, just before showing it,
+    // and the manager frames it only 5 s later.
+    QVERIFY(desktop_.pauseManager());
+    QProcess *program = startProgram(QStringLiteral("prjVek98"), home.path());
+    QVERIFY(program->waitForStarted(10000));
+    const QString title = QStringLiteral("^Users[0-9]+$");
+    QList<quint32> named;
+    QTRY_VERIFY_WITH_TIMEOUT(!(named = desktop_.windowsNamed(title, false)).isEmpty(),
+                             kWindowTimeoutMs);
+    QTest::qWait(5000);
+    QVERIFY2(!desktop_.window(named.first()).framed,
+             "the window was framed while the window manager was held back");
+    QVERIFY(desktop_.resumeManager());
+
+    const quint32 main = desktop_.waitForFramed(title, kWindowTimeoutMs);
+    QVERIFY2(main, "the entry program's main window never showed framed");
+    checkInside(main, QStringLiteral("shown while the window manager was held back"));
+}
+
+void TstDesktopFrames::entryWindowMovedByOperator()
+{
+    QTemporaryDir home;
+    const quint32 main = startEntry(home);
+    QVERIFY2(main, "the entry program's main window never showed framed");
+    checkInside(main, QStringLiteral("started"));
+    // A window that opens maximised the operator restores first, through the manager.
+    restoreByOperator(main);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The operator moves the window near the work area's corner: it stays there.
+    const QRect work = desktop_.workArea();
+    const QPoint corner = work.topLeft() + QPoint(30, 30);
+    const Placement left = moveByOperator(
+        main, desktop_.window(main).frame.topLeft() == corner ? corner + QPoint(30, 30) : corner);
+    if (QTest::currentTestFailed())
+        return;
+    checkStays(main, left, QStringLiteral("moved by the operator"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Long after, the manager's title bars grow: the window keeps the place and size the operator
+    // left it at, although its frame now differs from the one it was fitted by.
+    QTest::qWait(kLongAfterMs);
+    retitle(main, kLargeTitleFont);
+    if (QTest::currentTestFailed())
+        return;
+    checkStays(main, left, QStringLiteral("title bars grown after the operator's move"));
+}
+
+void TstDesktopFrames::entryWindowRestoredByOperator()
+{
+    QTemporaryDir home;
+    const quint32 main = startEntry(home);
+    QVERIFY2(main, "the entry program's main window never showed framed");
+    checkInside(main, QStringLiteral("started"));
+    // The window opens maximised on a small screen; elsewhere the operator maximises it. Either
+    // way he restores it, and long after, the manager's title bars grow: the restored window is
+    // fitted again by its new frame (a maximise and restore is no move of the operator's).
+    const bool openedMaximised = desktop_.window(main).maximised;
+    if (!openedMaximised) {
+        maximiseByOperator(main);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    restoreByOperator(main);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(kLongAfterMs);
+    retitle(main, kLargeTitleFont);
+    if (QTest::currentTestFailed())
+        return;
+    checkInside(main, openedMaximised
+                          ? QStringLiteral("title bars grown after the restore of a window opened "
+                                           "maximised")
+                          : QStringLiteral("title bars grown after a maximise and restore"));
+    shoot(QStringLiteral("prjVek98-restored-large-title"));
 }
 
 TRIAL_TEST_MAIN_ON_TEST_SCREEN(TstDesktopFrames)

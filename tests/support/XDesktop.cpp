@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -57,6 +61,8 @@ QString XWindow::describe() const
 
 XDesktop::~XDesktop()
 {
+    if (managerPaused_)
+        resumeManager();
     stop(manager_);
     stop(server_);
 }
@@ -95,7 +101,17 @@ bool XDesktop::start(const QSize &size, QString *why)
     env.insert(QStringLiteral("DISPLAY"), display_);
     manager_.setProcessEnvironment(env);
     manager_.setProcessChannelMode(QProcess::MergedChannels);
-    manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // The manager reads a copy of the system's settings, so that a test can change its theme.
+    QStringList managerArgs{QStringLiteral("--sm-disable")};
+    const QString systemConfig = QStringLiteral("/etc/xdg/openbox/rc.xml");
+    if (managerConfigDir_.isValid() && QFile::exists(systemConfig)) {
+        const QString copy = managerConfigDir_.filePath(QStringLiteral("rc.xml"));
+        if (QFile::copy(systemConfig, copy)) {
+            managerConfig_ = copy;
+            managerArgs << QStringLiteral("--config-file") << copy;
+        }
+    }
+    manager_.start(QStringLiteral("openbox"), managerArgs);
     if (!manager_.waitForStarted(10000)) {
         *why = QStringLiteral("the window manager openbox could not be started (%1); "
                               "scripts/setup installs it (package openbox)")
@@ -171,6 +187,64 @@ int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
     return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
 }
 
+bool XDesktop::signalManager(int signal)
+{
+    const qint64 pid = manager_.processId();
+    return pid > 0 && ::kill(pid_t(pid), signal) == 0;
+}
+
+bool XDesktop::pauseManager()
+{
+    managerPaused_ = signalManager(SIGSTOP);
+    return managerPaused_;
+}
+
+bool XDesktop::resumeManager()
+{
+    const bool resumed = signalManager(SIGCONT);
+    if (resumed)
+        managerPaused_ = false;
+    return resumed;
+}
+
+bool XDesktop::setTitleFontSize(int points, QString *why)
+{
+    QFile file(managerConfig_);
+    if (managerConfig_.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("the window manager's settings could not be read (a copy of "
+                              "/etc/xdg/openbox/rc.xml)");
+        return false;
+    }
+    QString config = QString::fromUtf8(file.readAll());
+    file.close();
+    // The sizes of the fonts of the active and the inactive title bars.
+    const QRegularExpression size(
+        QStringLiteral(R"(<font place="(?:Active|Inactive)Window">.*?<size>(\d+)</size>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QList<QRegularExpressionMatch> sizes;
+    for (QRegularExpressionMatchIterator it = size.globalMatch(config); it.hasNext();)
+        sizes.append(it.next());
+    // Replaced from the last one back, so that the earlier ones keep their places.
+    for (auto m = sizes.crbegin(); m != sizes.crend(); ++m)
+        config.replace(m->capturedStart(1), m->capturedLength(1), QString::number(points));
+    if (sizes.isEmpty()) {
+        *why = QStringLiteral("the window manager's settings name no title bar font size");
+        return false;
+    }
+    const QByteArray bytes = config.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        *why = QStringLiteral("the window manager's settings could not be written");
+        return false;
+    }
+    file.close();
+    bool ok = false;
+    tool(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")}, &ok);
+    if (!ok)
+        *why = QStringLiteral("the window manager did not take its new settings");
+    return ok;
+}
+
 QRect XDesktop::workArea() const
 {
     const QString out =
@@ -224,11 +298,12 @@ QList<quint32> idsIn(const QString &out)
 
 } // namespace
 
-QList<quint32> XDesktop::windowsNamed(const QString &pattern) const
+QList<quint32> XDesktop::windowsNamed(const QString &pattern, bool viewableOnly) const
 {
-    return idsIn(
-        tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), pattern}));
+    QStringList args{QStringLiteral("search")};
+    if (viewableOnly)
+        args << QStringLiteral("--onlyvisible");
+    return idsIn(tool(QStringLiteral("xdotool"), args << QStringLiteral("--name") << pattern));
 }
 
 QList<quint32> XDesktop::windowsOfProcess(qint64 pid) const

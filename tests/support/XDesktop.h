@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -45,14 +46,24 @@ public:
     // The work area the window manager offers (_NET_WORKAREA); the screen when it names none.
     QRect workArea() const;
 
+    // Stops the window manager (SIGSTOP), as a busy machine may hold it back: windows shown
+    // meanwhile wait unframed and unmapped. Resumed by resumeManager (SIGCONT), and at the end.
+    bool pauseManager();
+    bool resumeManager();
+    // Gives the title bars the font size in points (the manager's theme; 8 at start) and has the
+    // manager take it: every frame's title bar grows or shrinks, as when the desktop's theme
+    // changes. False with the reason in `why` when the manager could not take it.
+    bool setTitleFontSize(int points, QString *why);
+
     // The environment for a program shown on this desktop (xcb platform, this display).
     QProcessEnvironment programEnvironment(const QProcessEnvironment &base) const;
 
     // Runs an X tool on this display; its standard output (empty when it failed).
     QString tool(const QString &program, const QStringList &args, bool *ok = nullptr) const;
 
-    // The viewable top-level windows whose title matches `pattern` (a regular expression).
-    QList<quint32> windowsNamed(const QString &pattern) const;
+    // The viewable top-level windows whose title matches `pattern` (a regular expression); with
+    // `viewableOnly` false also those not (yet) mapped.
+    QList<quint32> windowsNamed(const QString &pattern, bool viewableOnly = true) const;
     // The viewable top-level windows of a process.
     QList<quint32> windowsOfProcess(qint64 pid) const;
     XWindow window(quint32 id) const;
@@ -76,8 +87,14 @@ private:
     // Activates the window, then runs xdotool with the arguments.
     bool toWindow(quint32 id, const QStringList &xdotoolArgs) const;
 
+    // Sends a signal to the window manager's process.
+    bool signalManager(int signal);
+
     QProcess server_;
     QProcess manager_;
+    QTemporaryDir managerConfigDir_;
+    QString managerConfig_; // the manager's settings (a copy of the system's), empty when none
+    bool managerPaused_ = false;
     QString display_;
     QSize size_;
 };
