@@ -585,6 +585,15 @@ void TstDesktopFrames::entryWindowRestoredByOperator()
                           ? QStringLiteral("title bars grown after the restore of a window opened "
                                            "maximised")
                           : QStringLiteral("title bars grown after a maximise and restore"));
+    if (QTest::currentTestFailed())
+        return;
+    // Fitted as restored: the opening fit, which maximises the window on a small screen, is not
+    // made again.
+    QTest::qWait(kQuietMs);
+    QVERIFY2(!desktop_.window(main).maximised,
+             qPrintable(QStringLiteral("maximised again after the operator restored it: ") +
+                        desktop_.window(main).describe()));
+    checkInside(main, QStringLiteral("title bars grown, restored window"));
     shoot(QStringLiteral("prjVek98-restored-large-title"));
 }
 
