@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 using testsupport::XDesktop;
@@ -108,6 +109,8 @@ private:
     // box about the missing card reader answered); its main window once framed (0 when it never
     // showed).
     quint32 startScoring(QTemporaryDir &home, QProcess **program = nullptr);
+    // The program `name` started on a fresh program folder in `home`; false when it did not start.
+    bool startFresh(const QString &name, QTemporaryDir &home, QProcess **program);
     quint32 startEntry(QTemporaryDir &home, QProcess **program = nullptr);
     // The operator restores a maximised window through the manager; it lies inside the work
     // area then.
@@ -122,6 +125,11 @@ private:
     Placement moveByOperator(quint32 id, const QPoint &to);
     // The window stays as the operator left it, `when`.
     void checkStays(quint32 id, const Placement &left, const QString &when);
+    // The operator restores the window where it opens maximised, then moves its frame's corner
+    // to the point `to` gives for the frame's place then; long after, the manager's title bars
+    // grow. The window stays as he left it throughout. Its placement then.
+    Placement movedByOperatorStays(quint32 id,
+                                   const std::function<QPoint(const QRect &frame)> &to);
 
     XDesktop desktop_;
     int titleFont_ = kUsualTitleFont;
@@ -254,14 +262,19 @@ quint32 TstDesktopFrames::waitForOtherWindow(qint64 pid, quint32 main, int timeo
     return 0;
 }
 
-quint32 TstDesktopFrames::startEntry(QTemporaryDir &home, QProcess **program)
+bool TstDesktopFrames::startFresh(const QString &name, QTemporaryDir &home, QProcess **program)
 {
     if (!freshProgramFolder(home))
-        return 0;
-    QProcess *p = startProgram(QStringLiteral("prjVek98"), home.path());
+        return false;
+    QProcess *p = startProgram(name, home.path());
     if (program)
         *program = p;
-    if (!p->waitForStarted(10000))
+    return p->waitForStarted(10000);
+}
+
+quint32 TstDesktopFrames::startEntry(QTemporaryDir &home, QProcess **program)
+{
+    if (!startFresh(QStringLiteral("prjVek98"), home, program))
         return 0;
     return desktop_.waitForFramed(QStringLiteral("^Users[0-9]+$"), kWindowTimeoutMs);
 }
@@ -276,6 +289,27 @@ void TstDesktopFrames::retitle(quint32 id, int points)
                               qPrintable(QStringLiteral("the title bar never changed: ") +
                                          desktop_.window(id).describe()),
                               kSettleTimeoutMs);
+}
+
+Placement TstDesktopFrames::movedByOperatorStays(
+    quint32 id, const std::function<QPoint(const QRect &frame)> &to)
+{
+    // A window that opens maximised the operator restores first, through the manager.
+    restoreByOperator(id);
+    if (QTest::currentTestFailed())
+        return {};
+    const Placement left = moveByOperator(id, to(desktop_.window(id).frame));
+    if (QTest::currentTestFailed())
+        return {};
+    checkStays(id, left, QStringLiteral("moved by the operator"));
+    if (QTest::currentTestFailed())
+        return {};
+    QTest::qWait(kLongAfterMs);
+    retitle(id, kLargeTitleFont);
+    if (QTest::currentTestFailed())
+        return {};
+    checkStays(id, left, QStringLiteral("title bars grown after the operator's move"));
+    return left;
 }
 
 Placement TstDesktopFrames::moveByOperator(quint32 id, const QPoint &to)
@@ -324,12 +358,7 @@ void TstDesktopFrames::shoot(const QString &name)
 
 quint32 TstDesktopFrames::startScoring(QTemporaryDir &home, QProcess **program)
 {
-    if (!freshProgramFolder(home))
-        return 0;
-    QProcess *p = startProgram(QStringLiteral("Pk98Project"), home.path());
-    if (program)
-        *program = p;
-    if (!p->waitForStarted(10000))
+    if (!startFresh(QStringLiteral("Pk98Project"), home, program))
         return 0;
     // No card reader answers: the program says so first, and the operator presses Enter.
     const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
@@ -410,24 +439,10 @@ void TstDesktopFrames::scoringWindowMovedByOperator()
     const quint32 main = startScoring(home);
     QVERIFY2(main, "the scoring program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
-    // A window that opens maximised the operator restores first, through the manager.
-    restoreByOperator(main);
-    if (QTest::currentTestFailed())
-        return;
-
     // Where the operator puts the window, it stays, also when the manager's title bars grow
     // long after.
-    const XWindow before = desktop_.window(main);
-    const Placement left = moveByOperator(main, QPoint(before.frame.x() > 40 ? 20 : 60, 60));
-    if (QTest::currentTestFailed())
-        return;
-    checkStays(main, left, QStringLiteral("moved by the operator"));
-    if (QTest::currentTestFailed())
-        return;
-    retitle(main, kLargeTitleFont);
-    if (QTest::currentTestFailed())
-        return;
-    checkStays(main, left, QStringLiteral("title bars grown after the operator's move"));
+    const Placement left = movedByOperatorStays(
+        main, [](const QRect &frame) { return QPoint(frame.x() > 40 ? 20 : 60, 60); });
     if (QTest::currentTestFailed())
         return;
 
@@ -534,29 +549,13 @@ void TstDesktopFrames::entryWindowMovedByOperator()
     const quint32 main = startEntry(home);
     QVERIFY2(main, "the entry program's main window never showed framed");
     checkInside(main, QStringLiteral("started"));
-    // A window that opens maximised the operator restores first, through the manager.
-    restoreByOperator(main);
-    if (QTest::currentTestFailed())
-        return;
-
-    // The operator moves the window near the work area's corner: it stays there.
-    const QRect work = desktop_.workArea();
-    const QPoint corner = work.topLeft() + QPoint(30, 30);
-    const Placement left = moveByOperator(
-        main, desktop_.window(main).frame.topLeft() == corner ? corner + QPoint(30, 30) : corner);
-    if (QTest::currentTestFailed())
-        return;
-    checkStays(main, left, QStringLiteral("moved by the operator"));
-    if (QTest::currentTestFailed())
-        return;
-
-    // Long after, the manager's title bars grow: the window keeps the place and size the operator
-    // left it at, although its frame now differs from the one it was fitted by.
-    QTest::qWait(kLongAfterMs);
-    retitle(main, kLargeTitleFont);
-    if (QTest::currentTestFailed())
-        return;
-    checkStays(main, left, QStringLiteral("title bars grown after the operator's move"));
+    // The operator moves the window near the work area's corner: it stays there, also when the
+    // manager's title bars grow long after, although its frame then differs from the one it was
+    // fitted by.
+    const QPoint corner = desktop_.workArea().topLeft() + QPoint(30, 30);
+    movedByOperatorStays(main, [corner](const QRect &frame) {
+        return frame.topLeft() == corner ? corner + QPoint(30, 30) : corner;
+    });
 }
 
 void TstDesktopFrames::entryWindowRestoredByOperator()
