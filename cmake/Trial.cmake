@@ -57,7 +57,7 @@ endfunction()
 # trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The environment of a registered test: windows offscreen (on a screen of WxH pixels when
 # SCREEN is given), its own home and configuration folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR;
-# a time limit (120 s unless told). The ENVIRONMENT values come last and win (a test on an X
+# a time limit (120 s unless told; three times that in the sanitizer build). The ENVIRONMENT values come last and win (a test on an X
 # server names its own QT_QPA_PLATFORM and DISPLAY). Every test goes through it, including those
 # registered by hand with add_test: the configuration stops on one that does not.
 function(trial_test_environment)
@@ -65,6 +65,10 @@ function(trial_test_environment)
     set_property(GLOBAL APPEND PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT ${T_TEST})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
+    endif()
+    # The sanitizers' checks make every program two to three times slower.
+    if(TRIAL_SANITIZE)
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
     endif()
     set(platform offscreen)
     set(env)

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -123,6 +124,8 @@ private:
     // The operator moves the window (as by dragging its title bar): its frame's corner goes to
     // `to`. Its placement once the manager has moved it.
     Placement moveByOperator(quint32 id, const QPoint &to);
+    // Waits until the window has kept its place and size for a while.
+    void waitUntilStill(quint32 id);
     // The window stays as the operator left it, `when`.
     void checkStays(quint32 id, const Placement &left, const QString &when);
     // The operator restores the window where it opens maximised, then moves its frame's corner
@@ -298,6 +301,11 @@ Placement TstDesktopFrames::movedByOperatorStays(
     restoreByOperator(id);
     if (QTest::currentTestFailed())
         return {};
+    // He moves it once it lies still: a busy manager may still be answering the program's own
+    // requests of its fit, which would carry the window on from where he put it.
+    waitUntilStill(id);
+    if (QTest::currentTestFailed())
+        return {};
     const Placement left = moveByOperator(id, to(desktop_.window(id).frame));
     if (QTest::currentTestFailed())
         return {};
@@ -310,6 +318,25 @@ Placement TstDesktopFrames::movedByOperatorStays(
         return {};
     checkStays(id, left, QStringLiteral("title bars grown after the operator's move"));
     return left;
+}
+
+void TstDesktopFrames::waitUntilStill(quint32 id)
+{
+    const QDeadlineTimer deadline(kSettleTimeoutMs);
+    Placement last = placementOf(desktop_.window(id));
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < kQuietMs) {
+        QVERIFY2(!deadline.hasExpired(),
+                 qPrintable(QStringLiteral("the window never lay still: ") +
+                            desktop_.window(id).describe()));
+        QTest::qWait(100);
+        const Placement now = placementOf(desktop_.window(id));
+        if (now.client != last.client || now.frame != last.frame) {
+            last = now;
+            still.restart();
+        }
+    }
 }
 
 Placement TstDesktopFrames::moveByOperator(quint32 id, const QPoint &to)
