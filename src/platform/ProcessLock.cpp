@@ -33,13 +33,18 @@ int openLockFile(const std::string &path)
 
 // Each open of the lock file is a lock of its own: two opens in one process exclude each other
 // like two processes do.
-bool lockNow(int fd)
+int flockRetry(int fd, int operation)
 {
     int r;
     do
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
+        r = ::flock(fd, operation);
     while (r != 0 && errno == EINTR);
-    return r == 0;
+    return r;
+}
+
+bool lockNow(int fd)
+{
+    return flockRetry(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 // Tells when something happens to the watched files: the holder gives its lock up by closing
@@ -153,15 +158,6 @@ public:
     }
 
 private:
-    static int flockRetry(int fd, int operation)
-    {
-        int r;
-        do
-            r = ::flock(fd, operation);
-        while (r != 0 && errno == EINTR);
-        return r;
-    }
-
     static std::string name(unsigned long long number)
     {
         char text[32];
@@ -190,6 +186,14 @@ private:
             return false;
         if (flockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
             ::unlink(path.c_str());
+            ::close(fd);
+            return false;
+        }
+        // Another waiter may have taken the new file for one left behind and removed it before
+        // its lock was held: a ticket no longer in the folder holds no place.
+        struct stat held = {}, named = {};
+        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
             ::close(fd);
             return false;
         }
