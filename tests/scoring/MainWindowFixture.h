@@ -108,13 +108,13 @@ inline QString writeMastersAndFinishedMeeting(const testsupport::TestEnv &env)
     return writeFinishedMeeting(env);
 }
 
-// A card of class slot 0 for a stored bib and lap, one mark per section: "0".."5" punch that
-// position, "?" punches positions 1 and 2 (two marks), any other character is written into the
-// section's first position as a correction would.
-inline std::string makeCard(int bib, int lap, const QString &marks)
+// A card of a class slot (0..3) for a stored bib and lap, one mark per section: "0".."5" punch
+// that position, "?" punches positions 1 and 2 (two marks), any other character is written into
+// the section's first position as a correction would.
+inline std::string makeCard(int bib, int lap, const QString &marks, int slot = 0)
 {
     std::string r(scoring::card::kRecordLength, '0');
-    r[std::size_t(scoring::card::kClassMarks - 1)] = '9';
+    r[std::size_t(scoring::card::kClassMarks - 1 + slot)] = '9';
     if (bib > 0)
         scoring::card::encodeBib(r, bib, false);
     r[std::size_t(scoring::card::kLapMarks + lap - 2)] = '9';

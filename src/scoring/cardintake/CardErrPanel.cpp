@@ -451,9 +451,12 @@ void CardErrPanel::CardGentenRead()
     c_.picCardErrMsg->hide();
     showCardRecord();
 
-    fillPenaltyFields();
     EventFileRiderAccess riders(mdl);
     LapRanking ranking(mdl, form, rankingGridsOf(grids_), riders);
+    // A retirement is not scored: its lap keeps the keys of the rider's lap before, never those
+    // of the card read before it.
+    score_ = ranking.scoreBeforeLap(lap);
+    fillPenaltyFields();
     const QString marks = read.marks;
     ranking.ComputeLapScore(marks, score_, lap, false);
     form.PendingCorrection = card::pending::Confirm.toStdString();
@@ -541,9 +544,17 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
     ranking.RankLap(slot, lap);
     if (!hooks.riderScorePut(lap, classRow, 0))
         return false;
+    if (score_.Disqualified == 1 && !retired && lap < lapCount) {
+        // As by hand: the disqualified rider stands in the class's last lap too.
+        LapScore last = score_;
+        last.TimePenalty = number16(sc.textMatrix(lapCount, 22));
+        last.AddedPenalty = number16(sc.textMatrix(lapCount, 23));
+        ranking.enterDisqualifiedLastLap(last, 0);
+    }
 
     if (hooks.pressLapButton)
         hooks.pressLapButton(lap);
+    ranking.recountProgress(slot);
     if (hooks.showLapCounters)
         hooks.showLapCounters(slot);
 
@@ -563,6 +574,7 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             if (!hooks.riderScorePut(m, classRow, 0))
                 return false;
         }
+        ranking.recountProgress(slot);
         if (hooks.showLapCounters)
             hooks.showLapCounters(slot);
     } else {

@@ -7,6 +7,7 @@
 #include "scoring/ranking/LapReplay.h"
 
 #include "common/BibRules.h"
+#include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 
@@ -25,6 +26,31 @@ using platform::Grid;
 int cellNumber(const Grid &g, int r, int c)
 {
     return leadingNumber(g.textMatrix(r, c));
+}
+
+// The lap a last-lap deletion takes back, at most lap: the laps after a retirement hold its mark
+// and are no laps of their own (a fresh open would carry the mark into them again), so a
+// retired rider's retirement lap; the laps after the last one a disqualified rider rode were
+// never ridden, so his last ridden lap.
+int lapToTakeBack(const common::RiderRecord &r, int lap, int sections)
+{
+    for (int l = 1; l < lap; ++l) {
+        if (!r.lapRegistered(l))
+            continue;
+        const QByteArray counted = r.LapMarks[std::size_t(l - 1)].left(sections);
+        if (counted.contains('-') || counted.contains('R'))
+            return l;
+    }
+    if (r.Disqualified == 1) {
+        int ridden = 0;
+        for (int l = 1; l <= lap; ++l) {
+            if (r.lapRegistered(l))
+                ridden = l;
+        }
+        if (ridden >= 1)
+            return ridden;
+    }
+    return lap;
 }
 
 } // namespace
@@ -115,9 +141,17 @@ void DeletionCommands::LastLapDel(int Silent)
     const int lapsDone = std::min(cellNumber(cl, c, trycol::LapsDone), kMaxLaps);
     if (lapsDone <= 0)
         return;
-    const int lap = std::min<int>(lapsDone, mdl_.SlotLapCount[std::size_t(slot)]);
+    int lap = std::min<int>(lapsDone, mdl_.SlotLapCount[std::size_t(slot)]);
     if (lap < 1)
         return;
+    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
+    common::RiderRecord rec;
+    QString error;
+    if (!common::readRider(path, cellNumber(cl, c, trycol::RecordNo), rec, &error)) {
+        showEventFileError(c_.window, EventFileAccess::Read, path, error);
+        return;
+    }
+    lap = lapToTakeBack(rec, lap, mdl_.SlotSectionCount[std::size_t(slot)]);
 
     Grid &card = grids_.MSFlexGrid1;
     const bool cardRedraw = card.redraw();
@@ -130,7 +164,7 @@ void DeletionCommands::LastLapDel(int Silent)
                          lapdelete::kConfirmTitle, 1, c_.window) == platform::MsgResult::Ok;
     card.setRedraw(false);
     if (confirmed)
-        deleteLastLapOf(c, lapsDone, lap);
+        deleteLastLapOf(c, lapsDone, lap, rec.Disqualified == 1);
     form_.SuppressGridEvents = true;
     for (int col = 1; col <= 25 && col < card.cols(); ++col)
         card.setCellForeColor(lap, col, 0);
@@ -139,7 +173,7 @@ void DeletionCommands::LastLapDel(int Silent)
     card.setRedraw(cardRedraw);
 }
 
-void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap)
+void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqualified)
 {
     const int slot = mdl_.CurrentClassSlot;
     Grid &cl = grids_.flxTryShow[std::size_t(slot)];
@@ -158,6 +192,19 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap)
         ranking.RemoveLapFromRanking(o);
         if (o < kMaxLaps)
             cl.setTextMatrix(c, trycol::FirstLap + o, QString());
+    }
+    if (disqualified && lap == 1) {
+        // Disqualified without a lap left: out from the start, as a fresh open lists him.
+        markOutFromStart(cl, c);
+    } else if (disqualified) {
+        // Still disqualified with the laps before: out of the competition from the lap taken
+        // back on, and standing so in the last lap again, now after those laps.
+        for (int l = lap; l <= mdl_.SlotLapCount[std::size_t(slot)] && l <= kMaxLaps; ++l)
+            cl.setTextMatrix(c, trycol::FirstLap + l - 1, kDroppedLapMark);
+        LapScore score;
+        score.Disqualified = 1;
+        mdl_.CurrentBib = cellNumber(cl, c, trycol::BibKey);
+        ranking.enterDisqualifiedLastLap(score, 0);
     }
     // Counted again from the file as it is now, as a fresh load counts.
     ranking.recountProgress(slot);

@@ -74,7 +74,7 @@ private:
     int boxNumber(int index) const;
     void showLapCounters();
     // The file's rider record loses its last lap, then the lists and the card follow.
-    void deleteLastLapOf(int classRow, int lapsDone, int lap);
+    void deleteLastLapOf(int classRow, int lapsDone, int lap, bool disqualified);
     void showTotalsBefore(int classRow, int lap);
     void clearOverallPenaltyBoxes();
     void clearClassRow(int row);

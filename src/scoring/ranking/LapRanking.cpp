@@ -184,6 +184,34 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     renumberRowsBelow(slot, lap, pos, n);
 }
 
+void LapRanking::enterDisqualifiedLastLap(LapScore &score, int handOrder)
+{
+    const int slot = st_.CurrentClassSlot;
+    const int lap = st_.SlotLapCount[std::size_t(slot)];
+    if (lap < 1 || lap > kMaxLaps)
+        return;
+    form_.WorkLapMarks.clear();
+    ComputeLapScore(QString(), score, lap, true);
+    LapJunUpdate(score, lap, handOrder, 0);
+    RankLap(slot, lap);
+}
+
+LapScore LapRanking::scoreBeforeLap(int lap) const
+{
+    LapScore score;
+    const int slot = st_.CurrentClassSlot;
+    const int r = riderRow(slot);
+    if (lap < 2 || r < 1)
+        return score;
+    const Grid &g = lapList(slot, lap - 1);
+    const int p = num(classList(slot), r, trycol::FirstLapRow + lap - 2);
+    if (p >= 1 && p < g.rows() && num(g, p, ridercol::Status) != ranksearch::kStatusRetired) {
+        score.CumulativeKey = g.textMatrix(p, ridercol::CumulativeKey);
+        score.LapKey = g.textMatrix(p, ridercol::LapKey);
+    }
+    return score;
+}
+
 // The class-list row has done the lap: the next lap's mark, the colours and the lap count.
 void LapRanking::markLapDone(int slot, int r, int lap)
 {
@@ -314,10 +342,13 @@ void LapRanking::RemoveLapFromRanking(int lap)
     const int p = num(cl, c0, trycol::FirstLapRow + lap - 1);
 
     if (p < 1 || p >= g.rows()) {
-        // The lap has no ranking row (retired before the start).
+        // The lap has no ranking row (retired before the start, or a lap the rider is listed
+        // through but never rode).
         const int t = num(cl, c0, trycol::LapsDone) - 1;
         cl.setTextMatrix(c0, trycol::LapsDone, QString::number(t));
         colourClassRow(cl, c0, RowState::Default);
+        if (lap < lapCount && lap < kMaxLaps)
+            cl.setTextMatrix(c0, trycol::FirstLap + lap, QString());
         if (t >= 0 && t < kMaxLaps)
             cl.setTextMatrix(c0, trycol::FirstLap + t, kNextLapMark);
         recountProgress(slot);

@@ -75,6 +75,14 @@ public:
     // width 0 for live registrations, 4 for the replay of stored laps. flag is not used (the
     // replay passes the disqualified state in it; nothing reads it).
     void LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int flag = 0);
+    // A disqualified rider stands as disqualified in the class's last lap as well, also when he
+    // never rode it: the rider of CurrentBib enters that lap without marks, scored with the
+    // penalties the caller put into score (score.Disqualified is 1). A lap that already has his
+    // row is left as it is.
+    void enterDisqualifiedLastLap(LapScore &score, int handOrder);
+    // A fresh working score holding the keys of the rider's row in the lap before (none for
+    // lap 1): what a lap that is not scored (a retirement) is entered with.
+    LapScore scoreBeforeLap(int lap) const;
     // Takes the selected rider (class-list row SelectedRowPerClass + 1) out of the lap's list.
     void RemoveLapFromRanking(int lap);
     // Renumbers the lap ranks of one lap (class-list columns 13..16).

@@ -61,6 +61,15 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
     return marks;
 }
 
+void markOutFromStart(Grid &classList, int row)
+{
+    classList.setTextMatrix(row, trycol::FirstLap, kDroppedLapMark);
+    for (int col = 0; col <= 5; ++col) {
+        classList.setCellBackColor(row, col, rankmark::Black);
+        classList.setCellForeColor(row, col, rankmark::Red);
+    }
+}
+
 int SortADD(Grid &classList, int count, int key)
 {
     int lo = 1, hi = count + 1;
@@ -229,17 +238,17 @@ struct ClassRules
     int slot;
     int count;
     int sections;
+    int lapCount;
     std::int32_t stamp; // of the class's regulation
 };
 
-// A rider disqualified without a lap: out from the start, no lap is ranked.
-void markOutFromStart(Grid &classList, int row)
+bool rodeBefore(const common::RiderRecord &r, int lap)
 {
-    classList.setTextMatrix(row, trycol::FirstLap, kDroppedLapMark);
-    for (int col = 0; col <= 5; ++col) {
-        classList.setCellBackColor(row, col, rankmark::Black);
-        classList.setCellForeColor(row, col, rankmark::Red);
+    for (int l = 1; l < lap; ++l) {
+        if (!lapNeverWritten(r.LapMarks[std::size_t(l - 1)]))
+            return true;
     }
+    return false;
 }
 
 // The lap of the row's rider scored, and the place it takes in the lap's ranking list; nullopt
@@ -249,8 +258,8 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
 {
     const common::RiderRecord *r = replay.record[std::size_t(k)];
     // A rider out of the competition keeps that mark in every later lap.
-    const QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)], rules.sections,
-                                             replay.carry[std::size_t(k)]);
+    QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)], rules.sections,
+                                       replay.carry[std::size_t(k)]);
     int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
     if (r->RegulationStamp != rules.stamp)
         handOrder %= ranksearch::kHandFixedOrder; // a decision by hand dropped
@@ -261,8 +270,13 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
     s.AddedPenalty = r->LapAddedPenalty[std::size_t(lap - 1)];
     s.Disqualified = r->Disqualified;
     const bool dq = r->Disqualified == 1;
-    if (lapNeverWritten(marks))
-        return std::nullopt;
+    if (lapNeverWritten(marks)) {
+        // A disqualified rider who has ridden stands as disqualified in the class's last lap
+        // too, entered without marks as the registration enters him.
+        if (!dq || lap != rules.lapCount || !rodeBefore(*r, lap))
+            return std::nullopt;
+        marks.clear();
+    }
 
     const QString text = QString::fromLatin1(marks);
     state.CurrentBib = replay.key[std::size_t(k)];
@@ -321,10 +335,10 @@ void enterLap(LapRanking &ranking, CompetitionState &state, MainFormState &form,
 void replayClass(LapRanking &ranking, CompetitionState &state, MainFormState &form,
                  const std::vector<common::RiderRecord> &riders, int slot)
 {
-    const ClassRules rules{slot, state.RidersPerClass[std::size_t(slot)],
-                           state.SlotSectionCount[std::size_t(slot)],
-                           common::regulationStamp(state.ClassRegulationKey[std::size_t(slot)])};
     const int lapCount = state.SlotLapCount[std::size_t(slot)];
+    const ClassRules rules{slot, state.RidersPerClass[std::size_t(slot)],
+                           state.SlotSectionCount[std::size_t(slot)], lapCount,
+                           common::regulationStamp(state.ClassRegulationKey[std::size_t(slot)])};
     state.CurrentClassSlot = static_cast<std::uint8_t>(slot);
     ClassReplay replay(ranking.classList(slot), rules.count, riders);
     for (int lap = 1; lap <= lapCount; ++lap)

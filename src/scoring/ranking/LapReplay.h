@@ -30,6 +30,10 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
 // the order in which they were added.
 int SortADD(platform::Grid &classList, int count, int key);
 
+// A rider disqualified without a lap: out from the start ("×" in the lap-1 column, red on black),
+// no lap is ranked.
+void markOutFromStart(platform::Grid &classList, int row);
+
 // The riders of a loaded file (riders[i] is record i + 2) as the ranking reads them.
 class LoadedRiderAccess : public RiderRecordAccess
 {

@@ -532,7 +532,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
         return;
     }
     const int f = std::clamp(std::max(num(list, classRow, trycol::LapsDone), 1), 1, kMaxLaps);
-    const int last = std::min<int>(form_.LastEditedLap, kMaxLaps);
+    const int last = lapsToRegister(classRow, std::min<int>(form_.LastEditedLap, kMaxLaps));
     // Start from the first lap without a ranking row.
     for (int d = 1; d <= last - 1; ++d) {
         if (num(list, classRow, trycol::FirstLapRow + d - 1) == 0 && form_.FirstEditedLap != 0) {
@@ -542,7 +542,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
     }
     const TypedEntry typed = takeTypedEntry();
     std::array<QString, kMaxLaps + 1> text;
-    if (confirmRegistration(last, form_.FirstEditedLap, text)) {
+    if (confirmRegistration(last, text)) {
         offerTimeDisqualification(last);
         RecordWriteCheck writes(mdl_);
         const bool registered = registerLaps(classRow, f, last, mode, text);
@@ -555,6 +555,8 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
             putTypedEntryBack(typed);
             return;
         }
+        // The counters as the file now counts them.
+        ranking_.recountProgress(slot);
     }
     // Whatever the answer: the card shows the file again.
     showCardAfterRegistration(r);
@@ -649,10 +651,39 @@ int RiderScoreCard::widenEditedLaps(int classRow)
     return r;
 }
 
+// A disqualified rider is listed as through every lap of the class, ridden or not: the laps
+// after the last one he rode are registered only where the card holds marks or penalties.
+int RiderScoreCard::lapsToRegister(int classRow, int last) const
+{
+    const Grid &list = grids_.flxTryShow[std::size_t(mdl_.CurrentClassSlot)];
+    common::RiderRecord rec;
+    if (!common::readRider(QString::fromStdString(mdl_.CurrentEventPath),
+                           num(list, classRow, trycol::RecordNo), rec) ||
+        rec.Disqualified != 1)
+        return last;
+    int ridden = 0;
+    for (int lap = 1; lap <= kMaxLaps; ++lap) {
+        if (rec.lapRegistered(lap))
+            ridden = lap;
+    }
+    if (ridden == 0)
+        return last;
+    const Grid &card = grids_.MSFlexGrid1;
+    const auto untouched = [&](int lap) {
+        for (int c = cardcol::FirstSection; c <= cardcol::AddedPenalty; ++c) {
+            if (!card.textMatrix(lap, c).isEmpty())
+                return false;
+        }
+        return true;
+    };
+    while (last > ridden && untouched(last))
+        --last;
+    return last;
+}
+
 // Takes the lap texts off the card and asks the operator; laps left with every section closed
 // are named in the question.
-bool RiderScoreCard::confirmRegistration(int last, int first,
-                                         std::array<QString, kMaxLaps + 1> &text)
+bool RiderScoreCard::confirmRegistration(int last, std::array<QString, kMaxLaps + 1> &text)
 {
     const int slot = mdl_.CurrentClassSlot;
     const int laps = std::clamp<int>(mdl_.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
@@ -669,7 +700,9 @@ bool RiderScoreCard::confirmRegistration(int last, int first,
         else if (text[std::size_t(m)].trimmed().isEmpty())
             closedLaps += circledLapNumber(m) + QStringLiteral(",");
     }
-    if (first >= 1 && first <= kMaxLaps && holdsEndMark(text[std::size_t(first)])) {
+    // A rider out of the competition in any lap of the range keeps the mark in every later lap:
+    // their texts, as the card shows them, are written and the last one is ranked.
+    if (endMet) {
         for (int m = last + 1; m <= laps; ++m)
             text[std::size_t(m)] = takeLapText(card, m, sections);
     }
@@ -726,7 +759,10 @@ bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     const int dq = c_.chk9100->isChecked() ? 1 : 0;
     for (int n = f; n >= 1; --n) {
         ranking_.RemoveLapFromRanking(n);
-        rec.LapMarks[std::size_t(n - 1)] = cutLapMarks(rec.LapMarks[std::size_t(n - 1)], sections);
+        // A lap never written stays so (a disqualified rider's laps are listed up to the last).
+        if (!lapNeverWritten(rec.LapMarks[std::size_t(n - 1)]))
+            rec.LapMarks[std::size_t(n - 1)] =
+                cutLapMarks(rec.LapMarks[std::size_t(n - 1)], sections);
     }
     auto rowIn = [&](int lap) {
         const Grid &g = grids_.rankingList(slot, lap);
@@ -735,6 +771,7 @@ bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     };
     bool retireFlag = false;
     int h = 0;
+    QString lastText = text[std::size_t(laps)];
     for (int k = 1; k <= last; ++k) {
         score.TimePenalty = qint16(enteredNumber(card.textMatrix(k, cardcol::TimePenalty)));
         score.AddedPenalty = qint16(enteredNumber(card.textMatrix(k, cardcol::AddedPenalty)));
@@ -755,22 +792,28 @@ bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
         h = rowIn(k);
         rec.LapFixedOrder[std::size_t(k - 1)] = qint16(h);
         if (retireFlag && dq != 1) {
-            // Retired: every later lap keeps the retirement mark.
+            // Retired: every later lap holds the retirement mark, whatever else the card shows
+            // there, as a card's retirement writes it and a fresh open carries it.
+            lastText = QString(sections, lapText.contains(u'R') ? u'R' : u'-');
             for (int m = k + 1; m <= laps; ++m)
                 rec.LapMarks[std::size_t(m - 1)] =
-                    putLapText(rec.LapMarks[std::size_t(m - 1)], text[std::size_t(m)], sections);
+                    putLapText(rec.LapMarks[std::size_t(m - 1)], lastText, sections);
             card.setTextMatrix(k, cardcol::Rank, QString());
             list.setTextMatrix(classRow, trycol::LapsDone, QString::number(k));
             break;
         }
     }
     if (retireFlag) {
-        // The rider stands in the last lap's ranking as retired or disqualified.
-        form_.WorkLapMarks = text[std::size_t(laps)].toStdString();
+        // The rider stands in the last lap's ranking as retired or disqualified, with that lap's
+        // own penalties; its hand order is kept in the record like every other lap's.
+        score.TimePenalty = qint16(enteredNumber(card.textMatrix(laps, cardcol::TimePenalty)));
+        score.AddedPenalty = qint16(enteredNumber(card.textMatrix(laps, cardcol::AddedPenalty)));
+        form_.WorkLapMarks = lastText.toStdString();
         mdl_.CurrentBib = num(list, classRow, trycol::BibKey);
-        ranking_.ComputeLapScore(text[std::size_t(laps)], score, laps, retireFlag);
+        ranking_.ComputeLapScore(lastText, score, laps, retireFlag);
         ranking_.LapJunUpdate(score, laps, h, 0);
         ranking_.RankLap(slot, laps);
+        rec.LapFixedOrder[std::size_t(laps - 1)] = qint16(rowIn(laps));
     }
     rec.OverallPenalty = {score.PenaltyOne, score.PenaltyTwo};
     for (int k = 1; k <= laps; ++k) {

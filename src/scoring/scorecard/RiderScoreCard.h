@@ -156,7 +156,8 @@ private:
     void enableEntryCommands(bool on);
     // The lap-registration steps.
     int widenEditedLaps(int classRow);
-    bool confirmRegistration(int last, int first, std::array<QString, kMaxLaps + 1> &text);
+    int lapsToRegister(int classRow, int last) const;
+    bool confirmRegistration(int last, std::array<QString, kMaxLaps + 1> &text);
     void offerTimeDisqualification(int last);
     // False when the rider's record could not be read (nothing was changed then) or written.
     bool registerLaps(int classRow, int f, int last, int mode,
