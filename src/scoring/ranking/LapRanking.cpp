@@ -165,7 +165,8 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     if (existing >= 1 && existing <= n && num(g, existing, ridercol::TryShowRow) == r)
         return;
 
-    const QString composed = key + ranksearch::handOrderText(handOrder, width);
+    const QString composed = ranksearch::orderKey(status, score.CumulativeKey) +
+                             ranksearch::handOrderText(handOrder, width);
     const int pos = ranksearch::GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
     insertRankingRow(slot, r, lap, pos, score, status, key, handOrder);
     unrankTiesAbove(lap, pos, status, handOrder, width);

@@ -288,9 +288,7 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
         status = ranksearch::kStatusDisqualified;
     else if (shown.contains(u'-'))
         status = ranksearch::kStatusRetired;
-    QString key = s.CumulativeKey;
-    if (status != 0)
-        key = QString::number(status) + key.mid(4);
+    const QString key = ranksearch::orderKey(status, s.CumulativeKey);
     return PendingLap{k, key + ranksearch::handOrderText(handOrder, 4), marks, handOrder, dq};
 }
 

@@ -22,12 +22,19 @@ bool isDisqualifiedRow(const platform::Grid &g, int row)
 QString rowKeyText(const platform::Grid &g, int row, int column)
 {
     const QString t = g.textMatrix(row, column);
-    if (isDisqualifiedRow(g, row))
-        return QString::number(kStatusDisqualified) + t.mid(4);
-    return t;
+    return isDisqualifiedRow(g, row) ? orderKey(kStatusDisqualified, t) : t;
 }
 
 } // namespace
+
+QString orderKey(int status, const QString &cumulativeKey)
+{
+    if (status == kStatusDisqualified)
+        return QString::number(status) + cumulativeKey;
+    if (status != 0)
+        return QString::number(status) + cumulativeKey.mid(4);
+    return cumulativeKey;
+}
 
 QString handOrderText(int handOrder, int width)
 {

@@ -29,8 +29,14 @@ inline constexpr int kDeclaredTie = 20000;
 // last width characters; width 0 gives an empty text).
 QString handOrderText(int handOrder, int width);
 
-// The key a row of a ranking list is ordered by: the text of `column` (the "9100" status put in
-// front for a disqualified row) followed by its hand-order value in width characters.
+// The cumulative key a row with a status (0, retired or disqualified) is ordered by: a retired
+// rider's key has the status in place of its points (it is stored so); a disqualified rider keeps
+// his real key behind the status, so that disqualified riders come after all others in the order
+// of their real keys, and two of them share a place only when they are tied.
+QString orderKey(int status, const QString &cumulativeKey);
+
+// The key a row of a ranking list is ordered by: the text of `column` (for a disqualified row
+// the orderKey) followed by its hand-order value in width characters.
 QString rowOrderKey(const platform::Grid &g, int row, int column, int width);
 
 // Two rows of a ranking list are tied: the same cumulative key (the key in the cell, not the one
