@@ -241,6 +241,8 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
         b.rider("後続").inClass(classCode, 12).lap(1, "1-----");
     });
     d.choose(slot, 9);
+    // Laps up to the rider's last lap so far are cut to the class's sections with blanks.
+    const int lapsBefore = std::max(1, int(d.list(slot).value(d.rowOfBib(slot, 9), trycol::LapsDone)));
     for (const QString &step : steps) {
         if (step == "E")
             d.enter();
@@ -254,6 +256,16 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
     QVERIFY(!ui(d.w()).form.CardChanged);
     const common::RiderRecord r = d.record(slot, 9);
     QCOMPARE(lapsOf(r, slot == 0 ? 3 : 4), after);
+    // The box ticks or unticks the disqualification; the laps beyond the rider's last lap so far
+    // end at the class's sections in NULs.
+    QCOMPARE(r.Disqualified == 1, disqualified != steps.contains("Q"));
+    for (int lap = 1; lap <= after.size(); ++lap) {
+        if (after.at(lap - 1).isEmpty())
+            continue;
+        const char pad = lap <= lapsBefore ? ' ' : '\0';
+        QCOMPARE(r.LapMarks[std::size_t(lap - 1)].mid(kSections),
+                 QByteArray(common::kLapMarksWidth - kSections, pad));
+    }
     QList<freshload::LeftOut> out;
     for (int lap : leftOut)
         out << freshload::LeftOut{slot, d.rowOfBib(slot, 9), lap};

@@ -759,8 +759,9 @@ bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     const int dq = c_.chk9100->isChecked() ? 1 : 0;
     for (int n = f; n >= 1; --n) {
         ranking_.RemoveLapFromRanking(n);
-        // A lap never written stays so (a disqualified rider's laps are listed up to the last).
-        if (!lapNeverWritten(rec.LapMarks[std::size_t(n - 1)]))
+        // A lap never written and not registered now stays so (a disqualified rider is listed
+        // through laps he never rode).
+        if (n <= last || !lapNeverWritten(rec.LapMarks[std::size_t(n - 1)]))
             rec.LapMarks[std::size_t(n - 1)] =
                 cutLapMarks(rec.LapMarks[std::size_t(n - 1)], sections);
     }
