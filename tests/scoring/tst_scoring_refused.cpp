@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -464,7 +465,13 @@ void TstRefusedWrites::tiedRidersOrderNotWrittenOnDeletion()
     common::RiderRecord d;
     QVERIFY(common::readRider(t.path, kRecordD, d));
     QCOMPARE(int(d.LapFixedOrder[0]), 10002);
-    QCOMPARE(shown(*t.w), t.freshlyOpened());
+    // D's row of the lap-1 list first (his hand order), then everything the window shows.
+    const QStringList fresh = t.freshlyOpened();
+    const auto lap1 = [](const QStringList &lines) {
+        return lines.filter(QRegularExpression(QStringLiteral("^lap 0/1\\[")));
+    };
+    QCOMPARE(lap1(shown(*t.w)), lap1(fresh));
+    QCOMPARE(shown(*t.w), fresh);
 }
 
 QTEST_MAIN(TstRefusedWrites)
