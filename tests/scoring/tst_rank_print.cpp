@@ -673,8 +673,9 @@ private slots:
             const QByteArray out = copy.readAll();
             QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
                      out.constData());
-            QVERIFY2(out.contains("PASS   : TestRankPrint::automaticRunBeforeAnyPreviewHandsNoZoomBack"),
-                     out.constData());
+            QVERIFY2(
+                out.contains("PASS   : TestRankPrint::automaticRunBeforeAnyPreviewHandsNoZoomBack"),
+                out.constData());
             return;
         }
         PrintCase t;

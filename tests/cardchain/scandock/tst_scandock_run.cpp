@@ -951,8 +951,9 @@ void TestScandockRun::failedMoveIntoErrorFolderIsReported()
 
     fomImg3 w(image, options(bin));
     QVERIFY(runWindow(w));
-    QCOMPARE(scoring_->lastText(), "-1" + testsupport::cp932(QStringLiteral(
-                                              "画像を読み込めませんでした (解析結果がありません)")) +
+    QCOMPARE(scoring_->lastText(), "-1" +
+                                       testsupport::cp932(QStringLiteral(
+                                           "画像を読み込めませんでした (解析結果がありません)")) +
                                        '\0');
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text,
