@@ -142,6 +142,17 @@ function(trial_run_on_screens)
     endforeach()
 endfunction()
 
+# trial_run_reversed(TEST name)
+# Runs a test program made by trial_add_test once more with its test functions in reverse order,
+# as the test name@reversed: its functions must not depend on the order they run in.
+function(trial_run_reversed)
+    cmake_parse_arguments(T "" "TEST" "" ${ARGN})
+    add_test(NAME ${T_TEST}@reversed
+             COMMAND ${CMAKE_COMMAND} -DTEST=$<TARGET_FILE:${T_TEST}>
+                     -P ${CMAKE_SOURCE_DIR}/cmake/RunReversed.cmake)
+    trial_test_environment(TEST ${T_TEST}@reversed)
+endfunction()
+
 # trial_check_listed_folders(<top>... LISTED <folder>...)
 # Stops the configuration when a folder under one of the tops holds a CMakeLists.txt that none
 # of the listed folders contains, so a new or misspelt folder is never skipped silently.

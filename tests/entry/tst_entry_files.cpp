@@ -91,6 +91,7 @@ private slots:
     void readFailureKeepsWorkCopy();
     void readOnlyEventFileIsNotReplaced();
     void fullDiskWhileIndexing();
+    void failedOpenRemovesTheIndexItMade();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
     void fifoAndProcAreNoEventFiles();
@@ -622,6 +623,40 @@ void TestEntryFiles::fullDiskWhileIndexing()
                               env.file(QStringLiteral("BASE/VEKBASE/dblicen1.dbs"))),
                           QStringLiteral("ファイルの大きさが許される上限を超えました")));
     QCOMPARE(filefixture::readAll(other), bytes);
+}
+
+// An index missing when an open begins (removed meanwhile) is made by the open; when the open then
+// fails, the index it made goes again: the folder holds what it held before, and the working copy
+// and the other index are given back as they were.
+void TestEntryFiles::failedOpenRemovesTheIndexItMade()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(!filefixture::startOn(env, w, {QStringLiteral("山田")}).isEmpty());
+    const QString base = env.file(QStringLiteral("BASE/VEKBASE"));
+    QVERIFY(QFile::remove(base + QStringLiteral("/dbclass1.dbs")));
+    const QStringList entries = testsupport::entriesIn(base);
+    const QByteArray work = filefixture::readAll(riderFile(env));
+    const QByteArray licences = filefixture::readAll(base + QStringLiteral("/dblicen1.dbs"));
+    // The licence index entry of 900000 lies 1.8 MB into the file: its write fails.
+    testsupport::EventFileBuilder b;
+    b.notSetUp().event(2);
+    b.rider(QStringLiteral("佐藤")).licence("900000");
+    const QString other = b.write(env.file(QStringLiteral("VEKDATA/other.vek")));
+    rec.clear();
+    {
+        testsupport::FileSizeLimit limit(64 * 1024);
+        openFile(w, other);
+    }
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.startsWith(
+        QStringLiteral("ファイル 「%1」 を開けませんでした。\r").arg(other)));
+    QCOMPARE(testsupport::entriesIn(base), entries);
+    QVERIFY(!QFileInfo::exists(base + QStringLiteral("/dbclass1.dbs")));
+    QCOMPARE(filefixture::readAll(riderFile(env)), work);
+    QCOMPARE(filefixture::readAll(base + QStringLiteral("/dblicen1.dbs")), licences);
+    QCOMPARE(w.lists->dataListModel->text(0), QStringLiteral("山田"));
 }
 
 void TestEntryFiles::historyKeepsNineNewestFirst()

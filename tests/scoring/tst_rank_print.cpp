@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -97,6 +98,9 @@ QString writeThreeGroups(const TestEnv &env)
     }
     return b.write(env.file(QStringLiteral("VekData/Groups.vek")));
 }
+
+// Set in the copy of this program that runs a function alone (automaticRunBeforeAnyPreview...).
+constexpr const char *kFreshRunVariable = "TRIAL_RANK_PRINT_FRESH_RUN";
 
 std::string ini(const TestEnv &env, const char *key)
 {
@@ -597,8 +601,27 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Ａ選手20")));
     }
 
+    // The preview's zoom step lives for the program run: the unseen preview a print goes through
+    // hands back the step the run's last shown preview closed at. So that this holds whatever
+    // the functions run before this one showed, it first shows a preview of its own over another
+    // folder and closes it at step 3.
     void automaticRunPrintsEveryClass()
     {
+        {
+            PrintCase shown;
+            auto d = shown.open();
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+            d->previewShown = [](fomPrevue &p) {
+                QVERIFY(QTest::qWaitForWindowExposed(&p, testsupport::kWaitMs));
+                QCOMPARE(p.zoomIndex(), 5);
+                p.buttons[2]->trigger(); // larger
+                p.buttons[2]->trigger();
+                QCOMPARE(p.zoomIndex(), 3);
+                p.buttons[9]->trigger();
+            };
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
+            QCOMPARE(d->prevueZoom(), 3);
+        }
         PrintCase t;
         t.meeting.state.CurrentClassSlot = 1;
         auto d = t.open();
@@ -626,7 +649,43 @@ private slots:
         QCOMPARE(printedRankOfBib(p4, 201), QString());
         QCOMPARE(printedRankOfBib(p4, 202), QStringLiteral("3"));
         QCOMPARE(ini(t.env, "Supplier"), std::string(""));
-        // The unseen preview the print went through hands no zoom step back.
+        // This dialog opened on the stored step 5 and showed no preview; the unseen preview the
+        // print went through handed back the run's step.
+        QCOMPARE(d->prevueZoom(), 3);
+        QCOMPARE(ini(t.env, "PrevueZoom"), std::string("3"));
+    }
+
+    // Before any preview of the program run, the unseen preview of a print hands no zoom step
+    // back. Whether this process showed a preview already depends on the functions run before
+    // this one, so the print is made by a fresh copy of this test program running this function
+    // alone.
+    void automaticRunBeforeAnyPreviewHandsNoZoomBack()
+    {
+        if (!qEnvironmentVariableIsSet(kFreshRunVariable)) {
+            QProcess copy;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kFreshRunVariable), QStringLiteral("1"));
+            copy.setProcessEnvironment(env);
+            copy.setProcessChannelMode(QProcess::MergedChannels);
+            copy.start(QCoreApplication::applicationFilePath(),
+                       {QString::fromLatin1(QTest::currentTestFunction())});
+            QVERIFY(copy.waitForFinished(3 * testsupport::kWaitMs));
+            const QByteArray out = copy.readAll();
+            QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+                     out.constData());
+            QVERIFY2(
+                out.contains("PASS   : TestRankPrint::automaticRunBeforeAnyPreviewHandsNoZoomBack"),
+                out.constData());
+            return;
+        }
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        QTest::mouseClick(d->Check1, Qt::LeftButton);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 4);
+        QCOMPARE(d->prevueZoom(), 5);
         QCOMPARE(ini(t.env, "PrevueZoom"), std::string("(none)"));
     }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -120,12 +121,12 @@ struct Window
     QString dov;
     std::unique_ptr<fomTrComMain> w;
 
-    Window()
+    explicit Window(const testsupport::EventFileBuilder &file = meeting())
     {
         mainWindowHooks() = MainWindowHooks{};
         cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
         mainwindowfixture::writeMasters(env);
-        path = meeting().write(env.file("VekData/meet.vek"));
+        path = file.write(env.file("VekData/meet.vek"));
         dov = env.home() + QStringLiteral("/dov");
         QDir().mkpath(dov + QStringLiteral("/Card"));
         platform::profile::putString(env.file("Pk98setUp.ini").toStdString(), "DovPrg", "DovPath",
@@ -247,6 +248,7 @@ private slots:
     void lapNotDeleted();
     void tieOrderNotWritten_data() { refusals(); }
     void tieOrderNotWritten();
+    void tiedRidersOrderNotWrittenOnDeletion();
 };
 
 // B's lap 1 typed by hand ties him with A and D. With the disk full from B's record on, D's hand
@@ -433,6 +435,43 @@ void TstRefusedWrites::tieOrderNotWritten()
     QCOMPARE(lap1.textMatrix(1, ridercol::Rank), QString());
     QCOMPARE(lap1.textMatrix(2, ridercol::Rank), QString());
     QCOMPARE(shown(*t.w), t.freshlyOpened());
+}
+
+// A and D, tied on lap 1 and put in order by hand; A's lap 1 deleted with the disk full from D's
+// record on. A's record is written; D's hand order, which the deletion clears now that he stands
+// alone, is refused. The window shows the file as it is then: A without his lap, D with the hand
+// order his record still holds.
+void TstRefusedWrites::tiedRidersOrderNotWrittenOnDeletion()
+{
+    testsupport::EventFileBuilder file = meeting();
+    file.riderAt(0).lapOrder(1, 10001);
+    file.riderAt(1).lapOrder(1, 10002);
+    Window t(file);
+    auto &u = ui(*t.w);
+    QCOMPARE(u.txtRider[2]->text(), QStringLiteral("山田 一郎"));
+    const QByteArray before = t.bytes();
+    {
+        FileRefuses refuses(Refusal::FullDisk, t.path, kRecordD);
+        t.boxes.answer(MsgResult::Ok);
+        u.DelGenten->trigger();
+    }
+    QCOMPARE(t.boxes.count(), 2);
+    QCOMPARE(t.boxes.boxes().first().text,
+             QStringLiteral("(山田 一郎) 選手の最終 1 ラップ目を削除します。"));
+    QVERIFY(t.boxes.last().text.startsWith(t.refusedText(FileRefuses::reason(Refusal::FullDisk))));
+    const QByteArray after = t.bytes();
+    QVERIFY(recordBytes(after, kRecordA) != recordBytes(before, kRecordA));
+    QCOMPARE(recordBytes(after, kRecordD), recordBytes(before, kRecordD));
+    common::RiderRecord d;
+    QVERIFY(common::readRider(t.path, kRecordD, d));
+    QCOMPARE(int(d.LapFixedOrder[0]), 10002);
+    // D's row of the lap-1 list first (his hand order), then everything the window shows.
+    const QStringList fresh = t.freshlyOpened();
+    const auto lap1 = [](const QStringList &lines) {
+        return lines.filter(QRegularExpression(QStringLiteral("^lap 0/1\\[")));
+    };
+    QCOMPARE(lap1(shown(*t.w)), lap1(fresh));
+    QCOMPARE(shown(*t.w), fresh);
 }
 
 QTEST_MAIN(TstRefusedWrites)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/ranking/LapReplay.h"
 
 #include <QDir>

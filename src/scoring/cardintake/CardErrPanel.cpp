@@ -4,6 +4,7 @@
 #include "CardGenten.h"
 #include "CardIntake.h"
 #include "scoring/EventFileError.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 

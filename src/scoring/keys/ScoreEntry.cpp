@@ -1,6 +1,7 @@
 #include "ScoreEntry.h"
 
 #include "scoring/EventFileError.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/MainCommands.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"

@@ -1,6 +1,7 @@
 #include "scoring/lapdelete/DeletionCommands.h"
 
 #include "scoring/EventFileError.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/MainCommands.h"
 #include "scoring/lapdelete/LapDelete.h"
 #include "scoring/ranking/LapRanking.h"

@@ -6,14 +6,10 @@
 #include "scoring/ranking/LapRanking.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-class QWidget;
 
 namespace common {
 struct RiderRecord;
-class RecordReader;
 } // namespace common
 
 namespace scoring {
@@ -45,29 +41,6 @@ public:
 
 private:
     const std::vector<common::RiderRecord> &riders_;
-};
-
-// The riders of the open event file: each call opens the file, does its one read or write and
-// closes it again. A hand order that cannot be read is told to the operator in a box over window,
-// once for this access; one that cannot be written is counted in the state's refused writes and
-// told as tellRefusedRecord tells it (the running command takes the rankings back from the file).
-class EventFileRiderAccess : public RiderRecordAccess
-{
-public:
-    explicit EventFileRiderAccess(CompetitionState &state, QWidget *window = nullptr);
-    ~EventFileRiderAccess() override;
-    QString lapMarks(int recordNo, int lap) override;
-    void putLapFixedOrder(int recordNo, int lap, int value, std::int32_t stamp) override;
-    void beginPass() override;
-    void endPass() override;
-
-private:
-    void reportRead(const QString &path, const QString &error);
-
-    CompetitionState &state_;
-    QWidget *window_;
-    bool reported_ = false;
-    std::unique_ptr<common::RecordReader> pass_;
 };
 
 // Progress of the load: called with the value of the progress bar (1 .. 2 x LastRecordNo).

@@ -28,6 +28,7 @@
 //   LockClassButtons(restore), showLapCounters(slot), setRiderSpinnerMax(max), Timer1_Timer()
 //   ranking()                   the ranking operations over the window's grids and event file.
 #include "scoring/CompetitionState.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"

@@ -7,6 +7,7 @@
 #include "platform/TwipsPlace.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/EventFileError.h"
+#include "scoring/EventFileRiderAccess.h"
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapReplay.h"
 

@@ -240,6 +240,7 @@ private slots:
     void scoringProgramStartedAgainGetsTheCard();
     void autoBootWaitsForTheNewWindow();
     void cardNotAnsweredInTimeIsNotTaken();
+    void failedMoveIntoErrorFolderIsReported();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -934,6 +935,34 @@ void TestScandockRun::cardNotAnsweredInTimeIsNotTaken()
     for (const char *f : {"slow answer.jpg", "slow answer.jpg_output.txt"})
         QVERIFY2(QFile::exists(errCard(f)), f);
     QCOMPARE(cardFolderFiles(), QStringList());
+}
+
+// A failed card whose image the error folder already holds under the same name (an earlier card's,
+// never replaced): the box names the image, the error folder and the reason; the card's files
+// stay in the card folder and the earlier card's image stays as it was.
+void TestScandockRun::failedMoveIntoErrorFolderIsReported()
+{
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    const QString bin = standIns(); // no result file: the card is reported as failed
+    writeAll(errCard("scan009.jpg"), "earlier card");
+    const QString image = scanFolder() + "/scan009.jpg";
+    writeAll(image, QByteArray(5000, 'n'));
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(scoring_->lastText(), "-1" +
+                                       testsupport::cp932(QStringLiteral(
+                                           "画像を読み込めませんでした (解析結果がありません)")) +
+                                       '\0');
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("ファイル 「scan009.jpg」 を Card/ErrFiles に移せませんでした。"
+                            "(既に同名のファイルが存在しています)"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock"));
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(readAll(card("scan009.jpg")), QByteArray(5000, 'n'));
+    QCOMPARE(readAll(errCard("scan009.jpg")), QByteArray("earlier card"));
 }
 
 QTEST_MAIN(TestScandockRun)

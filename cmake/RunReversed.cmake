@@ -1,0 +1,17 @@
+# Runs the Qt Test program TEST with its test functions in reverse order, so that a function
+# that holds only after what an earlier one left in the process fails.
+execute_process(COMMAND ${TEST} -functions OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${TEST} -functions: ${rc}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*\\(\\)" functions "${listed}")
+list(TRANSFORM functions REPLACE "\\(\\)$" "")
+list(REVERSE functions)
+if(NOT functions)
+    message(FATAL_ERROR "${TEST} lists no test function")
+endif()
+message(STATUS "order: ${functions}")
+execute_process(COMMAND ${TEST} ${functions} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${TEST} with its functions in reverse order: ${rc}")
+endif()
