@@ -475,6 +475,8 @@ private slots:
             QVERIFY(w->riders().checked(r));
         QCOMPARE(offColour(*w), QList<int>{});
         QCOMPARE(w->riders().rowColour(1), RiderGrid::kGreen);
+        testsupport::saveGrab(w.window.get(),
+                              testsupport::onThisScreen(QStringLiteral("frmStikka01-ticked")));
         // A click takes one tick away, a sort keeps each colour with its row.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->checkBoxRect(7).center());
         QVERIFY(!w->riders().checked(7));
