@@ -513,8 +513,8 @@ bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
         return false;
     }
     // Opened here, so that the operator is told the system's own reason when it fails.
-    const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT | O_CLOEXEC
-                                                    : O_RDONLY | O_CLOEXEC;
+    const int flags =
+        (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
     const int fd = ::open(QFile::encodeName(f.fileName()).constData(), flags, 0666);
     if (fd < 0) {
         setError(error, QString::fromStdString(platform::safesave::reasonText(errno)));

@@ -5,8 +5,8 @@
 #include "FitCheck.h"
 #include "NotEventFiles.h"
 #include "StikkaFixture.h"
-#include "common/EventFile.h"
 #include "TestSupport.h"
+#include "common/EventFile.h"
 #include "labels/LabelDiagram.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
@@ -106,8 +106,8 @@ QList<int> offColour(frmStikka01 &w)
 {
     QList<int> rows;
     for (int r = 1; r <= w.riders().lastDataRow(); ++r)
-        if (w.riders().rowColour(r) != (w.riders().checked(r) ? RiderGrid::kGreen
-                                                               : RiderGrid::kWhite))
+        if (w.riders().rowColour(r) !=
+            (w.riders().checked(r) ? RiderGrid::kGreen : RiderGrid::kWhite))
             rows << r;
     return rows;
 }
@@ -329,36 +329,26 @@ private slots:
         // A tick, so that the window's state is more than what a fresh list shows.
         QVERIFY(w->riders().clickCheck(2));
 
-        const QString zeroBytes = env.writeFile(QStringLiteral("VEKDATA/empty.vek"), QByteArray());
-        const QString noise = env.writeFile(QStringLiteral("VEKDATA/noise.vek"),
-                                            testsupport::notEventFiles().first().bytes);
-        const QString locked = env.writeFile(QStringLiteral("VEKDATA/locked.vek"),
-                                             fileBytes(meet));
-        const struct
-        {
-            QString path;
-            QString box;
-        } refused[] = {
-            {zeroBytes, common::notEventFileText(zeroBytes)},
-            {noise, common::notEventFileText(noise)},
-            {locked, locked + QStringLiteral(" を読めません。\rアクセスが拒否されました")},
-        };
-        for (const auto &r : refused) {
+        for (const testsupport::RefusedChoice &r : testsupport::writeRefusedChoices(
+                 env.file(QStringLiteral("VEKDATA")), fileBytes(meet))) {
             const QStringList before = shown(*w);
             const int count = boxes.count();
             {
                 std::optional<testsupport::UnreadableFile> closed;
-                if (r.path == locked) {
-                    closed.emplace(locked);
+                if (r.unreadable) {
+                    closed.emplace(r.path);
                     QVERIFY(closed->ok());
-                    QCOMPARE(common::checkEventFile(locked).verdict,
+                    QCOMPARE(common::checkEventFile(r.path).verdict,
                              common::EventFileCheck::Verdict::Unreadable);
                 }
                 stikkafixture::answerFileDialog(r.path);
                 w->toolbarButtons[2]->trigger();
             }
             QCOMPARE(boxes.count(), count + 1);
-            QCOMPARE(boxes.last().text, r.box);
+            QCOMPARE(boxes.last().text,
+                     r.unreadable
+                         ? r.path + QStringLiteral(" を読めません。\rアクセスが拒否されました")
+                         : common::notEventFileText(r.path));
             QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
             QCOMPARE(shown(*w), before);
             // The kept file, listed again for all classes and back, is not warned about again.

@@ -572,10 +572,11 @@ void TestSetupDialog::failedWriteChangesNothing()
     full.reset();
     QCOMPARE(fx.boxes.count(), 1);
     QCOMPARE(fx.boxes.last().title, QStringLiteral("PK98 エラー"));
-    QCOMPARE(fx.boxes.last().text,
-             QStringLiteral("大会ファイルに設定を書き込めませんでした。\r\n設定は変更されていません。"
-                            "\r\n\r\n") +
-                 fx.path + QStringLiteral("\r\n") + reason);
+    QCOMPARE(
+        fx.boxes.last().text,
+        QStringLiteral("大会ファイルに設定を書き込めませんでした。\r\n設定は変更されていません。"
+                       "\r\n\r\n") +
+            fx.path + QStringLiteral("\r\n") + reason);
     QCOMPARE(fx.boxes.last().icon, platform::MsgIcon::Critical);
     QVERIFY(dlg->isVisible());
     QCOMPARE(fx.state.LoadedEventCode, 0);

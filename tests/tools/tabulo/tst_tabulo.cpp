@@ -655,7 +655,8 @@ void TestTabulo::refusesWhatIsNoEventFile()
 static QStringList shown(fomCSVtoExl &w)
 {
     QStringList out{w.entryFilePath(), w.lblFName->text(), w.lblRows->text(),
-                    w.Command2->isEnabled() ? QStringLiteral("実行 on") : QStringLiteral("実行 off")};
+                    w.Command2->isEnabled() ? QStringLiteral("実行 on")
+                                            : QStringLiteral("実行 off")};
     const platform::Grid &g = *w.grid();
     for (int r = 0; r < g.rows(); ++r) {
         QStringList cells;
@@ -678,8 +679,8 @@ void TestTabulo::cutShortWarnedOncePerOpening()
     QFile file(meet);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray sound = file.readAll();
-    const QString cut = env.writeFile(QStringLiteral("VEKDATA/cut.vek"),
-                                      testsupport::withRecordCount(sound, 40));
+    const QString cut =
+        env.writeFile(QStringLiteral("VEKDATA/cut.vek"), testsupport::withRecordCount(sound, 40));
     const QString warning = common::shortEventFileText(cut, common::checkEventFile(cut));
     const auto warnings = [&boxes, &warning] {
         int n = 0;
@@ -707,35 +708,25 @@ void TestTabulo::cutShortWarnedOncePerOpening()
     QCOMPARE(warnings(), 1);
     QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
 
-    const QString zeroBytes = env.writeFile(QStringLiteral("VEKDATA/empty.vek"), QByteArray());
-    const QString noise = env.writeFile(QStringLiteral("VEKDATA/noise.vek"),
-                                        testsupport::notEventFiles().first().bytes);
-    const QString locked = env.writeFile(QStringLiteral("VEKDATA/locked.vek"), sound);
-    const struct
-    {
-        QString path;
-        QString box;
-    } refused[] = {
-        {zeroBytes, common::notEventFileText(zeroBytes)},
-        {noise, common::notEventFileText(noise)},
-        {locked, QStringLiteral("エントリーファイルを読み込めません。\r") + locked +
-                     QStringLiteral("\rアクセスが拒否されました")},
-    };
-    for (const auto &r : refused) {
+    for (const testsupport::RefusedChoice &r :
+         testsupport::writeRefusedChoices(env.file(QStringLiteral("VEKDATA")), sound)) {
         const QStringList before = shown(w);
         QVERIFY(before.contains(QStringLiteral("12名")));
         const int count = boxes.count();
         {
             std::optional<testsupport::UnreadableFile> closed;
-            if (r.path == locked) {
-                closed.emplace(locked);
+            if (r.unreadable) {
+                closed.emplace(r.path);
                 QVERIFY(closed->ok());
             }
             answerFileDialog(r.path);
             QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
         }
         QCOMPARE(boxes.count(), count + 1);
-        QCOMPARE(boxes.last().text, r.box);
+        QCOMPARE(boxes.last().text, r.unreadable
+                                        ? QStringLiteral("エントリーファイルを読み込めません。\r") +
+                                              r.path + QStringLiteral("\rアクセスが拒否されました")
+                                        : common::notEventFileText(r.path));
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
         QCOMPARE(shown(w), before);
         QVERIFY(w.cmdSansyo->isEnabled());
