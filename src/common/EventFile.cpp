@@ -13,6 +13,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace common {
 namespace {
 
@@ -509,11 +512,28 @@ bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
         setError(error, QString::fromStdString(platform::safesave::reasonText(why)));
         return false;
     }
-    if (!f.open(mode)) {
+    // Opened here, so that the operator is told the system's own reason when it fails.
+    const int flags =
+        (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+    const int fd = ::open(QFile::encodeName(f.fileName()).constData(), flags, 0666);
+    if (fd < 0) {
+        setError(error, QString::fromStdString(platform::safesave::reasonText(errno)));
+        return false;
+    }
+    if (!f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         setError(error, f.errorString());
         return false;
     }
     return true;
+}
+
+// Why a read or write on f failed: the system's reason when the call left its error number
+// (cleared before the call), else the file's own text.
+QString failureOf(const QFile &f, int systemError)
+{
+    return systemError != 0 ? QString::fromStdString(platform::safesave::reasonText(systemError))
+                            : f.errorString();
 }
 
 } // namespace
@@ -672,9 +692,10 @@ bool readRecord(const QString &path, qint64 k, RecordBytes &out, QString *error)
     if (!openFile(f, QIODevice::ReadOnly, error))
         return false;
     const qint64 offset = (k - 1) * kRecordSize;
+    errno = 0;
     if (offset < f.size() && f.seek(offset)) {
         if (f.read(out.data(), kRecordSize) < 0) {
-            setError(error, f.errorString());
+            setError(error, failureOf(f, errno));
             out.fill('\0');
             return false;
         }
@@ -698,12 +719,14 @@ bool writeRecord(const QString &path, qint64 k, const char *data, int length, QS
     if (!openFile(f, QIODevice::ReadWrite, error))
         return false;
     const qint64 offset = (k - 1) * kRecordSize;
+    errno = 0;
     if (f.size() < offset && !f.resize(offset)) {
-        setError(error, f.errorString());
+        setError(error, failureOf(f, errno));
         return false;
     }
+    errno = 0;
     if (!f.seek(offset) || f.write(data, length) != length || !f.flush()) {
-        setError(error, f.errorString());
+        setError(error, failureOf(f, errno));
         return false;
     }
     return true;
@@ -878,8 +901,9 @@ bool RecordReader::readBlock(qint64 k)
     const qint64 length = std::min<qint64>(qint64(blockRecords_) * kRecordSize, size_ - offset);
     block_.resize(length);
     blockFirst_ = 0;
+    errno = 0;
     if (!file_->seek(offset) || file_->read(block_.data(), length) != length) {
-        error_ = file_->errorString();
+        error_ = failureOf(*file_, errno);
         return false;
     }
     blockFirst_ = k;
@@ -907,8 +931,9 @@ bool RecordReader::read(qint64 k, RecordBytes &out)
         std::memcpy(out.data(), block_.constData() + at, std::size_t(n));
         return true;
     }
+    errno = 0;
     if (!file_->seek(offset) || file_->read(out.data(), kRecordSize) < 0) {
-        error_ = file_->errorString();
+        error_ = failureOf(*file_, errno);
         out.fill('\0');
         return false;
     }

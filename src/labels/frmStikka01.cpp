@@ -358,19 +358,42 @@ void frmStikka01::LoadClassList()
         cmbItem[1]->setCurrentIndex(0);
 }
 
+QString frmStikka01::unreadableText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 を読めません。\r%2").arg(path, reason);
+}
+
+bool frmStikka01::refusesChosen(const QString &path)
+{
+    const common::EventFileCheck check = common::checkEventFile(path);
+    if (check.verdict == common::EventFileCheck::Verdict::Unreadable) {
+        platform::msgBox(unreadableText(path, check.error), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kTitle, 1, this);
+        return true;
+    }
+    return refusesNotEventFile(path, check);
+}
+
+bool frmStikka01::refusesNotEventFile(const QString &path, const common::EventFileCheck &check)
+{
+    if (check.verdict != common::EventFileCheck::Verdict::NotEventFile)
+        return false;
+    platform::msgBox(common::notEventFileText(path), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Critical, kTitle, 1, this);
+    return true;
+}
+
 bool frmStikka01::mayList(const QString &path)
 {
     const common::EventFileCheck check = common::checkEventFile(path);
-    if (check.verdict == common::EventFileCheck::Verdict::NotEventFile) {
-        platform::msgBox(common::notEventFileText(path), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, kTitle, 1, this);
+    if (refusesNotEventFile(path, check))
         return false;
-    }
     if (check.verdict == common::EventFileCheck::Verdict::Truncated && shortWarned_ != path) {
         shortWarned_ = path;
         showProblem(common::shortEventFileText(path, check));
     }
-    // A file that cannot be read is told by the read itself.
+    // The file listed already that can no longer be read is told by the read itself, which
+    // leaves the grid empty.
     return true;
 }
 
@@ -403,7 +426,7 @@ void frmStikka01::LoadRiders()
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!read.error.isEmpty())
-        showProblem(QStringLiteral("%1 を読めません。\r%2").arg(ListFilePath, read.error));
+        showProblem(unreadableText(ListFilePath, read.error));
 }
 
 void frmStikka01::SortGrid()
@@ -515,6 +538,8 @@ void frmStikka01::setChecks(bool on)
         riders_->setChecks(SelRange[0], SelRange[1], on);
     else
         riders_->setChecks(1, riders_->lastDataRow(), on);
+    // Ticked rows are green here as after a click or a sort.
+    riders_->recolourByChecks();
     ResetSelectButtons();
 }
 
@@ -600,12 +625,14 @@ void frmStikka01::OpenVekFile()
         return;
     }
     const QString chosen = dialog.selectedFiles().constFirst();
-    // A file that is no event file is not taken: the list and its file stay.
-    shortWarned_.clear();
-    if (isRiderFile(chosen) && !mayList(chosen)) {
+    // A file that is no event file or cannot be read is not taken: the list and its file stay,
+    // and so does the warning already given about the file listed.
+    if (isRiderFile(chosen) && refusesChosen(chosen)) {
         ListFilePath = kept;
         return;
     }
+    // Each opening taken warns anew about a file cut short.
+    shortWarned_.clear();
     ListFilePath = chosen;
     setWindowTitle(common::UserFile(ListFilePath));
     ResetSelectButtons();

@@ -22,6 +22,9 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 
+namespace common {
+struct EventFileCheck;
+}
 namespace platform {
 class Grid;
 }
@@ -109,6 +112,11 @@ private:
     // Whether the file may be listed: a file that is no event file is refused (false); one whose
     // header counts more records than it holds is warned about once, before it is listed.
     bool mayList(const QString &path);
+    // A file chosen in the open dialog that is no event file or cannot be read: the operator is
+    // told, naming it and the reason, and the file is not taken (true).
+    bool refusesChosen(const QString &path);
+    bool refusesNotEventFile(const QString &path, const common::EventFileCheck &check);
+    static QString unreadableText(const QString &path, const QString &reason);
     void readClassMaster();
 
     mdlVek98_Prn mdl_;

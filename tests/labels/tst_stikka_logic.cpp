@@ -478,6 +478,15 @@ private slots:
         QCOMPARE(green, (QStringList{"000060", "000050", "000040", "000020"}));
         QVERIFY(grid.clickCheck(1));
         QCOMPARE(grid.rowColour(1), RiderGrid::kWhite);
+        // The search window's cyan stays on its row, ticked or not, when the others are
+        // recoloured.
+        grid.setRowColour(3, RiderGrid::kCyan);
+        for (const bool on : {true, false}) {
+            grid.setChecks(1, 6, on);
+            grid.recolourByChecks();
+            QCOMPARE(grid.rowColour(3), RiderGrid::kCyan);
+            QCOMPARE(grid.rowColour(4), on ? RiderGrid::kGreen : RiderGrid::kWhite);
+        }
 
         // The grid grows a row at a time beyond its first hundred.
         grid.empty();

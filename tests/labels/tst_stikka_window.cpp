@@ -1,11 +1,12 @@
 // The label program's windows driven offscreen: the main window's start, file choice, filters,
 // checks and block selection, resizing; the settings window and Label01.txt; the print dialog's
 // start cell; the name search. Each window is grabbed (TRIAL_GRAB_DIR) and fit-checked.
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "NotEventFiles.h"
 #include "StikkaFixture.h"
-#include "common/EventFile.h"
 #include "TestSupport.h"
+#include "common/EventFile.h"
 #include "labels/LabelDiagram.h"
 #include "labels/RiderGridView.h"
 #include "labels/frmStikka02.h"
@@ -30,6 +31,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+
+#include <optional>
 
 using namespace labels;
 
@@ -81,6 +84,32 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the main window shows of its file: caption, file, count, and every row with its tick
+// and colour.
+QStringList shown(frmStikka01 &w)
+{
+    QStringList out{w.windowTitle(), w.ListFilePath, w.lblSel->text(),
+                    QString::number(w.DataSelectCnt)};
+    for (int r = 1; r <= w.riders().lastDataRow(); ++r) {
+        QStringList cells;
+        for (int c = RiderGrid::ColCheck; c < RiderGrid::ColumnCount; ++c)
+            cells << w.ssGrid->textMatrix(r, c);
+        out << cells.join(u'|') + QStringLiteral(" %1").arg(w.riders().rowColour(r), 6, 16);
+    }
+    return out;
+}
+
+// The data rows whose colour is not that of their tick (green ticked, white not).
+QList<int> offColour(frmStikka01 &w)
+{
+    QList<int> rows;
+    for (int r = 1; r <= w.riders().lastDataRow(); ++r)
+        if (w.riders().rowColour(r) !=
+            (w.riders().checked(r) ? RiderGrid::kGreen : RiderGrid::kWhite))
+            rows << r;
+    return rows;
 }
 
 } // namespace
@@ -271,6 +300,84 @@ private slots:
         }
     }
 
+    // A file cut short is warned about once for each opening of it that is taken: lists of other
+    // filters read it again without a warning, also after a choice that was refused (no event
+    // file, or a file that cannot be read), which leaves the window as it was.
+    void cutShortWarnedOncePerOpening()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const QString meet = writeMeeting(env, env.file(QStringLiteral("VEKDATA/meet.vek")));
+        const QString cut = env.writeFile(QStringLiteral("VEKDATA/cut.vek"),
+                                          testsupport::withRecordCount(fileBytes(meet), 31));
+        const QString warning = common::shortEventFileText(cut, common::checkEventFile(cut));
+        auto w = stikkafixture::start(env);
+        QCOMPARE(boxes.count(), 0);
+        const auto warnings = [&boxes, &warning] {
+            int n = 0;
+            for (const auto &box : boxes.boxes())
+                n += box.text == warning ? 1 : 0;
+            return n;
+        };
+
+        stikkafixture::answerFileDialog(cut);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(warnings(), 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("cut"));
+        QCOMPARE(w->DataSelectCnt, 4);
+        // A tick, so that the window's state is more than what a fresh list shows.
+        QVERIFY(w->riders().clickCheck(2));
+
+        for (const testsupport::RefusedChoice &r : testsupport::writeRefusedChoices(
+                 env.file(QStringLiteral("VEKDATA")), fileBytes(meet))) {
+            const QStringList before = shown(*w);
+            const int count = boxes.count();
+            {
+                std::optional<testsupport::UnreadableFile> closed;
+                if (r.unreadable) {
+                    closed.emplace(r.path);
+                    QVERIFY(closed->ok());
+                    QCOMPARE(common::checkEventFile(r.path).verdict,
+                             common::EventFileCheck::Verdict::Unreadable);
+                }
+                stikkafixture::answerFileDialog(r.path);
+                w->toolbarButtons[2]->trigger();
+            }
+            QCOMPARE(boxes.count(), count + 1);
+            QCOMPARE(boxes.last().text,
+                     r.unreadable
+                         ? r.path + QStringLiteral(" を読めません。\rアクセスが拒否されました")
+                         : common::notEventFileText(r.path));
+            QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+            QCOMPARE(shown(*w), before);
+            // The kept file, listed again for all classes and back, is not warned about again.
+            QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+            QVERIFY(w->chkItem0->isChecked());
+            QCOMPARE(w->DataSelectCnt, 4);
+            QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+            QCOMPARE(boxes.count(), count + 1);
+            QCOMPARE(warnings(), 1);
+        }
+        stikkafixture::shot(w.window.get(), QStringLiteral("frmStikka01-refused"));
+
+        // Chosen again, the file cut short is a new opening: one warning more.
+        stikkafixture::answerFileDialog(cut);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(warnings(), 2);
+        QCOMPARE(w->ListFilePath, cut);
+        w->cmbItem[1]->setCurrentIndex(1);
+        QCOMPARE(warnings(), 2);
+        // Another file taken, then this one again: warned once more.
+        stikkafixture::answerFileDialog(meet);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->ListFilePath, meet);
+        stikkafixture::answerFileDialog(cut);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(warnings(), 3);
+        QCOMPARE(boxes.count(), 3 + 3);
+    }
+
     void checksAndBlocks()
     {
         testsupport::TestEnv env;
@@ -300,6 +407,7 @@ private slots:
         QVERIFY(row > 0 && row != 2);
         QVERIFY(w->riders().checked(row));
         QCOMPARE(w->riders().rowColour(row), RiderGrid::kGreen);
+        QCOMPARE(offColour(*w), QList<int>{});
 
         // A block from row 3 down past the last row holding data: "範囲選択" ticks 3..40.
         w->ssGrid->setCurrentCell(3, RiderGrid::ColName);
@@ -313,8 +421,21 @@ private slots:
         QVERIFY(!w->riders().checked(1));
         for (int r = 3; r <= 40; ++r)
             QVERIFY(w->riders().checked(r));
+        QCOMPARE(offColour(*w), QList<int>{});
         QCOMPARE(w->cmdItem[1]->text(), QStringLiteral("全て選択"));
         QCOMPARE(w->SelRange, (std::array<int, 2>{0, 0}));
+
+        // "範囲解除" on rows 5..8: those go white, the rows around them stay green.
+        view->selectionModel()->select(QItemSelection(w->ssGrid->index(5, RiderGrid::ColClass),
+                                                      w->ssGrid->index(8, RiderGrid::ColName)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("範囲解除"));
+        QTest::mouseClick(w->cmdItem[2], Qt::LeftButton);
+        for (int r = 3; r <= 40; ++r)
+            QCOMPARE(w->riders().checked(r), r < 5 || r > 8);
+        QCOMPARE(offColour(*w), QList<int>{});
+        QCOMPARE(w->riders().rowColour(4), RiderGrid::kGreen);
+        QCOMPARE(w->riders().rowColour(5), RiderGrid::kWhite);
 
         // A block below the rows holding data selects nothing.
         view->selectionModel()->select(QItemSelection(w->ssGrid->index(50, RiderGrid::ColClass),
@@ -333,13 +454,29 @@ private slots:
         QCOMPARE(w->cmdItem[2]->text(), QStringLiteral("全て解除"));
         QCOMPARE(w->SelRange, (std::array<int, 2>{0, 0}));
 
-        // Release all, then select all.
+        // Release all, then select all; each row's colour follows its tick.
         QTest::mouseClick(w->cmdItem[2], Qt::LeftButton);
         for (int r = 1; r <= 40; ++r)
             QVERIFY(!w->riders().checked(r));
+        QCOMPARE(offColour(*w), QList<int>{});
+        QCOMPARE(w->riders().rowColour(3), RiderGrid::kWhite);
         QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
         for (int r = 1; r <= 40; ++r)
             QVERIFY(w->riders().checked(r));
+        QCOMPARE(offColour(*w), QList<int>{});
+        QCOMPARE(w->riders().rowColour(1), RiderGrid::kGreen);
+        testsupport::saveGrab(w.window.get(),
+                              testsupport::onThisScreen(QStringLiteral("frmStikka01-ticked")));
+        // A click takes one tick away, a sort keeps each colour with its row.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->checkBoxRect(7).center());
+        QVERIFY(!w->riders().checked(7));
+        QCOMPARE(offColour(*w), QList<int>{});
+        w->cmbItem[2]->setCurrentIndex(0);
+        QCOMPARE(offColour(*w), QList<int>{});
+        QTest::mouseClick(w->cmdItem[2], Qt::LeftButton);
+        QCOMPARE(offColour(*w), QList<int>{});
+        testsupport::saveGrab(w.window.get(),
+                              testsupport::onThisScreen(QStringLiteral("frmStikka01-released")));
         // A new class rebuilds the grid: no checks.
         w->cmbItem[1]->setCurrentIndex(2);
         QCOMPARE(w->DataSelectCnt, 1);

@@ -534,16 +534,24 @@ void TestSetupDialog::setUpFileKeepsDisplayBlock()
 void TestSetupDialog::failedWriteChangesNothing_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("file gone") << QStringLiteral("gone");
-    QTest::newRow("read-only") << QStringLiteral("read-only");
-    QTest::newRow("full disk") << QStringLiteral("full");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file gone") << QStringLiteral("gone")
+                               << QStringLiteral("フォルダまたはファイルがありません");
+    QTest::newRow("folder in its place")
+        << QStringLiteral("folder") << QStringLiteral("同じ名前のフォルダがあります");
+    QTest::newRow("read-only") << QStringLiteral("read-only")
+                               << QStringLiteral("読取り専用のファイルです");
+    QTest::newRow("full disk") << QStringLiteral("full")
+                               << QStringLiteral("ファイルの大きさが許される上限を超えました");
 }
 
-// A header the file does not take: nothing of the setup is taken into the competition state (the
-// tie-break depth chosen goes back to the one the dialog opened with), the dialog stays open.
+// A header the file does not take: the box names the file and the reason; nothing of the setup
+// is taken into the competition state (the tie-break depth chosen goes back to the one the
+// dialog opened with), the dialog stays open.
 void TestSetupDialog::failedWriteChangesNothing()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     const QByteArray original = neverSetUpFile(1);
     Fixture fx(original);
     auto dlg = fx.open();
@@ -552,8 +560,10 @@ void TestSetupDialog::failedWriteChangesNothing()
     dlg->Option1_Click(2);
     QCOMPARE(fx.state.TieBreakDepth, 1);
     std::optional<testsupport::FileSizeLimit> full;
-    if (failure == QStringLiteral("gone"))
-        QFile::remove(fx.path);
+    if (failure == QStringLiteral("gone") || failure == QStringLiteral("folder"))
+        QVERIFY(QFile::remove(fx.path));
+    if (failure == QStringLiteral("folder"))
+        QVERIFY(QDir().mkdir(fx.path));
     else if (failure == QStringLiteral("read-only"))
         QVERIFY(testsupport::makeReadOnly(fx.path));
     else
@@ -562,7 +572,12 @@ void TestSetupDialog::failedWriteChangesNothing()
     full.reset();
     QCOMPARE(fx.boxes.count(), 1);
     QCOMPARE(fx.boxes.last().title, QStringLiteral("PK98 エラー"));
-    QVERIFY(fx.boxes.last().text.contains(fx.path));
+    QCOMPARE(
+        fx.boxes.last().text,
+        QStringLiteral("大会ファイルに設定を書き込めませんでした。\r\n設定は変更されていません。"
+                       "\r\n\r\n") +
+            fx.path + QStringLiteral("\r\n") + reason);
+    QCOMPARE(fx.boxes.last().icon, platform::MsgIcon::Critical);
     QVERIFY(dlg->isVisible());
     QCOMPARE(fx.state.LoadedEventCode, 0);
     QCOMPARE(fx.state.SlotClassCode[0], 0);
@@ -572,6 +587,8 @@ void TestSetupDialog::failedWriteChangesNothing()
     QCOMPARE(fx.reloads, 0);
     if (failure == QStringLiteral("gone"))
         QVERIFY(!QFile::exists(fx.path));
+    else if (failure == QStringLiteral("folder"))
+        QVERIFY(QFileInfo(fx.path).isDir());
     else
         QCOMPARE(fx.bytes(), original);
     QVERIFY(!QApplication::overrideCursor());

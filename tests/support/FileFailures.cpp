@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -38,6 +41,56 @@ bool makeReadOnly(const QString &path)
 {
     const int mode = modeOf(path);
     return mode != 0 && ::chmod(QFile::encodeName(path).constData(), mode_t(mode & ~0222)) == 0;
+}
+
+namespace {
+
+// The calling thread's capability sets (two words each); false when they cannot be read or set.
+bool capabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool setCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr unsigned int kReadOverride = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+UnreadableFile::UnreadableFile(const QString &path) : path_(path), mode_(modeOf(path))
+{
+    if (mode_ == 0 || ::chmod(QFile::encodeName(path).constData(), 0) != 0)
+        return;
+    __user_cap_data_struct caps[2] = {};
+    if (!capabilities(caps))
+        return;
+    effective_[0] = caps[0].effective;
+    effective_[1] = caps[1].effective;
+    if (caps[0].effective & kReadOverride) {
+        caps[0].effective &= ~kReadOverride;
+        if (!setCapabilities(caps))
+            return;
+        dropped_ = true;
+    }
+    ok_ = true;
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    __user_cap_data_struct caps[2] = {};
+    if (dropped_ && capabilities(caps)) {
+        caps[0].effective = effective_[0];
+        caps[1].effective = effective_[1];
+        if (!setCapabilities(caps))
+            qFatal("cannot take the read permission override back");
+    }
+    if (mode_ != 0)
+        ::chmod(QFile::encodeName(path_).constData(), mode_t(mode_));
 }
 
 QStringList entriesIn(const QString &folder)

@@ -35,6 +35,28 @@ int modeOf(const QString &path);
 // Takes every write permission from a file (0444 for a file of 0644); false when it cannot.
 bool makeReadOnly(const QString &path);
 
+// A file nobody may read: every permission taken from it (mode 000). With it, for its lifetime,
+// the calling thread gives up the administrator's power to read and search past permission bits
+// (the effective CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH), so that opening the file fails with
+// "permission denied" as it does for an ordinary user, also in a test run as root. The file
+// gets its mode and the thread its power back at the end. ok() is false when either failed.
+class UnreadableFile
+{
+public:
+    explicit UnreadableFile(const QString &path);
+    ~UnreadableFile();
+    UnreadableFile(const UnreadableFile &) = delete;
+    UnreadableFile &operator=(const UnreadableFile &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    int mode_ = 0;
+    bool dropped_ = false;
+    bool ok_ = false;
+    unsigned int effective_[2] = {0, 0};
+};
+
 // Makes a folder (created when missing) the system's temporary folder (QDir::tempPath(), through
 // TMPDIR) for its lifetime, to see what a program leaves there; the old value comes back at the
 // end.

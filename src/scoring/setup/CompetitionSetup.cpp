@@ -5,10 +5,12 @@
 #include "common/widgets/mdlResibu.h"
 #include "platform/QtText.h"
 #include "platform/profile.h"
+#include "platform/safesave.h"
 #include "scoring/ScoreCardBlock.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -25,11 +27,11 @@ const QString kTimeLimitText =
                    "-32768～32767 の範囲の分数を設定して下さい");
 const QString kWriteFailedTitle = QStringLiteral("PK98 エラー");
 
-QString writeFailedText(const QString &path)
+QString writeFailedText(const QString &path, const QString &reason)
 {
     return QStringLiteral("大会ファイルに設定を書き込めませんでした。\r\n設定は変更されていません。"
                           "\r\n\r\n") +
-           path;
+           path + QStringLiteral("\r\n") + reason;
 }
 
 const std::array<QString, kSlots> kSlotLabels = {
@@ -142,9 +144,10 @@ bool writeSetupHeader(const std::string &path, const SetupValues &v, const GridL
                       QString *error)
 {
     const QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile()) {
+    // A file gone meanwhile is not made anew by the write.
+    if (!QFileInfo::exists(file)) {
         if (error)
-            *error = QStringLiteral("file not found");
+            *error = QString::fromStdString(platform::safesave::reasonText(ENOENT));
         return false;
     }
     common::EventHeader h;

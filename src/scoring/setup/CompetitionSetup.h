@@ -26,7 +26,8 @@ extern const QString kDuplicateClassText; // duplicate class message
 extern const QString kCountText;          // sections/laps out of range
 extern const QString kTimeLimitText;      // time limit out of range
 extern const QString kWriteFailedTitle;   // header write failed
-QString writeFailedText(const QString &path);
+// The refusal of a header write: the file and the reason it gave.
+QString writeFailedText(const QString &path, const QString &reason);
 
 // The slot labels of the six rows and the heading texts.
 extern const std::array<QString, kSlots> kSlotLabels;

@@ -439,12 +439,13 @@ SetupValues fomSyuClassSet::enteredValues(const std::array<int, kSlots> &codes,
 bool fomSyuClassSet::writeHeaderAndTakeCodes(const SetupValues &v)
 {
     const GridLook look = hooks_.cardLook ? hooks_.cardLook() : GridLook{};
-    if (!writeSetupHeader(state_.CurrentEventPath, v, look)) {
+    QString reason;
+    if (!writeSetupHeader(state_.CurrentEventPath, v, look, &reason)) {
         // Nothing of the setup is taken: the depth chosen goes back to the one the file was
         // opened with.
         Option1_Click(std::clamp(depthAtOpening_ + 1, 0, kSlots - 1));
         QApplication::restoreOverrideCursor();
-        platform::msgBox(writeFailedText(QString::fromStdString(state_.CurrentEventPath)),
+        platform::msgBox(writeFailedText(QString::fromStdString(state_.CurrentEventPath), reason),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, kWriteFailedTitle,
                          1, this);
         QApplication::setOverrideCursor(Qt::WaitCursor);

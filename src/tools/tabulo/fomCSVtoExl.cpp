@@ -233,8 +233,14 @@ bool fomCSVtoExl::ChooseEntryFile()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString chosen = dialog.selectedFiles().first();
-    // A file that is no event file is not taken: the file, its name and the grid stay.
-    if (refusedEntryFile(chosen, common::checkEventFile(chosen)))
+    // A file that is no event file or cannot be read is not taken: the file, its name, the grid,
+    // its count and 実行 stay, and so does the warning already given about the file listed.
+    const common::EventFileCheck check = common::checkEventFile(chosen);
+    if (check.verdict == common::EventFileCheck::Verdict::Unreadable) {
+        report(readFailedText(chosen, check.error), true);
+        return false;
+    }
+    if (refusedEntryFile(chosen, check))
         return false;
     lastOpenPath_ = entryFilePath_ = chosen;
     shortWarned_.clear();
@@ -250,6 +256,12 @@ void fomCSVtoExl::cmdSansyo_Click()
         LoadEntryFile(entryFilePath_);
     }
     cmdSansyo->setEnabled(true);
+}
+
+QString fomCSVtoExl::readFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("エントリーファイルを読み込めません。\r") + path + QLatin1Char('\r') +
+           reason;
 }
 
 bool fomCSVtoExl::refusedEntryFile(const QString &path, const common::EventFileCheck &check)
@@ -282,10 +294,9 @@ void fomCSVtoExl::LoadEntryFile(const QString &path)
     ProgressBar1->show();
     const LoadResult result = tabulo::LoadEntryFile(path, classNames_, options, *grid_);
     ProgressBar1->hide();
+    // A read that fails leaves the grid empty, as the count and 実行 say.
     if (!result.error.isEmpty())
-        report(QStringLiteral("エントリーファイルを読み込めません。\r") + path + QLatin1Char('\r') +
-                   result.error,
-               true);
+        report(readFailedText(path, result.error), true);
     if (result.loaded) {
         meeting_ = result.meeting;
         meetingKnown_ = true;

@@ -203,9 +203,10 @@ LoadResult LoadEntryFile(const QString &path, const ClassNames &classes, const L
     LoadResult result;
     common::EventHeader header;
     std::vector<common::RiderRecord> riders;
+    // A file that cannot be read leaves the grid with its headings only.
+    setUpGrid(grid);
     if (!common::readEventFile(path, header, riders, &result.error))
         return result;
-    setUpGrid(grid);
     if (header.LastRecordNo < 2)
         return result; // nothing to show: the grid keeps its headings only
     result.loaded = true;

@@ -100,7 +100,8 @@ struct LoadResult
 // Sets up the grid's columns, widths, alignments and headings, without data rows.
 void setUpGrid(platform::Grid &grid);
 // Loads the riders of one event into the grid: one row per rider, for its first entry in the
-// event, sorted by class code and bib key. A file of fewer than 2 records empties the grid.
+// event, sorted by class code and bib key. A file of fewer than 2 records, or one that cannot
+// be read, empties the grid.
 LoadResult LoadEntryFile(const QString &path, const ClassNames &classes, const LoadOptions &options,
                          platform::Grid &grid);
 // Sorts the data rows by class code and bib sort key (numbers as numbers).

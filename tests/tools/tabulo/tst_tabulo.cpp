@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
+
 using namespace tabulo;
 
 namespace {
@@ -169,6 +171,8 @@ private slots:
     void workbookPerClass();
     void windowLoadsAndExports();
     void refusesWhatIsNoEventFile();
+    void cutShortWarnedOncePerOpening();
+    void listedFileNoLongerReadable();
     void failingWorkbookClosesTheBusyWindow();
     void workbookFolderGoesWhenNoProgramOpensIt();
     void busyWindowWithProgress();
@@ -645,6 +649,144 @@ void TestTabulo::refusesWhatIsNoEventFile()
     QCOMPARE(w.lblFName->text(), QStringLiteral("cut"));
     QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
     QCOMPARE(w.entryFilePath(), cut);
+}
+
+// What the window shows of its file: name, count, 実行 and every grid cell.
+static QStringList shown(fomCSVtoExl &w)
+{
+    QStringList out{w.entryFilePath(), w.lblFName->text(), w.lblRows->text(),
+                    w.Command2->isEnabled() ? QStringLiteral("実行 on")
+                                            : QStringLiteral("実行 off")};
+    const platform::Grid &g = *w.grid();
+    for (int r = 0; r < g.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.cols(); ++c)
+            cells << g.textMatrix(r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// A file cut short is warned about once for each opening of it that is taken; a choice refused
+// in between (no event file, or a file that cannot be read) leaves the window as it was and
+// brings no second warning when the kept file is read again for another event.
+void TestTabulo::cutShortWarnedOncePerOpening()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeMasters(env);
+    const QString meet = writeMeeting(env);
+    QFile file(meet);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    const QString cut =
+        env.writeFile(QStringLiteral("VEKDATA/cut.vek"), testsupport::withRecordCount(sound, 40));
+    const QString warning = common::shortEventFileText(cut, common::checkEventFile(cut));
+    const auto warnings = [&boxes, &warning] {
+        int n = 0;
+        for (const platform::MsgBoxRequest &box : boxes.boxes())
+            n += box.text == warning ? 1 : 0;
+        return n;
+    };
+    fomCSVtoExl w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    // Another event, then this one again: the grid read anew from the kept file.
+    const auto otherEventAndBack = [&w] {
+        w.cmbSyumoku->setCurrentIndex(0);
+        w.cmbSyumoku_Click();
+        QCOMPARE(w.lblRows->text(), QStringLiteral("1名"));
+        w.cmbSyumoku->setCurrentIndex(1);
+        w.cmbSyumoku_Click();
+    };
+
+    answerFileDialog(cut);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(warnings(), 1);
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+
+    for (const testsupport::RefusedChoice &r :
+         testsupport::writeRefusedChoices(env.file(QStringLiteral("VEKDATA")), sound)) {
+        const QStringList before = shown(w);
+        QVERIFY(before.contains(QStringLiteral("12名")));
+        const int count = boxes.count();
+        {
+            std::optional<testsupport::UnreadableFile> closed;
+            if (r.unreadable) {
+                closed.emplace(r.path);
+                QVERIFY(closed->ok());
+            }
+            answerFileDialog(r.path);
+            QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+        }
+        QCOMPARE(boxes.count(), count + 1);
+        QCOMPARE(boxes.last().text, r.unreadable
+                                        ? QStringLiteral("エントリーファイルを読み込めません。\r") +
+                                              r.path + QStringLiteral("\rアクセスが拒否されました")
+                                        : common::notEventFileText(r.path));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(shown(w), before);
+        QVERIFY(w.cmdSansyo->isEnabled());
+        otherEventAndBack();
+        QCOMPARE(shown(w), before);
+        QCOMPARE(boxes.count(), count + 1);
+        QCOMPARE(warnings(), 1);
+    }
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("fomCSVtoExl-refused")));
+
+    // Chosen again, the file cut short is a new opening: one warning more, and one more after
+    // another file was taken in between.
+    answerFileDialog(cut);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(warnings(), 2);
+    otherEventAndBack();
+    QCOMPARE(warnings(), 2);
+    answerFileDialog(meet);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(w.lblFName->text(), QStringLiteral("meet"));
+    answerFileDialog(cut);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(warnings(), 3);
+    QCOMPARE(boxes.count(), 3 + 3);
+}
+
+// The listed file made unreadable afterwards: reading it again for another event tells why and
+// leaves the grid empty, as its count and 実行 say.
+void TestTabulo::listedFileNoLongerReadable()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeMasters(env);
+    const QString meet = writeMeeting(env);
+    fomCSVtoExl w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    answerFileDialog(meet);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+    {
+        testsupport::UnreadableFile closed(meet);
+        QVERIFY(closed.ok());
+        w.cmbSyumoku->setCurrentIndex(0);
+        w.cmbSyumoku_Click();
+    }
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("エントリーファイルを読み込めません。\r") + meet +
+                                    QStringLiteral("\rアクセスが拒否されました"));
+    QCOMPARE(w.lblRows->text(), QStringLiteral("0名"));
+    QVERIFY(!w.Command2->isEnabled());
+    QCOMPARE(w.grid()->rows(), 1);
+    QCOMPARE(w.lblFName->text(), QStringLiteral("meet"));
+    // Readable again, the next read lists it.
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+    QVERIFY(w.Command2->isEnabled());
 }
 
 void TestTabulo::failingWorkbookClosesTheBusyWindow()
