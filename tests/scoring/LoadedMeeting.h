@@ -62,6 +62,16 @@ inline QStringList rowsOf(const platform::Grid &g, const QList<int> &cols)
     return out;
 }
 
+// The class-list row (1..) of a bib, -1 when none.
+inline int rowOfBib(const platform::Grid &classList, int bib)
+{
+    for (int r = 1; r < classList.rows(); ++r) {
+        if (classList.textMatrix(r, 0) == common::ZnoCH099(bib))
+            return r;
+    }
+    return -1;
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

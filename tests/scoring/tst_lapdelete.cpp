@@ -2,6 +2,7 @@
 // class's scores, checked against the bytes of the event file and against a fresh load of it;
 // and the tie-break dialog opened from the rank cell of a tied rider.
 #include "EventFileBuilder.h"
+#include "FreshLoadCompare.h"
 #include "LoadedMeeting.h"
 #include "TestSupport.h"
 
@@ -106,31 +107,13 @@ struct Window
     }
 };
 
-const QList<int> kAllRankingCols = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
-const QList<int> kAllClassCols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16};
-
-// A class list's rows; the laps done read as a number (a load leaves it empty before lap 1, a
-// deletion writes 0).
-QStringList classRows(const platform::Grid &g)
-{
-    QStringList rows = loadedmeeting::rowsOf(g, kAllClassCols);
-    for (int r = 1; r < g.rows(); ++r)
-        rows[r - 1] += "|done=" + QString::number(g.value(r, trycol::LapsDone));
-    return rows;
-}
+const QList<int> kAllRankingCols = freshload::kRankingCols;
 
 // Ranking lists, class lists and counters of every slot equal those of a fresh load.
 void compareWithFreshLoad(fomTrComMain &w, const QString &path)
 {
-    Meeting fresh(path);
-    for (int slot = 0; slot < kClassSlots; ++slot) {
-        for (int lap = 1; lap <= kMaxLaps; ++lap)
-            QCOMPARE(loadedmeeting::rowsOf(ui(w).grids.rankingList(slot, lap), kAllRankingCols),
-                     loadedmeeting::rowsOf(fresh.ranking(slot, lap), kAllRankingCols));
-        QCOMPARE(classRows(ui(w).grids.flxTryShow[slot]), classRows(fresh.classList(slot)));
-    }
-    QCOMPARE(ui(w).mdl.LapProgress, fresh.state.LapProgress);
-    QCOMPARE(ui(w).mdl.NonStartersPerClass, fresh.state.NonStartersPerClass);
+    const QString diff = freshload::differenceFromFreshLoad(w, path);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 // Every offset where the file changed lies in one of the ranges [from, to) of record recordNo.

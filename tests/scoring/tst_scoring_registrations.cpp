@@ -49,14 +49,7 @@ struct Desk
     platform::Grid &card() { return ui(w()).grids.MSFlexGrid1; }
     platform::Grid &list(int slot) { return ui(w()).grids.flxTryShow[std::size_t(slot)]; }
 
-    int rowOfBib(int slot, int bib)
-    {
-        const platform::Grid &g = list(slot);
-        for (int r = 1; r < g.rows(); ++r)
-            if (g.textMatrix(r, trycol::Bib) == common::ZnoCH099(bib))
-                return r;
-        return -1;
-    }
+    int rowOfBib(int slot, int bib) { return loadedmeeting::rowOfBib(list(slot), bib); }
     int recordOf(int slot, int bib) { return int(list(slot).value(rowOfBib(slot, bib), 6)); }
     common::RiderRecord record(int slot, int bib)
     {
