@@ -129,6 +129,9 @@ private slots:
     void handEntryMatchesFreshOpen();
     void cardsMatchFreshOpen_data();
     void cardsMatchFreshOpen();
+    void lastLapTakenBackMatchesFreshOpen_data();
+    void lastLapTakenBackMatchesFreshOpen();
+    void disqualifiedRidersInTheOrderOfTheirPoints();
     void randomStepsMatchFreshOpen();
 };
 
@@ -311,6 +314,78 @@ void TstScoringRegistrations::cardsMatchFreshOpen()
     });
     d.card(1, 9, lap, marks);
     QCOMPARE(lapsOf(d.record(1, 9), 4), after);
+    const QString diff = d.difference();
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// "最終ラップの　減点を削除" for bib 9 of class IB (4 laps) after what is stored: the lap the
+// question names and the laps the record keeps.
+void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("disqualified");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("a lap") << QStringList{"00000", "01000"} << false << 2
+                           << QStringList{"00000", "", "", ""};
+    QTest::newRow("retired in lap 2") << QStringList{"00000", "1----", "-----", "-----"} << false
+                                      << 2 << QStringList{"00000", "", "", ""};
+    QTest::newRow("retired in lap 2, later laps never written")
+        << QStringList{"00000", "1----"} << false << 2 << QStringList{"00000", "", "", ""};
+    QTest::newRow("retired before the start")
+        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"} << false << 1
+        << QStringList{"", "", "", ""};
+    QTest::newRow("disqualified after two laps")
+        << QStringList{"00000", "01000"} << true << 2 << QStringList{"00000", "", "", ""};
+    QTest::newRow("disqualified after one lap")
+        << QStringList{"00000"} << true << 1 << QStringList{"", "", "", ""};
+}
+
+void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(bool, disqualified);
+    QFETCH(int, asked);
+    QFETCH(QStringList, after);
+
+    Desk d([&](EventFileBuilder &b) {
+        b.rider("先行").inClass(2, 3).lap(1, "00100").lap(2, "00000");
+        auto r = b.rider("対象").inClass(2, 9);
+        for (int l = 1; l <= stored.size(); ++l)
+            r.lap(l, stored.at(l - 1).toLatin1());
+        r.disqualified(disqualified);
+        b.rider("同じ失格").inClass(2, 12).lap(1, "00000").disqualified();
+    });
+    d.choose(1, 9);
+    d.w().findChild<QAction *>(QStringLiteral("DelGenten"))->trigger();
+    QCOMPARE(d.t.boxes.count(), 1);
+    QCOMPARE(d.t.boxes.last().text,
+             QStringLiteral("(対象) 選手の最終 %1 ラップ目を削除します。").arg(asked));
+    const common::RiderRecord r = d.record(1, 9);
+    QCOMPARE(lapsOf(r, 4), after);
+    QCOMPARE(r.Disqualified == 1, disqualified);
+    const QString diff = d.difference();
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Two disqualified riders with the same marks but different time penalties: the one with fewer
+// points comes first, live and after a fresh open, whoever was disqualified last.
+void TstScoringRegistrations::disqualifiedRidersInTheOrderOfTheirPoints()
+{
+    Desk d([](EventFileBuilder &b) {
+        b.rider("罰あり").inClass(2, 9).lap(1, "00000").lapPenalties(1, 2, 0);
+        b.rider("罰なし").inClass(2, 12).lap(1, "00000").disqualified();
+    });
+    d.choose(1, 9);
+    d.clickDisqualified();
+    for (int lap : {1, 4}) {
+        const platform::Grid &g = ui(d.w()).grids.rankingList(1, lap);
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.textMatrix(1, ridercol::Bib), common::ZnoCH099(12));
+        QCOMPARE(g.textMatrix(2, ridercol::Bib), common::ZnoCH099(9));
+        QCOMPARE(g.textMatrix(2, ridercol::Rank), rankmark::Disqualified);
+    }
     const QString diff = d.difference();
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
