@@ -2,6 +2,10 @@
 
 #include "platform/safesave.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -51,7 +55,8 @@ bool writeCardMarker(const std::string &path, const CardMarker &marker)
 {
     const std::string text = "owner=" + processText(marker.owner) + "\n" +
                              "analyser=" + processText(marker.analyser) + "\n" +
-                             "source=" + marker.sourcePath + "\n";
+                             "source=" + marker.sourcePath + "\n" +
+                             "holder=" + processText(marker.holder) + "\n";
     return platform::safesave::saveFile(path, text).ok;
 }
 
@@ -73,6 +78,8 @@ std::optional<CardMarker> readCardMarker(const std::string &path)
             marker.analyser = processFromText(value);
         else if (key == "source")
             marker.sourcePath = value;
+        else if (key == "holder")
+            marker.holder = processFromText(value);
     }
     return marker;
 }
@@ -104,13 +111,43 @@ std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder)
     for (const std::string &image : markedImages(cardFolder)) {
         const std::string marker = (fs::path(cardFolder) / markerName(image)).string();
         const auto mark = readCardMarker(marker);
-        if (!mark || !platform::processes::isRunning(mark->owner))
+        if (!mark || (!mark->held() && !platform::processes::isRunning(mark->owner)))
             continue;
         names.insert(markerName(image));
         for (const std::string &name : cardFileNames(image))
             names.insert(name);
     }
     return names;
+}
+
+bool moveFileNoReplace(const std::string &source, const std::string &destination, QString *reason)
+{
+    auto fail = [reason](const QString &text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec))
+        return fail(cardtext::kFileNotFound);
+    if (!fs::is_directory(fs::path(destination).parent_path(), ec))
+        return fail(cardtext::kPathNotFound);
+    // renameat2 with RENAME_NOREPLACE refuses an existing destination in the same step.
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int err = errno;
+    if (err == EEXIST)
+        return fail(cardtext::kFileExists);
+    if (err == EXDEV || err == EINVAL || err == ENOSYS) {
+        // Another file system (or no support for the flag): copy without replacing, then remove.
+        if (fs::exists(destination, ec))
+            return fail(cardtext::kFileExists);
+        if (!fs::copy_file(source, destination, fs::copy_options::none, ec))
+            return fail(QString::fromStdString(platform::safesave::reasonText(ec.value())));
+        fs::remove(source, ec);
+        return true;
+    }
+    return fail(QString::fromStdString(platform::safesave::reasonText(err)));
 }
 
 } // namespace common

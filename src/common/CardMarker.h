@@ -1,14 +1,23 @@
 #pragma once
 // The mark of a card at work. While a copy of the card dispatcher works on a card it keeps a
 // small file in the card folder, naming itself, the analyser it started and where the image came
-// from. The mark goes when the scoring window has taken the card or its files have been parked in
-// the error folder. A mark whose owner is no longer running belongs to a copy that was killed in
-// the middle of its card: the next copy reports that card and parks its files. The scoring
-// program, emptying the card folder when it closes, leaves the files of a card whose owner runs.
+// from. A mark whose owner is no longer running and that no scoring program holds belongs to a
+// copy that was killed in the middle of its card: the next copy reports that card and parks its
+// files.
+//
+// A card the scoring window takes to register is handed over with its mark: the scoring program
+// writes itself into the mark as its holder before it answers, and the dispatcher then leaves the
+// mark. The scoring program removes it when the card is registered, cancelled or settled on the
+// card-error panel; a card it holds when it ends is parked in the error folder by the scoring
+// program (at its close, or at its next start when it could not). The dispatcher never touches a
+// held mark. Emptying the card folder at the scoring program's close leaves the files of a card
+// whose owner runs or that a scoring program holds.
 //
 // The mark of scan001.jpg is ".scan001.jpg.working": the card files are moved by names that
 // begin with the image's name, and the mark must stay where it is while the card is sent.
 #include "platform/processes.h"
+
+#include <QString>
 
 #include <optional>
 #include <set>
@@ -30,6 +39,8 @@ struct CardMarker
     ProcessId owner;        // the dispatcher working on the card
     ProcessId analyser;     // the analyser it started (pid 0 before it starts)
     std::string sourcePath; // where the image lay before it was moved into the card folder
+    ProcessId holder;       // the scoring program that took the card (pid 0 before that)
+    bool held() const { return holder.pid != 0; }
 };
 
 // The marker file of an image in the card folder (the image's path), and its file name.
@@ -45,8 +56,20 @@ std::vector<std::string> markedImages(const std::string &cardFolder);
 
 // The files of one card in the card folder: the image, the analyser's result and its log.
 std::vector<std::string> cardFileNames(const std::string &imageName);
-// The names of the files in a card folder that belong to a card whose dispatcher still runs: its
-// marker and the card's files.
+// The names of the files in a card folder that belong to a card whose dispatcher still runs or that
+// a scoring program holds: its marker and the card's files.
 std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder);
+
+// Moves a file; a file already at the destination is never replaced. On failure *reason holds
+// the reason shown to the operator.
+bool moveFileNoReplace(const std::string &source, const std::string &destination,
+                       QString *reason);
+
+namespace cardtext {
+// Reasons of a failed move (other reasons are the suite's texts for the system's error).
+inline const QString kFileExists = QStringLiteral("既に同名のファイルが存在しています");
+inline const QString kFileNotFound = QStringLiteral("ファイルが見つかりません");
+inline const QString kPathNotFound = QStringLiteral("移動先のフォルダがありません");
+} // namespace cardtext
 
 } // namespace common

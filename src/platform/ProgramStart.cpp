@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 bool startedMinimized = false;
+int signalEnding = 0;
 
 // The signal handler only writes the signal's number here; the event loop does the rest.
 int signalSocket[2] = {-1, -1};
@@ -37,6 +38,7 @@ void endAfterSignal()
     unsigned char byte = 0;
     if (::read(signalSocket[0], &byte, 1) != 1)
         return;
+    signalEnding = int(byte);
     messaging::WindowRegistration::unregisterAll();
     QCoreApplication::exit(128 + int(byte));
 }
@@ -87,6 +89,11 @@ void prepareProgram(QCoreApplication &app)
     endCleanlyOnSignals(app);
     startedMinimized = qEnvironmentVariable(kShowMinimizedVariable) == QLatin1String("1");
     qunsetenv(kShowMinimizedVariable);
+}
+
+int endingSignal()
+{
+    return signalEnding;
 }
 
 bool firstWindowMinimized()

@@ -27,5 +27,9 @@ bool loadJapaneseTranslation(QCoreApplication &app);
 // On SIGTERM or SIGINT: every window of this process leaves the window table and its socket is
 // removed, then the event loops end with the exit code 128 + the signal's number.
 void endCleanlyOnSignals(QCoreApplication &app);
+// The signal that is ending this program that way; 0 while none came. A program that closes its
+// main window after its event loop has ended reads it to tell a signal from a normal end, and
+// code left running while the loops end reads it to tell the end from an operator's answer.
+int endingSignal();
 
 } // namespace platform

@@ -93,7 +93,8 @@ void emptyFolder(const fs::path &folder, CardCleanup &result,
 
 } // namespace
 
-CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo)
+CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo,
+                             const std::set<std::string> &keptErrorFiles)
 {
     CardCleanup result;
     if (dovPath.empty())
@@ -108,7 +109,8 @@ CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo)
     if (errorFilesToo) {
         // ErrFiles is only entered through a real Card folder.
         if (fs::is_directory(fs::symlink_status(card, ec)) && !ec)
-            emptyFolder(platform::paths::findNoCase(card.string(), "ErrFiles"), result);
+            emptyFolder(platform::paths::findNoCase(card.string(), "ErrFiles"), result,
+                        keptErrorFiles);
     }
     return result;
 }

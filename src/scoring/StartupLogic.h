@@ -3,6 +3,7 @@
 // the single-instance exception, the automatic load's file test, the texts of the start-up
 // boxes and the emptying of the card-image folders.
 #include <QString>
+#include <set>
 #include <string>
 
 namespace scoring::startup {
@@ -45,9 +46,11 @@ struct CardCleanup
 };
 
 // Deletes the regular files directly inside <dovPath>/Card and, when errorFilesToo, inside
-// <dovPath>/Card/ErrFiles. Subfolders and links stay; a folder reached through a link is not
-// entered. The files of a card whose dispatcher still runs stay too (that dispatcher sends the
-// card or parks it). Nothing happens unless dovPath is an absolute path of an existing folder.
-CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo);
+// <dovPath>/Card/ErrFiles but for those named in keptErrorFiles. Subfolders and links stay; a
+// folder reached through a link is not entered. The files of a card whose dispatcher still runs
+// stay too (that dispatcher sends the card or parks it), and those of a card a scoring program
+// holds. Nothing happens unless dovPath is an absolute path of an existing folder.
+CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo,
+                             const std::set<std::string> &keptErrorFiles = {});
 
 } // namespace scoring::startup

@@ -11,6 +11,7 @@
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/cardintake/CardReaderPort.h"
 #include "scoring/cardintake/CardSettings.h"
+#include "scoring/cardintake/TakenCards.h"
 #include "scoring/files/EventFileOpen.h"
 #include "scoring/files/MeetingLoad.h"
 #include "scoring/keys/ScoreEntry.h"
@@ -549,6 +550,9 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         d->ui.TimerSendMsg->stop();
         d->ui.TimerSendMsg->setInterval(1);
         openCommandLineFile(commandLine);
+        // Cards a scoring program took and could not settle or park before it ended (killed,
+        // crashed) are parked now, once the window shows.
+        QTimer::singleShot(0, this, [this] { parkUnsettledCards(false); });
     } catch (const StartupError &e) {
         d->port->shutDown();
         platform::msgBox(startup::startupErrorText(e.number, QString::fromStdString(e.what()),
@@ -718,9 +722,26 @@ void fomTrComMain::Form_Unload()
     d->side->unloadSideWindows();
     // History entries added at run time go, and the card images of the dispatcher.
     d->history->clearHistoryMenu();
+    // A card taken and not registered is parked in the error folder, where the emptying leaves
+    // it; then the card images of the dispatcher go.
+    const std::set<std::string> parked = parkUnsettledCards(true);
     const std::string dovPath =
         common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
-    startup::emptyCardFolders(dovPath, d->settings->deleteErrorImages());
+    startup::emptyCardFolders(dovPath, d->settings->deleteErrorImages(), parked);
+}
+
+std::set<std::string> fomTrComMain::parkUnsettledCards(bool ownCardsToo)
+{
+    const std::string dovPath =
+        common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
+    std::set<std::string> errorFiles;
+    for (const takencards::ParkedCard &card :
+         takencards::parkUnsettledCards(takencards::cardFolder(dovPath), ownCardsToo)) {
+        errorFiles.insert(card.errorFiles.begin(), card.errorFiles.end());
+        platform::msgBox(takencards::parkedText(card), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, takencards::kParkedTitle, 1, this);
+    }
+    return errorFiles;
 }
 
 } // namespace scoring

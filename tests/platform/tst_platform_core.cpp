@@ -9,12 +9,59 @@
 #include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <mutex>
 #include <thread>
 #include <vector>
 
 using namespace platform;
+
+namespace {
+
+// The helper mode of this test program: takes a place in the queue of the lock at path, says
+// "placed", waits for the lock, says "locked" and holds it until its input ends.
+constexpr const char *kWaitForLock = "--wait-for-lock";
+
+int waitForLockAndHold(const char *path)
+{
+    ProcessLock lock(path);
+    if (!lock.takePlace())
+        return 2;
+    std::fputs("placed\n", stdout);
+    std::fflush(stdout);
+    if (!lock.lock(600000))
+        return 1;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
+// The places held in the queue of the lock at path, by whatever process: a write lock of each
+// byte of the places file, as the system lists it.
+int placesHeld(const std::string &path)
+{
+    struct stat st = {};
+    if (::stat((path + ".places").c_str(), &st) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    // "1: OFDLCK ADVISORY WRITE -1 08:01:1234 100 100": the device and the inode of the file.
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    int n = 0;
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        n += line.contains("OFDLCK") && line.contains(inode);
+    return n;
+}
+
+} // namespace
 
 class TestPlatformCore : public QObject
 {
@@ -48,6 +95,7 @@ private slots:
     void processLockWaiterGivenUpLeavesLockFree();
     void processLockOfEndedProcessIsFree();
     void processLockWaitersTakeTurnsInOrder();
+    void processLockPlacesFollowProcessStarts();
     void processesByNumberAndStart();
 };
 
@@ -504,32 +552,12 @@ void TestPlatformCore::processLockOfEndedProcessIsFree()
 
 void TestPlatformCore::processLockWaitersTakeTurnsInOrder()
 {
-    // Waiters take the lock in the order they began to wait, whatever order the system wakes
-    // them in. Tickets left by waiters that ended (their locks gone with them) hold nobody up,
-    // also where one has the number the counter gives out next.
+    // Waiters of one process take the lock in the order they took their places, whatever order
+    // the system wakes them in; each gives its place up once it holds the lock.
     testsupport::TestEnv env;
     const std::string path = env.file("test.lock").toStdString();
-    const QString queue = env.file("test.lock.queue");
-    QVERIFY(QDir().mkpath(queue));
-    for (const char *stale : {"t00000000000000000003", "t00000000000000000005"}) {
-        QFile f(queue + "/" + stale);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    QFile counter(queue + "/next");
-    QVERIFY(counter.open(QIODevice::WriteOnly) && counter.write("5") == 1);
-    counter.close();
-
     ProcessLock holder(path);
     QVERIFY(holder.tryLock());
-    const auto tickets = [&] { return QDir(queue).entryList({"t*"}, QDir::Files).size(); };
-    // A waiter opens the lock file once it has drawn its ticket.
-    const auto opens = [&] {
-        const QString target = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-        int n = 0;
-        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            n += fd.symLinkTarget() == target;
-        return n;
-    };
     std::mutex m;
     std::vector<int> order;
     std::vector<std::thread> waiters;
@@ -543,14 +571,53 @@ void TestPlatformCore::processLockWaitersTakeTurnsInOrder()
             order.push_back(i);
         });
         // The next waiter comes once this one has its place.
-        QVERIFY2(QTest::qWaitFor([&] { return opens() == i + 2; }, testsupport::kWaitMs),
-                 qPrintable(QStringLiteral("waiter %1: %2 opens").arg(i).arg(opens())));
+        QVERIFY2(QTest::qWaitFor([&] { return placesHeld(path) == i + 1; }, testsupport::kWaitMs),
+                 qPrintable(QStringLiteral("waiter %1: %2 places").arg(i).arg(placesHeld(path))));
     }
     holder.unlock();
     for (std::thread &t : waiters)
         t.join();
     QCOMPARE(order, std::vector<int>({0, 1, 2, 3, 4, 5}));
-    QCOMPARE(tickets(), 0); // the stale tickets were cleared away, the waiters' own removed
+    QCOMPARE(placesHeld(path), 0);
+    QVERIFY(holder.tryLock());
+}
+
+void TestPlatformCore::processLockPlacesFollowProcessStarts()
+{
+    // Places go by the start of their processes: this process's waiter goes ahead of the waiter
+    // of a process started after it, though it took its place last. A waiter killed while it
+    // waits holds nobody up.
+    testsupport::TestEnv env;
+    const QString path = env.file("test.lock");
+    ProcessLock holder(path.toStdString());
+    QVERIFY(holder.tryLock());
+    QProcess killed, later;
+    for (QProcess *p : {&killed, &later}) {
+        p->start(QCoreApplication::applicationFilePath(), {kWaitForLock, path});
+        QVERIFY(p->waitForStarted(testsupport::kWaitMs));
+        QVERIFY(QTest::qWaitFor([p] { return p->canReadLine(); }, testsupport::kWaitMs));
+        QCOMPARE(p->readLine(), QByteArray("placed\n"));
+    }
+    killed.kill();
+    QVERIFY(killed.waitForFinished(testsupport::kWaitMs));
+
+    bool oursTaken = false;
+    std::thread ours([&] {
+        ProcessLock lock(path.toStdString());
+        // The later process holds the lock until told to end: had it gone first, this wait
+        // would run out.
+        oursTaken = lock.lock(testsupport::kWaitMs);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return placesHeld(path.toStdString()) == 1; },
+                            testsupport::kWaitMs));
+    holder.unlock();
+    ours.join();
+    QVERIFY(oursTaken);
+    QVERIFY(QTest::qWaitFor([&] { return later.canReadLine(); }, testsupport::kWaitMs));
+    QCOMPARE(later.readLine(), QByteArray("locked\n"));
+    later.closeWriteChannel();
+    QVERIFY(later.waitForFinished(testsupport::kWaitMs));
+    QCOMPARE(later.exitCode(), 0);
     QVERIFY(holder.tryLock());
 }
 
@@ -581,5 +648,13 @@ void TestPlatformCore::processesByNumberAndStart()
     QVERIFY(endProcess(*running, 1000));
 }
 
-QTEST_MAIN(TestPlatformCore)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], kWaitForLock) == 0)
+        return waitForLockAndHold(argv[2]);
+    QTEST_MAIN_SETUP()
+    TestPlatformCore tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_platform_core.moc"

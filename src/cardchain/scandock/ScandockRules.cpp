@@ -66,32 +66,7 @@ std::vector<std::string> CardFileNames(const std::string &imageName)
 
 bool MoveFileNoReplace(const std::string &source, const std::string &destination, QString *error)
 {
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec))
-        return fail(text::kFileNotFound);
-    if (!fs::is_directory(fs::path(destination).parent_path(), ec))
-        return fail(text::kPathNotFound);
-    // renameat2 with RENAME_NOREPLACE refuses an existing destination in the same step.
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    const int err = errno;
-    if (err == EEXIST)
-        return fail(text::kFileExists);
-    if (err == EXDEV || err == EINVAL || err == ENOSYS) {
-        // Another file system (or no support for the flag): copy without replacing, then remove.
-        if (fs::exists(destination, ec))
-            return fail(text::kFileExists);
-        if (!fs::copy_file(source, destination, fs::copy_options::none, ec))
-            return fail(QString::fromStdString(platform::safesave::reasonText(ec.value())));
-        fs::remove(source, ec);
-        return true;
-    }
-    return fail(QString::fromStdString(platform::safesave::reasonText(err)));
+    return common::moveFileNoReplace(source, destination, error);
 }
 
 } // namespace scandock

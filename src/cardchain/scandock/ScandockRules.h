@@ -22,6 +22,8 @@ inline constexpr const char *kResultSuffix = common::kCardResultSuffix;
 inline constexpr const char *kLogSuffix = common::kCardLogSuffix;
 inline constexpr const char *kAnalyserProgram = "Punkta";
 inline constexpr const char *kScoringProgram = "Pk98Project";
+// The copies' lock in the runtime folder.
+inline constexpr const char *kLockName = "Scandock.lock";
 
 // The calibration window of the image-size program, found by class and caption.
 inline constexpr const char *kCalibrationClass = "fomCardSize";
@@ -50,9 +52,9 @@ inline const QString kImageNotFound = QStringLiteral("ファイルが見つか�
 // A file of a card that could not be moved: its name, the folder it was to go to, the reason.
 inline const QString kMoveFailed = QStringLiteral("ファイル 「%1」 を %2 に移せませんでした。(%3)");
 // Reasons of a failed move (other reasons are the suite's texts for the system's error).
-inline const QString kFileExists = QStringLiteral("既に同名のファイルが存在しています");
-inline const QString kFileNotFound = QStringLiteral("ファイルが見つかりません");
-inline const QString kPathNotFound = QStringLiteral("移動先のフォルダがありません");
+inline const QString kFileExists = common::cardtext::kFileExists;
+inline const QString kFileNotFound = common::cardtext::kFileNotFound;
+inline const QString kPathNotFound = common::cardtext::kPathNotFound;
 inline const QString kTypeMismatch = QStringLiteral("型が一致しません。");
 inline const QString kAnalyserNotStarted = QStringLiteral("画像解析プログラムを起動できません: ");
 inline const QString kScoringNotStarted = QStringLiteral("採点プログラムを起動できません: ");
@@ -67,6 +69,8 @@ inline const QString kParked =
 // and while it waits for a scoring program to be started again.
 inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");
 inline const QString kStartWaiting = QStringLiteral("採点プログラムの起動待ち:");
+// The dispatcher's window while its card waits in line behind the card before it.
+inline const QString kQueueWaiting = QStringLiteral("前のカードの処理待ち:");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).

@@ -48,6 +48,8 @@ constexpr int kClientHeightTwips = 720;
 constexpr int kScoringPollMs = 250;
 // Pause before a card the scoring window did not take is sent again.
 constexpr int kResendMs = 500;
+// Pause between two looks whether this copy's turn has come.
+constexpr int kTurnPollMs = 20;
 
 // An error that ends the load step; its text is shown when the end timer fires.
 struct LoadError
@@ -206,13 +208,39 @@ void fomImg3::setTargetTopMost(bool on)
         platform::messaging::SetWindowTopMost(targetHandle_, on);
 }
 
-bool fomImg3::waitForOtherCopy()
+std::shared_ptr<platform::ProcessLock> takeQueuePlace()
+{
+    auto lock =
+        std::make_shared<platform::ProcessLock>(paths::join(paths::runtimeFolder(), kLockName));
+    lock->takePlace();
+    return lock;
+}
+
+fomImg3::Turn fomImg3::waitForOtherCopy(const QString &imagePath)
 {
     // The copy before this one gives the lock up when its card is sent and its files are moved
-    // (or when it ends, however it ends); this one wakes at that moment.
-    lock_ = std::make_unique<platform::ProcessLock>(
-        paths::join(paths::runtimeFolder(), "Scandock.lock"));
-    return lock_->lock(options_.otherCopyWaitMs);
+    // (or when it ends, however it ends); the copies waiting take their turns in the order of
+    // their places.
+    lock_ = options_.queuePlace ? std::move(options_.queuePlace) : takeQueuePlace();
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock_->tryTurn()) {
+        if (waited.elapsed() >= options_.otherCopyWaitMs) {
+            clearWaiting();
+            releaseLock();
+            return Turn::TimedOut;
+        }
+        if (!lblWait->isVisible())
+            showWaiting(QString::fromStdString(paths::fileNamePart(imagePath.toStdString())),
+                        text::kQueueWaiting);
+        // The window keeps being drawn while it waits.
+        if (!pause(kTurnPollMs)) {
+            releaseLock();
+            return Turn::Ending;
+        }
+    }
+    clearWaiting();
+    return Turn::Taken;
 }
 
 void fomImg3::releaseLock()
@@ -231,9 +259,15 @@ bool fomImg3::Form_Load()
     // in silence, however long its turn takes.
     windowKnownAtStart_ = scoringWindowKnown();
     // A card scanned while another copy works waits for it instead of being lost.
-    if (!waitForOtherCopy()) {
+    switch (waitForOtherCopy(imagePath)) {
+    case Turn::Taken:
+        break;
+    case Turn::TimedOut:
         endLoad(text::kOtherCopyBusy + imagePath);
         return true;
+    case Turn::Ending:
+        close(); // the image stays where the scanner put it
+        return false;
     }
     // While the image-size calibration is open, it gets the path and nothing else happens.
     if (const Handle calibration =
@@ -651,8 +685,12 @@ void fomImg3::finishCard()
 {
     if (markerPath_.empty())
         return;
+    // A card the scoring window took to register was handed over with its mark: the scoring
+    // program removes the mark when the card is settled.
+    const auto mark = common::readCardMarker(markerPath_);
     std::error_code ec;
-    fs::remove(markerPath_, ec);
+    if (!mark || !mark->held())
+        fs::remove(markerPath_, ec);
     markerPath_.clear();
 }
 
@@ -664,7 +702,8 @@ bool fomImg3::recoverInterruptedCards()
         const std::string image = paths::join(cardFolder, imageName);
         const std::string marker = common::markerPath(image);
         const CardMarker mark = common::readCardMarker(marker).value_or(CardMarker{});
-        if (processes::isRunning(mark.owner))
+        // A card handed over to a scoring program is that program's to settle or park.
+        if (mark.held() || processes::isRunning(mark.owner))
             continue;
         // The analyser of the killed copy ends with it; should it still be at work, it is ended
         // here before its files are touched.

@@ -35,9 +35,18 @@ struct ScandockOptions
     std::string binFolder; // where Punkta and Pk98Project are found (the executable's folder)
     int otherCopyWaitMs = 0;
     int scoringStartWaitMs = 0;
+    // The copies' lock with this copy's place in their queue, taken when the program started
+    // (null: the place is taken when the load step waits for its turn).
+    std::shared_ptr<platform::ProcessLock> queuePlace;
     // The usual values: program folder, executable folder and the default waits.
     static ScandockOptions standard();
 };
+
+// The copies' lock, its place in the queue taken now.
+std::shared_ptr<platform::ProcessLock> takeQueuePlace();
+// The environment variable by which a test holds a copy back (milliseconds) after it has taken
+// its place and before its load step.
+inline constexpr const char *kLoadDelayVariable = "TRIAL_SCANDOCK_LOAD_DELAY_MS";
 
 enum class AnalyserRun { Finished, TimedOut, NotStarted };
 // How a card text went: taken by the scoring window; not taken before the window was gone; or
@@ -116,7 +125,10 @@ private:
     LoadStep sendCard(const std::string &image);
 
     void timerEND_Timer();
-    bool waitForOtherCopy();
+    // Waits for this copy's turn, the window drawn and saying that the card waits in line:
+    // Taken, or not before the wait ran out (TimedOut), or this copy is being ended (Ending).
+    enum class Turn { Taken, TimedOut, Ending };
+    Turn waitForOtherCopy(const QString &imagePath);
     void releaseLock();
     Handle waitForScoringWindow(const std::string &ownFolder, const std::string &publishedBefore,
                                 std::string *installFolder);
@@ -158,7 +170,7 @@ private:
     // The install folder and its settings file, as last read.
     std::string installFolder_;
     std::string settings_;
-    std::unique_ptr<platform::ProcessLock> lock_;
+    std::shared_ptr<platform::ProcessLock> lock_;
     platform::messaging::WindowRegistration *registration_ = nullptr;
     platform::messaging::WindowRegistration *waitRegistration_ = nullptr;
     Handle targetHandle_ = 0;

@@ -3,15 +3,22 @@
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
+#include <QThread>
 
 int main(int argc, char *argv[])
 {
+    // The place in the queue of copies comes first, before anything slow: the cards go in the
+    // order they were scanned however long each copy takes to come up.
+    scandock::ScandockOptions options = scandock::ScandockOptions::standard();
+    options.queuePlace = scandock::takeQueuePlace();
     QApplication app(argc, argv);
     platform::prepareProgram(app);
+    // Tests hold a copy back here to make it late for its turn.
+    if (const int ms = qEnvironmentVariableIntValue(scandock::kLoadDelayVariable); ms > 0)
+        QThread::msleep(ms);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
-    scandock::fomImg3 window(arguments.join(QLatin1Char(' ')),
-                             scandock::ScandockOptions::standard());
+    scandock::fomImg3 window(arguments.join(QLatin1Char(' ')), std::move(options));
     window.show();
     if (!window.Form_Load())
         return 0;

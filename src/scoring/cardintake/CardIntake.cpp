@@ -2,10 +2,13 @@
 
 #include "CardDecode.h"
 #include "CardErrPanel.h"
+#include "TakenCards.h"
+#include "common/mdlTryal.h"
 #include "common/widgets/fomAnima.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgramStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,7 +131,36 @@ std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lPa
         c_.window->showNormal();
     if (c_.txtRecept)
         c_.txtRecept->setText(QString::fromStdString(*text));
+    // Taken for the card steps: the timer runs them once the sender has its answer.
+    if (c_.TimerSendMsg && c_.TimerSendMsg->isActive())
+        holdTakenCard(lParam, *text);
     return kTaken;
+}
+
+void CardIntake::holdTakenCard(const platform::messaging::Message &message,
+                               const std::string &text)
+{
+    // Only a card read whole goes on to be registered: an analyser's failure, a card shown in
+    // the reading-accuracy window for want of a meeting and a short record end at their box.
+    const std::size_t bs = text.find('\b');
+    if (bs == std::string::npos || bs < 2 || text.starts_with("-1") || mdl_.NoEventLoaded ||
+        card::recordBytes(QString::fromStdString(text.substr(0, bs))).size() <
+            std::size_t(card::kRecordLength))
+        return;
+    const auto sender =
+        platform::messaging::windowInfo(platform::messaging::Handle(message.wParam));
+    const std::string dovPath = common::mdlResibu::GetIniString(
+        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString());
+    heldMark_ = takencards::holdCard(takencards::cardFolder(dovPath), sender ? sender->pid : 0,
+                                     text.substr(bs + 1));
+}
+
+void CardIntake::settleTakenCard()
+{
+    if (heldMark_.empty() || platform::endingSignal() != 0)
+        return;
+    takencards::releaseCard(heldMark_);
+    heldMark_.clear();
 }
 
 bool CardIntake::readyForCard() const
@@ -209,12 +241,14 @@ void CardIntake::TimerSendMsg_Timer()
     if (trdat.startsWith(QLatin1String("-1"))) {
         platform::msgBox(trdat.mid(2), platform::MsgButtons::Ok, platform::MsgIcon::None,
                          kPunktaTitle);
+        settleTakenCard();
         releaseHeldLater();
         return;
     }
     if (mdl_.NoEventLoaded && !(mdl_.OpenSideForms & kSideReadingAccuracy)) {
         if (hooks.showCardSeid)
             hooks.showCardSeid();
+        settleTakenCard();
         releaseHeldLater();
         return;
     }
@@ -226,6 +260,7 @@ void CardIntake::TimerSendMsg_Timer()
                          QStringLiteral("個 で不足しています。") + QStringLiteral("\r\n") +
                          QStringLiteral("138個 のデータが必要です。"),
                      platform::MsgButtons::Ok, platform::MsgIcon::None, kCountTitle);
+    settleTakenCard();
     // A serial record held while this message waited for its tick is taken now.
     releaseHeldLater();
 }
@@ -269,6 +304,7 @@ void CardIntake::runCardSteps()
 
 void CardIntake::cardFinished()
 {
+    settleTakenCard();
     if (hooks.ReopenCommPort)
         hooks.ReopenCommPort();
     releaseHeldLater();

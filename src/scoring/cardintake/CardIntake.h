@@ -91,6 +91,8 @@ public:
     void runCardSteps();
     // A card is finished (registered or cancelled): a record held meanwhile is taken next.
     void cardFinished();
+    // The mark of the card taken from the dispatcher and not settled yet ("" when none).
+    const std::string &heldCardMark() const { return heldMark_; }
     // True while a card is being handled.
     bool cardInHand() const;
 
@@ -103,6 +105,12 @@ protected:
 private:
     // Hands a serial record held meanwhile to the card steps once the event loop is free again.
     void releaseHeldLater();
+    // A card taken from the dispatcher for the card steps is handed over with its mark, which
+    // this program keeps until the card is settled.
+    void holdTakenCard(const platform::messaging::Message &message, const std::string &text);
+    // The card in hand is settled: its mark goes. A program ended by a signal keeps it for its
+    // close, which parks the card.
+    void settleTakenCard();
 
     CompetitionState &mdl_;
     MainFormState &form_;
@@ -114,6 +122,7 @@ private:
     QPushButton *cmdTest_ = nullptr;
     QPlainTextEdit *txtTest_ = nullptr;
     bool standInShown_ = false; // a step's text went to the stand-in message box
+    std::string heldMark_;
 };
 
 } // namespace scoring

@@ -17,11 +17,11 @@ inline QByteArray readProcFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Whether process pid has the lock file at path open: while another holds the lock, that is a
-// copy waiting for it.
+// Whether process pid holds a place in the queue of the lock at path (it has the lock's places
+// file open): while another holds the lock, that is a copy waiting for it.
 inline bool waitsForLock(qint64 pid, const QString &path)
 {
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString target = QFileInfo(path + QStringLiteral(".places")).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QFileInfo &fd :
          fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))

@@ -182,6 +182,8 @@ private slots:
     void cancelledCardIsNotSentAgain();
     void scoringProgramKilledAndStartedAgain();
     void autoBootStartsScoringProgramOfInstallFolder();
+    void takenCardParkedWhenScoringProgramEnds_data();
+    void takenCardParkedWhenScoringProgramEnds();
 };
 
 void TestScandockScoring::scannedCardIsConfirmedAndRegistered()
@@ -400,6 +402,77 @@ void TestScandockScoring::autoBootStartsScoringProgramOfInstallFolder()
                                          "Pk98Hwnd", "ReceptHD")
                 .empty());
     QVERIFY(QFile::exists(road.dockHome + "/Card/boot.jpg"));
+}
+
+void TestScandockScoring::takenCardParkedWhenScoringProgramEnds_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<bool>("errorFilesDeleted");
+    QTest::newRow("kill -9") << true << false;
+    QTest::newRow("kill -9, ErrCardAutoDel") << true << true;
+    QTest::newRow("SIGTERM") << false << false;
+    QTest::newRow("SIGTERM, ErrCardAutoDel") << false << true;
+}
+
+void TestScandockScoring::takenCardParkedWhenScoringProgramEnds()
+{
+    // The scoring window took a card and asks for its confirmation when the scoring program ends:
+    // killed (its next start parks the card), or sent SIGTERM (its close parks it). The card's
+    // files go to the error folder, spared by the emptying at the close also with ErrCardAutoDel,
+    // a box names the image once, and the next card is registered.
+    QFETCH(bool, killed);
+    QFETCH(bool, errorFilesDeleted);
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    if (errorFilesDeleted)
+        QVERIFY(platform::profile::putString(road.ini, "OtherSet", "ErrCardDel", "True"));
+    QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|600000|ok")));
+    const qint64 scoringPid = road.scoring.processId();
+    QProcess &dock = road.scan(road.drawCard("held.jpg", cardGrid("0012350000")));
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+    const QByteArray dockBoxes = dock.readAllStandardError();
+    QVERIFY2(!dockBoxes.contains("MSGBOX"), dockBoxes.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1,
+                              testsupport::kWaitMs);
+    // The card stays accounted for: its mark names the scoring program as its holder.
+    QFile mark(road.dockHome + "/Card/.held.jpg.working");
+    QVERIFY(mark.open(QIODevice::ReadOnly));
+    const QByteArray marked = mark.readAll();
+    QVERIFY2(marked.contains("holder=" + QByteArray::number(scoringPid) + ' '), marked.constData());
+    mark.close();
+
+    const QByteArray told = QStringLiteral("text=登録されなかったカードの画像を ErrFiles に"
+                                           "移しました: held.jpg\n")
+                                .toUtf8();
+    if (killed) {
+        road.scoring.kill();
+        QVERIFY(road.scoring.waitForFinished(30000));
+        QVERIFY(road.cardFiles().contains(".held.jpg.working"));
+        QVERIFY(road.cardFiles().contains("held.jpg"));
+    } else {
+        QCOMPARE(::kill(pid_t(scoringPid), SIGTERM), 0);
+        QVERIFY(road.scoring.waitForFinished(30000));
+        QCOMPARE(road.scoring.exitCode(), 128 + SIGTERM);
+        QVERIFY2(road.boxes().contains(told), road.boxes().constData());
+    }
+    QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|300|ok")));
+    QTRY_VERIFY2_WITH_TIMEOUT(road.boxes().contains(told), road.boxes().constData(),
+                              testsupport::kWaitMs);
+    QCOMPARE(road.cardFiles(), QStringList());
+    QCOMPARE(road.cardFiles("/ErrFiles"),
+             QStringList({"held.jpg", "held.jpg.out.log", "held.jpg_output.txt"}));
+
+    // The next card is registered; the parked one never was, and was named once.
+    QProcess &next = road.scan(road.drawCard("next.jpg", cardGrid("1111111111", "11")));
+    QVERIFY(Road::finished(next));
+    QCOMPARE(next.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(3, 1).left(10), QByteArray("1111111111"),
+                              testsupport::kWaitMs);
+    QCOMPARE(road.lap(2, 1), QByteArray(20, '\0'));
+    QCOMPARE(int(road.boxes().count(told)), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.cardFiles().contains(".next.jpg.working"), testsupport::kWaitMs);
+    QVERIFY(road.cardFiles().contains("next.jpg"));
 }
 
 QTEST_MAIN(TestScandockScoring)

@@ -1,0 +1,45 @@
+#pragma once
+// The cards the scoring window has taken from the dispatcher and not yet settled. Taking a card,
+// the scoring program becomes the holder of the card's mark in the dispatcher's card folder
+// (common/CardMarker.h); registering it, cancelling it or settling it on the card-error panel
+// removes the mark. A card still held when the scoring program ends would be lost: its files are
+// moved into the error folder and the operator is told, naming the image. parkUnsettledCards is
+// the one routine that does it: at the close for the cards this program holds, and at the next
+// start for those of a scoring program that ended without its close (killed, crashed).
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace scoring::takencards {
+
+// The dispatcher's card folder under DovPath; "" when DovPath is not set.
+std::string cardFolder(const std::string &dovPath);
+
+// Takes over the mark of the card that the dispatcher process senderPid is sending (imageBase:
+// the image's name without its last four characters, as the card text carries it): this process
+// becomes its holder. The mark's path; "" when there is no such mark or it cannot be written.
+std::string holdCard(const std::string &cardFolder, long long senderPid,
+                     const std::string &imageBase);
+
+// The card is settled: its mark goes, when this process still holds it.
+void releaseCard(const std::string &markPath);
+
+struct ParkedCard
+{
+    std::string image;                   // the image's file name
+    std::vector<std::string> errorFiles; // its files now in the error folder
+    QStringList failures;                // files that could not be moved, with the reason
+};
+
+// Moves the files of every card held by a scoring program that no longer runs (and, with
+// ownCardsToo, by this process) into the card folder's error folder, and removes each mark whose
+// card files have all left the card folder (a mark whose files could not be moved stays, to be
+// tried again). Nothing happens while another scoring program does the same.
+std::vector<ParkedCard> parkUnsettledCards(const std::string &cardFolder, bool ownCardsToo);
+
+// What the operator is told of a parked card.
+QString parkedText(const ParkedCard &card);
+inline const QString kParkedTitle = QStringLiteral("PK98");
+
+} // namespace scoring::takencards
