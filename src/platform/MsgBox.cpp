@@ -3,6 +3,7 @@
 #include "messaging.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -69,10 +70,12 @@ bool echoToStderr()
 // "<title>|<milliseconds>|<button>" (button: ok, cancel, abort, retry, ignore, yes or no). A box
 // of a title named there is shown for real, modal as ever, and that button is pressed the given
 // time after it shows (the default button when the box has no such button); with
-// TRIAL_MSGBOX_STDERR set it is written to standard error as well, when it shows.
+// TRIAL_MSGBOX_STDERR set it is written to standard error as well, when it shows. In place of the
+// milliseconds, "@<path>" presses the button once a file exists at path.
 struct PlannedAnswer
 {
     int delayMs = 0;
+    QString releaseFile; // pressed once this file exists (when not empty)
     MsgResult result = MsgResult::Ok;
 };
 
@@ -92,10 +95,13 @@ std::optional<PlannedAnswer> plannedAnswer(const MsgBoxRequest &request)
         if (parts.size() != 3 || parts.at(0) != request.title)
             continue;
         bool ok = false;
-        const int delay = parts.at(1).toInt(&ok);
+        const QString when = parts.at(1);
+        const bool onFile = when.startsWith(QLatin1Char('@')) && when.size() > 1;
+        const int delay = onFile ? 0 : when.toInt(&ok);
         for (const auto &[name, result] : kNames)
-            if (ok && delay >= 0 && parts.at(2).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                return PlannedAnswer{delay, result};
+            if ((onFile || (ok && delay >= 0)) &&
+                parts.at(2).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return PlannedAnswer{delay, onFile ? when.mid(1) : QString(), result};
     }
     return std::nullopt;
 }
@@ -183,18 +189,31 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
             return 1;
         });
     }
+    QTimer releaseWatch;
     if (planned) {
         const MsgResult wanted = planned->result;
-        QTimer::singleShot(planned->delayMs, &box, [&box, &buttons, wanted] {
-            QAbstractButton *press = box.defaultButton();
+        const auto press = [&box, &buttons, wanted] {
+            QAbstractButton *button = box.defaultButton();
             for (const auto &[sb, result] : buttons)
                 if (result == wanted)
-                    press = box.button(sb);
-            if (press)
-                press->click();
+                    button = box.button(sb);
+            if (button)
+                button->click();
             else
                 box.accept();
-        });
+        };
+        if (planned->releaseFile.isEmpty()) {
+            QTimer::singleShot(planned->delayMs, &box, press);
+        } else {
+            QObject::connect(&releaseWatch, &QTimer::timeout, &box,
+                             [&releaseWatch, file = planned->releaseFile, press] {
+                                 if (!QFileInfo::exists(file))
+                                     return;
+                                 releaseWatch.stop();
+                                 press();
+                             });
+            releaseWatch.start(50);
+        }
         if (echoToStderr())
             QTimer::singleShot(0, &box, [request] { writeEcho(request); });
     }

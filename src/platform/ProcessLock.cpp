@@ -30,9 +30,9 @@ int openFile(const std::string &path)
 }
 
 // The one-byte write lock at offset, as a lock of the file's open (not of the process).
-flock byteLock(short type, off_t offset, off_t length = 1)
+struct flock byteLock(short type, off_t offset, off_t length = 1)
 {
-    flock l = {};
+    struct flock l = {};
     l.l_type = type;
     l.l_whence = SEEK_SET;
     l.l_start = offset;
@@ -42,7 +42,7 @@ flock byteLock(short type, off_t offset, off_t length = 1)
 
 bool lockByte(int fd, off_t offset)
 {
-    flock l = byteLock(F_WRLCK, offset);
+    struct flock l = byteLock(F_WRLCK, offset);
     int r;
     do
         r = ::fcntl(fd, F_OFD_SETLK, &l);
@@ -100,7 +100,7 @@ bool ProcessLock::placeAhead() const
     // Asks whether a write lock of every byte before this place would conflict with another
     // open's lock: that is, whether a place before this one is held. (This open's own lock is
     // never reported, and lies after that range anyway.)
-    flock l = byteLock(F_WRLCK, 0, place_);
+    struct flock l = byteLock(F_WRLCK, 0, place_);
     int r;
     do
         r = ::fcntl(placeFd_, F_OFD_GETLK, &l);

@@ -7,6 +7,7 @@
 // the one routine that does it: at the close for the cards this program holds, and at the next
 // start for those of a scoring program that ended without its close (killed, crashed).
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>

@@ -122,11 +122,15 @@ public:
         return cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)) ? image
                                                                                         : QString();
     }
-    // A dispatcher started on an image, from the given folder (the suite's programs by default).
-    QProcess &scan(const QString &image, const QString &from = QString())
+    // A dispatcher started on an image, from the given folder (the suite's programs by default),
+    // held back loadDelayMs after its start.
+    QProcess &scan(const QString &image, const QString &from = QString(), int loadDelayMs = 0)
     {
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(environment(dockHome, true));
+        QProcessEnvironment e = environment(dockHome, true);
+        if (loadDelayMs > 0)
+            e.insert(QStringLiteral("TRIAL_SCANDOCK_LOAD_DELAY_MS"), QString::number(loadDelayMs));
+        p->setProcessEnvironment(e);
         p->start((from.isEmpty() ? bin : from) + "/Scandock", {image});
         p->waitForStarted(30000);
         dispatchers.push_back(std::move(p));
@@ -184,6 +188,8 @@ private slots:
     void autoBootStartsScoringProgramOfInstallFolder();
     void takenCardParkedWhenScoringProgramEnds_data();
     void takenCardParkedWhenScoringProgramEnds();
+    void queuedCardsRegisteredInScanOrder_data();
+    void queuedCardsRegisteredInScanOrder();
 };
 
 void TestScandockScoring::scannedCardIsConfirmedAndRegistered()
@@ -473,6 +479,111 @@ void TestScandockScoring::takenCardParkedWhenScoringProgramEnds()
     QCOMPARE(int(road.boxes().count(told)), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!road.cardFiles().contains(".next.jpg.working"), testsupport::kWaitMs);
     QVERIFY(road.cardFiles().contains("next.jpg"));
+}
+
+void TestScandockScoring::queuedCardsRegisteredInScanOrder_data()
+{
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("in line") << false;
+    QTest::newRow("scoring program started again") << true;
+}
+
+void TestScandockScoring::queuedCardsRegisteredInScanOrder()
+{
+    // A card waits on its confirmation box; ten cards are scanned 100 ms apart behind it, among
+    // them laps 1 to 4 of rider 30. The copies started first are held back longest before their
+    // load step, so they come to their turn last: still every card is registered once, in the
+    // order scanned. In the second row the scoring program is closed (SIGTERM, which parks the
+    // card on its box) and started again while the cards queue.
+    QFETCH(bool, restarted);
+    QList<std::pair<QString, int>> riders;
+    for (int bib = 11; bib <= 17; ++bib)
+        riders << std::pair{QStringLiteral("選手 %1").arg(bib), bib};
+    riders << std::pair{QStringLiteral("佐藤 二郎"), 30};
+    Road road(riders);
+    QVERIFY(road.ok);
+    const QString release = road.env.home() + "/release";
+    QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|@") + release + "|ok"));
+    // Rider 17's card (no 1-marks) waits on its box.
+    QProcess &head = road.scan(road.drawCard("head.jpg", cardGrid("0000000000", "13 16")));
+    QVERIFY(Road::finished(head));
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 1,
+                              testsupport::kWaitMs);
+
+    // Card k has k + 1 1-marks, which its confirmation box counts: its box tells it.
+    struct Queued
+    {
+        int bib;
+        int lap;
+    };
+    const QList<Queued> queued = {{11, 1}, {30, 1}, {12, 1}, {30, 2}, {13, 1},
+                                  {30, 3}, {14, 1}, {30, 4}, {15, 1}, {16, 1}};
+    const auto bibRows = [](int bib) {
+        return bib == 30 ? std::string("11") : "13 " + std::to_string(23 - (bib - 10));
+    };
+    QStringList images;
+    QList<QByteArray> marks;
+    for (int k = 0; k < queued.size(); ++k) {
+        marks << QByteArray(k + 1, '1') + QByteArray(9 - k, '0');
+        images << road.drawCard(QStringLiteral("q%1.jpg").arg(k, 2, 10, QLatin1Char('0')),
+                                cardGrid(marks.last().toStdString(), bibRows(queued[k].bib),
+                                         queued[k].lap));
+        QVERIFY(!images.last().isEmpty());
+    }
+    QList<QProcess *> copies;
+    for (int k = 0; k < queued.size(); ++k) {
+        copies << &road.scan(images[k], QString(), (int(queued.size()) - 1 - k) * 200);
+        QTest::qWait(100);
+    }
+    // Every copy has come to its line: the first waits for the scoring window, the rest in line.
+    const auto inLine = [&] {
+        const QStringList lines = dockwatch::waitingLines();
+        for (const QString &image : images) {
+            const QString name = QFileInfo(image).fileName();
+            if (!lines.contains(QStringLiteral("採点プログラムの受付待ち:") + name) &&
+                !lines.contains(QStringLiteral("前のカードの処理待ち:") + name))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inLine(), testsupport::kWaitMs * 2);
+
+    if (restarted) {
+        QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+        QVERIFY(road.scoring.waitForFinished(30000));
+        road.boxes();
+        QTRY_VERIFY_WITH_TIMEOUT(dockwatch::waitingLines().contains(
+                                     QStringLiteral("採点プログラムの起動待ち:q00.jpg")),
+                                 testsupport::kWaitMs);
+        QVERIFY(writeBytes(release, "go"));
+        QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|@") + release + "|ok"));
+    } else {
+        QVERIFY(writeBytes(release, "go"));
+    }
+    for (QProcess *p : copies) {
+        QVERIFY(Road::finished(*p));
+        QCOMPARE(p->exitCode(), 0);
+        const QByteArray err = p->readAllStandardError();
+        QVERIFY2(!err.contains("MSGBOX"), err.constData());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(QStringLiteral("PK98 登録確認")), 11,
+                              testsupport::kWaitMs);
+    // The boxes in the order shown, by the card's count of 1-marks.
+    QList<int> shown;
+    const QRegularExpression count(QStringLiteral("MSGBOX title=PK98 登録確認 .*減点１=(\\d+)"));
+    for (const QString &line : QString::fromUtf8(road.boxes()).split(QLatin1Char('\n')))
+        if (const auto m = count.match(line); m.hasMatch())
+            shown << m.captured(1).toInt();
+    QCOMPARE(shown, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (int k = 0; k < queued.size(); ++k) {
+        const int record = queued[k].bib == 30 ? 9 : queued[k].bib - 9;
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(record, queued[k].lap).left(10), marks[k],
+                                  testsupport::kWaitMs);
+    }
+    QCOMPARE(road.lap(8, 1).left(10),
+             restarted ? QByteArray(10, '\0') : QByteArray("0000000000"));
+    QCOMPARE(road.cardFiles("/ErrFiles").contains("head.jpg"), restarted);
+    QCOMPARE(road.cardFiles().filter(QStringLiteral(".working")), QStringList());
 }
 
 QTEST_MAIN(TestScandockScoring)
