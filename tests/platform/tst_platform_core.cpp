@@ -561,6 +561,12 @@ void TestPlatformCore::processLockWaitersTakeTurnsInOrder()
     std::mutex m;
     std::vector<int> order;
     std::vector<std::thread> waiters;
+    const auto joined = qScopeGuard([&] {
+        holder.unlock();
+        for (std::thread &t : waiters)
+            if (t.joinable())
+                t.join();
+    });
     constexpr int kWaiters = 6;
     for (int i = 0; i < kWaiters; ++i) {
         waiters.emplace_back([&, i] {
@@ -608,7 +614,13 @@ void TestPlatformCore::processLockPlacesFollowProcessStarts()
         // would run out.
         oursTaken = lock.lock(testsupport::kWaitMs);
     });
-    QVERIFY(QTest::qWaitFor([&] { return placesHeld(path.toStdString()) == 1; },
+    const auto joined = qScopeGuard([&] {
+        holder.unlock();
+        if (ours.joinable())
+            ours.join();
+    });
+    // The later process's place and this one's.
+    QVERIFY(QTest::qWaitFor([&] { return placesHeld(path.toStdString()) == 2; },
                             testsupport::kWaitMs));
     holder.unlock();
     ours.join();

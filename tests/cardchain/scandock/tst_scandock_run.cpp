@@ -4,6 +4,7 @@
 #include "CardImage.h"
 #include "DockWatch.h"
 #include "FileFailures.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "fomImg3.h"
 
@@ -231,6 +232,7 @@ private slots:
     void scoringWindowTopMostDuringRun();
     void otherCopyWaitIsBounded();
     void programWaitsForRunningCopy();
+    void waitingCopyWindowDrawnWhileInLine();
     void lockFreeOnceCardIsSent();
     void copiesStartedTogetherEachDeliverOnce();
     void interruptedCardIsReportedNextRun();
@@ -645,6 +647,68 @@ void TestScandockRun::programWaitsForRunningCopy()
     QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, testsupport::kWaitMs);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QFile::exists(card("queued 1.jpg")));
+}
+
+void TestScandockRun::waitingCopyWindowDrawnWhileInLine()
+{
+    // A copy waiting in line behind the running one keeps its window drawn while it waits, its
+    // line saying that its card waits for the card before it and naming its image.
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings("");
+    cardimage::CardDrawing drawing;
+    drawing.grid = sampleGrid();
+    const QString image = cardImage("in line.jpg", drawing);
+    platform::ProcessLock running(lockPath().toStdString());
+    QVERIFY(running.tryLock());
+    fomImg3 w(image, options(realBin()));
+
+    // What the window shows is looked at from a timer: it fires only while the waiting copy
+    // keeps handling its events. Then the running copy ends.
+    int painted = 0;
+    struct PaintCount : QObject
+    {
+        int *count;
+        explicit PaintCount(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            *count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints(&painted);
+    w.lblWait->installEventFilter(&paints);
+    QImage seen;
+    QString shown;
+    std::string published;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (!w.lblWait->isVisible() || painted == 0)
+            return;
+        look.stop();
+        seen = w.grab().toImage();
+        shown = w.lblWait->text();
+        const auto line =
+            platform::messaging::windowInfo(platform::messaging::FindWindow("lblWait", ""));
+        published = line ? line->caption : std::string();
+        running.unlock();
+    });
+    look.start(20);
+    QVERIFY(runWindow(w));
+    QCOMPARE(shown, QStringLiteral("前のカードの処理待ち:\nin line.jpg"));
+    QCOMPARE(QString::fromStdString(published), QStringLiteral("前のカードの処理待ち:in line.jpg"));
+    QVERIFY(!seen.isNull());
+    // Drawn: the window's own background, with the line's text on it.
+    const QColor background = w.palette().color(QPalette::Window);
+    QCOMPARE(seen.pixelColor(1, 1), background);
+    int ink = 0;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            ink += seen.pixelColor(x, y) != background;
+    QVERIFY2(ink > 50, qPrintable(QString::number(ink)));
+    testsupport::saveGrab(&w, QStringLiteral("scandock-in-line"));
+    // Then its turn came and the card went.
+    QCOMPARE(scoring_->messages.size(), 1);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!w.lblWait->isVisible());
 }
 
 void TestScandockRun::lockFreeOnceCardIsSent()
