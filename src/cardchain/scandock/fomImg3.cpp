@@ -208,6 +208,13 @@ void fomImg3::setTargetTopMost(bool on)
         platform::messaging::SetWindowTopMost(targetHandle_, on);
 }
 
+bool ScoringWindowKnown(const std::string &ownFolder)
+{
+    const std::string settings = settingsFile(installFolderOf(ownFolder));
+    return !settings.empty() && paths::fileExists(settings) &&
+           publishedScoringWindow(settings) != 0;
+}
+
 std::shared_ptr<platform::ProcessLock> takeQueuePlace()
 {
     auto lock =
@@ -255,9 +262,10 @@ bool fomImg3::Form_Load()
         close();
         return false;
     }
-    // Read before the wait: a card scanned while the scoring program runs is never left behind
-    // in silence, however long its turn takes.
-    windowKnownAtStart_ = scoringWindowKnown();
+    // Read before the wait (at the program's start when it was read there): a card scanned
+    // while the scoring program runs is never left behind in silence, however long its turn
+    // takes.
+    windowKnownAtStart_ = options_.windowKnownAtStart.value_or(ScoringWindowKnown(options_.ownFolder));
     // A card scanned while another copy works waits for it instead of being lost.
     switch (waitForOtherCopy(imagePath)) {
     case Turn::Taken:
@@ -286,12 +294,6 @@ bool fomImg3::Form_Load()
     return true;
 }
 
-bool fomImg3::scoringWindowKnown()
-{
-    const std::string settings = settingsFile(installFolderOf(options_.ownFolder));
-    return !settings.empty() && paths::fileExists(settings) &&
-           publishedScoringWindow(settings) != 0;
-}
 
 bool fomImg3::forwardToCalibration(Handle calibration, const QString &imagePath)
 {

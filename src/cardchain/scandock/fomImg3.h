@@ -38,10 +38,14 @@ struct ScandockOptions
     // The copies' lock with this copy's place in their queue, taken when the program started
     // (null: the place is taken when the load step waits for its turn).
     std::shared_ptr<platform::ProcessLock> queuePlace;
+    // Whether a scoring window ran when the program started (unset: read by the load step).
+    std::optional<bool> windowKnownAtStart;
     // The usual values: program folder, executable folder and the default waits.
     static ScandockOptions standard();
 };
 
+// Whether the install folder's settings name a scoring window that exists.
+bool ScoringWindowKnown(const std::string &ownFolder);
 // The copies' lock, its place in the queue taken now.
 std::shared_ptr<platform::ProcessLock> takeQueuePlace();
 // The environment variable by which a test holds a copy back (milliseconds) after it has taken
@@ -115,7 +119,6 @@ private:
     enum class LoadStep { Next, Closed, EndTimer };
 
     // The steps of the load step, in their order.
-    bool scoringWindowKnown();
     bool forwardToCalibration(Handle calibration, const QString &imagePath);
     LoadStep dispatchCard(const std::string &image);
     bool imageSizeAccepted(const std::string &image);

@@ -7,9 +7,11 @@
 
 int main(int argc, char *argv[])
 {
-    // The place in the queue of copies comes first, before anything slow: the cards go in the
-    // order they were scanned however long each copy takes to come up.
+    // Whether the scoring program runs, and the place in the queue of copies, come first, before
+    // anything slow: the cards go in the order they were scanned however long each copy takes to
+    // come up, and one scanned while the scoring program ran waits for it.
     scandock::ScandockOptions options = scandock::ScandockOptions::standard();
+    options.windowKnownAtStart = scandock::ScoringWindowKnown(options.ownFolder);
     options.queuePlace = scandock::takeQueuePlace();
     QApplication app(argc, argv);
     platform::prepareProgram(app);

@@ -333,7 +333,8 @@ void TestScandockScoring::scoringProgramKilledAndStartedAgain()
 {
     // The first card's bib cannot be read: the error panel waits for the operator, and the next
     // card waits in its dispatcher. The scoring program crashes (kill -9); the dispatcher sees its
-    // window gone, and only then is the program started again: the new window gets the card.
+    // window gone, and only then is the program started again: the new window gets the card, and
+    // parks the first one.
     Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
     QVERIFY(road.ok);
     QVERIFY(road.startScoring());
@@ -361,7 +362,14 @@ void TestScandockScoring::scoringProgramKilledAndStartedAgain()
     QCOMPARE(road.boxCount(QStringLiteral("PK98 登録確認")), 1);
     QVERIFY2(!road.boxes().contains(QStringLiteral("登録済み").toUtf8()), road.boxes().constData());
     QCOMPARE(road.lap(2, 2), QByteArray(20, '\0'));
-    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+    // The first card, taken onto the error panel and never settled, was parked by the scoring
+    // program started again, which named it.
+    QCOMPARE(road.cardFiles("/ErrFiles"),
+             QStringList({"first.jpg", "first.jpg.out.log", "first.jpg_output.txt"}));
+    QCOMPARE(int(road.boxes().count(QStringLiteral("text=登録されなかったカードの画像を ErrFiles に"
+                                                   "移しました: first.jpg\n")
+                                        .toUtf8())),
+             1);
 }
 
 void TestScandockScoring::autoBootStartsScoringProgramOfInstallFolder()
