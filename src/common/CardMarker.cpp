@@ -53,10 +53,9 @@ std::string markerPath(const std::string &cardImage)
 
 bool writeCardMarker(const std::string &path, const CardMarker &marker)
 {
-    const std::string text = "owner=" + processText(marker.owner) + "\n" +
-                             "analyser=" + processText(marker.analyser) + "\n" +
-                             "source=" + marker.sourcePath + "\n" +
-                             "holder=" + processText(marker.holder) + "\n";
+    const std::string text =
+        "owner=" + processText(marker.owner) + "\n" + "analyser=" + processText(marker.analyser) +
+        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) + "\n";
     return platform::safesave::saveFile(path, text).ok;
 }
 

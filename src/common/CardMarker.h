@@ -62,8 +62,7 @@ std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder);
 
 // Moves a file; a file already at the destination is never replaced. On failure *reason holds
 // the reason shown to the operator.
-bool moveFileNoReplace(const std::string &source, const std::string &destination,
-                       QString *reason);
+bool moveFileNoReplace(const std::string &source, const std::string &destination, QString *reason);
 
 namespace cardtext {
 // Reasons of a failed move (other reasons are the suite's texts for the system's error).

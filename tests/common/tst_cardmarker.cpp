@@ -26,7 +26,7 @@ void TestCardMarker::cardMarkers()
     // a marker that does not read names no owner, so it counts as left behind.
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    const CardMarker written{{1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg"};
+    const CardMarker written{{1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg", {77, 9}};
     QVERIFY(writeCardMarker(markerPath(folder + "/b.jpg"), written));
     QVERIFY(writeCardMarker(markerPath(folder + "/a.JPG"), {thisProcess(), {}, ""}));
     const auto read = readCardMarker(folder + "/.b.jpg.working");
@@ -34,6 +34,9 @@ void TestCardMarker::cardMarkers()
     QCOMPARE(read->owner, written.owner);
     QCOMPARE(read->analyser, written.analyser);
     QCOMPARE(read->sourcePath, written.sourcePath);
+    QCOMPARE(read->holder, written.holder);
+    QVERIFY(read->held());
+    QVERIFY(!readCardMarker(folder + "/.a.JPG.working")->held());
     QFile junk(dir.filePath(".c.jpg.working"));
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("owner=twelve\n") > 0);
     junk.close();
@@ -66,9 +69,14 @@ void TestCardMarker::filesOfCardsAtWork()
     const std::string folder = dir.path().toStdString();
     QVERIFY(writeCardMarker(markerPath(folder + "/live.jpg"), {thisProcess(), {}, ""}));
     QVERIFY(writeCardMarker(markerPath(folder + "/gone.jpg"), {{999999999, 7}, {}, ""}));
+    // A card handed over to a scoring program stays, whether that program still runs or not:
+    // only the scoring program parks it.
+    QVERIFY(writeCardMarker(markerPath(folder + "/held.jpg"),
+                            {{999999999, 7}, {}, "", {999999998, 8}}));
     QCOMPARE(common::filesOfCardsAtWork(folder),
-             (std::set<std::string>{".live.jpg.working", "live.jpg", "live.jpg.out.log",
-                                    "live.jpg_output.txt"}));
+             (std::set<std::string>{".held.jpg.working", "held.jpg", "held.jpg.out.log",
+                                    "held.jpg_output.txt", ".live.jpg.working", "live.jpg",
+                                    "live.jpg.out.log", "live.jpg_output.txt"}));
     QVERIFY(common::filesOfCardsAtWork(folder + "/missing").empty());
 }
 

@@ -620,8 +620,8 @@ void TestPlatformCore::processLockPlacesFollowProcessStarts()
             ours.join();
     });
     // The later process's place and this one's.
-    QVERIFY(QTest::qWaitFor([&] { return placesHeld(path.toStdString()) == 2; },
-                            testsupport::kWaitMs));
+    QVERIFY(
+        QTest::qWaitFor([&] { return placesHeld(path.toStdString()) == 2; }, testsupport::kWaitMs));
     holder.unlock();
     ours.join();
     QVERIFY(oursTaken);

@@ -2,16 +2,9 @@
 
 #include "platform/Grid.h"
 #include "platform/paths.h"
-#include "platform/safesave.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace scandock {
 

@@ -265,7 +265,8 @@ bool fomImg3::Form_Load()
     // Read before the wait (at the program's start when it was read there): a card scanned
     // while the scoring program runs is never left behind in silence, however long its turn
     // takes.
-    windowKnownAtStart_ = options_.windowKnownAtStart.value_or(ScoringWindowKnown(options_.ownFolder));
+    windowKnownAtStart_ =
+        options_.windowKnownAtStart.value_or(ScoringWindowKnown(options_.ownFolder));
     // A card scanned while another copy works waits for it instead of being lost.
     switch (waitForOtherCopy(imagePath)) {
     case Turn::Taken:
@@ -293,7 +294,6 @@ bool fomImg3::Form_Load()
     endLoad(error);
     return true;
 }
-
 
 bool fomImg3::forwardToCalibration(Handle calibration, const QString &imagePath)
 {

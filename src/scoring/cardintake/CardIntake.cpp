@@ -137,8 +137,7 @@ std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lPa
     return kTaken;
 }
 
-void CardIntake::holdTakenCard(const platform::messaging::Message &message,
-                               const std::string &text)
+void CardIntake::holdTakenCard(const platform::messaging::Message &message, const std::string &text)
 {
     // Only a card read whole goes on to be registered: an analyser's failure, a card shown in
     // the reading-accuracy window for want of a meeting and a short record end at their box.

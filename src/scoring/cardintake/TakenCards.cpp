@@ -15,7 +15,8 @@ namespace processes = platform::processes;
 namespace {
 
 const QString kParked = QStringLiteral("登録されなかったカードの画像を ErrFiles に移しました: ");
-const QString kMoveFailed = QStringLiteral("ファイル 「%1」 を Card/ErrFiles に移せませんでした。(%2)");
+const QString kMoveFailed =
+    QStringLiteral("ファイル 「%1」 を Card/ErrFiles に移せませんでした。(%2)");
 
 // How long a program waits for another one parking cards at the same moment.
 constexpr int kParkLockWaitMs = 10000;
@@ -70,8 +71,8 @@ std::vector<ParkedCard> parkUnsettledCards(const std::string &folder, bool ownCa
     if (folder.empty())
         return parked;
     // Two scoring programs (one started with ReLood) never park one card twice.
-    platform::ProcessLock lock(platform::paths::join(platform::paths::runtimeFolder(),
-                                                     "Pk98Cards.lock"));
+    platform::ProcessLock lock(
+        platform::paths::join(platform::paths::runtimeFolder(), "Pk98Cards.lock"));
     if (!lock.lock(kParkLockWaitMs))
         return parked;
     const processes::ProcessId self = processes::thisProcess();

@@ -533,9 +533,9 @@ void TestScandockScoring::queuedCardsRegisteredInScanOrder()
     QList<QByteArray> marks;
     for (int k = 0; k < queued.size(); ++k) {
         marks << QByteArray(k + 1, '1') + QByteArray(9 - k, '0');
-        images << road.drawCard(QStringLiteral("q%1.jpg").arg(k, 2, 10, QLatin1Char('0')),
-                                cardGrid(marks.last().toStdString(), bibRows(queued[k].bib),
-                                         queued[k].lap));
+        images << road.drawCard(
+            QStringLiteral("q%1.jpg").arg(k, 2, 10, QLatin1Char('0')),
+            cardGrid(marks.last().toStdString(), bibRows(queued[k].bib), queued[k].lap));
         QVERIFY(!images.last().isEmpty());
     }
     QList<QProcess *> copies;
@@ -560,9 +560,9 @@ void TestScandockScoring::queuedCardsRegisteredInScanOrder()
         QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
         QVERIFY(road.scoring.waitForFinished(30000));
         road.boxes();
-        QTRY_VERIFY_WITH_TIMEOUT(dockwatch::waitingLines().contains(
-                                     QStringLiteral("採点プログラムの起動待ち:q00.jpg")),
-                                 testsupport::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの起動待ち:q00.jpg")),
+            testsupport::kWaitMs);
         QVERIFY(writeBytes(release, "go"));
         QVERIFY(road.startScoring(QStringLiteral("PK98 登録確認|@") + release + "|ok"));
     } else {
@@ -588,8 +588,7 @@ void TestScandockScoring::queuedCardsRegisteredInScanOrder()
         QTRY_COMPARE_WITH_TIMEOUT(road.lap(record, queued[k].lap).left(10), marks[k],
                                   testsupport::kWaitMs);
     }
-    QCOMPARE(road.lap(8, 1).left(10),
-             restarted ? QByteArray(10, '\0') : QByteArray("0000000000"));
+    QCOMPARE(road.lap(8, 1).left(10), restarted ? QByteArray(10, '\0') : QByteArray("0000000000"));
     QCOMPARE(road.cardFiles("/ErrFiles").contains("head.jpg"), restarted);
     QCOMPARE(road.cardFiles().filter(QStringLiteral(".working")), QStringList());
 }
