@@ -685,6 +685,7 @@ void TestScandockRun::waitingCopyWindowDrawnWhileInLine()
             return;
         look.stop();
         seen = w.grab().toImage();
+        testsupport::saveGrab(&w, QStringLiteral("scandock-in-line"));
         shown = w.lblWait->text();
         const auto line =
             platform::messaging::windowInfo(platform::messaging::FindWindow("lblWait", ""));
@@ -704,7 +705,6 @@ void TestScandockRun::waitingCopyWindowDrawnWhileInLine()
         for (int x = 0; x < seen.width(); ++x)
             ink += seen.pixelColor(x, y) != background;
     QVERIFY2(ink > 50, qPrintable(QString::number(ink)));
-    testsupport::saveGrab(&w, QStringLiteral("scandock-in-line"));
     // Then its turn came and the card went.
     QCOMPARE(scoring_->messages.size(), 1);
     QCOMPARE(boxes.count(), 0);

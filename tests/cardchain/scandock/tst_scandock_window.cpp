@@ -55,6 +55,11 @@ void TestScandockWindow::windowFits()
     QVERIFY(w.lblWait->text().startsWith(QStringLiteral("採点プログラムの起動待ち:\n")));
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-start-waiting")));
     TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
+    // The card waits in line behind the card before it.
+    w.showWaiting(name, QStringLiteral("前のカードの処理待ち:"));
+    QVERIFY(w.lblWait->text().startsWith(QStringLiteral("前のカードの処理待ち:\n")));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-in-line")));
+    TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
     w.clearWaiting();
     QVERIFY(!w.lblWait->isVisible());
     QCOMPARE(platform::messaging::windowInfo(line->handle)->caption, std::string());
