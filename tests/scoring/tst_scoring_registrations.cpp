@@ -103,6 +103,16 @@ struct Desk
     }
 };
 
+// The acted-on rider "対象" with what is stored, after "先行" (bib 3, laps 1 and 2) of the class.
+void storedRider(EventFileBuilder &b, int classCode, const QStringList &stored, bool disqualified)
+{
+    b.rider("先行").inClass(classCode, 3).lap(1, "00100").lap(2, "00000");
+    auto r = b.rider("対象").inClass(classCode, 9);
+    for (int lap = 1; lap <= stored.size(); ++lap)
+        r.lap(lap, stored.at(lap - 1).toLatin1());
+    r.disqualified(disqualified);
+}
+
 // A lap field as a test reads it: its class sections, "" when never written.
 QString lapOf(const common::RiderRecord &r, int lap)
 {
@@ -228,12 +238,8 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
 
     const int classCode = slot + 1;
     Desk d([&](EventFileBuilder &b) {
-        b.rider("先行").inClass(classCode, 3).lap(1, "00100").lap(2, "00000");
+        storedRider(b, classCode, stored, disqualified);
         b.rider("同点").inClass(classCode, 5).lap(1, "01000");
-        auto r = b.rider("対象").inClass(classCode, 9);
-        for (int lap = 1; lap <= stored.size(); ++lap)
-            r.lap(lap, stored.at(lap - 1).toLatin1());
-        r.disqualified(disqualified);
         b.rider("後続").inClass(classCode, 12).lap(1, "1-----");
     });
     d.choose(slot, 9);
@@ -305,13 +311,7 @@ void TstScoringRegistrations::cardsMatchFreshOpen()
     QFETCH(QString, marks);
     QFETCH(QStringList, after);
 
-    Desk d([&](EventFileBuilder &b) {
-        b.rider("先行").inClass(2, 3).lap(1, "00100").lap(2, "00000");
-        auto r = b.rider("対象").inClass(2, 9);
-        for (int l = 1; l <= stored.size(); ++l)
-            r.lap(l, stored.at(l - 1).toLatin1());
-        r.disqualified(disqualified);
-    });
+    Desk d([&](EventFileBuilder &b) { storedRider(b, 2, stored, disqualified); });
     d.card(1, 9, lap, marks);
     QCOMPARE(lapsOf(d.record(1, 9), 4), after);
     const QString diff = d.difference();
@@ -350,11 +350,7 @@ void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen()
     QFETCH(QStringList, after);
 
     Desk d([&](EventFileBuilder &b) {
-        b.rider("先行").inClass(2, 3).lap(1, "00100").lap(2, "00000");
-        auto r = b.rider("対象").inClass(2, 9);
-        for (int l = 1; l <= stored.size(); ++l)
-            r.lap(l, stored.at(l - 1).toLatin1());
-        r.disqualified(disqualified);
+        storedRider(b, 2, stored, disqualified);
         b.rider("同じ失格").inClass(2, 12).lap(1, "00000").disqualified();
     });
     d.choose(1, 9);
