@@ -552,7 +552,10 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         openCommandLineFile(commandLine);
         // Cards a scoring program took and could not settle or park before it ended (killed,
         // crashed) are parked now, once the window shows.
-        QTimer::singleShot(0, this, [this] { parkUnsettledCards(false); });
+        QTimer::singleShot(0, this, [this] {
+            takencards::parkAndTell(
+                common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile()), false, this);
+        });
     } catch (const StartupError &e) {
         d->port->shutDown();
         platform::msgBox(startup::startupErrorText(e.number, QString::fromStdString(e.what()),
@@ -724,24 +727,10 @@ void fomTrComMain::Form_Unload()
     d->history->clearHistoryMenu();
     // A card taken and not registered is parked in the error folder, where the emptying leaves
     // it; then the card images of the dispatcher go.
-    const std::set<std::string> parked = parkUnsettledCards(true);
     const std::string dovPath =
         common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
+    const std::set<std::string> parked = takencards::parkAndTell(dovPath, true, this);
     startup::emptyCardFolders(dovPath, d->settings->deleteErrorImages(), parked);
-}
-
-std::set<std::string> fomTrComMain::parkUnsettledCards(bool ownCardsToo)
-{
-    const std::string dovPath =
-        common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
-    std::set<std::string> errorFiles;
-    for (const takencards::ParkedCard &card :
-         takencards::parkUnsettledCards(takencards::cardFolder(dovPath), ownCardsToo)) {
-        errorFiles.insert(card.errorFiles.begin(), card.errorFiles.end());
-        platform::msgBox(takencards::parkedText(card), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Exclamation, takencards::kParkedTitle, 1, this);
-    }
-    return errorFiles;
 }
 
 } // namespace scoring

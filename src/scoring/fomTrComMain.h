@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <set>
-#include <string>
 
 namespace scoring {
 
@@ -66,10 +64,6 @@ private:
     // Publishes the window's and the receive box's handles; false when the file did not take them.
     bool HwndIniWrite();
     void Form_Unload();
-    // Parks the cards taken from the dispatcher that a scoring program that ended (and, with
-    // ownCardsToo, this one) never settled, one box each; the names of the files now in the error
-    // folder.
-    std::set<std::string> parkUnsettledCards(bool ownCardsToo);
     void deleteParts();
 
     std::unique_ptr<Private> d;

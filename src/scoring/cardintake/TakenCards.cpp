@@ -1,6 +1,7 @@
 #include "TakenCards.h"
 
 #include "common/CardMarker.h"
+#include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
@@ -113,6 +114,17 @@ QString parkedText(const ParkedCard &card)
     QStringList lines{kParked + QString::fromStdString(card.image)};
     lines << card.failures;
     return lines.join(QStringLiteral("\r\n"));
+}
+
+std::set<std::string> parkAndTell(const std::string &dovPath, bool ownCardsToo, QWidget *parent)
+{
+    std::set<std::string> errorFiles;
+    for (const ParkedCard &card : parkUnsettledCards(cardFolder(dovPath), ownCardsToo)) {
+        errorFiles.insert(card.errorFiles.begin(), card.errorFiles.end());
+        platform::msgBox(parkedText(card), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, kParkedTitle, 1, parent);
+    }
+    return errorFiles;
 }
 
 } // namespace scoring::takencards

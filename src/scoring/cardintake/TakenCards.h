@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <set>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace scoring::takencards {
 
@@ -42,5 +45,9 @@ std::vector<ParkedCard> parkUnsettledCards(const std::string &cardFolder, bool o
 // What the operator is told of a parked card.
 QString parkedText(const ParkedCard &card);
 inline const QString kParkedTitle = QStringLiteral("PK98");
+
+// parkUnsettledCards in the card folder under dovPath, the operator told of each card parked in a
+// box of its own; the names of the files now in the error folder.
+std::set<std::string> parkAndTell(const std::string &dovPath, bool ownCardsToo, QWidget *parent);
 
 } // namespace scoring::takencards
