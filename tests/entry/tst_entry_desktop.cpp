@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "XDesktop.h"
 
-#include "../scoring/ModalWindow.h"
+#include "ModalWindow.h"
 #include "entry/print/EntryListCommands.h"
 #include "entry/print/fomOBJPrin.h"
 #include "entry/print/fomVekPrint.h"

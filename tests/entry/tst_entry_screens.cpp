@@ -11,8 +11,8 @@
 #include "StartWindowCheck.h"
 #include "TestSupport.h"
 
-#include "../scoring/ModalWindow.h"
 #include "DicFixture.h"
+#include "ModalWindow.h"
 #include "VekManParts.h"
 #include "controls/adrola/PostDic.h"
 #include "controls/adrola/Us6PostZip.h"

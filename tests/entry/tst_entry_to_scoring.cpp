@@ -1,12 +1,13 @@
 // A rider file made by the entry program, opened by the scoring program: riders are typed on the
 // entry card and registered, the file is saved under a name, and the scoring program's loader
 // (with its setup dialog for a meeting never set up) lists the classes and riders.
+#include "CardMessage.h"
 #include "FileFixture.h"
+#include "MainWindowFixture.h"
 #include "MasterFixture.h"
 #include "TestSupport.h"
-#include "scoring/CardMessage.h"
-#include "scoring/MainWindowFixture.h"
 
+#include "MainWindowUi.h"
 #include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/files/FileCommands.h"
@@ -16,7 +17,6 @@
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/MainWindowUi.h"
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/setup/SetupCommands.h"

@@ -1,8 +1,8 @@
 #include "SampleMeeting.h"
 
+#include "DicFixture.h"
 #include "EventFileBuilder.h"
 #include "common/Masters.h"
-#include "controls/adrola/DicFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "ModalWindow.h"
 #include "TestSupport.h"
 
+#include "MainWindowUi.h"
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "scoring/MainWindowHooks.h"
-#include "scoring/MainWindowUi.h"
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/keys/MarkKeys.h"

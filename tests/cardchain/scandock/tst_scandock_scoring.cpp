@@ -4,11 +4,11 @@
 // answer, OK, or are answered later as the operator would) and registers the lap in the event
 // file. Several cards scanned at once wait for the operator in their dispatchers.
 #include "CardImage.h"
+#include "CardMessage.h"
 #include "DockWatch.h"
 #include "EventFileBuilder.h"
 #include "ScannedCard.h"
 #include "TestSupport.h"
-#include "scoring/CardMessage.h"
 
 #include "common/EventFile.h"
 #include "platform/messaging.h"

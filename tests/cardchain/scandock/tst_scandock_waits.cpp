@@ -3,13 +3,13 @@
 // the window); the dispatcher and the analyser are the real programs, started as the scanner
 // software starts them, on drawn card images.
 #include "CardImage.h"
+#include "CardMessage.h"
 #include "DockWatch.h"
 #include "EventFileBuilder.h"
+#include "MainWindowFixture.h"
+#include "MainWindowUi.h"
 #include "ScannedCard.h"
 #include "TestSupport.h"
-#include "scoring/CardMessage.h"
-#include "scoring/MainWindowFixture.h"
-#include "scoring/MainWindowUi.h"
 
 #include "common/EventFile.h"
 #include "common/widgets/mdlResibu.h"

@@ -4,13 +4,13 @@
 // changes nothing; neither window has a print button. The properties show what the system tells
 // of a printer, or say that there is nothing to show. Run on every screen of the fit check.
 #include "FitCheck.h"
+#include "ModalWindow.h"
 #include "TestSupport.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
 #include "platform/print/PrinterDetails.h"
 #include "platform/print/PrinterProperties.h"
-#include "scoring/ModalWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
