@@ -463,7 +463,7 @@ void CardErrPanel::CardGentenRead()
     form.PendingCorrection = card::pending::Confirm.toStdString();
 
     const bool retired = isRetiredLap(marks);
-    const char retireMark = marks.contains(QLatin1Char('R')) ? 'R' : '-';
+    const char retireMark = endMarkOf(marks.toLatin1());
     QString question;
     if (!retired) {
         question = card::text::confirmLap(lap, score_);
@@ -546,11 +546,19 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
     if (!hooks.riderScorePut(lap, classRow, 0))
         return false;
     if (score_.Disqualified == 1 && !retired && lap < lapCount) {
-        // As by hand: the disqualified rider stands in the class's last lap too.
-        LapScore last = score_;
-        last.TimePenalty = number16(sc.textMatrix(lapCount, 22));
-        last.AddedPenalty = number16(sc.textMatrix(lapCount, 23));
-        ranking.enterDisqualifiedLastLap(last, 0);
+        // As by hand: the disqualified rider stands so in every later lap, without marks; only
+        // their hand orders go into the file.
+        LapScore later = score_;
+        ranking.enterLapsAfterOut(
+            later, lap + 1, QString(),
+            [&](int m) {
+                return LapRanking::LaterLap{number16(sc.textMatrix(m, 22)),
+                                            number16(sc.textMatrix(m, 23)), 0};
+            },
+            [&](int m) {
+                ranking.putHandOrder(m, classRow);
+                return true;
+            });
     }
 
     if (hooks.pressLapButton)
@@ -563,18 +571,22 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
         total.setTextMatrix(0, 0, QString());
         total.setTextMatrix(0, 1, QString());
         sc.setTextMatrix(lap, 1, rankmark::Retired);
-        for (int m = lap + 1; m <= lapCount; ++m) {
-            form.WorkLapMarks.clear();
-            for (int s = 1; s <= sections; ++s) {
-                sc.setCol(s + 1);
-                sc.setTextMatrix(m, s + 1, QString(QLatin1Char(retireMark)));
-                form.WorkLapMarks += retireMark;
-            }
-            ranking.LapJunUpdate(score_, m, 0, 0);
-            ranking.RankLap(slot, m);
-            if (!hooks.riderScorePut(m, classRow, 0))
-                return false;
-        }
+        // Every later lap holds the retirement's mark, on the card and in the file.
+        const QString outMarks(sections, QLatin1Char(retireMark));
+        const bool written = ranking.enterLapsAfterOut(
+            score_, lap + 1, outMarks,
+            [&](int) {
+                return LapRanking::LaterLap{score_.TimePenalty, score_.AddedPenalty, 0};
+            },
+            [&](int m) {
+                for (int s = 1; s <= sections; ++s) {
+                    sc.setCol(s + 1);
+                    sc.setTextMatrix(m, s + 1, QString(QLatin1Char(retireMark)));
+                }
+                return hooks.riderScorePut(m, classRow, 0);
+            });
+        if (!written)
+            return false;
         ranking.recountProgress(slot);
         if (hooks.showLapCounters)
             hooks.showLapCounters(slot);

@@ -198,14 +198,13 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqua
         // Disqualified without a lap left: out from the start, as a fresh open lists him.
         markOutFromStart(cl, c);
     } else if (disqualified) {
-        // Still disqualified with the laps before: out of the competition from the lap taken
-        // back on, and standing so in the last lap again, now after those laps.
-        for (int l = lap; l <= mdl_.SlotLapCount[std::size_t(slot)] && l <= kMaxLaps; ++l)
-            cl.setTextMatrix(c, trycol::FirstLap + l - 1, kDroppedLapMark);
+        // Still disqualified with the laps before: he stands so again in the lap taken back and
+        // every later one, with the totals of the laps left (their penalties and hand orders are
+        // 0 in the file now).
         LapScore score;
         score.Disqualified = 1;
         mdl_.CurrentBib = cellNumber(cl, c, trycol::BibKey);
-        ranking.enterDisqualifiedLastLap(score, 0);
+        ranking.enterLapsAfterOut(score, lap, QString(), {});
     }
     // Counted again from the file as it is now, as a fresh load counts.
     ranking.recountProgress(slot);

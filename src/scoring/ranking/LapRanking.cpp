@@ -5,6 +5,7 @@
 #include "scoring/ranking/RankingSearch.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace scoring {
@@ -185,16 +186,24 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     renumberRowsBelow(slot, lap, pos, n);
 }
 
-void LapRanking::enterDisqualifiedLastLap(LapScore &score, int handOrder)
+bool LapRanking::enterLapsAfterOut(LapScore &score, int fromLap, const QString &outMarks,
+                                   const std::function<LaterLap(int lap)> &lapValues,
+                                   const std::function<bool(int lap)> &entered)
 {
     const int slot = st_.CurrentClassSlot;
-    const int lap = st_.SlotLapCount[std::size_t(slot)];
-    if (lap < 1 || lap > kMaxLaps)
-        return;
-    form_.WorkLapMarks.clear();
-    ComputeLapScore(QString(), score, lap, true);
-    LapJunUpdate(score, lap, handOrder, 0);
-    RankLap(slot, lap);
+    const int lapCount = std::min<int>(st_.SlotLapCount[std::size_t(slot)], kMaxLaps);
+    for (int lap = std::max(fromLap, 1); lap <= lapCount; ++lap) {
+        const LaterLap values = lapValues ? lapValues(lap) : LaterLap{};
+        score.TimePenalty = values.timePenalty;
+        score.AddedPenalty = values.addedPenalty;
+        form_.WorkLapMarks = outMarks.toStdString();
+        ComputeLapScore(outMarks, score, lap, true);
+        LapJunUpdate(score, lap, values.handOrder, 0);
+        RankLap(slot, lap);
+        if (entered && !entered(lap))
+            return false;
+    }
+    return true;
 }
 
 LapScore LapRanking::scoreBeforeLap(int lap) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 class Grid;
@@ -75,11 +76,22 @@ public:
     // width 0 for live registrations, 4 for the replay of stored laps. flag is not used (the
     // replay passes the disqualified state in it; nothing reads it).
     void LapJunUpdate(LapScore &score, int lap, int handOrder, int width, int flag = 0);
-    // A disqualified rider stands as disqualified in the class's last lap as well, also when he
-    // never rode it: the rider of CurrentBib enters that lap without marks, scored with the
-    // penalties the caller put into score (score.Disqualified is 1). A lap that already has his
-    // row is left as it is.
-    void enterDisqualifiedLastLap(LapScore &score, int handOrder);
+    // A rider out of the competition stands so in every lap of the class after the one he went
+    // out in: the rider of CurrentBib enters laps fromLap to the class's last, each with the
+    // marks outMarks gives (a retirement, "ﾘﾀｲｱ"; "R", marked out without a row; none, for a
+    // disqualified rider who rode the laps before) and the values lapValues gives for that lap,
+    // scored on from score (score.Disqualified set by the caller: "失格" with the totals of the
+    // laps he rode). entered(lap) runs after each lap; false stops the entry there. A lap that
+    // already has his row is left as it is.
+    struct LaterLap
+    {
+        qint16 timePenalty = 0;
+        qint16 addedPenalty = 0;
+        int handOrder = 0;
+    };
+    bool enterLapsAfterOut(LapScore &score, int fromLap, const QString &outMarks,
+                           const std::function<LaterLap(int lap)> &lapValues,
+                           const std::function<bool(int lap)> &entered = {});
     // A fresh working score holding the keys of the rider's row in the lap before (none for
     // lap 1): what a lap that is not scored (a retirement) is entered with.
     LapScore scoreBeforeLap(int lap) const;

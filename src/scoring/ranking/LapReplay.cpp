@@ -41,21 +41,26 @@ bool lapNeverWritten(const QByteArray &field)
     return std::all_of(field.begin(), field.end(), [](char c) { return c == '\0'; });
 }
 
+char endMarkOf(const QByteArray &counted)
+{
+    for (const char mark : {'-', 'R', '/'}) {
+        if (counted.contains(mark))
+            return mark;
+    }
+    return '\0';
+}
+
 QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark)
 {
     QByteArray marks = stored;
     marks.resize(common::kLapMarksWidth, '\0');
-    // Only the class's sections count: marks beyond them are left from a larger section count.
-    const QByteArray counted = marks.left(sections);
     if (lapNeverWritten(marks) && endMark != '\0') {
         marks = QByteArray(sections, endMark);
         marks.resize(common::kLapMarksWidth, '\0');
-    } else if (counted.contains('-')) {
-        endMark = '-';
-    } else if (counted.contains('R')) {
-        endMark = 'R';
-    } else if (counted.contains('/')) {
-        endMark = '/';
+    } else if (const char mark = endMarkOf(marks.left(sections))) {
+        // Only the class's sections count: marks beyond them are left from a larger section
+        // count.
+        endMark = mark;
     }
     return marks;
 }
@@ -214,9 +219,9 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
     s.Disqualified = r->Disqualified;
     const bool dq = r->Disqualified == 1;
     if (lapNeverWritten(marks)) {
-        // A disqualified rider who has ridden stands as disqualified in the class's last lap
-        // too, entered without marks as the registration enters him.
-        if (!dq || lap != rules.lapCount || !rodeBefore(*r, lap))
+        // A disqualified rider who has ridden stands as disqualified in every later lap, entered
+        // without marks and with the totals of the laps he rode, as the registration enters him.
+        if (!dq || !rodeBefore(*r, lap))
             return std::nullopt;
         marks.clear();
     }

@@ -16,6 +16,10 @@ namespace scoring {
 
 // A lap field that holds only NUL bytes was never written.
 bool lapNeverWritten(const QByteArray &field);
+// The mark a lap's marks (the class's sections) leave a rider carrying into the laps after it:
+// '-' (retired during the competition), else 'R' (retired before the start), else '/'; '\0'
+// when they hold none of them.
+char endMarkOf(const QByteArray &counted);
 // The marks of a stored lap (20 bytes) as a rider's laps are read in order: a lap never written
 // after a lap holding "-", "R" or "/" shows that mark in each of the class's sections. endMark
 // carries the mark from lap to lap ('\0' before the first lap).

@@ -1,6 +1,8 @@
 #include "scoring/results/ResultSource.h"
 
 #include "common/FilePaths.h"
+#include "platform/Grid.h"
+#include "scoring/ranking/LapScore.h"
 
 #include <algorithm>
 
@@ -16,14 +18,56 @@ int rankedRiders(const WorkingGrids &grids, int slot, int lap)
     return std::max(0, grids.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)].rows() - 1);
 }
 
+namespace {
+
+// The row of a class-list rider in a lap's ranking list, 0 when the lap has none.
+int rankingRow(const WorkingGrids &grids, int slot, int classRow, int lap)
+{
+    const platform::Grid &list = grids.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)];
+    const int p = leadingNumber(
+        grids.flxTryShow[std::size_t(slot)].textMatrix(classRow, trycol::FirstLapRow + lap - 1));
+    return p >= 1 && p < list.rows() ? p : 0;
+}
+
+// Marked out of the class ("×": retired, or disqualified without a lap) or standing retired or
+// disqualified in a lap's ranking list.
+bool outOfCompetition(const WorkingGrids &grids, int slot, int classRow)
+{
+    const platform::Grid &classList = grids.flxTryShow[std::size_t(slot)];
+    for (int lap = 1; lap <= kMaxLaps; ++lap) {
+        if (classList.textMatrix(classRow, trycol::FirstLap + lap - 1) == kDroppedLapMark)
+            return true;
+        const int p = rankingRow(grids, slot, classRow, lap);
+        const platform::Grid &list = grids.flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)];
+        if (p > 0 && leadingNumber(list.textMatrix(p, ridercol::Status)) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int outputLap(const WorkingGrids &grids, int slot)
 {
-    int n = 0;
+    int highestListed = 0;
     for (int lap = 1; lap <= kMaxLaps; ++lap) {
         if (rankedRiders(grids, slot, lap) > 0)
-            ++n;
+            highestListed = lap;
     }
-    return n;
+    if (highestListed == 0)
+        return 0;
+    bool anyStillIn = false;
+    int highestStillIn = 0;
+    for (int row = 1; row <= classRiders(grids, slot); ++row) {
+        if (outOfCompetition(grids, slot, row))
+            continue;
+        anyStillIn = true;
+        for (int lap = 1; lap <= kMaxLaps; ++lap) {
+            if (rankingRow(grids, slot, row, lap) > 0)
+                highestStillIn = std::max(highestStillIn, lap);
+        }
+    }
+    return anyStillIn ? std::max(highestStillIn, 1) : highestListed;
 }
 
 int tableLap(const WorkingGrids &grids, int slot)

@@ -25,8 +25,11 @@ struct ResultSource
 int classRiders(const WorkingGrids &grids, int slot);
 // Riders in the lap ranking list of a slot and lap (1..4).
 int rankedRiders(const WorkingGrids &grids, int slot, int lap);
-// The output lap of a class: the number of its lap ranking lists that hold a rider (laps fill in
-// order, so these are laps 1 to the result); 0 while no rider has a registered lap.
+// The output lap of a class: the highest lap registered by a rider still in the competition
+// (neither retired nor disqualified), 1 while such riders have not registered a lap yet; when no
+// rider is still in it, the highest lap whose ranking list holds a rider. 0 while no lap ranking
+// list of the class holds a rider. Riders out of the competition stand in every lap after the one
+// they went out in, so the lap's list holds them too.
 int outputLap(const WorkingGrids &grids, int slot);
 // The output lap of a class that gets rows in the result table and a sheet in the workbook: 0
 // when its class list is empty or no rider has a registered lap.

@@ -523,7 +523,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
     const int classRow = form_.SelectedRowPerClass[std::size_t(slot)] + 1;
     if (classRow < 1 || classRow >= list.rows())
         return;
-    const int r = widenEditedLaps(classRow);
+    const int shownLap = widenEditedLaps(classRow);
     if (form_.PendingCorrection == "減点" || !enterPressed)
         return;
     if (!form_.CardChanged) {
@@ -531,21 +531,21 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
         ResetEditedLaps();
         return;
     }
-    const int f = std::clamp(std::max(num(list, classRow, trycol::LapsDone), 1), 1, kMaxLaps);
-    const int last = lapsToRegister(classRow, std::min<int>(form_.LastEditedLap, kMaxLaps));
+    const int lapsDone = std::clamp(std::max(num(list, classRow, trycol::LapsDone), 1), 1, kMaxLaps);
+    const int lastLap = lapsToRegister(classRow, std::min<int>(form_.LastEditedLap, kMaxLaps));
     // Start from the first lap without a ranking row.
-    for (int d = 1; d <= last - 1; ++d) {
-        if (num(list, classRow, trycol::FirstLapRow + d - 1) == 0 && form_.FirstEditedLap != 0) {
-            form_.FirstEditedLap = std::uint8_t(d);
+    for (int lap = 1; lap <= lastLap - 1; ++lap) {
+        if (num(list, classRow, trycol::FirstLapRow + lap - 1) == 0 && form_.FirstEditedLap != 0) {
+            form_.FirstEditedLap = std::uint8_t(lap);
             break;
         }
     }
     const TypedEntry typed = takeTypedEntry();
-    std::array<QString, kMaxLaps + 1> text;
-    if (confirmRegistration(last, text)) {
-        offerTimeDisqualification(last);
+    std::array<QString, kMaxLaps + 1> lapText;
+    if (confirmRegistration(lastLap, lapText)) {
+        offerTimeDisqualification(lastLap);
         RecordWriteCheck writes(mdl_);
-        const bool registered = registerLaps(classRow, f, last, mode, text);
+        const bool registered = registerLaps(classRow, lapsDone, lastLap, mode, lapText);
         // A refused record (the rider's, or the hand order of a rider tied with him): the lists
         // show what the file holds.
         if (writes.refused())
@@ -559,7 +559,7 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
         ranking_.recountProgress(slot);
     }
     // Whatever the answer: the card shows the file again.
-    showCardAfterRegistration(r);
+    showCardAfterRegistration(shownLap);
 }
 
 RiderScoreCard::TypedEntry RiderScoreCard::takeTypedEntry() const
@@ -651,23 +651,23 @@ int RiderScoreCard::widenEditedLaps(int classRow)
     return r;
 }
 
-// A disqualified rider is listed as through every lap of the class, ridden or not: the laps
-// after the last one he rode are registered only where the card holds marks or penalties.
-int RiderScoreCard::lapsToRegister(int classRow, int last) const
+// A disqualified rider stands in every lap of the class after the last one he rode, without
+// marks of its own: those laps are registered only where the card holds marks or penalties.
+int RiderScoreCard::lapsToRegister(int classRow, int lastLap) const
 {
     const Grid &list = grids_.flxTryShow[std::size_t(mdl_.CurrentClassSlot)];
     common::RiderRecord rec;
     if (!common::readRider(QString::fromStdString(mdl_.CurrentEventPath),
                            num(list, classRow, trycol::RecordNo), rec) ||
         rec.Disqualified != 1)
-        return last;
-    int ridden = 0;
+        return lastLap;
+    int lastRidden = 0;
     for (int lap = 1; lap <= kMaxLaps; ++lap) {
         if (rec.lapRegistered(lap))
-            ridden = lap;
+            lastRidden = lap;
     }
-    if (ridden == 0)
-        return last;
+    if (lastRidden == 0)
+        return lastLap;
     const Grid &card = grids_.MSFlexGrid1;
     const auto untouched = [&](int lap) {
         for (int c = cardcol::FirstSection; c <= cardcol::AddedPenalty; ++c) {
@@ -676,35 +676,29 @@ int RiderScoreCard::lapsToRegister(int classRow, int last) const
         }
         return true;
     };
-    while (last > ridden && untouched(last))
-        --last;
-    return last;
+    while (lastLap > lastRidden && untouched(lastLap))
+        --lastLap;
+    return lastLap;
 }
 
-// Takes the lap texts off the card and asks the operator; laps left with every section closed
-// are named in the question.
-bool RiderScoreCard::confirmRegistration(int last, std::array<QString, kMaxLaps + 1> &text)
+// Takes the texts of laps 1..lastLap off the card and asks the operator; laps left with every
+// section closed before a retirement are named in the question.
+bool RiderScoreCard::confirmRegistration(int lastLap, std::array<QString, kMaxLaps + 1> &lapText)
 {
     const int slot = mdl_.CurrentClassSlot;
-    const int laps = std::clamp<int>(mdl_.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
     const int sections = std::min<int>(mdl_.SlotSectionCount[std::size_t(slot)], kMaxSections);
     Grid &card = grids_.MSFlexGrid1;
     QString closedLaps;
     bool endMet = false;
-    for (int m = 1; m <= last; ++m) {
-        text[std::size_t(m)] = takeLapText(card, m, sections);
+    for (int lap = 1; lap <= lastLap; ++lap) {
+        QString &text = lapText[std::size_t(lap)];
+        text = takeLapText(card, lap, sections);
         if (endMet)
             continue;
-        if (holdsEndMark(text[std::size_t(m)]))
+        if (holdsEndMark(text))
             endMet = true;
-        else if (text[std::size_t(m)].trimmed().isEmpty())
-            closedLaps += circledLapNumber(m) + QStringLiteral(",");
-    }
-    // A rider out of the competition in any lap of the range keeps the mark in every later lap:
-    // their texts, as the card shows them, are written and the last one is ranked.
-    if (endMet) {
-        for (int m = last + 1; m <= laps; ++m)
-            text[std::size_t(m)] = takeLapText(card, m, sections);
+        else if (text.trimmed().isEmpty())
+            closedLaps += circledLapNumber(lap) + QStringLiteral(",");
     }
     platform::MsgResult answer;
     if (!closedLaps.isEmpty())
@@ -719,12 +713,12 @@ bool RiderScoreCard::confirmRegistration(int last, std::array<QString, kMaxLaps 
 }
 
 // A time penalty over the limit disqualifies, when the operator agrees.
-void RiderScoreCard::offerTimeDisqualification(int last)
+void RiderScoreCard::offerTimeDisqualification(int lastLap)
 {
     const int limit = ReadDsqTimeLimit();
     const Grid &card = grids_.MSFlexGrid1;
-    for (int k = 1; k <= last; ++k) {
-        if (enteredNumber(card.textMatrix(k, cardcol::TimePenalty)) > limit &&
+    for (int lap = 1; lap <= lastLap; ++lap) {
+        if (enteredNumber(card.textMatrix(lap, cardcol::TimePenalty)) > limit &&
             !c_.chk9100->isChecked()) {
             const platform::MsgResult yes = platform::msgBox(
                 kTimeDisqualifyAsk + QStringLiteral("\r\n"), platform::MsgButtons::YesNo,
@@ -736,17 +730,21 @@ void RiderScoreCard::offerTimeDisqualification(int last)
 }
 
 // Every registered lap leaves its ranking and is entered again with the card's texts; the rider
-// record takes the laps, penalties and the disqualification.
-bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
-                                  const std::array<QString, kMaxLaps + 1> &text)
+// record takes the laps, penalties and the disqualification. A rider who goes out of the
+// competition (a retirement, or the disqualification) stands so in every later lap of the class
+// (enterLapsAfterOut): retired, those laps hold the retirement's mark in the file as well;
+// disqualified, they are not written, as a fresh open enters him there without marks.
+bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int mode,
+                                  const std::array<QString, kMaxLaps + 1> &lapText)
 {
     const int slot = mdl_.CurrentClassSlot;
-    Grid &list = grids_.flxTryShow[std::size_t(slot)];
+    const Grid &list = grids_.flxTryShow[std::size_t(slot)];
     Grid &card = grids_.MSFlexGrid1;
-    const int laps = std::clamp<int>(mdl_.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
+    const int lapCount = std::clamp<int>(mdl_.SlotLapCount[std::size_t(slot)], 1, kMaxLaps);
     const int sections = std::min<int>(mdl_.SlotSectionCount[std::size_t(slot)], kMaxSections);
     const QString path = QString::fromStdString(mdl_.CurrentEventPath);
     const int recordNo = num(list, classRow, trycol::RecordNo);
+    const int bibKey = num(list, classRow, trycol::BibKey);
     common::RiderRecord rec;
     QString error;
     if (!common::readRider(path, recordNo, rec, &error)) {
@@ -756,74 +754,80 @@ bool RiderScoreCard::registerLaps(int classRow, int f, int last, int mode,
     LapScore score;
     score.PenaltyOne = qint16(enteredNumber(c_.txtPG[0]->text()));
     score.PenaltyTwo = qint16(enteredNumber(c_.txtPG[1]->text()));
-    const int dq = c_.chk9100->isChecked() ? 1 : 0;
-    for (int n = f; n >= 1; --n) {
-        ranking_.RemoveLapFromRanking(n);
-        // A lap never written and not registered now stays so (a disqualified rider is listed
-        // through laps he never rode).
-        if (n <= last || !lapNeverWritten(rec.LapMarks[std::size_t(n - 1)]))
-            rec.LapMarks[std::size_t(n - 1)] =
-                cutLapMarks(rec.LapMarks[std::size_t(n - 1)], sections);
+    const bool disqualified = c_.chk9100->isChecked();
+    for (int lap = lapsDone; lap >= 1; --lap) {
+        ranking_.RemoveLapFromRanking(lap);
+        // A lap never written and not registered now stays so (a disqualified rider stands in
+        // laps he never rode).
+        if (lap <= lastLap || !lapNeverWritten(rec.LapMarks[std::size_t(lap - 1)]))
+            rec.LapMarks[std::size_t(lap - 1)] =
+                cutLapMarks(rec.LapMarks[std::size_t(lap - 1)], sections);
     }
-    auto rowIn = [&](int lap) {
+    const auto cardPenalty = [&](int lap, int col) {
+        return qint16(enteredNumber(card.textMatrix(lap, col)));
+    };
+    // The hand order of the rider's row in a lap's ranking list, 0 without a row; the next lap
+    // is entered with it.
+    int handOrder = 0;
+    const auto keepHandOrder = [&](int lap) {
         const Grid &g = grids_.rankingList(slot, lap);
         const int p = num(list, classRow, trycol::FirstLapRow + lap - 1);
-        return (p >= 1 && p < g.rows()) ? num(g, p, ridercol::FixedOrder) : 0;
+        handOrder = (p >= 1 && p < g.rows()) ? num(g, p, ridercol::FixedOrder) : 0;
+        rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     };
-    bool retireFlag = false;
-    int h = 0;
-    QString lastText = text[std::size_t(laps)];
-    for (int k = 1; k <= last; ++k) {
-        score.TimePenalty = qint16(enteredNumber(card.textMatrix(k, cardcol::TimePenalty)));
-        score.AddedPenalty = qint16(enteredNumber(card.textMatrix(k, cardcol::AddedPenalty)));
-        score.Disqualified = qint16(dq);
-        const QString &lapText = text[std::size_t(k)];
-        form_.WorkLapMarks = lapText.toStdString();
-        if (k == last)
-            NoOpLapHook(score, mode, k, 0);
-        if (lapText.contains(u'R') || lapText.contains(u'-') || dq == 1)
-            retireFlag = true;
-        // The selected rider is this one; LapJunUpdate finds him by CurrentBib.
-        mdl_.CurrentBib = num(list, classRow, trycol::BibKey);
-        ranking_.ComputeLapScore(lapText, score, k, retireFlag);
-        ranking_.LapJunUpdate(score, k, h, 0);
-        ranking_.RankLap(slot, k);
-        rec.LapMarks[std::size_t(k - 1)] =
-            putLapText(rec.LapMarks[std::size_t(k - 1)], lapText, sections);
-        h = rowIn(k);
-        rec.LapFixedOrder[std::size_t(k - 1)] = qint16(h);
-        if (retireFlag && dq != 1) {
-            // Retired: every later lap holds the retirement mark, whatever else the card shows
-            // there, as a card's retirement writes it and a fresh open carries it.
-            lastText = QString(sections, lapText.contains(u'R') ? u'R' : u'-');
-            for (int m = k + 1; m <= laps; ++m)
-                rec.LapMarks[std::size_t(m - 1)] =
-                    putLapText(rec.LapMarks[std::size_t(m - 1)], lastText, sections);
-            card.setTextMatrix(k, cardcol::Rank, QString());
-            list.setTextMatrix(classRow, trycol::LapsDone, QString::number(k));
+    bool out = false;     // out of the competition from a registered lap on
+    char endMark = '\0'; // the mark the registered laps leave the rider carrying
+    int lastEntered = 0;
+    for (int lap = 1; lap <= lastLap; ++lap) {
+        const QString &text = lapText[std::size_t(lap)];
+        score.TimePenalty = cardPenalty(lap, cardcol::TimePenalty);
+        score.AddedPenalty = cardPenalty(lap, cardcol::AddedPenalty);
+        score.Disqualified = disqualified ? 1 : 0;
+        form_.WorkLapMarks = text.toStdString();
+        if (lap == lastLap)
+            NoOpLapHook(score, mode, lap, 0);
+        if (isRetiredLap(text) || disqualified)
+            out = true;
+        if (const char mark = endMarkOf(text.left(sections).toLatin1()))
+            endMark = mark;
+        mdl_.CurrentBib = bibKey;
+        ranking_.ComputeLapScore(text, score, lap, out);
+        ranking_.LapJunUpdate(score, lap, handOrder, 0);
+        ranking_.RankLap(slot, lap);
+        rec.LapMarks[std::size_t(lap - 1)] =
+            putLapText(rec.LapMarks[std::size_t(lap - 1)], text, sections);
+        keepHandOrder(lap);
+        lastEntered = lap;
+        if (out && !disqualified) {
+            // Retired: what the card shows in the later laps does not count.
+            card.setTextMatrix(lap, cardcol::Rank, QString());
             break;
         }
     }
-    if (retireFlag) {
-        // The rider stands in the last lap's ranking as retired or disqualified, with that lap's
-        // own penalties; its hand order is kept in the record like every other lap's.
-        score.TimePenalty = qint16(enteredNumber(card.textMatrix(laps, cardcol::TimePenalty)));
-        score.AddedPenalty = qint16(enteredNumber(card.textMatrix(laps, cardcol::AddedPenalty)));
-        form_.WorkLapMarks = lastText.toStdString();
-        mdl_.CurrentBib = num(list, classRow, trycol::BibKey);
-        ranking_.ComputeLapScore(lastText, score, laps, retireFlag);
-        ranking_.LapJunUpdate(score, laps, h, 0);
-        ranking_.RankLap(slot, laps);
-        rec.LapFixedOrder[std::size_t(laps - 1)] = qint16(rowIn(laps));
+    if (out) {
+        const QString outMarks = endMark != '\0' ? QString(sections, QChar::fromLatin1(endMark))
+                                                 : QString();
+        mdl_.CurrentBib = bibKey;
+        ranking_.enterLapsAfterOut(
+            score, lastEntered + 1, outMarks,
+            [&](int lap) {
+                return LapRanking::LaterLap{cardPenalty(lap, cardcol::TimePenalty),
+                                            cardPenalty(lap, cardcol::AddedPenalty), handOrder};
+            },
+            [&](int lap) {
+                if (!disqualified)
+                    rec.LapMarks[std::size_t(lap - 1)] =
+                        putLapText(rec.LapMarks[std::size_t(lap - 1)], outMarks, sections);
+                keepHandOrder(lap);
+                return true;
+            });
     }
     rec.OverallPenalty = {score.PenaltyOne, score.PenaltyTwo};
-    for (int k = 1; k <= laps; ++k) {
-        rec.LapTimePenalty[std::size_t(k - 1)] =
-            qint16(enteredNumber(card.textMatrix(k, cardcol::TimePenalty)));
-        rec.LapAddedPenalty[std::size_t(k - 1)] =
-            qint16(enteredNumber(card.textMatrix(k, cardcol::AddedPenalty)));
+    for (int lap = 1; lap <= lapCount; ++lap) {
+        rec.LapTimePenalty[std::size_t(lap - 1)] = cardPenalty(lap, cardcol::TimePenalty);
+        rec.LapAddedPenalty[std::size_t(lap - 1)] = cardPenalty(lap, cardcol::AddedPenalty);
     }
-    rec.Disqualified = qint16(dq);
+    rec.Disqualified = disqualified ? 1 : 0;
     rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;

@@ -157,12 +157,12 @@ private:
     void enableEntryCommands(bool on);
     // The lap-registration steps.
     int widenEditedLaps(int classRow);
-    int lapsToRegister(int classRow, int last) const;
-    bool confirmRegistration(int last, std::array<QString, kMaxLaps + 1> &text);
-    void offerTimeDisqualification(int last);
+    int lapsToRegister(int classRow, int lastLap) const;
+    bool confirmRegistration(int lastLap, std::array<QString, kMaxLaps + 1> &lapText);
+    void offerTimeDisqualification(int lastLap);
     // False when the rider's record could not be read (nothing was changed then) or written.
-    bool registerLaps(int classRow, int f, int last, int mode,
-                      const std::array<QString, kMaxLaps + 1> &text);
+    bool registerLaps(int classRow, int lapsDone, int lastLap, int mode,
+                      const std::array<QString, kMaxLaps + 1> &lapText);
     void showCardAfterRegistration(int r);
     // What the operator has typed on the card and in the penalty boxes, and the edit state.
     struct TypedEntry
