@@ -1,62 +1,36 @@
 #pragma once
 // The main window's lists and counters set beside those a fresh open of its event file builds:
-// every lap ranking list, every class list and the progress counters. A difference is reported
-// with the slot, the list and the row texts of both sides.
+// every lap ranking list, every class list and the progress counters, and the result outputs
+// made from both (the result text file, the result table's rows, the result Web CSV files). A
+// difference is reported with the slot, the list and the row texts of both sides.
 #include "LoadedMeeting.h"
 #include "MainWindowUi.h"
 
+#include "common/EventFile.h"
+#include "platform/sjis.h"
+#include "scoring/results/ResultSource.h"
+#include "scoring/results/ResultTable.h"
+#include "scoring/results/ResultTextFile.h"
+#include "scoring/results/WebCsvOutput.h"
+
+#include <QDir>
 #include <QList>
 #include <QStringList>
 #include <QTest>
 
-#include <algorithm>
-
 namespace freshload {
-
-// A rider's row in one lap's ranking list that a live registration leaves out on purpose (the
-// laps between a retirement typed by hand and the class's last lap): the fresh side's row of
-// that rider is not compared, nor the class list's cells of that lap.
-struct LeftOut
-{
-    int slot;
-    int classRow;
-    int lap;
-    bool operator==(const LeftOut &) const = default;
-};
 
 inline const QList<int> kRankingCols = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
 
-inline bool leftOut(const QList<LeftOut> &out, int slot, int classRow, int lap)
+// Rows 1.. of a lap's ranking list.
+inline QStringList rankingRows(const platform::Grid &g)
 {
-    return out.contains(LeftOut{slot, classRow, lap});
+    return loadedmeeting::rowsOf(g, kRankingCols);
 }
 
-// Rows 1.. of a lap's ranking list, without the rows left out.
-inline QStringList rankingRows(const platform::Grid &g, int slot, int lap,
-                               const QList<LeftOut> &out)
-{
-    QStringList rows;
-    for (int r = 1; r < g.rows(); ++r) {
-        if (leftOut(out, slot, int(g.value(r, scoring::ridercol::TryShowRow)), lap))
-            continue;
-        QStringList cells;
-        for (int c : kRankingCols)
-            cells << g.textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
-// Rows 1.. of a class list. The link to a ranking row reads as the bib of the row it names, so
-// that a row left out above it does not count; the laps done as a number (a load leaves it empty
-// before lap 1, a deletion writes 0).
-inline bool lapHasLeftOut(const QList<LeftOut> &out, int slot, int lap)
-{
-    return std::any_of(out.begin(), out.end(),
-                       [&](const LeftOut &o) { return o.slot == slot && o.lap == lap; });
-}
-
-inline QStringList classRows(scoring::WorkingGrids &grids, int slot, const QList<LeftOut> &outs)
+// Rows 1.. of a class list. The link to a ranking row reads as the bib of the row it names; the
+// laps done as a number (a load leaves it empty before lap 1, a deletion writes 0).
+inline QStringList classRows(scoring::WorkingGrids &grids, int slot)
 {
     using namespace scoring;
     const platform::Grid &g = grids.flxTryShow[std::size_t(slot)];
@@ -66,22 +40,13 @@ inline QStringList classRows(scoring::WorkingGrids &grids, int slot, const QList
         for (int c = trycol::Bib; c <= trycol::BibKey; ++c)
             cells << g.textMatrix(r, c);
         for (int lap = 1; lap <= kMaxLaps; ++lap) {
-            if (leftOut(outs, slot, r, lap)) {
-                cells << "-" << "-";
-                continue;
-            }
             const platform::Grid &list = grids.rankingList(slot, lap);
             const int p = int(g.value(r, trycol::FirstLapRow + lap - 1));
             const bool ranked = p >= 1 && p < list.rows();
             cells << (ranked ? "->" + list.textMatrix(p, ridercol::Bib) + "@" +
                                    list.textMatrix(p, ridercol::TryShowRow)
                              : QStringLiteral("none"));
-            // A rider left out of a lap is counted in the lap ranks of the riders out of the
-            // competition there (they rank after every rider still in it).
-            const bool out = ranked && list.value(p, ridercol::Status) != 0;
-            cells << (out && lapHasLeftOut(outs, slot, lap)
-                          ? QStringLiteral("*")
-                          : g.textMatrix(r, trycol::FirstLapRank + lap - 1));
+            cells << g.textMatrix(r, trycol::FirstLapRank + lap - 1);
         }
         cells << "done=" + QString::number(g.value(r, trycol::LapsDone));
         rows << cells.join(u'|');
@@ -90,8 +55,7 @@ inline QStringList classRows(scoring::WorkingGrids &grids, int slot, const QList
 }
 
 // The first difference between the window and a fresh open of path, or an empty text.
-inline QString differenceFromFreshLoad(scoring::fomTrComMain &w, const QString &path,
-                                       const QList<LeftOut> &out = {})
+inline QString differenceFromFreshLoad(scoring::fomTrComMain &w, const QString &path)
 {
     using namespace scoring;
     loadedmeeting::Meeting fresh(path);
@@ -104,13 +68,13 @@ inline QString differenceFromFreshLoad(scoring::fomTrComMain &w, const QString &
     };
     for (int slot = 0; slot < kClassSlots; ++slot) {
         for (int lap = 1; lap <= kMaxLaps; ++lap) {
-            const QStringList a = rankingRows(live.grids.rankingList(slot, lap), slot, lap, out);
-            const QStringList b = rankingRows(fresh.ranking(slot, lap), slot, lap, out);
+            const QStringList a = rankingRows(live.grids.rankingList(slot, lap));
+            const QStringList b = rankingRows(fresh.ranking(slot, lap));
             if (a != b)
                 return differ(QStringLiteral("slot %1 lap %2 ranking").arg(slot).arg(lap), a, b);
         }
-        const QStringList a = classRows(live.grids, slot, out);
-        const QStringList b = classRows(*fresh.grids, slot, out);
+        const QStringList a = classRows(live.grids, slot);
+        const QStringList b = classRows(*fresh.grids, slot);
         if (a != b)
             return differ(QStringLiteral("slot %1 class list").arg(slot), a, b);
     }
@@ -127,6 +91,68 @@ inline QString differenceFromFreshLoad(scoring::fomTrComMain &w, const QString &
     if (live.mdl.NonStartersPerClass != fresh.state.NonStartersPerClass)
         return QStringLiteral("non-starter counts differ");
     return QString();
+}
+
+// The result outputs of one side as texts: the result text file (tab-separated), every class's
+// rows of the result table (per-section layout, its database in folder) and every class's result
+// Web CSV file.
+inline QStringList resultOutputs(const scoring::results::ResultSource &src, const QString &folder)
+{
+    using namespace scoring::results;
+    const auto text = [](const QByteArray &bytes) {
+        return QString::fromStdString(platform::sjis::decode(bytes.toStdString()));
+    };
+    QStringList out;
+    QByteArray bytes;
+    QString error;
+    out << (resultFileBytes(src, u'\t', bytes, &error) ? text(bytes) : "not written: " + error);
+    QDir().mkpath(folder);
+    ResultTable table;
+    common::RecordReader records(src.eventPath);
+    if (!table.create(folder + QStringLiteral("/result.db"), TableLayout::PerSection) ||
+        !table.addAllRows(src, records))
+        return out << "no table: " + table.errorString();
+    for (int slot = 0; slot < scoring::kClassSlots; ++slot) {
+        QVector<QVector<QVariant>> rows;
+        if (!table.classRows(slot, src.state.SlotSectionCount[std::size_t(slot)], rows))
+            return out << "no rows: " + table.errorString();
+        for (const QVector<QVariant> &row : rows) {
+            QStringList fields;
+            for (const QVariant &v : row)
+                fields << (v.isNull() ? QStringLiteral("-") : v.toString());
+            out << QStringLiteral("table %1: ").arg(slot) + fields.join(u'|');
+        }
+        if (classRiders(src.grids, slot) == 0)
+            continue;
+        CsvFile csv;
+        out << QStringLiteral("csv %1: ").arg(slot) +
+                   (resultCsvFile(src, slot, csv, &error) ? text(csv.bytes) : error);
+    }
+    return out;
+}
+
+// The window's result outputs beside those of a fresh open of its event file; the first
+// differing line, or an empty text.
+inline QString differenceInResultOutputs(scoring::fomTrComMain &w, const QString &path,
+                                         const QString &folder)
+{
+    using namespace scoring;
+    auto &live = scoringtest::ui(w);
+    loadedmeeting::Meeting fresh(path);
+    fresh.state.CurrentEventPath = path.toStdString();
+    std::array<QString, kClassSlots> names;
+    for (int s = 0; s < kClassSlots; ++s)
+        names[std::size_t(s)] = live.cmdClass[std::size_t(s + 1)]->text();
+    const QString day = QString::fromStdString(live.form.MeetingDateText);
+    const QStringList a =
+        resultOutputs(results::ResultSource{live.mdl, live.grids, names, path, day}, folder + "/a");
+    const QStringList b =
+        resultOutputs(results::ResultSource{fresh.state, *fresh.grids, names, path, day},
+                      folder + "/b");
+    if (a == b)
+        return QString();
+    return QStringLiteral("result outputs\n live:  ") + a.join(QStringLiteral("\n        ")) +
+           QStringLiteral("\n fresh: ") + b.join(QStringLiteral("\n        "));
 }
 
 } // namespace freshload

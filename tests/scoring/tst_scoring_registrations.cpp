@@ -1,7 +1,7 @@
 // Laps registered on the main window by hand (several laps with one Enter, or lap by lap), by
 // cards and taken back by deletions, each time set beside a fresh open of the event file the
-// window wrote: the lap ranking lists, the class lists and the progress counters must agree,
-// but for the laps a retirement typed by hand leaves out between its lap and the class's last.
+// window wrote: the lap ranking lists, the class lists and the progress counters must agree, and
+// so must the result outputs made from them.
 #include "EventFileBuilder.h"
 #include "FreshLoadCompare.h"
 #include "MainWindowFixture.h"
@@ -10,7 +10,10 @@
 #include "MainWindowUi.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
+#include "platform/sjis.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/results/ResultSource.h"
+#include "scoring/results/ResultTextFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,10 +100,7 @@ struct Desk
         }
         QVERIFY(!ui(w()).cardIntake()->cardInHand());
     }
-    QString difference(const QList<freshload::LeftOut> &out = {})
-    {
-        return freshload::differenceFromFreshLoad(w(), path, out);
-    }
+    QString difference() { return freshload::differenceFromFreshLoad(w(), path); }
 };
 
 // The acted-on rider "対象" with what is stored, after "先行" (bib 3, laps 1 and 2) of the class.
@@ -142,6 +142,9 @@ private slots:
     void lastLapTakenBackMatchesFreshOpen_data();
     void lastLapTakenBackMatchesFreshOpen();
     void disqualifiedRidersInTheOrderOfTheirPoints();
+    void interimStatesMatchFreshOpen_data();
+    void interimStatesMatchFreshOpen();
+    void randomStepsMatchFreshOpen_data();
     void randomStepsMatchFreshOpen();
 };
 
@@ -155,76 +158,72 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
     QTest::addColumn<bool>("disqualified");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("after");
-    QTest::addColumn<QList<int>>("leftOut");
 
     const QStringList none;
     // Three laps: retired in lap 2 after lap 1 of the same registration.
     QTest::newRow("3 laps, retired in lap 2, one Enter")
         << 0 << none << false << QStringList{"1:00000", "2:1-", "E"}
-        << QStringList{"00000", "1----", "-----"} << QList<int>{};
+        << QStringList{"00000", "1----", "-----"};
     QTest::newRow("3 laps, retired in lap 2, lap by lap")
         << 0 << none << false << QStringList{"1:00000", "E", "2:1-", "E"}
-        << QStringList{"00000", "1----", "-----"} << QList<int>{};
+        << QStringList{"00000", "1----", "-----"};
     QTest::newRow("3 laps, lap 1 stored, retired in lap 3 with lap 2, one Enter")
         << 0 << QStringList{"01000"} << false << QStringList{"2:00100", "3:-", "E"}
-        << QStringList{"01000", "00100", "-----"} << QList<int>{};
-    // Four laps: the lap between the retirement and the last lap is left out live.
+        << QStringList{"01000", "00100", "-----"};
+    // Four laps: the retired rider stands in every lap after his retirement.
     QTest::newRow("4 laps, retired in lap 2, one Enter")
         << 1 << none << false << QStringList{"1:00000", "2:1-", "E"}
-        << QStringList{"00000", "1----", "-----", "-----"} << QList<int>{3};
+        << QStringList{"00000", "1----", "-----", "-----"};
     QTest::newRow("4 laps, retired in lap 2, lap by lap")
         << 1 << none << false << QStringList{"1:00000", "E", "2:1-", "E"}
-        << QStringList{"00000", "1----", "-----", "-----"} << QList<int>{3};
+        << QStringList{"00000", "1----", "-----", "-----"};
     QTest::newRow("4 laps, retired in lap 1")
         << 1 << none << false << QStringList{"1:-", "E"}
-        << QStringList{"-----", "-----", "-----", "-----"} << QList<int>{2, 3};
+        << QStringList{"-----", "-----", "-----", "-----"};
     QTest::newRow("4 laps, retired before the start")
         << 1 << none << false << QStringList{"1:R", "E"}
-        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"} << QList<int>{};
+        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"};
     // Disqualified with the laps of the same registration.
     QTest::newRow("disqualified with two laps typed")
         << 1 << none << false << QStringList{"1:01000", "2:00100", "Q"}
-        << QStringList{"01000", "00100", "", ""} << QList<int>{};
+        << QStringList{"01000", "00100", "", ""};
     QTest::newRow("disqualified with laps stored")
         << 1 << QStringList{"01000", "00100", "00010"} << false << QStringList{"Q"}
-        << QStringList{"01000", "00100", "00010", ""} << QList<int>{};
+        << QStringList{"01000", "00100", "00010", ""};
     QTest::newRow("disqualification taken back")
         << 1 << QStringList{"01000", "00100"} << true << QStringList{"Q"}
-        << QStringList{"01000", "00100", "", ""} << QList<int>{};
+        << QStringList{"01000", "00100", "", ""};
     QTest::newRow("retired in lap 2 and disqualified")
         << 1 << none << false << QStringList{"1:00000", "2:1-", "Q"}
-        << QStringList{"00000", "1----", "", ""} << QList<int>{3};
+        << QStringList{"00000", "1----", "", ""};
     // An earlier lap edited: the stored retirement is on the card and in the edited range.
     QTest::newRow("lap 1 edited, retired in lap 3 of 4 stored")
         << 1 << QStringList{"00000", "01000", "2----", "-----"} << false
-        << QStringList{"1:3", "E"} << QStringList{"30000", "01000", "2----", "-----"}
-        << QList<int>{};
+        << QStringList{"1:3", "E"} << QStringList{"30000", "01000", "2----", "-----"};
     QTest::newRow("lap 1 edited, retired in lap 2 of 4 stored")
         << 1 << QStringList{"00000", "1----", "-----", "-----"} << false
-        << QStringList{"1:3", "E"} << QStringList{"30000", "1----", "-----", "-----"}
-        << QList<int>{3};
+        << QStringList{"1:3", "E"} << QStringList{"30000", "1----", "-----", "-----"};
     QTest::newRow("lap 1 edited, retirement in lap 2 of 4 never carried into the file")
         << 1 << QStringList{"00000", "1----"} << false << QStringList{"1:3", "E"}
-        << QStringList{"30000", "1----", "-----", "-----"} << QList<int>{3};
+        << QStringList{"30000", "1----", "-----", "-----"};
     // The retirement typed over.
     QTest::newRow("retirement in lap 2 typed over in lap 2")
         << 1 << QStringList{"00000", "1----", "-----", "-----"} << false
-        << QStringList{"2:10000", "E"} << QStringList{"00000", "10000", "-----", "-----"}
-        << QList<int>{};
+        << QStringList{"2:10000", "E"} << QStringList{"00000", "10000", "-----", "-----"};
     QTest::newRow("retirement typed over in every lap")
         << 1 << QStringList{"00000", "1----", "-----", "-----"} << false
         << QStringList{"2:10000", "3:00000", "4:00200", "E"}
-        << QStringList{"00000", "10000", "00000", "00200"} << QList<int>{};
+        << QStringList{"00000", "10000", "00000", "00200"};
     // Marks no key types, stored and covered by the edited range.
     QTest::newRow("stored R, lap 2 typed")
         << 1 << QStringList{"RRRRR"} << false << QStringList{"2:00000", "E"}
-        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"} << QList<int>{};
+        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"};
     QTest::newRow("stored slash, lap 2 typed")
         << 1 << QStringList{"0/000"} << false << QStringList{"2:00000", "E"}
-        << QStringList{"0/000", "00000", "/////", "/////"} << QList<int>{};
+        << QStringList{"0/000", "00000", "/////", "/////"};
     QTest::newRow("stored slash, disqualified")
         << 1 << QStringList{"0/000", "00100"} << false << QStringList{"Q"}
-        << QStringList{"0/000", "00100", "/////", "/////"} << QList<int>{};
+        << QStringList{"0/000", "00100", "/////", "/////"};
 }
 
 void TstScoringRegistrations::handEntryMatchesFreshOpen()
@@ -234,7 +233,6 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
     QFETCH(bool, disqualified);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, after);
-    QFETCH(QList<int>, leftOut);
 
     const int classCode = slot + 1;
     Desk d([&](EventFileBuilder &b) {
@@ -268,10 +266,7 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
         QCOMPARE(r.LapMarks[std::size_t(lap - 1)].mid(kSections),
                  QByteArray(common::kLapMarksWidth - kSections, pad));
     }
-    QList<freshload::LeftOut> out;
-    for (int lap : leftOut)
-        out << freshload::LeftOut{slot, d.rowOfBib(slot, 9), lap};
-    const QString diff = d.difference(out);
+    const QString diff = d.difference();
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -388,6 +383,149 @@ void TstScoringRegistrations::disqualifiedRidersInTheOrderOfTheirPoints()
 
 namespace {
 
+// Riders "bib=lap1,lap2,..." ("!" at the end: disqualified) entered in class code classCode.
+void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
+{
+    for (const QString &spec : riders) {
+        const int bib = spec.section(u'=', 0, 0).toInt();
+        QString laps = spec.section(u'=', 1);
+        const bool disqualified = laps.endsWith(u'!');
+        if (disqualified)
+            laps.chop(1);
+        auto r = b.rider(QStringLiteral("選手%1").arg(bib)).inClass(classCode, bib);
+        const QStringList marks = laps.split(u',', Qt::SkipEmptyParts);
+        for (int lap = 1; lap <= marks.size(); ++lap)
+            r.lap(lap, marks.at(lap - 1).toLatin1());
+        r.disqualified(disqualified);
+    }
+}
+
+// The block of the one class of a result text file: its title field and, per rider, the rank and
+// the bib of the rider's first line.
+struct ResultBlock
+{
+    QString title;
+    QStringList riders;
+};
+
+ResultBlock resultBlock(const QByteArray &bytes)
+{
+    ResultBlock block;
+    const QStringList lines =
+        QString::fromStdString(platform::sjis::decode(bytes.toStdString())).split("\r\n");
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(QStringLiteral("RESULT／")))
+            continue;
+        block.title = lines.at(i).section(u'\t', 0, 0);
+        for (int j = i + 2; j < lines.size() && !lines.at(j).isEmpty(); ++j) {
+            const QStringList fields = lines.at(j).split(u'\t');
+            if (fields.size() > 1 && !fields.at(1).trimmed().isEmpty())
+                block.riders << fields.at(0) + u' ' + fields.at(1).trimmed();
+        }
+    }
+    return block;
+}
+
+} // namespace
+
+// Interim states of one class built on the window: the class's riders as stored, then the
+// operator's steps: "c<bib>" chooses a rider, "k:keys" types keys from section 1 of lap k, "E"
+// presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D),
+// "K<bib>@<lap>=<marks>" reads a card. Then the lists, counters and result outputs equal those
+// of a fresh open, and the result text file's block of the class has the title and riders given.
+void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("riders");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("listed");
+
+    const QString ia = QStringLiteral("RESULT／IA");
+    const QString ib = QStringLiteral("RESULT／IB");
+    QTest::newRow("4 laps, lap 1 and a retirement in lap 2 with one Enter, the others on lap 1")
+        << 1 << QStringList{"3=", "5=", "9="} << QStringList{"c9", "1:00000", "2:0-", "E"}
+        << ib + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 9"};
+    QTest::newRow("3 laps, disqualified after lap 1, the others with lap 1")
+        << 0 << QStringList{"4=00000", "5=01100", "6=00100"} << QStringList{"c4", "Q"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 6", "2 5", "失格 4"};
+    QTest::newRow("3 laps, every rider disqualified after lap 1")
+        << 0 << QStringList{"4=00000!", "5=01100!", "6=00100"} << QStringList{"c6", "Q"} << ia
+        << QStringList{"失格 4", "失格 6", "失格 5"};
+    QTest::newRow("4 laps, retired in lap 2 by a card, the others with lap 1")
+        << 1 << QStringList{"3=00100", "5=02000", "9=00000"} << QStringList{"K9@2=01---"}
+        << ib + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 9", "2 3", "3 5"};
+    QTest::newRow("3 laps, disqualified after lap 1 and after lap 2")
+        << 0 << QStringList{"3=00000,00000,00000", "4=33330", "5=00100,00010"}
+        << QStringList{"c4", "Q", "c5", "Q"} << ia << QStringList{"1 3", "失格 5", "失格 4"};
+    QTest::newRow("3 laps, retired in the last lap")
+        << 0 << QStringList{"3=00000,00000,00000", "9=00000,01000"}
+        << QStringList{"c9", "3:00-", "E"} << ia << QStringList{"1 3", "ﾘﾀｲｱ 9"};
+    QTest::newRow("4 laps, every rider retired")
+        << 1 << QStringList{"3=", "9="} << QStringList{"K3@1=0----", "c9", "1:-", "E"} << ib
+        << QStringList{"ﾘﾀｲｱ 3", "ﾘﾀｲｱ 9"};
+    QTest::newRow("3 laps, a disqualified rider's lap 2 taken back, the others on lap 1 and 2")
+        << 0 << QStringList{"3=00000", "4=00000,01000!", "5="} << QStringList{"c4", "D"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
+    QTest::newRow("4 laps, finished with a retirement and a disqualification")
+        << 1
+        << QStringList{"3=00000,00000,00000,00000", "5=00100,1----",
+                       "7=00000,00000,00000,01000!", "9=00000,00100,00000"}
+        << QStringList{"c7", "D", "c9", "4:00000", "E"} << ib
+        << QStringList{"1 3", "2 9", "ﾘﾀｲｱ 5", "失格 7"};
+}
+
+void TstScoringRegistrations::interimStatesMatchFreshOpen()
+{
+    QFETCH(int, slot);
+    QFETCH(QStringList, riders);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, title);
+    QFETCH(QStringList, listed);
+
+    Desk d([&](EventFileBuilder &b) { storedRiders(b, slot + 1, riders); });
+    int bib = 0;
+    for (const QString &step : steps) {
+        if (step.startsWith(u'c')) {
+            bib = step.mid(1).toInt();
+            d.choose(slot, bib);
+        } else if (step.startsWith(u'K')) {
+            const QString card = step.mid(1);
+            d.card(slot, card.section(u'@', 0, 0).toInt(),
+                   card.section(u'@', 1).section(u'=', 0, 0).toInt(), card.section(u'=', 1));
+        } else if (step == "E") {
+            d.enter();
+        } else if (step == "Q") {
+            d.clickDisqualified();
+        } else if (step == "D") {
+            d.w().findChild<QAction *>(QStringLiteral("DelGenten"))->trigger();
+        } else {
+            d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(!ui(d.w()).form.CardChanged);
+    const QString diff = d.difference();
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    const QString outputs =
+        freshload::differenceInResultOutputs(d.w(), d.path, d.t.env.file("outputs"));
+    QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
+
+    auto &live = ui(d.w());
+    std::array<QString, kClassSlots> names;
+    for (int s = 0; s < kClassSlots; ++s)
+        names[std::size_t(s)] = live.cmdClass[std::size_t(s + 1)]->text();
+    QByteArray bytes;
+    QVERIFY(results::resultFileBytes(
+        results::ResultSource{live.mdl, live.grids, names, d.path, QString()}, u'\t', bytes));
+    const ResultBlock block = resultBlock(bytes);
+    QCOMPARE(block.title, title);
+    QCOMPARE(block.riders, listed);
+}
+
+namespace {
+
 // The random walk's choices, from one seeded generator.
 class Steps
 {
@@ -415,8 +553,22 @@ private:
 
 } // namespace
 
+// Walks of random steps, each from a seed of its own. The walks run as tests of their own
+// (tst_scoring_registrations_walk<n>, naming the function and the walk on the command line), so
+// that each holds its time limit on a busy machine; a run of the whole program leaves them out.
+void TstScoringRegistrations::randomStepsMatchFreshOpen_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    const unsigned seeds[] = {20261215, 20261216, 20261217, 20261218};
+    for (std::size_t i = 0; i < std::size(seeds); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("walk %1").arg(i + 1))) << seeds[i];
+}
+
 void TstScoringRegistrations::randomStepsMatchFreshOpen()
 {
+    if (!QCoreApplication::arguments().join(u' ').contains(QStringLiteral("randomStepsMatchFreshOpen")))
+        QSKIP("run as tst_scoring_registrations_walk<n>: randomStepsMatchFreshOpen:\"walk <n>\"");
+    QFETCH(unsigned, seed);
     constexpr int kRiders = 5;
     Desk d([](EventFileBuilder &b) {
         for (int i = 0; i < kRiders; ++i) {
@@ -424,11 +576,9 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             b.rider(QStringLiteral("二組%1").arg(i)).inClass(2, 21 + i);
         }
     });
-    Steps rnd(20261215);
-    // Riders whose retirement was last registered by hand: slot, class row -> lap of retirement.
-    QMap<QPair<int, int>, int> handRetired;
+    Steps rnd(seed);
     QStringList log;
-    constexpr int kSteps = 300;
+    constexpr int kSteps = 100;
     for (int step = 0; step < kSteps; ++step) {
         const int slot = rnd.pick(0, 1);
         const int laps = slot == 0 ? 3 : 4;
@@ -437,7 +587,6 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         const int done = int(d.list(slot).value(row, trycol::LapsDone));
         const int kind = rnd.pick(1, 100);
         QString what;
-        bool byHand = false;
         if (kind <= 30 && done < laps) {
             // Several laps with one Enter, or lap by lap.
             const bool oneEnter = rnd.chance(60);
@@ -456,7 +605,6 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                         break;
                 }
             }
-            byHand = true;
         } else if (kind <= 40 && done >= 1) {
             // An earlier lap typed over.
             const int lap = rnd.pick(1, std::min(done, laps));
@@ -465,12 +613,10 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             d.type(lap, keys);
             d.enter();
             what = QStringLiteral("edit lap %1: %2").arg(lap).arg(keys);
-            byHand = true;
         } else if (kind <= 45) {
             d.choose(slot, bib);
             d.clickDisqualified();
             what = QStringLiteral("disqualification box");
-            byHand = true;
         } else if (kind <= 75) {
             const int lap = rnd.chance(80) ? std::min(done + 1, laps) : rnd.pick(1, laps);
             const QString marks = rnd.lapKeys(rnd.chance(50)).leftJustified(kSections, u'-');
@@ -488,9 +634,6 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             d.choose(slot, bib);
             d.w().findChild<QAction *>(QStringLiteral("ClassDelGenten"))->trigger();
             what = QStringLiteral("delete the class's scores");
-            for (auto it = handRetired.begin(); it != handRetired.end();) {
-                it = it.key().first == slot ? handRetired.erase(it) : std::next(it);
-            }
         }
         if (QTest::currentTestFailed())
             return;
@@ -502,32 +645,17 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                    .arg(what);
         QVERIFY2(!ui(d.w()).form.CardChanged, qPrintable(log.join(u'\n')));
 
-        // The retirement the rider's record holds now, and whether a hand registration made it.
-        const common::RiderRecord r = d.record(slot, bib);
-        int retiredAt = 0;
-        for (int lap = 1; lap <= laps && retiredAt == 0; ++lap) {
-            if (lapOf(r, lap).contains(u'-'))
-                retiredAt = lap;
-        }
-        const auto key = qMakePair(slot, row);
-        if (retiredAt == 0)
-            handRetired.remove(key);
-        else if (byHand)
-            handRetired[key] = retiredAt;
-        else if (handRetired.value(key) != retiredAt)
-            handRetired.remove(key);
-        QList<freshload::LeftOut> out;
-        for (auto it = handRetired.cbegin(); it != handRetired.cend(); ++it) {
-            const int lapCount = it.key().first == 0 ? 3 : 4;
-            for (int lap = it.value() + 1; lap < lapCount; ++lap)
-                out << freshload::LeftOut{it.key().first, it.key().second, lap};
-        }
-        const QString diff = d.difference(out);
+        const QString diff = d.difference();
         if (!diff.isEmpty()) {
             for (const QString &line : log)
                 qWarning("%s", qPrintable(line));
         }
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        if (step % 15 == 14) {
+            const QString outputs =
+                freshload::differenceInResultOutputs(d.w(), d.path, d.t.env.file("outputs"));
+            QVERIFY2(outputs.isEmpty(), qPrintable(log.join(u'\n') + '\n' + outputs));
+        }
     }
 }
 

@@ -69,8 +69,7 @@ void replayOneByOne(LapRanking &ranking, CompetitionState &st, MainFormState &fo
             for (int lap = 1; lap <= st.SlotLapCount[std::size_t(j)]; ++lap) {
                 QByteArray marks = r.LapMarks[std::size_t(lap - 1)];
                 const bool nul = marks.count('\0') == marks.size();
-                const bool dqLast = nul && !carry && rode && r.Disqualified == 1 &&
-                                    lap == st.SlotLapCount[std::size_t(j)];
+                const bool dqLater = nul && !carry && rode && r.Disqualified == 1;
                 rode = rode || !nul;
                 if (nul && carry)
                     marks = QByteArray(sections, carry) + QByteArray(20 - sections, '\0');
@@ -87,9 +86,9 @@ void replayOneByOne(LapRanking &ranking, CompetitionState &st, MainFormState &fo
                 s.AddedPenalty = r.LapAddedPenalty[std::size_t(lap - 1)];
                 s.Disqualified = r.Disqualified;
                 const bool dq = r.Disqualified == 1;
-                if (dqLast)
-                    marks.clear(); // a disqualified rider stands in the last lap too, unmarked
-                if (dqLast || marks.count('\0') != marks.size()) {
+                if (dqLater)
+                    marks.clear(); // a disqualified rider stands in every later lap, unmarked
+                if (dqLater || marks.count('\0') != marks.size()) {
                     st.CurrentClassSlot = std::uint8_t(j);
                     form.WorkLapMarks = marks.toStdString();
                     ranking.ComputeLapScore(QString::fromLatin1(marks), s, lap, dq);
