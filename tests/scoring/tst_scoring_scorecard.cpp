@@ -418,8 +418,9 @@ void TstScoringScoreCard::retiredAndDisqualifiedShown()
     // Disqualified after lap 1.
     win.stepTo(0, 21);
     QCOMPARE(ui(w).txtRider[1]->text(), common::ZnoCH099(21));
-    QCOMPARE(win.card().textMatrix(1, 1), rankmark::Disqualified);
-    QCOMPARE(win.card().textMatrix(2, 1), rankmark::Retired);
+    // He stands disqualified in the laps he never rode as well.
+    for (int lap = 1; lap <= 4; ++lap)
+        QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Disqualified);
     QCOMPARE(win.cardRow(2, 2, 11).join(""), QString());
     QVERIFY(ui(w).chk9100->isChecked());
     QVERIFY(ui(w).lbl9100->isVisible());
@@ -514,7 +515,7 @@ void TstScoringScoreCard::retireAtLap2()
     QCOMPARE(rec.LapMarks[1], QByteArray("01--------") + QByteArray(10, '\0'));
     QCOMPARE(rec.LapMarks[2], QByteArray("----------") + QByteArray(10, '\0'));
     QCOMPARE(rec.LapMarks[3], QByteArray("----------") + QByteArray(10, '\0'));
-    // In the lap-2 and lap-4 rankings as retired, not in lap 3.
+    // In the rankings of lap 2 and every later lap as retired.
     auto rowOf = [&](int lap) {
         const platform::Grid &g = ui(w).grids.rankingList(0, lap);
         for (int r = 1; r < g.rows(); ++r)
@@ -522,7 +523,7 @@ void TstScoringScoreCard::retireAtLap2()
                 return r;
         return -1;
     };
-    for (int lap : {2, 4}) {
+    for (int lap : {2, 3, 4}) {
         const platform::Grid &g = ui(w).grids.rankingList(0, lap);
         const int r = rowOf(lap);
         QVERIFY(r > 0);
@@ -530,7 +531,6 @@ void TstScoringScoreCard::retireAtLap2()
         QVERIFY(g.textMatrix(r, ridercol::CumulativeKey).startsWith("8100"));
         QCOMPARE(g.textMatrix(r, ridercol::LapPoints), QString());
     }
-    QCOMPARE(rowOf(3), -1);
     const int row = win.rowOfBib(0, 7);
     for (int lap = 2; lap <= 4; ++lap)
         QCOMPARE(win.list(0).textMatrix(row, trycol::FirstLap + lap - 1), kDroppedLapMark);
@@ -928,12 +928,14 @@ void TstScoringScoreCard::disqualificationBoxRegisters()
     QCOMPARE(fx.boxes.count(), 1);
     const common::RiderRecord rec = fx.record(kYamada);
     QCOMPARE(int(rec.Disqualified), 1);
-    // Both laps scored again, the rider disqualified in each and in the last lap.
+    // Both laps scored again, the rider disqualified in each and in every later lap, which is
+    // not written.
     QCOMPARE(rec.LapMarks[0].left(10), QByteArray("0123500000"));
     QCOMPARE(rec.LapMarks[1].left(10), QByteArray("0000010000"));
-    for (int lap : {1, 2, 4})
+    QVERIFY(!rec.lapRegistered(3));
+    QVERIFY(!rec.lapRegistered(4));
+    for (int lap = 1; lap <= 4; ++lap)
         QCOMPARE(win.card().textMatrix(lap, 1), rankmark::Disqualified);
-    QCOMPARE(win.card().textMatrix(3, 1), rankmark::Retired);
     QVERIFY(ui(w).chk9100->isChecked());
     QVERIFY(ui(w).lbl9100->isVisible());
     QVERIFY(!ui(w).form.CardChanged);
