@@ -296,6 +296,11 @@ void TstScoringRegistrations::cardsMatchFreshOpen_data()
                                               << QStringList{"RRRRR", "", "", ""};
     QTest::newRow("disqualified before lap 1")
         << QStringList{} << true << 1 << "00300" << QStringList{"00300", "", "", ""};
+    // Hand orders left in the laps he never rode (a class deletion keeps them): the card puts
+    // those of the laps he now stands in as disqualified.
+    QTest::newRow("disqualified before lap 1, hand orders left in later laps")
+        << QStringList{"", "", "", "", "7"} << true << 1 << "00300"
+        << QStringList{"00300", "", "", ""};
 }
 
 void TstScoringRegistrations::cardsMatchFreshOpen()
@@ -306,7 +311,15 @@ void TstScoringRegistrations::cardsMatchFreshOpen()
     QFETCH(QString, marks);
     QFETCH(QStringList, after);
 
-    Desk d([&](EventFileBuilder &b) { storedRider(b, 2, stored, disqualified); });
+    // Stored laps after the fourth are hand orders left in laps 2 to 4.
+    QStringList laps = stored.mid(0, 4);
+    while (!laps.isEmpty() && laps.last().isEmpty())
+        laps.removeLast();
+    Desk d([&](EventFileBuilder &b) {
+        storedRider(b, 2, laps, disqualified);
+        for (int lap = 2; lap <= 4 && stored.size() > 4; ++lap)
+            b.riderAt(1).lapOrder(lap, stored.at(4).toInt());
+    });
     d.card(1, 9, lap, marks);
     QCOMPARE(lapsOf(d.record(1, 9), 4), after);
     const QString diff = d.difference();
