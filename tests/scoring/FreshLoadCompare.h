@@ -146,9 +146,8 @@ inline QString differenceInResultOutputs(scoring::fomTrComMain &w, const QString
     const QString day = QString::fromStdString(live.form.MeetingDateText);
     const QStringList a =
         resultOutputs(results::ResultSource{live.mdl, live.grids, names, path, day}, folder + "/a");
-    const QStringList b =
-        resultOutputs(results::ResultSource{fresh.state, *fresh.grids, names, path, day},
-                      folder + "/b");
+    const QStringList b = resultOutputs(
+        results::ResultSource{fresh.state, *fresh.grids, names, path, day}, folder + "/b");
     if (a == b)
         return QString();
     return QStringLiteral("result outputs\n live:  ") + a.join(QStringLiteral("\n        ")) +

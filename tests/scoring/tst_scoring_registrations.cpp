@@ -177,9 +177,8 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
     QTest::newRow("4 laps, retired in lap 2, lap by lap")
         << 1 << none << false << QStringList{"1:00000", "E", "2:1-", "E"}
         << QStringList{"00000", "1----", "-----", "-----"};
-    QTest::newRow("4 laps, retired in lap 1")
-        << 1 << none << false << QStringList{"1:-", "E"}
-        << QStringList{"-----", "-----", "-----", "-----"};
+    QTest::newRow("4 laps, retired in lap 1") << 1 << none << false << QStringList{"1:-", "E"}
+                                              << QStringList{"-----", "-----", "-----", "-----"};
     QTest::newRow("4 laps, retired before the start")
         << 1 << none << false << QStringList{"1:R", "E"}
         << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"};
@@ -198,11 +197,11 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
         << QStringList{"00000", "1----", "", ""};
     // An earlier lap edited: the stored retirement is on the card and in the edited range.
     QTest::newRow("lap 1 edited, retired in lap 3 of 4 stored")
-        << 1 << QStringList{"00000", "01000", "2----", "-----"} << false
-        << QStringList{"1:3", "E"} << QStringList{"30000", "01000", "2----", "-----"};
+        << 1 << QStringList{"00000", "01000", "2----", "-----"} << false << QStringList{"1:3", "E"}
+        << QStringList{"30000", "01000", "2----", "-----"};
     QTest::newRow("lap 1 edited, retired in lap 2 of 4 stored")
-        << 1 << QStringList{"00000", "1----", "-----", "-----"} << false
-        << QStringList{"1:3", "E"} << QStringList{"30000", "1----", "-----", "-----"};
+        << 1 << QStringList{"00000", "1----", "-----", "-----"} << false << QStringList{"1:3", "E"}
+        << QStringList{"30000", "1----", "-----", "-----"};
     QTest::newRow("lap 1 edited, retirement in lap 2 of 4 never carried into the file")
         << 1 << QStringList{"00000", "1----"} << false << QStringList{"1:3", "E"}
         << QStringList{"30000", "1----", "-----", "-----"};
@@ -482,8 +481,8 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
         << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
     QTest::newRow("4 laps, finished with a retirement and a disqualification")
         << 1
-        << QStringList{"3=00000,00000,00000,00000", "5=00100,1----",
-                       "7=00000,00000,00000,01000!", "9=00000,00100,00000"}
+        << QStringList{"3=00000,00000,00000,00000", "5=00100,1----", "7=00000,00000,00000,01000!",
+                       "9=00000,00100,00000"}
         << QStringList{"c7", "D", "c9", "4:00000", "E"} << ib
         << QStringList{"1 3", "2 9", "ﾘﾀｲｱ 5", "失格 7"};
 }
@@ -579,7 +578,8 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen_data()
 
 void TstScoringRegistrations::randomStepsMatchFreshOpen()
 {
-    if (!QCoreApplication::arguments().join(u' ').contains(QStringLiteral("randomStepsMatchFreshOpen")))
+    if (!QCoreApplication::arguments().join(u' ').contains(
+            QStringLiteral("randomStepsMatchFreshOpen")))
         QSKIP("run as tst_scoring_registrations_walk<n>: randomStepsMatchFreshOpen:\"walk <n>\"");
     QFETCH(unsigned, seed);
     constexpr int kRiders = 5;

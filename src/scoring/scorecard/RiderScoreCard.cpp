@@ -531,7 +531,8 @@ void RiderScoreCard::RegisterEnteredLap(int mode, bool enterPressed)
         ResetEditedLaps();
         return;
     }
-    const int lapsDone = std::clamp(std::max(num(list, classRow, trycol::LapsDone), 1), 1, kMaxLaps);
+    const int lapsDone =
+        std::clamp(std::max(num(list, classRow, trycol::LapsDone), 1), 1, kMaxLaps);
     const int lastLap = lapsToRegister(classRow, std::min<int>(form_.LastEditedLap, kMaxLaps));
     // Start from the first lap without a ranking row.
     for (int lap = 1; lap <= lastLap - 1; ++lap) {
@@ -775,7 +776,7 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         handOrder = (p >= 1 && p < g.rows()) ? num(g, p, ridercol::FixedOrder) : 0;
         rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     };
-    bool out = false;     // out of the competition from a registered lap on
+    bool out = false;    // out of the competition from a registered lap on
     char endMark = '\0'; // the mark the registered laps leave the rider carrying
     int lastEntered = 0;
     for (int lap = 1; lap <= lastLap; ++lap) {
@@ -805,8 +806,8 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         }
     }
     if (out) {
-        const QString outMarks = endMark != '\0' ? QString(sections, QChar::fromLatin1(endMark))
-                                                 : QString();
+        const QString outMarks =
+            endMark != '\0' ? QString(sections, QChar::fromLatin1(endMark)) : QString();
         mdl_.CurrentBib = bibKey;
         ranking_.enterLapsAfterOut(
             score, lastEntered + 1, outMarks,
