@@ -16,9 +16,12 @@
 #include "scoring/results/ResultTextFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <random>
@@ -524,14 +527,41 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
         freshload::differenceInResultOutputs(d.w(), d.path, d.t.env.file("outputs"));
     QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
 
-    auto &live = ui(d.w());
+    // The result text file as 順位成績ファイル作成 writes it, saved as tab-separated text; the
+    // question about riders still on course is answered with Yes.
+    const QString file = d.t.env.file(QStringLiteral("結果.txt"));
+    d.choose(slot, bib > 0 ? bib : riders.first().section(u'=', 0, 0).toInt());
+    QTimer::singleShot(0, [file] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectNameFilter(dialog->nameFilters().value(0));
+        emit dialog->filterSelected(dialog->nameFilters().value(0));
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    d.t.boxes.clear();
+    d.t.boxes.answer(MsgResult::Yes);
+    // The window was started with the file on its command line, which names no result file yet.
+    ui(d.w()).form.ResultFilePath = file.toStdString();
+    ui(d.w()).MakeXlaFile->trigger();
+    QStringList titles;
+    for (const platform::MsgBoxRequest &box : d.t.boxes.boxes())
+        titles << box.title + ": " + box.text;
+    QVERIFY2(!titles.isEmpty() && d.t.boxes.last().title == QStringLiteral("PK98 作成完了"),
+             qPrintable(titles.join(u'\n')));
+    const QByteArray written = loadedmeeting::fileBytes(file);
+    loadedmeeting::Meeting fresh(d.path);
+    fresh.state.CurrentEventPath = d.path.toStdString();
     std::array<QString, kClassSlots> names;
     for (int s = 0; s < kClassSlots; ++s)
-        names[std::size_t(s)] = live.cmdClass[std::size_t(s + 1)]->text();
-    QByteArray bytes;
+        names[std::size_t(s)] = ui(d.w()).cmdClass[std::size_t(s + 1)]->text();
+    QByteArray freshBytes;
     QVERIFY(results::resultFileBytes(
-        results::ResultSource{live.mdl, live.grids, names, d.path, QString()}, u'\t', bytes));
-    const ResultBlock block = resultBlock(bytes);
+        results::ResultSource{fresh.state, *fresh.grids, names, d.path, QString()}, u'\t',
+        freshBytes));
+    QCOMPARE(written, freshBytes);
+    const ResultBlock block = resultBlock(written);
     QCOMPARE(block.title, title);
     QCOMPARE(block.riders, listed);
 }
