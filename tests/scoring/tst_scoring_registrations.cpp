@@ -319,8 +319,8 @@ void TstScoringRegistrations::cardsMatchFreshOpen()
         laps.removeLast();
     Desk d([&](EventFileBuilder &b) {
         storedRider(b, 2, laps, disqualified);
-        for (int lap = 2; lap <= 4 && stored.size() > 4; ++lap)
-            b.riderAt(1).lapOrder(lap, stored.at(4).toInt());
+        for (int later = 2; later <= 4 && stored.size() > 4; ++later)
+            b.riderAt(1).lapOrder(later, stored.at(4).toInt());
     });
     d.card(1, 9, lap, marks);
     QCOMPARE(lapsOf(d.record(1, 9), 4), after);
