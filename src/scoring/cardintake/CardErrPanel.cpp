@@ -463,7 +463,7 @@ void CardErrPanel::CardGentenRead()
     form.PendingCorrection = card::pending::Confirm.toStdString();
 
     const bool retired = isRetiredLap(marks);
-    const char retireMark = endMarkOf(marks.toLatin1());
+    const char retireMark = marks.contains(QLatin1Char('R')) ? 'R' : '-';
     QString question;
     if (!retired) {
         question = card::text::confirmLap(lap, score_);

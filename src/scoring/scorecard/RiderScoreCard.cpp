@@ -777,7 +777,7 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     };
     bool out = false;    // out of the competition from a registered lap on
-    char endMark = '\0'; // the mark the registered laps leave the rider carrying
+    char endMark = '\0'; // the mark the later laps stand with
     int lastEntered = 0;
     for (int lap = 1; lap <= lastLap; ++lap) {
         const QString &text = lapText[std::size_t(lap)];
@@ -789,8 +789,10 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
             NoOpLapHook(score, mode, lap, 0);
         if (isRetiredLap(text) || disqualified)
             out = true;
-        if (const char mark = endMarkOf(text.left(sections).toLatin1()))
-            endMark = mark;
+        if (isRetiredLap(text) && !disqualified)
+            endMark = text.contains(u'R') ? 'R' : '-'; // written into the later laps
+        else if (const char mark = endMarkOf(text.left(sections).toLatin1()))
+            endMark = mark; // carried into them at opening, as they are not written
         mdl_.CurrentBib = bibKey;
         ranking_.ComputeLapScore(text, score, lap, out);
         ranking_.LapJunUpdate(score, lap, handOrder, 0);
