@@ -55,7 +55,8 @@ bool writeCardMarker(const std::string &path, const CardMarker &marker)
 {
     const std::string text =
         "owner=" + processText(marker.owner) + "\n" + "analyser=" + processText(marker.analyser) +
-        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) + "\n";
+        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) + "\n" +
+        (marker.waited ? "waited=1\n" : "");
     return platform::safesave::saveFile(path, text).ok;
 }
 
@@ -79,6 +80,8 @@ std::optional<CardMarker> readCardMarker(const std::string &path)
             marker.sourcePath = value;
         else if (key == "holder")
             marker.holder = processFromText(value);
+        else if (key == "waited")
+            marker.waited = value == "1";
     }
     return marker;
 }
@@ -108,10 +111,6 @@ std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder)
 {
     std::set<std::string> names;
     for (const std::string &image : markedImages(cardFolder)) {
-        const std::string marker = (fs::path(cardFolder) / markerName(image)).string();
-        const auto mark = readCardMarker(marker);
-        if (!mark || (!mark->held() && !platform::processes::isRunning(mark->owner)))
-            continue;
         names.insert(markerName(image));
         for (const std::string &name : cardFileNames(image))
             names.insert(name);

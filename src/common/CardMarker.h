@@ -1,17 +1,17 @@
 #pragma once
 // The mark of a card at work. While a copy of the card dispatcher works on a card it keeps a
 // small file in the card folder, naming itself, the analyser it started and where the image came
-// from. A mark whose owner is no longer running and that no scoring program holds belongs to a
-// copy that was killed in the middle of its card: the next copy reports that card and parks its
-// files.
+// from, and whether the card waited for a scoring program started again. A mark whose owner is
+// no longer running and that no scoring program holds belongs to a copy that ended in the middle
+// of its card: the card is parked and reported (common/CardParking.h).
 //
 // A card the scoring window takes to register is handed over with its mark: the scoring program
 // writes itself into the mark as its holder before it answers, and the dispatcher then leaves the
 // mark. The scoring program removes it when the card is registered, cancelled or settled on the
 // card-error panel; a card it holds when it ends is parked in the error folder by the scoring
 // program (at its close, or at its next start when it could not). The dispatcher never touches a
-// held mark. Emptying the card folder at the scoring program's close leaves the files of a card
-// whose owner runs or that a scoring program holds.
+// held mark. Emptying the card folder at the scoring program's close leaves the files of every
+// marked card; who parks which card is told in common/CardParking.h.
 //
 // The mark of scan001.jpg is ".scan001.jpg.working": the card files are moved by names that
 // begin with the image's name, and the mark must stay where it is while the card is sent.
@@ -40,6 +40,9 @@ struct CardMarker
     ProcessId analyser;     // the analyser it started (pid 0 before it starts)
     std::string sourcePath; // where the image lay before it was moved into the card folder
     ProcessId holder;       // the scoring program that took the card (pid 0 before that)
+    // The card's scoring window was gone and the card waited for a scoring program started
+    // again: such a card is taken only to be registered, never to be shown for want of a meeting.
+    bool waited = false;
     bool held() const { return holder.pid != 0; }
 };
 
@@ -56,8 +59,10 @@ std::vector<std::string> markedImages(const std::string &cardFolder);
 
 // The files of one card in the card folder: the image, the analyser's result and its log.
 std::vector<std::string> cardFileNames(const std::string &imageName);
-// The names of the files in a card folder that belong to a card whose dispatcher still runs or that
-// a scoring program holds: its marker and the card's files.
+// The names of the files in a card folder that belong to a marked card, one not settled yet
+// (whoever marked it, whether its dispatcher or holder still runs or not): its marker and the
+// card's files. The emptying of the card folder leaves them; such a card is parked
+// (common/CardParking.h), never deleted.
 std::set<std::string> filesOfCardsAtWork(const std::string &cardFolder);
 
 // Moves a file; a file already at the destination is never replaced. On failure *reason holds

@@ -33,6 +33,9 @@ inline constexpr std::uint32_t kMaxData = 4096;
 // The answer of a window that did not take a copy-data message (it cannot deal with it now):
 // the sender keeps what it sent and may send it again. Any other answer means it was taken.
 inline constexpr std::int64_t kCopyDataNotTaken = 0x4E54414B; // "NTAK"
+// Not taken either, because the window has no meeting open to register the card in (a card that
+// is only to be registered): the sender may wait for one a while, not for ever.
+inline constexpr std::int64_t kCopyDataNoMeeting = 0x4E4D5447; // "NMTG"
 // A request every window registered with WindowRegistration::attach carries out itself, before
 // its window procedure sees anything: wParam 1 keeps the window above all others, 0 puts it back
 // among the normal windows (place and size kept). Answered by 1 when carried out.

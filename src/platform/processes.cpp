@@ -6,7 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include <filesystem>
+
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -87,6 +91,34 @@ bool endProcess(const ProcessId &process, int waitMs)
         return true;
     ::kill(static_cast<pid_t>(process.pid), SIGKILL);
     return !isRunning(process);
+}
+
+std::vector<ProcessId> processesNamed(const std::string &name)
+{
+    std::vector<ProcessId> found;
+    std::error_code ec;
+    const uid_t self = ::getuid();
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string number = it->path().filename().string();
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        struct stat st;
+        if (::stat(it->path().c_str(), &st) != 0 || st.st_uid != self)
+            continue;
+        std::ifstream in(it->path() / "comm");
+        std::string comm;
+        if (!in || !std::getline(in, comm) || comm != name.substr(0, 15))
+            continue;
+        if (const auto p = runningProcess(std::stoll(number)))
+            found.push_back(*p);
+    }
+    return found;
+}
+
+void setThisProcessName(const std::string &name)
+{
+    ::prctl(PR_SET_NAME, name.substr(0, 15).c_str(), 0, 0, 0);
 }
 
 } // namespace platform::processes

@@ -1,6 +1,8 @@
 #pragma once
 // What the system tells of a running process, from /proc.
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::processes {
 
@@ -28,5 +30,12 @@ std::optional<ProcessId> runningProcess(long long pid);
 bool isRunning(const ProcessId &process);
 // Ends the process when it still runs and waits at most waitMs for its end; true when it is gone.
 bool endProcess(const ProcessId &process, int waitMs);
+
+// The running processes of this user whose name (the system's short name: the executable's
+// file name, at most 15 bytes, or what the process set) is name.
+std::vector<ProcessId> processesNamed(const std::string &name);
+// Sets the calling process's name as processesNamed sees it (cut to 15 bytes). Call it from the
+// program's first thread.
+void setThisProcessName(const std::string &name);
 
 } // namespace platform::processes

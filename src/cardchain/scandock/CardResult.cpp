@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,27 @@ std::string CardResultText(const std::string &result, const std::string &imageNa
 std::string FailedCardText(const std::string &utf8Message)
 {
     return "-1" + platform::sjis::encode(utf8Message);
+}
+
+std::string FailedCardText(const std::string &utf8Message, const std::string &utf8ImageName)
+{
+    const std::string head = FailedCardText(utf8Message) + ": ";
+    const std::string name = platform::sjis::encode(utf8ImageName);
+    if (head.size() + name.size() <= kMaxCardTextBytes)
+        return head + name;
+    // Too long: the name's start and end stay (its extension tells the file), its middle goes.
+    const std::string ellipsis = "...";
+    const std::size_t room =
+        kMaxCardTextBytes > head.size() + ellipsis.size()
+            ? kMaxCardTextBytes - head.size() - ellipsis.size()
+            : 0;
+    const std::string start = platform::sjis::cutBytes(name, room / 2);
+    // The end: the shortest tail of at most room - start bytes that begins on a character.
+    std::size_t from = name.size() - std::min(name.size(), room - start.size());
+    std::size_t at = 0;
+    while (at < from)
+        at += platform::sjis::isLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
+    return head + start + ellipsis + name.substr(std::min(at, name.size()));
 }
 
 } // namespace scandock

@@ -42,5 +42,8 @@ bool IsFailedCard(std::string_view text);
 
 // The text of a card that fails before reaching the scoring program: "-1" and the message.
 std::string FailedCardText(const std::string &utf8Message);
+// The same naming the card's image: "-1", the message, ": " and the image's name, cut in its
+// middle (marked by "...") where the whole would pass kMaxCardTextBytes.
+std::string FailedCardText(const std::string &utf8Message, const std::string &utf8ImageName);
 
 } // namespace scandock

@@ -37,6 +37,8 @@ inline constexpr int kDefaultAnalyserSeconds = 30;
 // How long a copy waits for the one running before it, and for a scoring program it started.
 inline constexpr int kDefaultOtherCopyWaitMs = 180000;
 inline constexpr int kDefaultScoringStartWaitMs = 20000;
+// How long a card that waited for a scoring program started again waits for a meeting there.
+inline constexpr int kDefaultMeetingWaitMs = 120000;
 inline constexpr int kEndTimerMs = 1000;
 
 // --- texts ------------------------------------------------------------------------------------
@@ -65,12 +67,21 @@ inline const QString kOtherCopyBusy =
 // A card the scoring window did not take before it was closed.
 inline const QString kParked =
     QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: ");
+// ... not taken because no meeting was opened in the scoring program started again.
+inline const QString kParkedNoMeeting = QStringLiteral(
+    "大会ファイルが開かれなかったため、カードを登録できませんでした。画像を ErrFiles に移しました: ");
 // The dispatcher's window while a card waits for the scoring window (the image's name follows),
 // and while it waits for a scoring program to be started again.
 inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");
 inline const QString kStartWaiting = QStringLiteral("採点プログラムの起動待ち:");
 // The dispatcher's window while its card waits in line behind the card before it.
 inline const QString kQueueWaiting = QStringLiteral("前のカードの処理待ち:");
+// ... while its card waits for a meeting to be opened in a scoring program started again.
+inline const QString kMeetingWaiting = QStringLiteral("大会ファイルのオープン待ち:");
+// Size limits that take no image (the lower above the upper); the image's path follows.
+inline const QString kLimitsInverted =
+    QStringLiteral("画像サイズの範囲 (下限 %1KB、上限 %2KB) が正しくないため、画像を処理しません"
+                   "でした。範囲を設定し直して下さい: ");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).

@@ -3,6 +3,7 @@
 #include "CardResult.h"
 #include "ScandockRules.h"
 
+#include "common/CardParking.h"
 #include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
@@ -122,10 +123,31 @@ void noteNoWindow(const std::string &settings)
         platform::safesave::saveFile(noWindowNotePath(), noWindowNote(settings));
 }
 
+// The note a copy leaves when its card waited in vain for a meeting in a scoring program started
+// again: the cards queued behind it, sent to the same window, are parked at once.
+std::string noMeetingNotePath()
+{
+    return paths::join(paths::runtimeFolder(), "Scandock.nomeeting");
+}
+
+bool noMeetingNoted(const std::string &settings)
+{
+    std::string note;
+    return !settings.empty() && platform::safesave::readFile(noMeetingNotePath(), note) &&
+           note == noWindowNote(settings);
+}
+
+void noteNoMeeting(const std::string &settings)
+{
+    if (!settings.empty())
+        platform::safesave::saveFile(noMeetingNotePath(), noWindowNote(settings));
+}
+
 void forgetNoWindow()
 {
     std::error_code ec;
     fs::remove(noWindowNotePath(), ec);
+    fs::remove(noMeetingNotePath(), ec);
 }
 
 // Waits for ms milliseconds while the window keeps handling its events. False when the program
@@ -146,6 +168,8 @@ ScandockOptions ScandockOptions::standard()
     o.binFolder = paths::executableFolder();
     o.otherCopyWaitMs = kDefaultOtherCopyWaitMs;
     o.scoringStartWaitMs = kDefaultScoringStartWaitMs;
+    const int meetingWait = qEnvironmentVariableIntValue(kMeetingWaitVariable);
+    o.meetingWaitMs = meetingWait > 0 ? meetingWait : kDefaultMeetingWaitMs;
     return o;
 }
 
@@ -208,11 +232,10 @@ void fomImg3::setTargetTopMost(bool on)
         platform::messaging::SetWindowTopMost(targetHandle_, on);
 }
 
-bool ScoringWindowKnown(const std::string &ownFolder)
+Handle ScoringWindowNow(const std::string &ownFolder)
 {
     const std::string settings = settingsFile(installFolderOf(ownFolder));
-    return !settings.empty() && paths::fileExists(settings) &&
-           publishedScoringWindow(settings) != 0;
+    return !settings.empty() && paths::fileExists(settings) ? publishedScoringWindow(settings) : 0;
 }
 
 std::shared_ptr<platform::ProcessLock> takeQueuePlace()
@@ -223,6 +246,29 @@ std::shared_ptr<platform::ProcessLock> takeQueuePlace()
     return lock;
 }
 
+namespace {
+// What a copy is called until it has taken its place in the queue, and after.
+constexpr const char *kComingName = "Scandock";
+constexpr const char *kInQueueName = "Scandock-queued";
+} // namespace
+
+void announceInQueue()
+{
+    processes::setThisProcessName(kInQueueName);
+}
+
+bool earlierCopyComing()
+{
+    // A copy started before this one (by the clock ticks of the process starts) that has not
+    // taken its place yet comes first, however long it takes to come up; one that ends before
+    // holds nobody up.
+    const processes::ProcessId self = processes::thisProcess();
+    for (const processes::ProcessId &copy : processes::processesNamed(kComingName))
+        if (copy.started < self.started)
+            return true;
+    return false;
+}
+
 fomImg3::Turn fomImg3::waitForOtherCopy(const QString &imagePath)
 {
     // The copy before this one gives the lock up when its card is sent and its files are moved
@@ -231,7 +277,7 @@ fomImg3::Turn fomImg3::waitForOtherCopy(const QString &imagePath)
     lock_ = options_.queuePlace ? std::move(options_.queuePlace) : takeQueuePlace();
     QElapsedTimer waited;
     waited.start();
-    while (!lock_->tryTurn()) {
+    while (earlierCopyComing() || !lock_->tryTurn()) {
         if (waited.elapsed() >= options_.otherCopyWaitMs) {
             clearWaiting();
             releaseLock();
@@ -265,8 +311,7 @@ bool fomImg3::Form_Load()
     // Read before the wait (at the program's start when it was read there): a card scanned
     // while the scoring program runs is never left behind in silence, however long its turn
     // takes.
-    windowKnownAtStart_ =
-        options_.windowKnownAtStart.value_or(ScoringWindowKnown(options_.ownFolder));
+    windowAtStart_ = options_.windowAtStart.value_or(ScoringWindowNow(options_.ownFolder));
     // A card scanned while another copy works waits for it instead of being lost.
     switch (waitForOtherCopy(imagePath)) {
     case Turn::Taken:
@@ -323,7 +368,7 @@ fomImg3::LoadStep fomImg3::dispatchCard(const std::string &image)
     if (targetHandle_ == 0) {
         // A card scanned while a scoring window ran waits for it as a card at the window does;
         // a card scanned while none ran ends here, unless the scoring program is to be started.
-        const LoadStep step = windowKnownAtStart_ ? waitForScoringWindowAgain(image)
+        const LoadStep step = windowAtStart_ != 0 ? waitForScoringWindowAgain(image)
                               : autoBoot ? startScoringProgram(QString::fromStdString(image))
                                          : endQuietly();
         if (step != LoadStep::Next)
@@ -338,6 +383,10 @@ bool fomImg3::imageSizeAccepted(const std::string &image)
     const int minKb = readSizeLimit("FileSizeMin", kDefaultSizeMinKb, settings_);
     const int maxKb = readSizeLimit("FileSizeMax", kDefaultSizeMaxKb, settings_);
     const QString imagePath = QString::fromStdString(image);
+    // Limits that take no image at all (stored so by hand or by an old calibration): every card
+    // would be skipped without a word.
+    if (minKb > maxKb)
+        throw LoadError{text::kLimitsInverted.arg(minKb).arg(maxKb) + imagePath};
     std::error_code ec;
     if (!fs::is_regular_file(image, ec))
         throw LoadError{text::kImageNotFound + imagePath};
@@ -407,13 +456,21 @@ fomImg3::LoadStep fomImg3::sendCard(const std::string &image)
         return LoadStep::Next;
     const Delivery delivery = DeliverCard(cardText, QString::fromStdString(imageName));
     if (delivery == Delivery::Ending)
-        return LoadStep::Closed; // the mark stays: the next copy reports the card and parks it
+        return LoadStep::Closed; // the mark stays: the card is parked and named by the next
+                                 // scoring program's close or start, or the next copy
+    const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
+    if (delivery == Delivery::WindowGone || delivery == Delivery::NoMeeting) {
+        // A card no scoring window can take any more is parked, its files kept together.
+        const QString parked = parkFiles(paths::join(cardFolder, imageName));
+        if (!parked.isEmpty())
+            parked_ << (delivery == Delivery::NoMeeting ? text::kParkedNoMeeting : text::kParked) +
+                           parked;
+        return LoadStep::Next;
+    }
     // A failed card's files go to the error folder once the scoring window has shown its
-    // message; a card the scoring window can no longer take is parked there.
-    if (IsFailedCard(cardText) || delivery == Delivery::WindowGone)
-        moveToErrorFolder(paths::join(options_.ownFolder, kCardFolder), imageName);
-    if (delivery == Delivery::WindowGone)
-        parked_ << QString::fromStdString(imageName);
+    // message.
+    if (IsFailedCard(cardText))
+        moveToErrorFolder(cardFolder, imageName);
     return LoadStep::Next;
 }
 
@@ -465,9 +522,7 @@ void fomImg3::endLoad(const QString &error)
     setTargetTopMost(false);
     releaseLock();
     // Cards parked because the scoring window was gone are named first.
-    QStringList shown;
-    for (const QString &name : parked_)
-        shown << text::kParked + name;
+    QStringList shown = parked_;
     if (!error.isEmpty())
         shown << error;
     keptError_ = shown.join(QStringLiteral("\r\n"));
@@ -540,11 +595,29 @@ std::optional<Handle> fomImg3::waitForNewScoringWindow(const QString &shownName)
 
 void fomImg3::parkUnsentImage(const std::string &image)
 {
-    const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
-    if (!makeErrorFolder(cardFolder))
+    if (!makeErrorFolder(paths::join(options_.ownFolder, kCardFolder)))
         return;
-    if (FileOperation(2, image, paths::join(cardFolder, kErrorFolder) + "/"))
-        parked_ << QString::fromStdString(paths::fileNamePart(image));
+    if (const QString parked = parkFiles(image); !parked.isEmpty())
+        parked_ << text::kParked + parked;
+}
+
+QString fomImg3::parkFiles(const std::string &imagePath)
+{
+    const common::ParkedCard card =
+        common::parkCardFiles(paths::join(options_.ownFolder, kCardFolder), imagePath);
+    for (const QString &failure : card.failures)
+        platform::msgBox(failure, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                         windowTitle(), 1, this);
+    return card.imageParked() ? common::parkedName(card) : QString();
+}
+
+void fomImg3::markWaitedForRestart()
+{
+    if (markerPath_.empty() || marker_.waited || windowAtStart_ == 0 ||
+        targetHandle_ == windowAtStart_)
+        return;
+    marker_.waited = true;
+    writeCardMarker(markerPath_, marker_);
 }
 
 bool fomImg3::makeErrorFolder(const std::string &cardFolder)
@@ -585,16 +658,17 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
         RunAnalyserAndWait(options_.binFolder,
                            {QString::fromStdString(cardImage), QString::fromStdString(resultPath)});
     if (run == AnalyserRun::TimedOut)
-        return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString());
+        return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString(),
+                              *imageName);
 
     const std::string result = ReadAnalyserOutput(resultPath);
     // The analyser ended without a result (an image it cannot load): the card is reported as
     // failed, so the operator learns of it and its files leave the card folder.
     if (result.empty() && run == AnalyserRun::Finished)
-        return FailedCardText(text::kNoAnalyserResult.toStdString());
+        return FailedCardText(text::kNoAnalyserResult.toStdString(), *imageName);
     const std::string cardText = CardResultText(result, *imageName);
     if (cardText.size() > kMaxCardTextBytes)
-        return FailedCardText(text::kNameTooLong.toStdString());
+        return FailedCardText(text::kNameTooLong.toStdString(), *imageName);
     return cardText;
 }
 
@@ -699,31 +773,42 @@ void fomImg3::finishCard()
 bool fomImg3::recoverInterruptedCards()
 {
     const std::string cardFolder = paths::join(options_.ownFolder, kCardFolder);
-    const std::string errorFolder = paths::join(cardFolder, kErrorFolder);
     for (const std::string &imageName : common::markedImages(cardFolder)) {
-        const std::string image = paths::join(cardFolder, imageName);
-        const std::string marker = common::markerPath(image);
-        const CardMarker mark = common::readCardMarker(marker).value_or(CardMarker{});
+        const std::string marker = common::markerPath(paths::join(cardFolder, imageName));
+        const auto before = common::readCardMarker(marker);
         // A card handed over to a scoring program is that program's to settle or park.
-        if (mark.held() || processes::isRunning(mark.owner))
+        if (!before || before->held() || processes::isRunning(before->owner))
             continue;
-        // The analyser of the killed copy ends with it; should it still be at work, it is ended
+        // The analyser of the ended copy ends with it; should it still be at work, it is ended
         // here before its files are touched.
-        processes::endProcess(mark.analyser, 5000);
-        std::error_code ec;
-        fs::create_directories(errorFolder, ec);
-        const Delivery delivery = DeliverCard(FailedCardText(text::kInterrupted.toStdString()),
-                                              QString::fromStdString(imageName));
+        processes::endProcess(before->analyser, 5000);
+        // Parked first, under the lock every program parks under, and only when no other
+        // program parked it meanwhile; then reported.
+        common::ParkedCard card;
+        {
+            platform::ProcessLock parking(
+                paths::join(paths::runtimeFolder(), common::kCardParkingLock));
+            if (!parking.lock(common::kCardParkingLockWaitMs))
+                break; // another program parks cards just now: the rest are left to it
+            const auto mark = common::readCardMarker(marker);
+            if (!mark || mark->held() || processes::isRunning(mark->owner))
+                continue;
+            card = common::parkMarkedCard(cardFolder, imageName, *mark);
+        }
+        for (const QString &failure : card.failures)
+            platform::msgBox(failure, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                             windowTitle(), 1, this);
+        const QString name = card.imageParked() || card.failures.isEmpty()
+                                 ? common::parkedName(card)
+                                 : QString::fromStdString(imageName);
+        const Delivery delivery =
+            DeliverCard(FailedCardText(text::kInterrupted.toStdString(), name.toStdString()),
+                        QString::fromStdString(imageName));
         if (delivery == Delivery::Ending)
             return false;
-        if (paths::fileExists(image))
-            moveToErrorFolder(cardFolder, imageName);
-        else if (!mark.sourcePath.empty() && paths::fileExists(mark.sourcePath))
-            FileOperation(2, mark.sourcePath, errorFolder + "/"); // killed before the move
-        fs::remove(marker, ec);
-        if (delivery == Delivery::WindowGone) {
-            parked_ << QString::fromStdString(imageName);
-            // No window takes cards any more: the rest wait for the next copy that finds one.
+        if (delivery != Delivery::Taken) {
+            parked_ << text::kParked + name;
+            // No window takes cards any more: the rest wait for the next program that parks them.
             break;
         }
     }
@@ -741,15 +826,35 @@ std::optional<std::int64_t> fomImg3::SendCopyData(const std::string &cp932Text)
 
 Delivery fomImg3::DeliverCard(const std::string &cp932Text, const QString &shownName)
 {
+    // Since when a scoring window started again has had no meeting for this card.
+    QElapsedTimer noMeeting;
     for (;;) {
+        markWaitedForRestart();
         const auto answer = SendCopyData(cp932Text);
-        if (answer && *answer != platform::messaging::kCopyDataNotTaken) {
+        if (answer && *answer != platform::messaging::kCopyDataNotTaken &&
+            *answer != platform::messaging::kCopyDataNoMeeting) {
             clearWaiting();
             forgetNoWindow();
             return Delivery::Taken;
         }
-        // Not taken, or no answer in time: the card waits, and its line says so.
-        showWaiting(shownName);
+        if (answer && *answer == platform::messaging::kCopyDataNoMeeting) {
+            // A card before this one waited for that meeting in vain already: this one is
+            // parked at once, as are those behind it.
+            if (noMeetingNoted(settings_))
+                return Delivery::NoMeeting;
+            if (!noMeeting.isValid())
+                noMeeting.start();
+            if (noMeeting.elapsed() >= options_.meetingWaitMs) {
+                clearWaiting();
+                noteNoMeeting(settings_);
+                return Delivery::NoMeeting;
+            }
+            showWaiting(shownName, text::kMeetingWaiting);
+        } else {
+            noMeeting.invalidate();
+            // Not taken, or no answer in time: the card waits, and its line says so.
+            showWaiting(shownName);
+        }
         if (!pause(kResendMs))
             return Delivery::Ending;
         // A scoring program started again meanwhile has published a new receive box; one that

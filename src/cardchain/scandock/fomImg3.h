@@ -35,27 +35,38 @@ struct ScandockOptions
     std::string binFolder; // where Punkta and Pk98Project are found (the executable's folder)
     int otherCopyWaitMs = 0;
     int scoringStartWaitMs = 0;
+    // How long a card that waited for a scoring program started again waits for its meeting to
+    // be opened there.
+    int meetingWaitMs = 0;
     // The copies' lock with this copy's place in their queue, taken when the program started
     // (null: the place is taken when the load step waits for its turn).
     std::shared_ptr<platform::ProcessLock> queuePlace;
-    // Whether a scoring window ran when the program started (unset: read by the load step).
-    std::optional<bool> windowKnownAtStart;
+    // The scoring window that ran when the program started, 0 when none (unset: read by the
+    // load step).
+    std::optional<platform::messaging::Handle> windowAtStart;
     // The usual values: program folder, executable folder and the default waits.
     static ScandockOptions standard();
 };
 
-// Whether the install folder's settings name a scoring window that exists.
-bool ScoringWindowKnown(const std::string &ownFolder);
-// The copies' lock, its place in the queue taken now.
+// The scoring window the install folder's settings name, 0 when none or when it does not exist.
+platform::messaging::Handle ScoringWindowNow(const std::string &ownFolder);
+// The copies' lock, its place in the queue taken now. The program, having taken it first thing,
+// says so to the copies started after it (announceInQueue): until a copy started before them has
+// taken its place, they do not take the lock (earlierCopyComing).
 std::shared_ptr<platform::ProcessLock> takeQueuePlace();
-// The environment variable by which a test holds a copy back (milliseconds) after it has taken
-// its place and before its load step.
+void announceInQueue();
+bool earlierCopyComing();
+// The environment variables by which a test holds a copy back (milliseconds): before it takes its
+// place in the queue, and after that, before its load step; and shortens the wait for a meeting.
+inline constexpr const char *kPlaceDelayVariable = "TRIAL_SCANDOCK_PLACE_DELAY_MS";
 inline constexpr const char *kLoadDelayVariable = "TRIAL_SCANDOCK_LOAD_DELAY_MS";
+inline constexpr const char *kMeetingWaitVariable = "TRIAL_SCANDOCK_MEETING_WAIT_MS";
 
 enum class AnalyserRun { Finished, TimedOut, NotStarted };
-// How a card text went: taken by the scoring window; not taken before the window was gone; or
-// not taken because this copy is being ended.
-enum class Delivery { Taken, WindowGone, Ending };
+// How a card text went: taken by the scoring window; not taken before the window was gone, or
+// before the wait for a meeting in a scoring program started again ran out; or not taken because
+// this copy is being ended.
+enum class Delivery { Taken, WindowGone, NoMeeting, Ending };
 
 class fomImg3 : public QWidget
 {
@@ -148,9 +159,15 @@ private:
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
     // The scoring window's topmost setting follows the lock: on while this copy holds it.
     void setTargetTopMost(bool on);
-    // Reports and parks the cards that a copy killed in their middle left marked. False when
+    // Parks and reports the cards that a copy ended in their middle left marked. False when
     // this copy is being ended meanwhile.
     bool recoverInterruptedCards();
+    // The card's files moved into the error folder under a free name; the name as the operator
+    // is told of it ("" when the image could not be moved, which is shown in a box).
+    QString parkFiles(const std::string &imagePath);
+    // Once the card goes to another scoring window than the one that ran when it was scanned,
+    // its mark says that it waited for a scoring program started again.
+    void markWaitedForRestart();
     void markCard(const std::string &cardImage, const std::string &sourcePath);
     // The card is done with: its mark goes (before the lock is given up).
     void finishCard();
@@ -168,8 +185,9 @@ private:
 
     QString commandLine_;
     ScandockOptions options_;
-    // Whether a scoring window was running when this copy started (before its turn came).
-    bool windowKnownAtStart_ = false;
+    // The scoring window that was running when this copy started (before its turn came), 0 when
+    // none.
+    Handle windowAtStart_ = 0;
     // The install folder and its settings file, as last read.
     std::string installFolder_;
     std::string settings_;

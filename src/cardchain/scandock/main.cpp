@@ -7,12 +7,16 @@
 
 int main(int argc, char *argv[])
 {
+    // Tests hold a copy back here, before it takes its place in the queue.
+    if (const int ms = qEnvironmentVariableIntValue(scandock::kPlaceDelayVariable); ms > 0)
+        QThread::msleep(ms);
     // Whether the scoring program runs, and the place in the queue of copies, come first, before
     // anything slow: the cards go in the order they were scanned however long each copy takes to
     // come up, and one scanned while the scoring program ran waits for it.
     scandock::ScandockOptions options = scandock::ScandockOptions::standard();
-    options.windowKnownAtStart = scandock::ScoringWindowKnown(options.ownFolder);
+    options.windowAtStart = scandock::ScoringWindowNow(options.ownFolder);
     options.queuePlace = scandock::takeQueuePlace();
+    scandock::announceInQueue();
     QApplication app(argc, argv);
     platform::prepareProgram(app);
     // Tests hold a copy back here to make it late for its turn.

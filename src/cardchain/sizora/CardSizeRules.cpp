@@ -36,6 +36,18 @@ QString limitSetting(const QString &boxText)
     return QLatin1Char(' ') + boxText.trimmed() + QStringLiteral("KB");
 }
 
+bool limitsInverted(const QString &lower, const QString &upper)
+{
+    return platform::Grid::leadingNumber(lower) > platform::Grid::leadingNumber(upper);
+}
+
+QString invertedLimitsText(const QString &lower, const QString &upper)
+{
+    return QStringLiteral("下限 (%1KB) が上限 (%2KB) より大きいため、設定しませんでした。\r\n"
+                          "下限には上限以下の値を入力して下さい。")
+        .arg(lower, upper);
+}
+
 QString Tally::add(int sizeKb)
 {
     ++count;
@@ -55,7 +67,9 @@ QString Tally::add(int sizeKb)
 Proposal proposeLimits(const QString &lower, const QString &upper, int sizeKb)
 {
     Proposal p{lower, upper};
-    if (platform::Grid::leadingNumber(lower) >= sizeKb)
+    // A lower limit reading 0 is not set (the dispatcher reads it so): the image sets it.
+    const double lowerKb = platform::Grid::leadingNumber(lower);
+    if (lowerKb <= 0 || lowerKb >= sizeKb)
         p.lower = QString::number(sizeKb);
     if (platform::Grid::leadingNumber(upper) <= sizeKb)
         p.upper = QString::number(sizeKb);

@@ -12,6 +12,10 @@ QString plainNumber(const QString &text);
 QString storedLimitsText(const QString &lower, const QString &upper);
 // "下限＝120KB 　　 上限＝210KB": what "決定" stored.
 QString limitsText(const QString &lower, const QString &upper);
+// Whether the lower limit's number is above the upper's: "決定" refuses such limits, with the
+// text below.
+bool limitsInverted(const QString &lower, const QString &upper);
+QString invertedLimitsText(const QString &lower, const QString &upper);
 // The value written for a limit box: one blank, the trimmed text, "KB".
 QString limitSetting(const QString &boxText);
 
@@ -28,7 +32,8 @@ struct Tally
 };
 
 // The limits proposed after an image: a lower limit not below the size and an upper limit not
-// above it are replaced by the size (equal values too).
+// above it are replaced by the size (equal values too). A lower limit reading 0 is unset and is
+// replaced too, so the proposal covers every image taken.
 struct Proposal
 {
     QString lower;

@@ -324,6 +324,13 @@ void fomCardSize::storeLimits()
 {
     const QString lower = txtMinSize->text().trimmed();
     const QString upper = txtMaxSize->text().trimmed();
+    // The dispatcher would take no image at all between such limits.
+    if (limitsInverted(lower, upper)) {
+        platform::msgBox(invertedLimitsText(plainNumber(lower), plainNumber(upper)),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         QStringLiteral("画像サイズ"), 1, this);
+        return;
+    }
     const std::string file = settingsFile().toStdString();
     std::string why;
     const bool written = platform::profile::putString(file, "Scanner", "FileSizeMin",

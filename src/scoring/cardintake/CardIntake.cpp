@@ -117,7 +117,14 @@ std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lPa
     const std::optional<std::string> text = common::mdlResibu::CopyDataText(lParam);
     if (!text)
         return kTaken; // another kind of data: ignored
-    if (mdl_.OpenSideForms & kSideReadingAccuracy) {
+    const bool accuracyOpen = mdl_.OpenSideForms & kSideReadingAccuracy;
+    // A card that waited for this program to be started again is only to be registered: shown
+    // in the reading-accuracy window it would be lost. It waits for a meeting, or for that
+    // window to close.
+    if ((mdl_.NoEventLoaded || accuracyOpen) && waitedForRestart(lParam, *text))
+        return mdl_.NoEventLoaded ? platform::messaging::kCopyDataNoMeeting
+                                  : platform::messaging::kCopyDataNotTaken;
+    if (accuracyOpen) {
         mdl_.LastCardData = *text;
         if (hooks.CardSeidDat)
             hooks.CardSeidDat();
@@ -137,6 +144,33 @@ std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lPa
     return kTaken;
 }
 
+namespace {
+
+// The dispatcher's card folder, named in the settings file.
+std::string dispatcherCardFolder()
+{
+    return takencards::cardFolder(common::mdlResibu::GetIniString(
+        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString()));
+}
+
+long long senderPid(const platform::messaging::Message &message)
+{
+    const auto sender =
+        platform::messaging::windowInfo(platform::messaging::Handle(message.wParam));
+    return sender ? sender->pid : 0;
+}
+
+} // namespace
+
+bool CardIntake::waitedForRestart(const platform::messaging::Message &message,
+                                  const std::string &text) const
+{
+    const std::size_t bs = text.find('\b');
+    if (bs == std::string::npos || bs < 2 || text.starts_with("-1"))
+        return false;
+    return takencards::cardWaited(dispatcherCardFolder(), senderPid(message), text.substr(bs + 1));
+}
+
 void CardIntake::holdTakenCard(const platform::messaging::Message &message, const std::string &text)
 {
     // Only a card read whole goes on to be registered: an analyser's failure, a card shown in
@@ -146,12 +180,8 @@ void CardIntake::holdTakenCard(const platform::messaging::Message &message, cons
         card::recordBytes(QString::fromStdString(text.substr(0, bs))).size() <
             std::size_t(card::kRecordLength))
         return;
-    const auto sender =
-        platform::messaging::windowInfo(platform::messaging::Handle(message.wParam));
-    const std::string dovPath = common::mdlResibu::GetIniString(
-        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString());
-    heldMark_ = takencards::holdCard(takencards::cardFolder(dovPath), sender ? sender->pid : 0,
-                                     text.substr(bs + 1));
+    heldMark_ =
+        takencards::holdCard(dispatcherCardFolder(), senderPid(message), text.substr(bs + 1));
 }
 
 void CardIntake::settleTakenCard()

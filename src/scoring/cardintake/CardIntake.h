@@ -70,7 +70,9 @@ public:
     void setErrPanel(CardErrPanel *panel) { errPanel_ = panel; }
 
     // The card message receiver (behind the window hook). Answers whether the card was taken:
-    // platform::messaging::kCopyDataNotTaken while the window cannot deal with a card now.
+    // platform::messaging::kCopyDataNotTaken while the window cannot deal with a card now;
+    // kCopyDataNoMeeting for a card that waited for this program to be started again while no
+    // meeting is open.
     std::int64_t CopyDataReceive(const platform::messaging::Message &lParam);
     // Whether a card message would be taken now.
     bool readyForCard() const;
@@ -108,6 +110,10 @@ private:
     // A card taken from the dispatcher for the card steps is handed over with its mark, which
     // this program keeps until the card is settled.
     void holdTakenCard(const platform::messaging::Message &message, const std::string &text);
+    // Whether the card text comes from a dispatcher whose card waited for this program to be
+    // started again (its mark says so).
+    bool waitedForRestart(const platform::messaging::Message &message,
+                          const std::string &text) const;
     // The card in hand is settled: its mark goes. A program ended by a signal keeps it for its
     // close, which parks the card.
     void settleTakenCard();

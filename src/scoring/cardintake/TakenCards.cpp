@@ -16,15 +16,35 @@ namespace processes = platform::processes;
 namespace {
 
 const QString kParked = QStringLiteral("登録されなかったカードの画像を ErrFiles に移しました: ");
-const QString kMoveFailed =
-    QStringLiteral("ファイル 「%1」 を Card/ErrFiles に移せませんでした。(%2)");
-
-// How long a program waits for another one parking cards at the same moment.
-constexpr int kParkLockWaitMs = 10000;
+const QString kNotParked =
+    QStringLiteral("登録されなかったカードの画像を ErrFiles に移せませんでした: ");
 
 bool namesCard(const std::string &image, const std::string &imageBase)
 {
     return image.size() >= 4 && image.substr(0, image.size() - 4) == imageBase;
+}
+
+// The mark of the card that the dispatcher process senderPid is sending and no scoring program
+// holds yet ("" when there is none); a sender not known by its window is matched by a running
+// owner.
+std::string senderMark(const std::string &folder, long long senderPid,
+                       const std::string &imageBase, common::CardMarker *mark)
+{
+    if (folder.empty() || imageBase.empty())
+        return {};
+    for (const std::string &image : common::markedImages(folder)) {
+        if (!namesCard(image, imageBase))
+            continue;
+        const std::string path = common::markerPath(platform::paths::join(folder, image));
+        const auto read = common::readCardMarker(path);
+        if (!read || read->held())
+            continue;
+        if (senderPid > 0 ? read->owner.pid != senderPid : !processes::isRunning(read->owner))
+            continue;
+        *mark = *read;
+        return path;
+    }
+    return {};
 }
 
 } // namespace
@@ -38,22 +58,18 @@ std::string cardFolder(const std::string &dovPath)
 
 std::string holdCard(const std::string &folder, long long senderPid, const std::string &imageBase)
 {
-    if (folder.empty() || imageBase.empty())
+    common::CardMarker mark;
+    const std::string path = senderMark(folder, senderPid, imageBase, &mark);
+    if (path.empty())
         return {};
-    for (const std::string &image : common::markedImages(folder)) {
-        if (!namesCard(image, imageBase))
-            continue;
-        const std::string path = common::markerPath(platform::paths::join(folder, image));
-        auto mark = common::readCardMarker(path);
-        if (!mark || mark->held())
-            continue;
-        // The sender's own mark; a sender not known by its window is matched by a running owner.
-        if (senderPid > 0 ? mark->owner.pid != senderPid : !processes::isRunning(mark->owner))
-            continue;
-        mark->holder = processes::thisProcess();
-        return common::writeCardMarker(path, *mark) ? path : std::string();
-    }
-    return {};
+    mark.holder = processes::thisProcess();
+    return common::writeCardMarker(path, mark) ? path : std::string();
+}
+
+bool cardWaited(const std::string &folder, long long senderPid, const std::string &imageBase)
+{
+    common::CardMarker mark;
+    return !senderMark(folder, senderPid, imageBase, &mark).empty() && mark.waited;
 }
 
 void releaseCard(const std::string &markPath)
@@ -71,47 +87,37 @@ std::vector<ParkedCard> parkUnsettledCards(const std::string &folder, bool ownCa
     std::vector<ParkedCard> parked;
     if (folder.empty())
         return parked;
-    // Two scoring programs (one started with ReLood) never park one card twice.
+    // No card is parked twice: every program parks under this lock and reads the mark again.
     platform::ProcessLock lock(
-        platform::paths::join(platform::paths::runtimeFolder(), "Pk98Cards.lock"));
-    if (!lock.lock(kParkLockWaitMs))
+        platform::paths::join(platform::paths::runtimeFolder(), common::kCardParkingLock));
+    if (!lock.lock(common::kCardParkingLockWaitMs))
         return parked;
     const processes::ProcessId self = processes::thisProcess();
-    const std::string errorFolder = platform::paths::join(folder, "ErrFiles");
     for (const std::string &image : common::markedImages(folder)) {
         const std::string markPath = common::markerPath(platform::paths::join(folder, image));
         const auto mark = common::readCardMarker(markPath);
-        if (!mark || !mark->held())
+        if (!mark)
             continue;
-        const bool own = mark->holder == self;
-        if (own ? !ownCardsToo : processes::isRunning(mark->holder))
-            continue;
-        ParkedCard card;
-        card.image = image;
-        std::error_code ec;
-        fs::create_directories(errorFolder, ec);
-        for (const std::string &name : common::cardFileNames(image)) {
-            const std::string file = platform::paths::join(folder, name);
-            if (!fs::exists(fs::symlink_status(file, ec)))
+        if (mark->held()) {
+            const bool own = mark->holder == self;
+            if (own ? !ownCardsToo : processes::isRunning(mark->holder))
                 continue;
-            QString reason;
-            if (common::moveFileNoReplace(file, platform::paths::join(errorFolder, name), &reason))
-                card.errorFiles.push_back(name);
-            else
-                card.failures << kMoveFailed.arg(QString::fromStdString(name), reason);
+        } else {
+            // A dispatcher at work on its card parks it itself when it must.
+            if (processes::isRunning(mark->owner))
+                continue;
+            // Its analyser ends with it; should it still be at work, it ends before its files move.
+            processes::endProcess(mark->analyser, 5000);
         }
-        // A mark whose files could not all be moved stays: the next close or start tries again,
-        // and the emptying of the card folder leaves them meanwhile.
-        if (card.failures.isEmpty())
-            fs::remove(markPath, ec);
-        parked.push_back(std::move(card));
+        parked.push_back(common::parkMarkedCard(folder, image, *mark));
     }
     return parked;
 }
 
 QString parkedText(const ParkedCard &card)
 {
-    QStringList lines{kParked + QString::fromStdString(card.image)};
+    QStringList lines{card.imageParked() ? kParked + common::parkedName(card)
+                                         : kNotParked + QString::fromStdString(card.image)};
     lines << card.failures;
     return lines.join(QStringLiteral("\r\n"));
 }

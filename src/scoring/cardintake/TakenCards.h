@@ -4,8 +4,11 @@
 // (common/CardMarker.h); registering it, cancelling it or settling it on the card-error panel
 // removes the mark. A card still held when the scoring program ends would be lost: its files are
 // moved into the error folder and the operator is told, naming the image. parkUnsettledCards is
-// the one routine that does it: at the close for the cards this program holds, and at the next
-// start for those of a scoring program that ended without its close (killed, crashed).
+// the one routine of this program that does it, at the close and at the next start; it also
+// parks the cards whose dispatcher ended in their middle (common/CardParking.h says who parks
+// which card).
+#include "common/CardParking.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,23 +29,24 @@ std::string cardFolder(const std::string &dovPath);
 std::string holdCard(const std::string &cardFolder, long long senderPid,
                      const std::string &imageBase);
 
+// Whether the card that the dispatcher process senderPid is sending waited for a scoring program
+// started again (its mark says so).
+bool cardWaited(const std::string &cardFolder, long long senderPid, const std::string &imageBase);
+
 // The card is settled: its mark goes, when this process still holds it.
 void releaseCard(const std::string &markPath);
 
-struct ParkedCard
-{
-    std::string image;                   // the image's file name
-    std::vector<std::string> errorFiles; // its files now in the error folder
-    QStringList failures;                // files that could not be moved, with the reason
-};
+using common::ParkedCard;
 
-// Moves the files of every card held by a scoring program that no longer runs (and, with
-// ownCardsToo, by this process) into the card folder's error folder, and removes each mark whose
-// card files have all left the card folder (a mark whose files could not be moved stays, to be
-// tried again). Nothing happens while another scoring program does the same.
+// Moves into the card folder's error folder the files of every card held by a scoring program
+// that no longer runs (and, with ownCardsToo, by this process), and of every card that no scoring
+// program took and whose dispatcher no longer runs; each mark goes once its image is parked (a
+// mark whose image could not be moved stays, to be tried again). Waits up to 10 s for another
+// program parking cards at the same moment; when that one is still at it then, parks nothing.
 std::vector<ParkedCard> parkUnsettledCards(const std::string &cardFolder, bool ownCardsToo);
 
-// What the operator is told of a parked card.
+// What the operator is told of a parked card: that it was parked and under which name, or that
+// its image could not be moved; then the files that could not be moved.
 QString parkedText(const ParkedCard &card);
 inline const QString kParkedTitle = QStringLiteral("PK98");
 
