@@ -2,6 +2,7 @@
 
 #include "processes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -124,9 +125,9 @@ bool ProcessLock::tryTurn()
 
 bool ProcessLock::lock(int timeoutMs)
 {
-    if (timeoutMs <= 0)
-        return tryLock();
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // With no time to wait the turn is tried once, in the queue like every other try: a lock
+    // free for a moment between two waiters is not taken from the one whose turn it is.
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     while (!tryTurn()) {
         if (Clock::now() >= end) {
             leavePlace(); // never holds up the waiters behind after giving up

@@ -34,7 +34,8 @@ public:
     // Takes the lock when no place before this one is held and nobody holds the lock; takes a
     // place first when it has none. Never waits. True when the lock is held.
     bool tryTurn();
-    // tryTurn until it succeeds or timeoutMs has passed; a waiter that gives up leaves its place.
+    // tryTurn until it succeeds or timeoutMs has passed (once when timeoutMs is 0 or less); a
+    // waiter that gives up leaves its place.
     bool lock(int timeoutMs);
     // Takes the lock when nobody holds it, whoever waits in the queue; takes no place.
     bool tryLock();

@@ -1,7 +1,9 @@
 // The mark a card dispatcher keeps beside a card at work, and which card files it protects.
 #include "common/CardMarker.h"
+#include "common/CardParking.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,8 @@ private slots:
     void cardMarkers();
     void markerNameMatchesNoCardPattern();
     void filesOfCardsAtWork();
+    void parkingKeepsFilesTogether_data();
+    void parkingKeepsFilesTogether();
 };
 
 void TestCardMarker::cardMarkers()
@@ -26,7 +30,8 @@ void TestCardMarker::cardMarkers()
     // a marker that does not read names no owner, so it counts as left behind.
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    const CardMarker written{{1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg", {77, 9}};
+    const CardMarker written{
+        {1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg", {77, 9}, true};
     QVERIFY(writeCardMarker(markerPath(folder + "/b.jpg"), written));
     QVERIFY(writeCardMarker(markerPath(folder + "/a.JPG"), {thisProcess(), {}, ""}));
     const auto read = readCardMarker(folder + "/.b.jpg.working");
@@ -36,7 +41,9 @@ void TestCardMarker::cardMarkers()
     QCOMPARE(read->sourcePath, written.sourcePath);
     QCOMPARE(read->holder, written.holder);
     QVERIFY(read->held());
+    QVERIFY(read->waited);
     QVERIFY(!readCardMarker(folder + "/.a.JPG.working")->held());
+    QVERIFY(!readCardMarker(folder + "/.a.JPG.working")->waited);
     QFile junk(dir.filePath(".c.jpg.working"));
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("owner=twelve\n") > 0);
     junk.close();
@@ -68,16 +75,86 @@ void TestCardMarker::filesOfCardsAtWork()
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     QVERIFY(writeCardMarker(markerPath(folder + "/live.jpg"), {thisProcess(), {}, ""}));
+    // Every marked card stays, whoever marked it and whether its dispatcher or its holder still
+    // runs or not: it is parked, never emptied away.
     QVERIFY(writeCardMarker(markerPath(folder + "/gone.jpg"), {{999999999, 7}, {}, ""}));
-    // A card handed over to a scoring program stays, whether that program still runs or not:
-    // only the scoring program parks it.
     QVERIFY(writeCardMarker(markerPath(folder + "/held.jpg"),
                             {{999999999, 7}, {}, "", {999999998, 8}}));
+    QFile junk(dir.filePath(".junk.jpg.working"));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("owner=twelve\n") > 0);
+    junk.close();
     QCOMPARE(common::filesOfCardsAtWork(folder),
-             (std::set<std::string>{".held.jpg.working", "held.jpg", "held.jpg.out.log",
-                                    "held.jpg_output.txt", ".live.jpg.working", "live.jpg",
+             (std::set<std::string>{".gone.jpg.working", "gone.jpg", "gone.jpg.out.log",
+                                    "gone.jpg_output.txt", ".held.jpg.working", "held.jpg",
+                                    "held.jpg.out.log", "held.jpg_output.txt",
+                                    ".junk.jpg.working", "junk.jpg", "junk.jpg.out.log",
+                                    "junk.jpg_output.txt", ".live.jpg.working", "live.jpg",
                                     "live.jpg.out.log", "live.jpg_output.txt"}));
     QVERIFY(common::filesOfCardsAtWork(folder + "/missing").empty());
+}
+
+void TestCardMarker::parkingKeepsFilesTogether_data()
+{
+    QTest::addColumn<QStringList>("inErrorFolder"); // other cards' files there before
+    QTest::addColumn<bool>("fromScanFolder");       // its dispatcher ended before moving it in
+    QTest::addColumn<QString>("parkedAs");
+    QTest::newRow("name free") << QStringList() << false << "held.jpg";
+    QTest::newRow("image name taken") << QStringList{"held.jpg"} << false << "held_2.jpg";
+    QTest::newRow("result name taken") << QStringList{"held.jpg_output.txt"} << false
+                                       << "held_2.jpg";
+    QTest::newRow("first number taken too")
+        << QStringList{"held.jpg", "held_2.jpg.out.log"} << false << "held_3.jpg";
+    QTest::newRow("from the scan folder, name taken")
+        << QStringList{"held.jpg"} << true << "held_2.jpg";
+}
+
+void TestCardMarker::parkingKeepsFilesTogether()
+{
+    // A parked card's files go into the error folder together, under the image's name or the
+    // first free numbered one, never over another card's file; its mark goes.
+    QFETCH(QStringList, inErrorFolder);
+    QFETCH(bool, fromScanFolder);
+    QFETCH(QString, parkedAs);
+    QTemporaryDir dir;
+    const QString card = dir.filePath("Card"), errors = card + "/ErrFiles";
+    QVERIFY(QDir().mkpath(errors) && QDir().mkpath(dir.filePath("scan")));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    for (const QString &other : inErrorFolder)
+        QVERIFY(write(errors + "/" + other, "other card"));
+    const QString image = fromScanFolder ? dir.filePath("scan/held.jpg") : card + "/held.jpg";
+    QVERIFY(write(image, "image"));
+    if (!fromScanFolder) {
+        QVERIFY(write(card + "/held.jpg_output.txt", "result"));
+        QVERIFY(write(card + "/held.jpg.out.log", "log"));
+    }
+    const std::string marker = markerPath((card + "/held.jpg").toStdString());
+    CardMarker mark{{999999999, 7}, {}, image.toStdString()};
+    QVERIFY(writeCardMarker(marker, mark));
+
+    const ParkedCard parked = parkMarkedCard(card.toStdString(), "held.jpg", mark);
+    QVERIFY2(parked.failures.isEmpty(), qPrintable(parked.failures.join('\n')));
+    QCOMPARE(QString::fromStdString(parked.parkedImage), parkedAs);
+    QVERIFY(!QFile::exists(QString::fromStdString(marker)));
+    QVERIFY(!QFile::exists(image));
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    QCOMPARE(read(errors + "/" + parkedAs), QByteArray("image"));
+    if (!fromScanFolder) {
+        QCOMPARE(read(errors + "/" + parkedAs + "_output.txt"), QByteArray("result"));
+        QCOMPARE(read(errors + "/" + parkedAs + ".out.log"), QByteArray("log"));
+    }
+    QCOMPARE(int(parked.errorFiles.size()), fromScanFolder ? 1 : 3);
+    for (const QString &other : inErrorFolder)
+        QCOMPARE(read(errors + "/" + other), QByteArray("other card"));
+    QCOMPARE(QDir(card).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(parkedName(parked), parkedAs == "held.jpg"
+                                     ? QStringLiteral("held.jpg")
+                                     : "held.jpg (同名のファイルがあるため " + parkedAs + " として)");
 }
 
 QTEST_GUILESS_MAIN(TestCardMarker)

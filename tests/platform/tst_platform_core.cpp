@@ -496,6 +496,17 @@ void TestPlatformCore::processLockExcludes()
     first.unlock();
     QVERIFY(second.tryLock());
     QVERIFY(!first.tryLock());
+    second.unlock();
+    // With no time to wait, the turn is tried once in the queue: a waiter with an earlier place
+    // keeps its turn, and the try leaves no place behind.
+    ProcessLock waiter(path), impatient(path);
+    QVERIFY(waiter.takePlace());
+    QVERIFY(!impatient.lock(0));
+    QVERIFY(!impatient.hasPlace());
+    QVERIFY(waiter.tryTurn());
+    waiter.unlock();
+    QVERIFY(impatient.lock(0));
+    QVERIFY(!impatient.hasPlace());
 }
 
 void TestPlatformCore::processLockWaiterTakesReleasedLock()
