@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "platform/sjis.h"
+
 #include <QtTest>
 
 using namespace scandock;
@@ -211,6 +213,30 @@ void TestScandockLogic::cardText()
     QVERIFY(!IsFailedCard(grid));
     // The longest name that fits: 138 digits, the separator and 115 bytes.
     QCOMPARE(CardResultText(grid, std::string(115, 'n') + ".jpg").size(), kMaxCardTextBytes);
+
+    // A failed card's text names its image, its name cut in the middle (never inside a
+    // double-byte character) where the whole would pass 254 bytes.
+    const std::string message = "前回の読取りが中断されました";
+    const QByteArray head = "-1" + testsupport::cp932(QString::fromStdString(message) + ": ");
+    QCOMPARE(QByteArray::fromStdString(FailedCardText(message, "killed.jpg")), head + "killed.jpg");
+    for (const std::string &name :
+         {std::string(300, 'n') + ".jpg", std::string(200, 'x') + std::string(80, 'y') + ".jpg",
+          [] {
+              std::string n;
+              for (int i = 0; i < 150; ++i)
+                  n += "カ";
+              return n + "x.jpg";
+          }()}) {
+        const std::string text = FailedCardText(message, name);
+        QVERIFY2(text.size() <= kMaxCardTextBytes && text.size() >= kMaxCardTextBytes - 1,
+                 qPrintable(QString::number(text.size()) + " " + QString::number(name.size())));
+        QVERIFY(QByteArray::fromStdString(text).startsWith(head));
+        QVERIFY(text.ends_with(".jpg"));
+        QVERIFY(text.find("...") != std::string::npos);
+        // Whole characters only: the text reads back without a replacement character.
+        QVERIFY(!QString::fromStdString(platform::sjis::decode(text)).contains(QChar(0xFFFD)));
+        QCOMPARE(text.substr(head.size(), 1), name.substr(0, 1));
+    }
 }
 
 void TestScandockLogic::sizeLimitsAndSwitches()

@@ -86,26 +86,45 @@ private slots:
 
     void proposals_data()
     {
+        QTest::addColumn<QString>("storedLower");
+        QTest::addColumn<QString>("storedUpper");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("upper");
-        QTest::newRow("below") << 125 << "125"
+        // A lower limit reading 0 is unset (a fresh folder): the image sets both limits.
+        QTest::newRow("unset, first image") << "0"
+                                            << "0" << 108 << "108"
+                                            << "108";
+        QTest::newRow("unset lower, upper set") << "0"
+                                                << "200" << 150 << "150"
+                                                << "200";
+        QTest::newRow("unset lower, above upper") << "0"
+                                                  << "100" << 120 << "120"
+                                                  << "120";
+        QTest::newRow("below") << "130"
+                               << "200" << 125 << "125"
                                << "200";
-        QTest::newRow("equal upper") << 200 << "130"
+        QTest::newRow("equal upper") << "130"
+                                     << "200" << 200 << "130"
                                      << "200";
-        QTest::newRow("equal lower") << 130 << "130"
+        QTest::newRow("equal lower") << "130"
+                                     << "200" << 130 << "130"
                                      << "200";
-        QTest::newRow("inside") << 170 << "130"
+        QTest::newRow("inside") << "130"
+                                << "200" << 170 << "130"
                                 << "200";
-        QTest::newRow("above") << 231 << "130"
+        QTest::newRow("above") << "130"
+                               << "200" << 231 << "130"
                                << "231";
     }
     void proposals()
     {
+        QFETCH(QString, storedLower);
+        QFETCH(QString, storedUpper);
         QFETCH(int, size);
         QFETCH(QString, lower);
         QFETCH(QString, upper);
-        const auto p = sizora::proposeLimits("130", "200", size);
+        const auto p = sizora::proposeLimits(storedLower, storedUpper, size);
         QCOMPARE(p.lower, lower);
         QCOMPARE(p.upper, upper);
     }
@@ -253,6 +272,42 @@ private slots:
         QVERIFY(!w.cmdEnd[2]->isEnabled());
         QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "d.png", 150'000)));
         QCOMPARE(w.lblMsg2->text(), QString()); // the first of a new series
+    }
+
+    void invertedLimitsRefused()
+    {
+        // A lower limit above the upper takes no image at all: "決定" refuses it with a message
+        // and stores nothing; the boxes keep what was typed.
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const std::string ini = env.file("Pk98setUp.ini").toStdString();
+        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
+        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 200KB");
+        fomCardSize w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
+        const QString shown = w.lblIniWriteSize->text();
+        w.txtMinSize->setText("210");
+        w.txtMaxSize->setText("120");
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("画像サイズ"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("下限 (210KB) が上限 (120KB) より大きいため、設定しませんでした。"
+                                "\r\n下限には上限以下の値を入力して下さい。"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 130KB");
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 200KB");
+        QCOMPARE(w.lblIniWriteSize->text(), shown);
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("210"));
+        QVERIFY(w.cmdEnd[2]->isEnabled());
+        // Equal limits are a range of one size: stored.
+        w.txtMaxSize->setText("210");
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 210KB");
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 210KB");
     }
 
     // Pictures of every shape received on the screen the test runs on: the window fits its work
