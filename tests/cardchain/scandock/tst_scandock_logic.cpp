@@ -235,7 +235,7 @@ void TestScandockLogic::cardText()
         QVERIFY(text.find("...") != std::string::npos);
         // Whole characters only: the text reads back without a replacement character.
         QVERIFY(!QString::fromStdString(platform::sjis::decode(text)).contains(QChar(0xFFFD)));
-        QCOMPARE(text.substr(head.size(), 1), name.substr(0, 1));
+        QCOMPARE(text.substr(head.size(), 2), platform::sjis::encode(name).substr(0, 2));
     }
 }
 
