@@ -145,7 +145,8 @@ void TstScoringStartup::cardFoldersEmptied()
 void TstScoringStartup::cardOfRunningDispatcherKept()
 {
     // A dispatcher still works on live.jpg (its marker names this running process): its card
-    // stays, to be sent or parked by it. The card of a dispatcher that is gone goes with the rest.
+    // stays, to be sent or parked by it. The card of a dispatcher that is gone stays too, to be
+    // parked (never emptied away); the rest goes.
     testsupport::TestEnv env;
     const QString dov = env.home() + "/Dov";
     const QStringList live = {"live.jpg", "live.jpg_output.txt", "live.jpg.out.log",
@@ -158,10 +159,10 @@ void TstScoringStartup::cardOfRunningDispatcherKept()
     QVERIFY(common::writeCardMarker((dov + "/Card/.dead.jpg.working").toStdString(),
                                     {{999999999, 1}, {}, ""}));
     const auto r = startup::emptyCardFolders(dov.toStdString(), false);
-    QCOMPARE(r.deleted, 4);
-    QCOMPARE(
-        QDir(dov + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        QStringList({".live.jpg.working", "live.jpg", "live.jpg.out.log", "live.jpg_output.txt"}));
+    QCOMPARE(r.deleted, 2);
+    QCOMPARE(QDir(dov + "/Card").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({".dead.jpg.working", ".live.jpg.working", "dead.jpg", "live.jpg",
+                          "live.jpg.out.log", "live.jpg_output.txt"}));
 }
 
 void TstScoringStartup::cardFoldersSafety()

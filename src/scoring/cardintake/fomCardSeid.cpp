@@ -12,6 +12,7 @@
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/UpDown.h"
+#include "platform/messaging.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -89,6 +90,8 @@ fomCardSeid::fomCardSeid(CompetitionState &mdl, const WorkingGrids &grids, Hooks
 {
     setObjectName(QStringLiteral("fomCardSeid"));
     setWindowTitle(QStringLiteral("カード読取り精度"));
+    // Other programs see the window open by its class and caption, as the program's main window.
+    platform::messaging::WindowRegistration::attach(this, "fomCardSeid");
     buildControls();
     Form_Load(mainWindow);
 }

@@ -413,7 +413,8 @@ void TestScandockRun::analyserTimeLimit()
     QVERIFY(runWindow(w));
     QCOMPARE(w.analyserSeconds(), 1);
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(scoring_->lastText(), "-1" + testsupport::cp932(kTimeoutText.arg(1)) + '\0');
+    QCOMPARE(scoring_->lastText(),
+             "-1" + testsupport::cp932(kTimeoutText.arg(1) + ": slow.jpg") + '\0');
     QVERIFY(QFile::exists(errCard("slow.jpg")));
     QVERIFY(!QFile::exists(card("slow.jpg")));
 
@@ -442,7 +443,8 @@ void TestScandockRun::imageWithoutResultIsReported()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(scoring_->lastText(), "-1" +
                                        testsupport::cp932(QStringLiteral(
-                                           "画像を読み込めませんでした (解析結果がありません)")) +
+                                           "画像を読み込めませんでした (解析結果がありません): "
+                                           "broken.jpg")) +
                                        '\0');
     QVERIFY(QFile::exists(errCard("broken.jpg")));
     QVERIFY(!QFile::exists(card("broken.jpg")));
@@ -479,7 +481,12 @@ void TestScandockRun::nameLength()
         QVERIFY(data.startsWith(QByteArray(138, '9') + '\b'));
         QVERIFY(QFile::exists(card(name)));
     } else {
-        QCOMPARE(data, "-1" + testsupport::cp932(kNameTooLongText) + '\0');
+        // The message names the image (cut in its middle where it would not fit).
+        const QByteArray whole = "-1" + testsupport::cp932(kNameTooLongText + ": " + name);
+        if (whole.size() <= 254)
+            QCOMPARE(data, whole + '\0');
+        else
+            QVERIFY(data.contains("...") && data.size() <= 255 && data.endsWith(".jpg\0"));
         QVERIFY(QFile::exists(errCard(name)));
         QVERIFY(QFile::exists(errCard(name + "_output.txt")));
     }
@@ -809,7 +816,8 @@ void TestScandockRun::interruptedCardIsReportedNextRun()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(scoring_->messages.size(), 2);
     QCOMPARE(scoring_->messages[0].data,
-             "-1" + testsupport::cp932(QStringLiteral("前回の読取りが中断されました")) + '\0');
+             "-1" + testsupport::cp932(QStringLiteral("前回の読取りが中断されました: killed.jpg")) +
+                 '\0');
     QCOMPARE(scoring_->messages[1].data, QByteArray(138, '9') + "\bnext" + '\0');
     QCOMPARE(readAll(errCard("killed.jpg")), QByteArray(5000, 'k'));
     for (const char *f : {"killed.jpg", ".killed.jpg.working", ".next.jpg.working"})
@@ -1017,7 +1025,8 @@ void TestScandockRun::failedMoveIntoErrorFolderIsReported()
     QVERIFY(runWindow(w));
     QCOMPARE(scoring_->lastText(), "-1" +
                                        testsupport::cp932(QStringLiteral(
-                                           "画像を読み込めませんでした (解析結果がありません)")) +
+                                           "画像を読み込めませんでした (解析結果がありません): "
+                                           "scan009.jpg")) +
                                        '\0');
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text,

@@ -3,12 +3,8 @@
 // window asks for the lap's confirmation (its boxes go to standard error and take the default
 // answer, OK, or are answered later as the operator would) and registers the lap in the event
 // file. Several cards scanned at once wait for the operator in their dispatchers.
-#include "CardImage.h"
-#include "CardMessage.h"
 #include "DockWatch.h"
-#include "EventFileBuilder.h"
-#include "ScannedCard.h"
-#include "TestSupport.h"
+#include "ScoringRoad.h"
 
 #include "common/EventFile.h"
 #include "platform/messaging.h"
@@ -29,152 +25,8 @@
 #include <sys/stat.h>
 
 namespace msg = platform::messaging;
-
-namespace {
-
-void stop(QProcess &p)
-{
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-}
-
-QProcessEnvironment environment(const QString &home, bool boxesToStderr)
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("TRIAL_HOME"), home);
-    if (boxesToStderr)
-        e.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
-    return e;
-}
-
+using namespace scoringroad;
 using scannedcard::cardGrid;
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// The scoring program's folder (no serial reader, masters, a meeting of event 5 with class 1 in
-// slot 0: 4 laps, 10 sections), the dispatcher's folder beside it, the scoring program started
-// on the meeting, and the dispatchers started on scanned images.
-class Road
-{
-public:
-    explicit Road(const QList<std::pair<QString, int>> &riders)
-    {
-        bin = qEnvironmentVariable("TRIAL_BIN_DIR");
-        scoringHome = env.home() + "/pk98";
-        dockHome = env.home() + "/dock";
-        QDir().mkpath(scoringHome);
-        QDir().mkpath(dockHome);
-        ini = (scoringHome + "/Pk98setUp.ini").toStdString();
-        cardmessage::noSerialPorts(QString::fromStdString(ini), scoringHome + "/nodev");
-        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 1KB");
-        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 900KB");
-        ok = writeBytes(scoringHome + "/OZR.FIL",
-                        testsupport::cp932("5,#TRUE#,\"地方選手権\"\r\n")) &&
-             writeBytes(scoringHome + "/OzrClass.F05", testsupport::cp932("1,#TRUE#,\"IA\"\r\n")) &&
-             // The dispatcher finds the scoring program's settings through the bridge's file.
-             writeBytes(dockHome + "/Kartolink.ini",
-                        "[bike]\r\ninstall_folder=" + scoringHome.toUtf8() + "\r\n");
-        testsupport::EventFileBuilder b;
-        b.event(5).slot(0, 1, 4, 10);
-        for (const auto &[name, bib] : riders)
-            b.rider(name).inClass(1, bib);
-        meeting = b.write(scoringHome + "/VekData/Meet.vek");
-    }
-    ~Road()
-    {
-        for (auto &p : dispatchers)
-            stop(*p);
-        stop(scoring);
-    }
-
-    // Starts the scoring program; its boxes go to standard error, those named in answers are
-    // answered later (lines "title|ms|button"). True once its window is published.
-    bool startScoring(const QString &answers = QString())
-    {
-        QProcessEnvironment e = environment(scoringHome, true);
-        if (!answers.isEmpty())
-            e.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"), answers);
-        scoring.setProcessEnvironment(e);
-        scoring.start(bin + "/Pk98Project", {meeting});
-        return scoring.waitForStarted(30000) &&
-               QTest::qWaitFor([] { return msg::FindWindow("fomTrComMain", "Meet") != 0; },
-                               60000) &&
-               QTest::qWaitFor(
-                   [this] {
-                       return !platform::profile::getString(ini, "Pk98Hwnd", "ReceptHD").empty();
-                   },
-                   30000);
-    }
-    // A card image drawn in the scan folder; its path.
-    QString drawCard(const QString &name, const std::string &grid)
-    {
-        cardimage::CardDrawing drawing;
-        drawing.grid = grid;
-        const QString image = env.home() + "/scan/" + name;
-        QDir().mkpath(env.home() + "/scan");
-        return cardimage::writeImage(image.toStdString(), cardimage::drawCard(drawing)) ? image
-                                                                                        : QString();
-    }
-    // A dispatcher started on an image, from the given folder (the suite's programs by default),
-    // held back loadDelayMs after its start.
-    QProcess &scan(const QString &image, const QString &from = QString(), int loadDelayMs = 0)
-    {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment e = environment(dockHome, true);
-        if (loadDelayMs > 0)
-            e.insert(QStringLiteral("TRIAL_SCANDOCK_LOAD_DELAY_MS"), QString::number(loadDelayMs));
-        p->setProcessEnvironment(e);
-        p->start((from.isEmpty() ? bin : from) + "/Scandock", {image});
-        p->waitForStarted(30000);
-        dispatchers.push_back(std::move(p));
-        return *dispatchers.back();
-    }
-    // Waits for a dispatcher's end (generously: the operator answers boxes meanwhile).
-    static bool finished(QProcess &p, int ms = 240000)
-    {
-        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms);
-    }
-    // The scoring program's boxes so far (standard error).
-    const QByteArray &boxes()
-    {
-        boxes_ += scoring.readAllStandardError();
-        return boxes_;
-    }
-    int boxCount(const QString &title)
-    {
-        return int(boxes().count(("MSGBOX title=" + title + " ").toUtf8()));
-    }
-    QByteArray lap(int record, int lapNo) const
-    {
-        common::RiderRecord r;
-        if (!common::readRider(meeting, record, r))
-            return "<unreadable>";
-        return r.LapMarks[std::size_t(lapNo - 1)];
-    }
-    QStringList cardFiles(const QString &sub = QString()) const
-    {
-        return QDir(dockHome + "/Card" + sub).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    testsupport::TestEnv env;
-    QString bin, scoringHome, dockHome, meeting;
-    std::string ini;
-    bool ok = false;
-    QProcess scoring;
-    std::vector<std::unique_ptr<QProcess>> dispatchers;
-
-private:
-    QByteArray boxes_;
-};
-
-} // namespace
 
 class TestScandockScoring : public QObject
 {
@@ -295,7 +147,7 @@ void TestScandockScoring::interruptedCardThenNextCard()
     const QByteArray boxes = road.boxes();
     const qsizetype notice =
         boxes.indexOf(QStringLiteral("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 "
-                                     "text=前回の読取りが中断されました")
+                                     "text=前回の読取りが中断されました: killed.jpg\n")
                           .toUtf8());
     QVERIFY2(notice >= 0, boxes.constData());
     QVERIFY(notice < boxes.indexOf("MSGBOX title=PK98"));
