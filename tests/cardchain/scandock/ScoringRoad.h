@@ -7,6 +7,7 @@
 #include "ScannedCard.h"
 #include "TestSupport.h"
 
+#include "common/BridgeRequests.h"
 #include "common/EventFile.h"
 #include "platform/messaging.h"
 #include "platform/profile.h"
@@ -105,7 +106,15 @@ public:
                                                                (!onMeeting ||
                                                                 msg::GetWindowText(w) == "Meet");
                                                     },
-                                                    60000);
+                                                    60000) &&
+               QTest::qWaitFor(
+                   [&] {
+                       msg::Message startedUp;
+                       startedUp.msg = common::bridge::kStartedUp;
+                       return msg::send(scoringWindow(), startedUp) ==
+                              std::optional<std::int64_t>(common::bridge::kDone);
+                   },
+                   60000);
     }
     // The scoring window published in the settings file (0 when none).
     msg::Handle scoringWindow() const

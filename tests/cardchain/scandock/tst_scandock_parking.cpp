@@ -104,17 +104,20 @@ void TestScandockParking::waitedCardOnlyRegistered()
     QVERIFY(road.scoring.waitForFinished(30000));
     QVERIFY2(road.boxes().contains(parkedBox("head.jpg")), road.boxes().constData());
     QTRY_VERIFY_WITH_TIMEOUT(lineShown("採点プログラムの起動待ち:q1.jpg"), testsupport::kWaitMs);
+    // The meeting is in the file history, to be opened from there.
+    QVERIFY(writeBytes(road.scoringHome + "/MenuTR.txt",
+                       testsupport::cp932("\"" + road.meeting + "\"\r\n")));
     QVERIFY(road.startScoring(kConfirm + "|300|ok", false));
     QTRY_VERIFY_WITH_TIMEOUT(lineShown("大会ファイルのオープン待ち:q1.jpg"), testsupport::kWaitMs);
 
     if (then == "meeting opened") {
         // The operator opens the meeting (the history's first entry): both cards are
         // registered, in their order.
-        QVERIFY(writeBytes(road.scoringHome + "/MenuFeTR.ini",
-                           testsupport::cp932("\"" + road.meeting + "\"\r\n")));
         msg::Message reopen;
         reopen.msg = common::bridge::kReopenEventFile;
-        QCOMPARE(msg::send(road.scoringWindow(), reopen), std::optional<std::int64_t>(1));
+        const auto reopened = msg::send(road.scoringWindow(), reopen);
+        QVERIFY2(reopened == std::optional<std::int64_t>(common::bridge::kDone),
+                 qPrintable((reopened ? QString::number(*reopened) : QStringLiteral("no answer"))));
         for (QProcess *p : {&waiting, &behind}) {
             QVERIFY(Road::finished(*p));
             QCOMPARE(p->exitCode(), 0);
