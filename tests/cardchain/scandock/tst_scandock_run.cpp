@@ -220,6 +220,8 @@ private slots:
     void unreadableCardGoesToErrorFolder();
     void sizeLimits_data();
     void sizeLimits();
+    void invertedLimitsNamed_data();
+    void invertedLimitsNamed();
     void failedMoveStopsAndReports();
     void analyserTimeLimit();
     void imageWithoutResultIsReported();
@@ -373,6 +375,45 @@ void TestScandockRun::sizeLimits()
         QVERIFY(ini.contains("FileSizeMin= 130KB\r\n"));
         QVERIFY(ini.contains("FileSizeMax= 200KB\r\n"));
     }
+}
+
+void TestScandockRun::invertedLimitsNamed_data()
+{
+    QTest::addColumn<QByteArray>("scanner");
+    QTest::addColumn<QString>("limits");
+    QTest::newRow("stored inverted") << QByteArray("[Scanner]\r\nFileSizeMin= 150KB\r\n"
+                                                   "FileSizeMax= 100KB\r\n")
+                                     << "下限 150KB、上限 100KB";
+    // A lower limit stored as 0 is unset: its default is above the stored upper limit.
+    QTest::newRow("unset lower, upper below its default")
+        << QByteArray("[Scanner]\r\nFileSizeMin= 0KB\r\nFileSizeMax= 108KB\r\n")
+        << "下限 130KB、上限 108KB";
+}
+
+void TestScandockRun::invertedLimitsNamed()
+{
+    // Limits that take no image: the card is not skipped in silence; a box names the limits and
+    // the image, which stays where the scanner put it.
+    QFETCH(QByteArray, scanner);
+    QFETCH(QString, limits);
+    testsupport::MsgBoxRecorder boxes;
+    setUpSettings(scanner, false);
+    const QString bin = standIns();
+    writeAll(bin + "/result.txt", resultFile(std::string(138, '0')));
+    const QString image = scanFolder() + "/size.jpg";
+    writeAll(image, QByteArray(120000, 'x'));
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, "画像サイズの範囲 (" + limits +
+                                    ") が正しくないため、画像を処理しませんでした。"
+                                    "範囲を設定し直して下さい: " +
+                                    image);
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
+    QVERIFY(QFile::exists(image));
+    QVERIFY(!QFile::exists(card("size.jpg")));
+    QCOMPARE(scoring_->messages.size(), 0);
 }
 
 void TestScandockRun::failedMoveStopsAndReports()

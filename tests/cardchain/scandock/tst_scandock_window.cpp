@@ -60,6 +60,11 @@ void TestScandockWindow::windowFits()
     QVERIFY(w.lblWait->text().startsWith(QStringLiteral("前のカードの処理待ち:\n")));
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-in-line")));
     TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
+    // The card waits for its meeting in a scoring program started again.
+    w.showWaiting(name, QStringLiteral("大会ファイルのオープン待ち:"));
+    QVERIFY(w.lblWait->text().startsWith(QStringLiteral("大会ファイルのオープン待ち:\n")));
+    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-meeting-waiting")));
+    TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
     w.clearWaiting();
     QVERIFY(!w.lblWait->isVisible());
     QCOMPARE(platform::messaging::windowInfo(line->handle)->caption, std::string());
