@@ -55,8 +55,8 @@ bool writeCardMarker(const std::string &path, const CardMarker &marker)
 {
     const std::string text =
         "owner=" + processText(marker.owner) + "\n" + "analyser=" + processText(marker.analyser) +
-        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) + "\n" +
-        (marker.waited ? "waited=1\n" : "");
+        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) +
+        "\n" + (marker.waited ? "waited=1\n" : "");
     return platform::safesave::saveFile(path, text).ok;
 }
 

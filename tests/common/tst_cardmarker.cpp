@@ -30,8 +30,7 @@ void TestCardMarker::cardMarkers()
     // a marker that does not read names no owner, so it counts as left behind.
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    const CardMarker written{
-        {1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg", {77, 9}, true};
+    const CardMarker written{{1234, 98765}, {1240, 98770}, "/scan/with blank=1.jpg", {77, 9}, true};
     QVERIFY(writeCardMarker(markerPath(folder + "/b.jpg"), written));
     QVERIFY(writeCardMarker(markerPath(folder + "/a.JPG"), {thisProcess(), {}, ""}));
     const auto read = readCardMarker(folder + "/.b.jpg.working");
@@ -84,12 +83,11 @@ void TestCardMarker::filesOfCardsAtWork()
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("owner=twelve\n") > 0);
     junk.close();
     QCOMPARE(common::filesOfCardsAtWork(folder),
-             (std::set<std::string>{".gone.jpg.working", "gone.jpg", "gone.jpg.out.log",
-                                    "gone.jpg_output.txt", ".held.jpg.working", "held.jpg",
-                                    "held.jpg.out.log", "held.jpg_output.txt",
-                                    ".junk.jpg.working", "junk.jpg", "junk.jpg.out.log",
-                                    "junk.jpg_output.txt", ".live.jpg.working", "live.jpg",
-                                    "live.jpg.out.log", "live.jpg_output.txt"}));
+             (std::set<std::string>{
+                 ".gone.jpg.working", "gone.jpg", "gone.jpg.out.log", "gone.jpg_output.txt",
+                 ".held.jpg.working", "held.jpg", "held.jpg.out.log", "held.jpg_output.txt",
+                 ".junk.jpg.working", "junk.jpg", "junk.jpg.out.log", "junk.jpg_output.txt",
+                 ".live.jpg.working", "live.jpg", "live.jpg.out.log", "live.jpg_output.txt"}));
     QVERIFY(common::filesOfCardsAtWork(folder + "/missing").empty());
 }
 
@@ -100,8 +98,8 @@ void TestCardMarker::parkingKeepsFilesTogether_data()
     QTest::addColumn<QString>("parkedAs");
     QTest::newRow("name free") << QStringList() << false << "held.jpg";
     QTest::newRow("image name taken") << QStringList{"held.jpg"} << false << "held_2.jpg";
-    QTest::newRow("result name taken") << QStringList{"held.jpg_output.txt"} << false
-                                       << "held_2.jpg";
+    QTest::newRow("result name taken")
+        << QStringList{"held.jpg_output.txt"} << false << "held_2.jpg";
     QTest::newRow("first number taken too")
         << QStringList{"held.jpg", "held_2.jpg.out.log"} << false << "held_3.jpg";
     QTest::newRow("from the scan folder, name taken")
@@ -152,9 +150,9 @@ void TestCardMarker::parkingKeepsFilesTogether()
     for (const QString &other : inErrorFolder)
         QCOMPARE(read(errors + "/" + other), QByteArray("other card"));
     QCOMPARE(QDir(card).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QCOMPARE(parkedName(parked), parkedAs == "held.jpg"
-                                     ? QStringLiteral("held.jpg")
-                                     : "held.jpg (同名のファイルがあるため " + parkedAs + " として)");
+    QCOMPARE(parkedName(parked), parkedAs == "held.jpg" ? QStringLiteral("held.jpg")
+                                                        : "held.jpg (同名のファイルがあるため " +
+                                                              parkedAs + " として)");
 }
 
 QTEST_GUILESS_MAIN(TestCardMarker)

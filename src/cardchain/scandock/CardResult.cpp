@@ -132,10 +132,9 @@ std::string FailedCardText(const std::string &utf8Message, const std::string &ut
         return head + name;
     // Too long: the name's start and end stay (its extension tells the file), its middle goes.
     const std::string ellipsis = "...";
-    const std::size_t room =
-        kMaxCardTextBytes > head.size() + ellipsis.size()
-            ? kMaxCardTextBytes - head.size() - ellipsis.size()
-            : 0;
+    const std::size_t room = kMaxCardTextBytes > head.size() + ellipsis.size()
+                                 ? kMaxCardTextBytes - head.size() - ellipsis.size()
+                                 : 0;
     const std::string start = platform::sjis::cutBytes(name, room / 2);
     // The end: the shortest tail of at most room - start bytes that begins on a character.
     std::size_t from = name.size() - std::min(name.size(), room - start.size());

@@ -68,8 +68,9 @@ inline const QString kOtherCopyBusy =
 inline const QString kParked =
     QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: ");
 // ... not taken because no meeting was opened in the scoring program started again.
-inline const QString kParkedNoMeeting = QStringLiteral(
-    "大会ファイルが開かれなかったため、カードを登録できませんでした。画像を ErrFiles に移しました: ");
+inline const QString kParkedNoMeeting =
+    QStringLiteral("大会ファイルが開かれなかったため、カードを登録できませんでした。画像を "
+                   "ErrFiles に移しました: ");
 // The dispatcher's window while a card waits for the scoring window (the image's name follows),
 // and while it waits for a scoring program to be started again.
 inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");

@@ -27,8 +27,8 @@ bool namesCard(const std::string &image, const std::string &imageBase)
 // The mark of the card that the dispatcher process senderPid is sending and no scoring program
 // holds yet ("" when there is none); a sender not known by its window is matched by a running
 // owner.
-std::string senderMark(const std::string &folder, long long senderPid,
-                       const std::string &imageBase, common::CardMarker *mark)
+std::string senderMark(const std::string &folder, long long senderPid, const std::string &imageBase,
+                       common::CardMarker *mark)
 {
     if (folder.empty() || imageBase.empty())
         return {};
@@ -127,8 +127,8 @@ std::set<std::string> parkAndTell(const std::string &dovPath, bool ownCardsToo, 
     std::set<std::string> errorFiles;
     for (const ParkedCard &card : parkUnsettledCards(cardFolder(dovPath), ownCardsToo)) {
         errorFiles.insert(card.errorFiles.begin(), card.errorFiles.end());
-        platform::msgBox(parkedText(card), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Exclamation, kParkedTitle, 1, parent);
+        platform::msgBox(parkedText(card), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         kParkedTitle, 1, parent);
     }
     return errorFiles;
 }

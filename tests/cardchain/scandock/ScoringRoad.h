@@ -97,16 +97,15 @@ public:
             e.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"), answers);
         scoring.setProcessEnvironment(e);
         scoring.start(bin + "/Pk98Project", onMeeting ? QStringList{meeting} : QStringList());
-        return scoring.waitForStarted(30000) && QTest::qWaitFor(
-                                                    [&] {
-                                                        const msg::Handle w = scoringWindow();
-                                                        const auto info = msg::windowInfo(w);
-                                                        return info &&
-                                                               info->pid == scoring.processId() &&
-                                                               (!onMeeting ||
-                                                                msg::GetWindowText(w) == "Meet");
-                                                    },
-                                                    60000) &&
+        return scoring.waitForStarted(30000) &&
+               QTest::qWaitFor(
+                   [&] {
+                       const msg::Handle w = scoringWindow();
+                       const auto info = msg::windowInfo(w);
+                       return info && info->pid == scoring.processId() &&
+                              (!onMeeting || msg::GetWindowText(w) == "Meet");
+                   },
+                   60000) &&
                QTest::qWaitFor(
                    [&] {
                        msg::Message startedUp;

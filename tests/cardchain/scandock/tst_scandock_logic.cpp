@@ -3,11 +3,12 @@
 #include "ScandockRules.h"
 #include "TestSupport.h"
 
+#include "platform/sjis.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "platform/sjis.h"
 
 #include <QtTest>
 
@@ -219,17 +220,16 @@ void TestScandockLogic::cardText()
     const std::string message = "前回の読取りが中断されました";
     const QByteArray head = "-1" + testsupport::cp932(QString::fromStdString(message) + ": ");
     QCOMPARE(QByteArray::fromStdString(FailedCardText(message, "killed.jpg")), head + "killed.jpg");
+    std::string kanaName;
+    for (int i = 0; i < 150; ++i)
+        kanaName += "カ";
+    kanaName += "x.jpg";
     for (const std::string &name :
          {std::string(300, 'n') + ".jpg", std::string(200, 'x') + std::string(80, 'y') + ".jpg",
-          [] {
-              std::string n;
-              for (int i = 0; i < 150; ++i)
-                  n += "カ";
-              return n + "x.jpg";
-          }()}) {
+          kanaName}) {
         const std::string text = FailedCardText(message, name);
         QVERIFY2(text.size() <= kMaxCardTextBytes && text.size() >= kMaxCardTextBytes - 1,
-                 qPrintable(QString::number(text.size()) + " " + QString::number(name.size())));
+                 qPrintable(QString::number(text.size())));
         QVERIFY(QByteArray::fromStdString(text).startsWith(head));
         QVERIFY(text.ends_with(".jpg"));
         QVERIFY(text.find("...") != std::string::npos);

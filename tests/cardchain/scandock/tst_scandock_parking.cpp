@@ -238,9 +238,9 @@ void TestScandockParking::sameNameParkedUnderFreeName()
     QTRY_VERIFY2_WITH_TIMEOUT(road.boxes().contains(told), road.boxes().constData(),
                               testsupport::kWaitMs);
     QCOMPARE(road.cardFiles(), QStringList());
-    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList({"held.jpg", "held_2.jpg",
-                                                       "held_2.jpg.out.log",
-                                                       "held_2.jpg_output.txt"}));
+    QCOMPARE(
+        road.cardFiles("/ErrFiles"),
+        QStringList({"held.jpg", "held_2.jpg", "held_2.jpg.out.log", "held_2.jpg_output.txt"}));
     QCOMPARE(readAll(road.dockHome + "/Card/ErrFiles/held.jpg"), QByteArray("earlier card"));
 
     // Closed and started again: nothing more to park, nothing said.
@@ -296,8 +296,7 @@ void TestScandockParking::cardHeldByRunningScoringProgramLeftAlone()
     QVERIFY(writeBytes(release, "go"));
     QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
                               testsupport::kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!road.cardFiles().contains(".held.jpg.working"),
-                             testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.cardFiles().contains(".held.jpg.working"), testsupport::kWaitMs);
     QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
 }
 
@@ -309,8 +308,9 @@ void TestScandockParking::failedCardTextsNameTheImage_data()
         << QByteArray("#!/bin/sh\nexec sleep 60\n")
         << QStringLiteral("画像の解析が制限時間 (1 秒) 内に終わりませんでした: failed.jpg");
     QTest::newRow("no result") << QByteArray("#!/bin/sh\nexit 0\n")
-                               << QStringLiteral("画像を読み込めませんでした (解析結果がありません): "
-                                                 "failed.jpg");
+                               << QStringLiteral(
+                                      "画像を読み込めませんでした (解析結果がありません): "
+                                      "failed.jpg");
 }
 
 void TestScandockParking::failedCardTextsNameTheImage()
@@ -332,8 +332,8 @@ void TestScandockParking::failedCardTextsNameTheImage()
     QProcess &dock = road.scan(road.drawCard("failed.jpg", cardGrid("0012350000")), standIn);
     QVERIFY(Road::finished(dock));
     QCOMPARE(dock.exitCode(), 0);
-    const QByteArray box = ("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 text=" + text + "\n")
-                               .toUtf8();
+    const QByteArray box =
+        ("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 text=" + text + "\n").toUtf8();
     QTRY_VERIFY2_WITH_TIMEOUT(road.boxes().contains(box), road.boxes().constData(),
                               testsupport::kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains("failed.jpg"),
@@ -392,8 +392,8 @@ void TestScandockParking::calibrationFromFreshFolder()
         QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
         QCOMPARE(w.txtMinSize->text(), QStringLiteral("0"));
         QCOMPARE(w.txtMaxSize->text(), QStringLiteral("0"));
-        for (const auto &[name, marks] : {std::pair{"s1.jpg", "0012350000"},
-                                          std::pair{"s2.jpg", "5555555555"}}) {
+        for (const auto &[name, marks] :
+             {std::pair{"s1.jpg", "0012350000"}, std::pair{"s2.jpg", "5555555555"}}) {
             const QString image = road.drawCard(name, cardGrid(marks));
             sizes << QFileInfo(image).size() / 1000;
             QProcess &dock = road.scan(image);

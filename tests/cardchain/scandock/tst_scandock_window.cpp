@@ -63,7 +63,8 @@ void TestScandockWindow::windowFits()
     // The card waits for its meeting in a scoring program started again.
     w.showWaiting(name, QStringLiteral("大会ファイルのオープン待ち:"));
     QVERIFY(w.lblWait->text().startsWith(QStringLiteral("大会ファイルのオープン待ち:\n")));
-    testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("scandock-meeting-waiting")));
+    testsupport::saveGrab(&w,
+                          testsupport::onThisScreen(QStringLiteral("scandock-meeting-waiting")));
     TRIAL_VERIFY_FITS(&w, testsupport::FitOptions{});
     w.clearWaiting();
     QVERIFY(!w.lblWait->isVisible());
