@@ -109,18 +109,19 @@ std::string noWindowNote(const std::string &settings)
     return settings + "\n" + readKey("Pk98Hwnd", "ReceptHD", settings) + "\n";
 }
 
-bool noWindowNoted(const std::string &settings)
+// Whether the note at notePath was left for the settings file and receive box published now.
+bool noted(const std::string &notePath, const std::string &settings)
 {
     std::string note;
-    return !settings.empty() && platform::safesave::readFile(noWindowNotePath(), note) &&
+    return !settings.empty() && platform::safesave::readFile(notePath, note) &&
            note == noWindowNote(settings);
 }
 
 // Without its note a later copy waits once more before it parks its card: nothing is lost.
-void noteNoWindow(const std::string &settings)
+void leaveNote(const std::string &notePath, const std::string &settings)
 {
     if (!settings.empty())
-        platform::safesave::saveFile(noWindowNotePath(), noWindowNote(settings));
+        platform::safesave::saveFile(notePath, noWindowNote(settings));
 }
 
 // The note a copy leaves when its card waited in vain for a meeting in a scoring program started
@@ -128,19 +129,6 @@ void noteNoWindow(const std::string &settings)
 std::string noMeetingNotePath()
 {
     return paths::join(paths::runtimeFolder(), "Scandock.nomeeting");
-}
-
-bool noMeetingNoted(const std::string &settings)
-{
-    std::string note;
-    return !settings.empty() && platform::safesave::readFile(noMeetingNotePath(), note) &&
-           note == noWindowNote(settings);
-}
-
-void noteNoMeeting(const std::string &settings)
-{
-    if (!settings.empty())
-        platform::safesave::saveFile(noMeetingNotePath(), noWindowNote(settings));
 }
 
 void forgetNoWindow()
@@ -571,7 +559,7 @@ Handle fomImg3::waitForScoringWindow(const std::string &ownFolder,
 std::optional<Handle> fomImg3::waitForNewScoringWindow(const QString &shownName)
 {
     // A card before this one waited for it already: no scoring program was started since.
-    if (noWindowNoted(settings_))
+    if (noted(noWindowNotePath(), settings_))
         return Handle(0);
     showWaiting(shownName, text::kStartWaiting);
     QElapsedTimer waited;
@@ -589,7 +577,7 @@ std::optional<Handle> fomImg3::waitForNewScoringWindow(const QString &shownName)
             return std::nullopt;
     }
     clearWaiting();
-    noteNoWindow(settings_);
+    leaveNote(noWindowNotePath(), settings_);
     return Handle(0);
 }
 
@@ -840,13 +828,13 @@ Delivery fomImg3::DeliverCard(const std::string &cp932Text, const QString &shown
         if (answer && *answer == platform::messaging::kCopyDataNoMeeting) {
             // A card before this one waited for that meeting in vain already: this one is
             // parked at once, as are those behind it.
-            if (noMeetingNoted(settings_))
+            if (noted(noMeetingNotePath(), settings_))
                 return Delivery::NoMeeting;
             if (!noMeeting.isValid())
                 noMeeting.start();
             if (noMeeting.elapsed() >= options_.meetingWaitMs) {
                 clearWaiting();
-                noteNoMeeting(settings_);
+                leaveNote(noMeetingNotePath(), settings_);
                 return Delivery::NoMeeting;
             }
             showWaiting(shownName, text::kMeetingWaiting);

@@ -59,6 +59,15 @@ bool sendFromAnotherProcess(platform::messaging::Handle window, const QString &p
                platform::messaging::kCopyDataNotTaken;
 }
 
+// The settings file of the test's folder, limits 130 and 200 stored in it.
+std::string settingsWithLimits(const testsupport::TestEnv &env)
+{
+    const std::string ini = env.file("Pk98setUp.ini").toStdString();
+    platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
+    platform::profile::putString(ini, "Scanner", "FileSizeMax", " 200KB");
+    return ini;
+}
+
 } // namespace
 
 class TestSizora : public QObject
@@ -209,9 +218,7 @@ private slots:
     {
         testsupport::TestEnv env;
         testsupport::MsgBoxRecorder boxes;
-        const std::string ini = env.file("Pk98setUp.ini").toStdString();
-        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
-        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 200KB");
+        const std::string ini = settingsWithLimits(env);
 
         fomCardSize w;
         w.show();
@@ -280,9 +287,7 @@ private slots:
         // and stores nothing; the boxes keep what was typed.
         testsupport::TestEnv env;
         testsupport::MsgBoxRecorder boxes;
-        const std::string ini = env.file("Pk98setUp.ini").toStdString();
-        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
-        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 200KB");
+        const std::string ini = settingsWithLimits(env);
         fomCardSize w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
