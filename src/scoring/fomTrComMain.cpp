@@ -551,7 +551,8 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         d->ui.TimerSendMsg->setInterval(1);
         openCommandLineFile(commandLine);
         // Cards a scoring program took and could not settle or park before it ended (killed,
-        // crashed) are parked now, once the window shows.
+        // crashed), and cards whose dispatcher ended in their middle, are parked now, once the
+        // window shows.
         QTimer::singleShot(0, this, [this] {
             takencards::parkAndTell(
                 common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile()), false, this);
@@ -725,8 +726,9 @@ void fomTrComMain::Form_Unload()
     d->side->unloadSideWindows();
     // History entries added at run time go, and the card images of the dispatcher.
     d->history->clearHistoryMenu();
-    // A card taken and not registered is parked in the error folder, where the emptying leaves
-    // it; then the card images of the dispatcher go.
+    // A card taken and not registered, and one whose dispatcher ended in its middle, is parked in
+    // the error folder, where the emptying leaves it; then the card images of the dispatcher go,
+    // but for the cards still marked.
     const std::string dovPath =
         common::mdlResibu::GetIniString("DovPrg", "DovPath", settingsFile());
     const std::set<std::string> parked = takencards::parkAndTell(dovPath, true, this);
