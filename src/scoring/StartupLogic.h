@@ -47,9 +47,9 @@ struct CardCleanup
 
 // Deletes the regular files directly inside <dovPath>/Card and, when errorFilesToo, inside
 // <dovPath>/Card/ErrFiles but for those named in keptErrorFiles. Subfolders and links stay; a
-// folder reached through a link is not entered. The files of a card whose dispatcher still runs
-// stay too (that dispatcher sends the card or parks it), and those of a card a scoring program
-// holds. Nothing happens unless dovPath is an absolute path of an existing folder.
+// folder reached through a link is not entered. The files of every marked card stay too (a card
+// not settled yet, whoever marked it: it is parked, common/CardParking.h). Nothing happens unless
+// dovPath is an absolute path of an existing folder.
 CardCleanup emptyCardFolders(const std::string &dovPath, bool errorFilesToo,
                              const std::set<std::string> &keptErrorFiles = {});
 
