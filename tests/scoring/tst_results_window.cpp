@@ -66,7 +66,7 @@ class TestResultWindow : public QObject
     Q_OBJECT
 private slots:
     void resultFileThroughTheToolbar();
-    void fileOpenedFromTheCommandLineHasNoResultPath();
+    void fileOpenedFromTheCommandLineOffersTheEventName();
     void transferThroughTheMenu();
     void webCsvThroughTheMenu();
 };
@@ -104,24 +104,24 @@ void TestResultWindow::resultFileThroughTheToolbar()
                 .startsWith(testsupport::cp932("Meet\r\nRESULT／IA,,,,,3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
 }
 
-void TestResultWindow::fileOpenedFromTheCommandLineHasNoResultPath()
+void TestResultWindow::fileOpenedFromTheCommandLineOffersTheEventName()
 {
     StartedMeeting m;
     QVERIFY(m.started);
     mainwindowfixture::MainWindowTest &t = m.t;
     fomTrComMain &w = t.window();
+    QVERIFY(ui(w).form.ResultFilePath.empty());
     t.boxes.clear();
-    bool dialogShown = false;
-    QTimer::singleShot(0, [&] {
-        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            dialogShown = true;
-            dlg->reject();
-        }
-    });
+    QString offered;
+    answerFileDialog(QStringLiteral("途中"), &offered);
     ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
-    QApplication::processEvents();
-    QVERIFY(!dialogShown);
-    QCOMPARE(t.boxes.count(), 0);
+    QCOMPARE(offered, t.env.file("VekData/Meet"));
+    const QString written = t.env.file("VekData/途中.txt");
+    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), written);
+    QVERIFY(loadedmeeting::fileBytes(written).startsWith(
+        testsupport::cp932("Meet\r\nRESULT／IA\t\t\t\t\t3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 作成完了"));
     QVERIFY(ui(w).cmdClass[1]->isEnabled());
 }
 

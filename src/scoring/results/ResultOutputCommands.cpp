@@ -66,6 +66,13 @@ ResultSource ResultOutputCommands::source()
 
 void ResultOutputCommands::MakeXlaFile_Click()
 {
+    // A meeting opened from the command line has no result path yet: the dialog offers the
+    // event file's name, as after an open through the dialog, instead of the command doing
+    // nothing at all.
+    if (form_.ResultFilePath.empty() && !mdl_.CurrentEventPath.empty())
+        form_.ResultFilePath =
+            resultPathForEvent(QString::fromStdString(mdl_.CurrentEventPath), QString())
+                .toStdString();
     results::MakeXlaFile_Click(source(), form_.ResultFilePath, commandHooks_, c_.window);
 }
 
