@@ -16,9 +16,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -245,10 +247,13 @@ void frmStikka01::resizeEvent(QResizeEvent *event)
     placeForSize();
 }
 
-// Enter walks the filters; the first status panel tells what each control is for.
+// Enter walks the filters; the first status panel tells what each control is for when the focus
+// moves to it. The focus a control gets back with its window (the window shown or activated
+// again, whenever that comes) leaves the hint standing, so the start's last hint stays.
 bool frmStikka01::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
         if (watched == cmbItem[0])
             setHint(QStringLiteral("種目を選択します。"));
         else if (watched == cmbItem[1])
@@ -402,6 +407,7 @@ void frmStikka01::LoadRiders()
     if (!isRiderFile(ListFilePath) || !ListReady || !mayList(ListFilePath))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);
     progressBar->setValue(0);
     progressBar->show();
@@ -424,6 +430,9 @@ void frmStikka01::LoadRiders()
     lblSel->setText(QStringLiteral("全件数 %1").arg(riders_->lastDataRow()));
     progressBar->hide();
     setEnabled(true);
+    // Disabling the window took the focus from its control: it goes back there.
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus();
     QApplication::restoreOverrideCursor();
     if (!read.error.isEmpty())
         showProblem(unreadableText(ListFilePath, read.error));

@@ -156,6 +156,20 @@ private slots:
                  QStringLiteral("大阪府大阪市北区"));
         QCOMPARE(w->lblSel->text(), QStringLiteral("全件数 4"));
         QCOMPARE(w->DataSelectCnt, 4);
+        // The start's last hint stands once the window is active and the focus has settled in
+        // the event combo, whichever came first, and after the window was left and activated
+        // again.
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
+        QCOMPARE(w->statusHint->text(), QStringLiteral("データを選択して下さい。"));
+        {
+            QWidget other;
+            other.show();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
         QCOMPARE(w->statusHint->text(), QStringLiteral("データを選択して下さい。"));
         QCOMPARE(boxes.count(), 0);
         stikkafixture::shot(w.window.get(), QStringLiteral("frmStikka01"));
@@ -490,8 +504,11 @@ private slots:
         writeMeeting(env, workingCopy(env));
         auto w = stikkafixture::start(env);
         w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        // The focus moved to the event combo from another control of the window.
+        w->ss->setFocus();
         w->cmbItem[0]->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(w->cmbItem[0]->hasFocus(), testsupport::kWaitMs);
+        QVERIFY(w->cmbItem[0]->hasFocus());
         QCOMPARE(w->statusHint->text(), QStringLiteral("種目を選択します。"));
         QTest::keyClick(w->cmbItem[0], Qt::Key_Return);
         QVERIFY(w->cmbItem[1]->hasFocus());
