@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -204,8 +203,11 @@ std::string reasonText(int errorNumber)
     case EMFILE:
     case ENFILE:
         return "開いているファイルが多すぎます";
+    case ELOOP:
+        return "シンボリックリンクが循環しているか、たどる段数が多すぎます";
     default:
-        return std::string(std::strerror(errorNumber)) + " (" + std::to_string(errorNumber) + ")";
+        // The system's own text is English; its number lets the error be looked up.
+        return "システムのエラーです (エラー番号 " + std::to_string(errorNumber) + ")";
     }
 }
 

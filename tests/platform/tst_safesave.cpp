@@ -105,6 +105,7 @@ private slots:
     void anotherUsersFileThisUserMayNotWrite();
     void writerDroppedWithoutCommit();
     void qtCallersGetTheMessage();
+    void everyReasonIsJapanese();
 };
 
 // Both the new content and the rename are made durable: the temporary file is synced before it
@@ -449,4 +450,29 @@ void TestSafeSave::qtCallersGetTheMessage()
 }
 
 QTEST_GUILESS_MAIN(TestSafeSave)
+// The operator reads every reason in Japanese: a system error without a text of its own names
+// its number; a symbolic link that loops, offered to be read, says so.
+void TestSafeSave::everyReasonIsJapanese()
+{
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int e = 1; e <= 133; ++e) {
+        const QString reason = QString::fromStdString(safesave::reasonText(e));
+        QVERIFY2(!reason.contains(latin), qPrintable(QString::number(e) + ": " + reason));
+    }
+    QCOMPARE(QString::fromStdString(safesave::reasonText(EXDEV)),
+             QStringLiteral("システムのエラーです (エラー番号 %1)").arg(EXDEV));
+    QTemporaryDir dir;
+    const QString loop = dir.filePath("meet.vek");
+    QCOMPARE(::symlink("meet.vek", local(loop).c_str()), 0);
+    std::string bytes;
+    const safesave::Result read = safesave::readFile(local(loop), bytes);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.errorNumber, ELOOP);
+    QCOMPARE(
+        QString::fromStdString(read.message),
+        QStringLiteral("ファイル 「%1」 を読み込めませんでした。(シンボリックリンクが循環しているか"
+                       "、たどる段数が多すぎます)")
+            .arg(loop));
+}
+
 #include "tst_safesave.moc"
