@@ -275,8 +275,14 @@ bool fomCSVtoExl::refusedEntryFile(const QString &path, const common::EventFileC
 void fomCSVtoExl::LoadEntryFile(const QString &path)
 {
     const common::EventFileCheck check = common::checkEventFile(path);
-    if (refusedEntryFile(path, check))
+    // The listed file has become something else since it was chosen (read again for another
+    // event): as for a file that can no longer be read, nothing of the event shown is listed, and
+    // no earlier event's riders stay to be exported under it.
+    if (refusedEntryFile(path, check)) {
+        setUpGrid(*grid_);
+        showRowCount(0);
         return;
+    }
     // The riders present are listed after the operator was told (once for the file) how many
     // the header counts.
     if (check.verdict == common::EventFileCheck::Verdict::Truncated && shortWarned_ != path) {
@@ -301,8 +307,13 @@ void fomCSVtoExl::LoadEntryFile(const QString &path)
         meeting_ = result.meeting;
         meetingKnown_ = true;
     }
-    Command2->setEnabled(result.rows > 0);
-    lblRows->setText(QString::number(result.rows) + QStringLiteral("名"));
+    showRowCount(result.rows);
+}
+
+void fomCSVtoExl::showRowCount(int rows)
+{
+    Command2->setEnabled(rows > 0);
+    lblRows->setText(QString::number(rows) + QStringLiteral("名"));
 }
 
 void fomCSVtoExl::chkZ01_Click()

@@ -96,6 +96,8 @@ private:
     void report(const QString &text, bool failure);
     // A file the event-file check finds to be no event file: the operator is told, naming it.
     bool refusedEntryFile(const QString &path, const common::EventFileCheck &check);
+    // 実行 and the count for the grid's data rows.
+    void showRowCount(int rows);
     // An event file that could not be read, naming it and the reason.
     static QString readFailedText(const QString &path, const QString &reason);
     DayNumbers today() const;

@@ -753,14 +753,35 @@ void TestTabulo::cutShortWarnedOncePerOpening()
     QCOMPARE(boxes.count(), 3 + 3);
 }
 
-// The listed file made unreadable afterwards: reading it again for another event tells why and
-// leaves the grid empty, as its count and 実行 say.
+// The listed file made unreadable, replaced by a symbolic link that loops, or cut to 0 bytes
+// afterwards: reading it again for another event tells why (in Japanese), and the grid, its count
+// and 実行 agree with the event shown: empty, nothing to export. Sound again, the next read lists
+// it.
 void TestTabulo::listedFileNoLongerReadable()
 {
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     writeMasters(env);
     const QString meet = writeMeeting(env);
+    QFile file(meet);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    const QString cannotRead = QStringLiteral("エントリーファイルを読み込めません。\r") + meet;
+    enum class Kind { Unreadable, LinkLoop, CutToZero };
+    struct Change
+    {
+        Kind kind;
+        const char *what;
+        QString text; // of the box
+    };
+    const Change changes[] = {
+        {Kind::Unreadable, "unreadable", cannotRead + QStringLiteral("\rアクセスが拒否されました")},
+        {Kind::LinkLoop, "link loop",
+         cannotRead +
+             QStringLiteral("\rシンボリックリンクが循環しているか、たどる段数が多すぎます")},
+        {Kind::CutToZero, "cut to 0 bytes", common::notEventFileText(meet)},
+    };
     fomCSVtoExl w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -768,25 +789,39 @@ void TestTabulo::listedFileNoLongerReadable()
     w.cmbSyumoku_Click();
     answerFileDialog(meet);
     QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
-    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
-    {
-        testsupport::UnreadableFile closed(meet);
-        QVERIFY(closed.ok());
-        w.cmbSyumoku->setCurrentIndex(0);
+    for (const Change &c : changes) {
+        QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
+        const int count = boxes.count();
+        {
+            std::optional<testsupport::UnreadableFile> closed;
+            if (c.kind == Kind::Unreadable) {
+                closed.emplace(meet);
+                QVERIFY(closed->ok());
+            } else if (c.kind == Kind::LinkLoop) {
+                QVERIFY(QFile::remove(meet));
+                QVERIFY(QFile::link(QFileInfo(meet).fileName(), meet));
+            } else {
+                QVERIFY(QFile::resize(meet, 0));
+            }
+            w.cmbSyumoku->setCurrentIndex(0);
+            w.cmbSyumoku_Click();
+        }
+        QVERIFY2(boxes.count() == count + 1, c.what);
+        QCOMPARE(boxes.last().text, c.text);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(w.cmbSyumoku->currentText(), QStringLiteral("モトクロス"));
+        QCOMPARE(w.lblRows->text(), QStringLiteral("0名"));
+        QVERIFY(!w.Command2->isEnabled());
+        QCOMPARE(w.grid()->rows(), 1);
+        QCOMPARE(w.lblFName->text(), QStringLiteral("meet"));
+        QCOMPARE(w.entryFilePath(), meet);
+        // Sound again, the next read lists it.
+        QFile::remove(meet);
+        QCOMPARE(env.writeFile(QStringLiteral("VEKDATA/meet.vek"), sound), meet);
+        w.cmbSyumoku->setCurrentIndex(1);
         w.cmbSyumoku_Click();
+        QVERIFY(w.Command2->isEnabled());
     }
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("エントリーファイルを読み込めません。\r") + meet +
-                                    QStringLiteral("\rアクセスが拒否されました"));
-    QCOMPARE(w.lblRows->text(), QStringLiteral("0名"));
-    QVERIFY(!w.Command2->isEnabled());
-    QCOMPARE(w.grid()->rows(), 1);
-    QCOMPARE(w.lblFName->text(), QStringLiteral("meet"));
-    // Readable again, the next read lists it.
-    w.cmbSyumoku->setCurrentIndex(1);
-    w.cmbSyumoku_Click();
-    QCOMPARE(w.lblRows->text(), QStringLiteral("12名"));
-    QVERIFY(w.Command2->isEnabled());
 }
 
 void TestTabulo::failingWorkbookClosesTheBusyWindow()
