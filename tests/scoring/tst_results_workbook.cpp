@@ -416,16 +416,19 @@ void TestResultWorkbook::failuresAreReported()
     resultfixture::Meeting m(resultfixture::writeMeeting(env));
     Recorder rec;
     WorkbookHooks hooks = rec.hooks(env);
-    // The Base folder is missing: the table cannot be made.
+    // The Base folder is missing: the table cannot be made, and the box names the folder as
+    // missing (not a file in use or read-only); nothing is made in the program folder.
     QVERIFY(QDir(env.file("Base")).removeRecursively());
+    const QStringList folder = QDir(env.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QString path = env.file("r.xlsx");
     QCOMPARE(ResultExcelMake(m.source(), path, hooks), QString());
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text,
-             "ERR=75\r" + env.file("Base/Result$$$.mdb") +
-                 "\r指定のﾌｧｲﾙは他で使用中か、読取り専用又は書込みが出来ません。");
-    QCOMPARE(boxes.last().buttons, platform::MsgButtons::RetryCancel);
+    QCOMPARE(
+        boxes.last().text,
+        QStringLiteral("ERR=76\r作業用のフォルダ 「%1」 がありません。").arg(env.file("Base")));
+    QCOMPARE(boxes.last().buttons, platform::MsgButtons::Ok);
     QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(QDir(env.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), folder);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
     QCOMPARE(rec.busyClosed, 1);

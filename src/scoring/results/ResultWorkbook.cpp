@@ -25,6 +25,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("PK98 順位成績を作成");
 constexpr double kNoteFontSize = 10;
+// A path that does not lead to a folder (the work file's folder missing).
+constexpr int kErrPathNotFound = 76;
 
 struct Failure
 {
@@ -170,6 +172,14 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
         return Failure{0, records.errorString(), src.eventPath, true};
     ResultTable table;
     const QString database = resultDatabasePath(programFolder);
+    // The work file's folder is not made here; a missing one is named as missing (not as a file
+    // in use or read-only).
+    const QString workFolder = QFileInfo(database).absolutePath();
+    if (!QFileInfo(workFolder).isDir())
+        return Failure{kErrPathNotFound,
+                       QStringLiteral("作業用のフォルダ 「%1」 がありません。")
+                           .arg(QDir::toNativeSeparators(workFolder)),
+                       workFolder};
     const TableLayout tableLayout =
         layout == SheetLayout::Compact ? TableLayout::Compact : TableLayout::PerSection;
     if (!table.create(database, tableLayout) || !table.addAllRows(src, records)) {
