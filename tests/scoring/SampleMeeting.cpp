@@ -2,6 +2,7 @@
 
 #include "DicFixture.h"
 #include "EventFileBuilder.h"
+#include "common/ClubMaster.h"
 #include "common/Masters.h"
 
 #include <QDir>
@@ -56,7 +57,8 @@ bool writeSampleMeeting(const QString &folder)
     b.rider(QStringLiteral("中村 八郎")).inClass(3, 22).lap(1, "RRRRRRRRRR");
     b.rider(QStringLiteral("小林 九郎")).inClass(3, 23);
     const QString path = folder + "/" + kSampleEventFile;
-    return !b.write(path).isEmpty() && QFile::exists(path) && writeSampleDictionary(folder);
+    return !b.write(path).isEmpty() && QFile::exists(path) && writeSampleDictionary(folder) &&
+           writeSampleClubMaster(folder);
 }
 
 QList<adrolatest::DicRow> sampleDictionaryRows()
@@ -128,6 +130,27 @@ QList<adrolatest::DicRow> sampleDictionaryRows()
 bool writeSampleDictionary(const QString &folder)
 {
     return adrolatest::writeDictionary(folder + "/" + kSampleDictionary, sampleDictionaryRows());
+}
+
+QStringList sampleClubNames()
+{
+    return {QStringLiteral("チームもてぎ"),       QStringLiteral("トライアルクラブ東京"),
+            QStringLiteral("ＭＦＪ関東"),         QStringLiteral("信州ロックス"),
+            QStringLiteral("浜松スポーツクラブ"), QStringLiteral("なにわトライアル")};
+}
+
+bool writeSampleClubMaster(const QString &folder)
+{
+    const QString path = common::ClubMaster::pathIn(folder);
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    common::ClubMaster master(path);
+    if (!master.open(true))
+        return false;
+    for (const QString &name : sampleClubNames())
+        if (!master.add(name))
+            return false;
+    return true;
 }
 
 } // namespace samples

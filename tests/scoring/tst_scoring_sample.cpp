@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "MainWindowUi.h"
+#include "common/ClubMaster.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "scoring/fomTrComMain.h"
@@ -92,6 +93,21 @@ void TstScoringSample::generatorMakesTheShippedFiles()
     QVERIFY(shipped.size() > 30);
     QVERIFY2(shipped == dictionaryRows(dir.path() + "/" + samples::kSampleDictionary),
              "PostZip1.Dic differs from samples/; run trial_make_sample samples");
+    // The club master holds the generator's clubs, in stored order, and opens as the club
+    // master program opens it (no file made).
+    const auto clubs = [](const QString &folder) {
+        common::ClubMaster master(common::ClubMaster::pathIn(folder));
+        QStringList names;
+        if (master.open(false))
+            if (const auto rows = master.rows(false))
+                for (const common::ClubMaster::Row &r : *rows)
+                    names << QString::number(r.id) + QLatin1Char('|') + r.name;
+        return names;
+    };
+    const QStringList shippedClubs = clubs(samplesFolder());
+    QCOMPARE(shippedClubs.size(), samples::sampleClubNames().size());
+    QVERIFY2(shippedClubs == clubs(dir.path()),
+             "MST/Clbmst.mdb differs from samples/; run trial_make_sample samples");
     // The masters hold the code-0 line first, as the entry program writes them.
     QCOMPARE(bytesOf(samplesFolder() + "/OZR.FIL"),
              testsupport::cp932("0,#FALSE#,\"(なし)\"\r\n1,#TRUE#,\"全日本選手権\"\r\n"
