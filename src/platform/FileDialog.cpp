@@ -8,9 +8,11 @@
 #include <cerrno>
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QTreeView>
@@ -107,9 +109,29 @@ QString FileDialog::typeName(const QFileInfo &info)
     return NameOnlyFileIcons().type(info);
 }
 
+void FileDialog::focusFileName()
+{
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setFocus(Qt::OtherFocusReason);
+}
+
+// The name field takes the focus when the dialog is shown and again when it is first activated,
+// whichever comes first and whatever control took the focus in between.
+bool FileDialog::event(QEvent *event)
+{
+    const bool handled = QFileDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        focusFileName();
+    }
+    return handled;
+}
+
 void FileDialog::showEvent(QShowEvent *event)
 {
     QFileDialog::showEvent(event);
+    activated_ = isActiveWindow();
+    focusFileName();
     // The name takes what the other columns leave; they are as wide as their texts.
     if (auto *view = findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *header = view->header();

@@ -7,7 +7,8 @@
 // - file types are told by their names alone: no file is read to guess its type, so listing a
 //   folder such as /proc never waits on a file, and the suite's own files get their own type
 //   ("Vek98ファイル" for event files);
-// - sizes and dates in the program's locale (Japanese), in columns wide enough for them.
+// - sizes and dates in the program's locale (Japanese), in columns wide enough for them;
+// - it opens with the focus in the file-name field, so a name typed at once goes there.
 #include <QFileDialog>
 #include <QFileIconProvider>
 
@@ -36,10 +37,14 @@ public slots:
     void accept() override;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void focusFileName();
+
     NameOnlyFileIcons icons_;
+    bool activated_ = false;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -245,8 +246,12 @@ void TstFileDialog::saveRefusesMissingFolder()
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     QStringList chosen;
     connect(&dialog, &QFileDialog::filesSelected, this, [&](const QStringList &f) { chosen = f; });
+    // It opens with the focus in the name field, also when another of its controls took it.
+    dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->setFocus();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, testsupport::kWaitMs));
+    QCOMPARE(QApplication::focusWidget(),
+             dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
 
     // No folder of that name, or a plain file where the folder should be: refused, naming the
     // folder, and nothing made or written over. Typed, the plain file's path is not even taken
