@@ -54,6 +54,25 @@ struct StartedMeeting
     bool started = false;
 };
 
+// The result file written through the toolbar under a name typed without extension, with the
+// event file's name offered first: a tab-separated text file in the meeting's folder.
+void writeTextResult(mainwindowfixture::MainWindowTest &t, const QString &name)
+{
+    fomTrComMain &w = t.window();
+    t.boxes.clear();
+    QString offered;
+    answerFileDialog(name, &offered);
+    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
+    QCOMPARE(offered, t.env.file("VekData/Meet"));
+    const QString written = t.env.file("VekData/" + name + ".txt");
+    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), written);
+    QVERIFY(loadedmeeting::fileBytes(written).startsWith(
+        testsupport::cp932("Meet\r\nRESULT／IA\t\t\t\t\t3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 作成完了"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+}
+
 results::ResultOutputCommands *outputs(fomTrComMain &w)
 {
     return w.findChild<results::ResultOutputCommands *>();
@@ -82,21 +101,11 @@ void TestResultWindow::resultFileThroughTheToolbar()
     ui(w).FileOpen->trigger();
     QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), t.env.file("VekData/Meet.txt"));
 
-    t.boxes.clear();
-    QString offered;
-    answerFileDialog(QStringLiteral("結果"), &offered);
-    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
-    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("Meet"));
-    const QString written = t.env.file("VekData/結果.txt");
-    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), written);
-    QVERIFY(loadedmeeting::fileBytes(written).startsWith(
-        testsupport::cp932("Meet\r\nRESULT／IA\t\t\t\t\t3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
-    QCOMPARE(t.boxes.count(), 1);
-    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 作成完了"));
-    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    writeTextResult(t, QStringLiteral("結果"));
     QVERIFY(!ui(w).cmdClass[2]->isEnabled());
 
     // The next time the dialog offers the chosen name with its type.
+    QString offered;
     answerFileDialog(QStringLiteral("結果2.csv"), &offered);
     ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
     QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("結果"));
@@ -111,18 +120,7 @@ void TestResultWindow::fileOpenedFromTheCommandLineOffersTheEventName()
     mainwindowfixture::MainWindowTest &t = m.t;
     fomTrComMain &w = t.window();
     QVERIFY(ui(w).form.ResultFilePath.empty());
-    t.boxes.clear();
-    QString offered;
-    answerFileDialog(QStringLiteral("途中"), &offered);
-    ui(w).Toolbar1_ButtonClick(QStringLiteral("Xea"));
-    QCOMPARE(offered, t.env.file("VekData/Meet"));
-    const QString written = t.env.file("VekData/途中.txt");
-    QCOMPARE(QString::fromStdString(ui(w).form.ResultFilePath), written);
-    QVERIFY(loadedmeeting::fileBytes(written).startsWith(
-        testsupport::cp932("Meet\r\nRESULT／IA\t\t\t\t\t3ｾｸｼｮﾝ2ﾗｯﾌﾟ\r\n")));
-    QCOMPARE(t.boxes.count(), 1);
-    QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 作成完了"));
-    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    writeTextResult(t, QStringLiteral("途中"));
 }
 
 void TestResultWindow::transferThroughTheMenu()
