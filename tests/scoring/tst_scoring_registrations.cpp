@@ -401,9 +401,9 @@ namespace {
 // Riders "bib=lap1,lap2,..." ("!" at the end: disqualified) entered in class code classCode.
 void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
 {
-    for (const QString &spec : riders) {
-        const int bib = spec.section(u'=', 0, 0).toInt();
-        QString laps = spec.section(u'=', 1);
+    for (const QString &rider : riders) {
+        const int bib = rider.section(u'=', 0, 0).toInt();
+        QString laps = rider.section(u'=', 1);
         const bool disqualified = laps.endsWith(u'!');
         if (disqualified)
             laps.chop(1);
