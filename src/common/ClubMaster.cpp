@@ -1,5 +1,6 @@
 #include "ClubMaster.h"
 
+#include "platform/SqlErrorText.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -87,7 +88,8 @@ bool ClubMaster::open(bool createMissing)
                        .arg(quotedTable())) &&
             q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 LIMIT 1").arg(quotedTable()));
         if (!ok) {
-            error_ = q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+            error_ =
+                platform::sqlErrorReason(q.lastError().isValid() ? q.lastError() : db.lastError());
             db.close();
         }
         if (ok)
@@ -114,7 +116,7 @@ std::optional<QStringList> ClubMaster::names(Match match, const QString &text)
     else if (match == Match::Exact)
         q.addBindValue(likeLiteral(text));
     if (!q.exec()) {
-        error_ = q.lastError().text();
+        error_ = platform::sqlErrorReason(q.lastError());
         return std::nullopt;
     }
     QStringList out;
@@ -136,7 +138,7 @@ std::optional<QList<ClubMaster::Row>> ClubMaster::rows(bool byName)
     if (!q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 ORDER BY %2")
                     .arg(quotedTable(),
                          byName ? QStringLiteral("ClabName, ID") : QStringLiteral("ID")))) {
-        error_ = q.lastError().text();
+        error_ = platform::sqlErrorReason(q.lastError());
         return std::nullopt;
     }
     QList<Row> out;
@@ -153,7 +155,7 @@ std::optional<qint64> ClubMaster::insert(const QString &name)
     q.prepare(QStringLiteral("INSERT INTO %1 (ClabName) VALUES (?)").arg(quotedTable()));
     q.addBindValue(name);
     if (!q.exec()) {
-        error_ = q.lastError().text();
+        error_ = platform::sqlErrorReason(q.lastError());
         return std::nullopt;
     }
     return q.lastInsertId().toLongLong();
@@ -168,8 +170,8 @@ bool ClubMaster::rename(qint64 id, const QString &name)
     q.addBindValue(name);
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
-        return fail(q.lastError().text().isEmpty() ? QStringLiteral("行がありません。")
-                                                   : q.lastError().text());
+        return fail(q.lastError().isValid() ? platform::sqlErrorReason(q.lastError())
+                                            : QStringLiteral("行がありません。"));
     return true;
 }
 
@@ -181,8 +183,8 @@ bool ClubMaster::remove(qint64 id)
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(quotedTable()));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
-        return fail(q.lastError().text().isEmpty() ? QStringLiteral("行がありません。")
-                                                   : q.lastError().text());
+        return fail(q.lastError().isValid() ? platform::sqlErrorReason(q.lastError())
+                                            : QStringLiteral("行がありません。"));
     return true;
 }
 

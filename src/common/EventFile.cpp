@@ -1,5 +1,6 @@
 #include "EventFile.h"
 
+#include "platform/QtFileError.h"
 #include "platform/QtSafeSave.h"
 #include "platform/safesave.h"
 #include "platform/sjis.h"
@@ -501,7 +502,7 @@ void setError(QString *error, const QString &text)
 bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
 {
     if (f.fileName().isEmpty()) {
-        setError(error, QStringLiteral("no file name"));
+        setError(error, QStringLiteral("ファイル名がありません"));
         return false;
     }
     // A folder, a FIFO, a device or a file of /proc where the file should be is refused at once,
@@ -522,18 +523,18 @@ bool openFile(QFile &f, QIODevice::OpenMode mode, QString *error)
     }
     if (!f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        setError(error, f.errorString());
+        setError(error, platform::fileErrorReason(f));
         return false;
     }
     return true;
 }
 
 // Why a read or write on f failed: the system's reason when the call left its error number
-// (cleared before the call), else the file's own text.
+// (cleared before the call), else the reason of the file's own error.
 QString failureOf(const QFile &f, int systemError)
 {
-    return systemError != 0 ? QString::fromStdString(platform::safesave::reasonText(systemError))
-                            : f.errorString();
+    return systemError != 0 ? platform::systemErrorReason(systemError)
+                            : platform::fileErrorReason(f);
 }
 
 } // namespace
@@ -685,7 +686,7 @@ bool readRecord(const QString &path, qint64 k, RecordBytes &out, QString *error)
 {
     out.fill('\0');
     if (k < 1) {
-        setError(error, QStringLiteral("record number %1 out of range").arg(k));
+        setError(error, QStringLiteral("レコード番号 %1 は範囲外です").arg(k));
         return false;
     }
     QFile f(path);
@@ -706,7 +707,7 @@ bool readRecord(const QString &path, qint64 k, RecordBytes &out, QString *error)
 bool writeRecord(const QString &path, qint64 k, const char *data, int length, QString *error)
 {
     if (k < 1 || !data || length < 0 || length > kRecordSize) {
-        setError(error, QStringLiteral("record number %1 out of range").arg(k));
+        setError(error, QStringLiteral("レコード番号 %1 は範囲外です").arg(k));
         return false;
     }
     QFile f(path);
@@ -770,7 +771,7 @@ bool createEventFile(const QString &path, EventHeader &header, QStringList *repl
 {
     const RecordBytes bytes = header.toBytes(replacedText);
     if (path.isEmpty()) {
-        setError(error, QStringLiteral("no file name"));
+        setError(error, QStringLiteral("ファイル名がありません"));
         return false;
     }
     if (!platform::saveWholeFile(path, QByteArray(bytes.data(), kHeaderViewSize), error))
@@ -914,7 +915,7 @@ bool RecordReader::read(qint64 k, RecordBytes &out)
 {
     out.fill('\0');
     if (k < 1) {
-        error_ = QStringLiteral("record number %1 out of range").arg(k);
+        error_ = QStringLiteral("レコード番号 %1 は範囲外です").arg(k);
         return false;
     }
     if (!file_->isOpen())

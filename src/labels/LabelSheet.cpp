@@ -1,5 +1,7 @@
 #include "labels/LabelSheet.h"
 
+#include "platform/QtFileError.h"
+
 #include "platform/QtSafeSave.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -105,13 +107,15 @@ SheetRead readLabelSheet(const QString &path, LabelSheet &sheet, QString *error)
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("%1 を読めません。\r%2").arg(path, file.errorString());
+            *error =
+                QStringLiteral("%1 を読めません。\r%2").arg(path, platform::fileErrorReason(file));
         return SheetRead::Failed;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("%1 を読めません。\r%2").arg(path, file.errorString());
+            *error =
+                QStringLiteral("%1 を読めません。\r%2").arg(path, platform::fileErrorReason(file));
         return SheetRead::Failed;
     }
     QStringList lines = fromCp932(bytes).split(QLatin1Char('\n'));

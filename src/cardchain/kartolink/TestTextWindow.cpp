@@ -1,5 +1,7 @@
 #include "TestTextWindow.h"
 
+#include "platform/QtFileError.h"
+
 #include "platform/CloseButtonRow.h"
 #include "platform/sjis.h"
 
@@ -28,8 +30,9 @@ TestTextWindow::TestTextWindow(const QString &path, QWidget *parent) : QDialog(p
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         txtText->setPlainText(text);
     } else {
-        txtText->setPlainText(QStringLiteral("%1 が開けませんでした。\n%2")
-                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+        txtText->setPlainText(
+            QStringLiteral("%1 が開けませんでした。\n%2")
+                .arg(QDir::toNativeSeparators(path), platform::fileErrorReason(f)));
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtText);

@@ -1,11 +1,14 @@
 #include "common/workbook/WorkbookFile.h"
 
+#include "platform/QtFileError.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <list>
 
 namespace common::workbook {
@@ -204,12 +207,49 @@ lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &format
     return err;
 }
 
-QString libraryError(lxw_error err)
-{
-    return QString::fromUtf8(lxw_strerror(err));
-}
-
 } // namespace
+
+QString workbookErrorReason(int libraryError, int systemError)
+{
+    switch (libraryError) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("メモリが不足しています");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return systemError != 0 ? platform::systemErrorReason(systemError)
+                                : QStringLiteral("ブックのファイルを作れません");
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("一時ファイルを作れません");
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("一時ファイルを読み込めません");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("シート名が31文字を超えています");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("シート名に使えない文字があります");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("シート名の最初か最後にアポストロフィがあります");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("同じ名前のシートがあります");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("文字列が長すぎます");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("行または列の位置がシートの範囲を超えています");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        // The number tells which step of the packing failed.
+        return QStringLiteral("ブックのファイルをまとめて書き込めません (エラー番号 %1)")
+            .arg(libraryError);
+    default:
+        return QStringLiteral("ブックの書き込みでエラーが起きました (エラー番号 %1)")
+            .arg(libraryError);
+    }
+}
 
 QStringList validSheetNames(const QStringList &wanted)
 {
@@ -255,13 +295,16 @@ bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, in
         if (i >= sheets.size())
             break;
         if (const lxw_error err = writeSheet(ws, sheets.at(i).sheet, formats))
-            failure = QStringLiteral("シート「%1」: ").arg(names.at(i)) + libraryError(err);
+            failure = QStringLiteral("シート「%1」: ").arg(names.at(i)) + workbookErrorReason(err);
         if (i == activeSheet)
             worksheet_activate(ws);
     }
+    // The library leaves the system's error number of a file it could not create.
+    errno = 0;
     const lxw_error closed = workbook_close(wb);
+    const int systemError = errno;
     if (failure.isEmpty() && closed != LXW_NO_ERROR)
-        failure = libraryError(closed);
+        failure = workbookErrorReason(closed, systemError);
     if (!failure.isEmpty() && error)
         *error = failure;
     return failure.isEmpty();

@@ -28,4 +28,9 @@ QStringList validSheetNames(const QStringList &wanted);
 bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, int activeSheet,
                    QString *error = nullptr);
 
+// Why the workbook library refused (its lxw_error code), as the operator is told it; a workbook
+// file it could not create reads by the system's reason when systemError (errno) is given. A code
+// without its own text is named by its number.
+QString workbookErrorReason(int libraryError, int systemError = 0);
+
 } // namespace common::workbook

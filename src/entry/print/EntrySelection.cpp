@@ -1,5 +1,7 @@
 #include "entry/print/EntrySelection.h"
 
+#include "platform/QtFileError.h"
+
 #include "platform/Grid.h"
 
 #include <QFile>
@@ -43,7 +45,7 @@ bool readEventBlock(const QString &path, std::int32_t base, QByteArray &block, Q
     }
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+            *error = f.fileName() + QStringLiteral(": ") + platform::fileErrorReason(f);
         return false;
     }
     // Positions are 1-based: the block starts at file offset base - 1. Keep the offsets as they
@@ -52,7 +54,7 @@ bool readEventBlock(const QString &path, std::int32_t base, QByteArray &block, Q
     block = f.read(std::min(end, f.size()));
     if (block.size() != std::min(end, f.size())) {
         if (error)
-            *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+            *error = f.fileName() + QStringLiteral(": ") + platform::fileErrorReason(f);
         return false;
     }
     return true;
@@ -171,7 +173,7 @@ SelectedRiders::SelectedRiders(const QString &riderFile, const QString &classInd
     : index_(classIndexFile), records_(riderFile)
 {
     if (!index_.open(QIODevice::ReadOnly))
-        error_ = classIndexFile + QStringLiteral(": ") + index_.errorString();
+        error_ = classIndexFile + QStringLiteral(": ") + platform::fileErrorReason(index_);
     else if (!records_.isOpen())
         error_ = riderFile + QStringLiteral(": ") + records_.errorString();
     else if (common::EventHeader header; !common::readHeader(riderFile, header, &error_))

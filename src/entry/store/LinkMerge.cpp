@@ -1,5 +1,7 @@
 #include "entry/store/LinkMerge.h"
 
+#include "platform/QtFileError.h"
+
 #include "common/EventFile.h"
 #include "platform/QtSafeSave.h"
 
@@ -26,12 +28,12 @@ public:
         path_ = path;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
-            *error = cannotOpen(path, f.errorString());
+            *error = cannotOpen(path, platform::fileErrorReason(f));
             return false;
         }
         bytes_ = f.readAll();
         if (f.error() != QFileDevice::NoError) {
-            *error = cannotOpen(path, f.errorString());
+            *error = cannotOpen(path, platform::fileErrorReason(f));
             return false;
         }
         header_ = common::EventHeader::fromBytes(bytes_.left(kSlot));

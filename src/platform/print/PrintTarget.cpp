@@ -91,7 +91,7 @@ std::unique_ptr<PdfTarget> PdfTarget::open(const QString &path, QString *error)
     std::unique_ptr<PdfTarget> t(new PdfTarget(path));
     if (!t->buffer_.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = t->buffer_.errorString();
+            *error = QStringLiteral("書き出し先を用意できません");
         return nullptr;
     }
     t->writer_ = std::make_unique<QPdfWriter>(&t->buffer_);

@@ -1,5 +1,7 @@
 #include "scoring/results/ResultTable.h"
 
+#include "platform/SqlErrorText.h"
+
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "platform/paths.h"
@@ -153,13 +155,13 @@ bool ResultTable::create(const QString &path, TableLayout layout)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
     if (!db.open())
-        return fail(db.lastError().text());
+        return fail(platform::sqlErrorReason(db.lastError()));
     QStringList columns;
     for (const auto &[name, type] : tableFields(layout))
         columns << quoted(name) + QLatin1Char(' ') + type;
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(kTable), columns.join(", "))))
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     return true;
 }
 
@@ -186,11 +188,11 @@ bool ResultTable::insertRow(const QVector<QVariant> &values)
         marks << QStringLiteral("?");
     if (!query.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
                            .arg(quoted(kTable), marks.join(QLatin1Char(',')))))
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     for (const QVariant &v : values)
         query.addBindValue(v);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     return true;
 }
 
@@ -255,7 +257,7 @@ bool ResultTable::addAllRows(const ResultSource &src, common::RecordReader &reco
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction())
-        return fail(db.lastError().text());
+        return fail(platform::sqlErrorReason(db.lastError()));
     for (int slot = 0; slot < kClassSlots; ++slot) {
         const int n = tableLap(src.grids, slot);
         if (n == 0)
@@ -268,7 +270,7 @@ bool ResultTable::addAllRows(const ResultSource &src, common::RecordReader &reco
         }
     }
     if (!db.commit())
-        return fail(db.lastError().text());
+        return fail(platform::sqlErrorReason(db.lastError()));
     return true;
 }
 
@@ -280,10 +282,10 @@ bool ResultTable::classRows(int slot, int sections, QVector<QVector<QVariant>> &
     const QString fields = sheetFieldList(layout_, sections);
     if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
                            .arg(fields, quoted(kTable), quoted(QStringLiteral("ｸﾗｽCD")))))
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     query.addBindValue(slot);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     const int count = int(fields.count(QLatin1Char(',')) + 1);
     while (query.next()) {
         QVector<QVariant> row(count);
@@ -292,7 +294,7 @@ bool ResultTable::classRows(int slot, int sections, QVector<QVector<QVariant>> &
         rows.append(row);
     }
     if (query.lastError().isValid())
-        return fail(query.lastError().text());
+        return fail(platform::sqlErrorReason(query.lastError()));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "scoring/results/ResultWorkbook.h"
 
+#include "platform/QtFileError.h"
+
 #include "common/EventFile.h"
 #include "common/widgets/fomAnima.h"
 #include "platform/MsgBox.h"
@@ -152,12 +154,12 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+        *error = platform::fileErrorReason(f);
         return false;
     }
     bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        *error = f.errorString();
+        *error = platform::fileErrorReason(f);
         return false;
     }
     return true;
@@ -194,7 +196,10 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
     table.drop();
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return Failure{kErrPathAccess, scratch.errorString(), scratch.path()};
+        return Failure{
+            kErrPathAccess,
+            platform::fileErrorReason(QFileDevice::UnspecifiedError, scratch.errorString()),
+            scratch.path()};
     const QString file = scratch.filePath(QStringLiteral("result.xlsx"));
     const int active = layout == SheetLayout::Compact ? int(sheets.size()) - 1 : 0;
     if (!writeWorkbook(file, sheets, active, &error))
@@ -221,7 +226,10 @@ QString transferPath(const ResultSource &src, const WorkbookHooks &hooks, Failur
     if (folder.isEmpty()) {
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Pk98Result-XXXXXX"));
         if (!dir.isValid()) {
-            failure = Failure{kErrPathAccess, dir.errorString(), dir.path()};
+            failure =
+                Failure{kErrPathAccess,
+                        platform::fileErrorReason(QFileDevice::UnspecifiedError, dir.errorString()),
+                        dir.path()};
             return QString();
         }
         dir.setAutoRemove(false); // the spreadsheet program reads it after we are done

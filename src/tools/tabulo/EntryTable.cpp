@@ -1,5 +1,9 @@
 #include "EntryTable.h"
 
+#include "platform/SqlErrorText.h"
+
+#include "platform/QtFileError.h"
+
 #include "mdlCSVtoExl.h"
 
 #include "platform/Grid.h"
@@ -89,7 +93,7 @@ QString textCell(const QString &cell, int spaceMode)
 
 QString reason(const QSqlQuery &q, const QSqlDatabase &db)
 {
-    return q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text();
+    return platform::sqlErrorReason(q.lastError().isValid() ? q.lastError() : db.lastError());
 }
 
 } // namespace
@@ -238,7 +242,7 @@ bool ScratchDatabase::open(QString *error)
     if (db.open())
         return true;
     if (error)
-        *error = db.lastError().text();
+        *error = platform::sqlErrorReason(db.lastError());
     return false;
 }
 
@@ -254,7 +258,8 @@ ExportOutcome ExportDatabase(const QString &path, const platform::Grid &grid,
     const QString name = databaseTableName(path);
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return {false, scratch.errorString()};
+        return {false,
+                platform::fileErrorReason(QFileDevice::UnspecifiedError, scratch.errorString())};
     const QString built = scratch.filePath(QStringLiteral("entry.sqlite"));
     QString error;
     {

@@ -1,5 +1,7 @@
 #include "ExcelSheets.h"
 
+#include "platform/SqlErrorText.h"
+
 #include "EntryTable.h"
 #include "mdlCSVtoExl.h"
 
@@ -152,7 +154,7 @@ bool buildWorkbookSheets(const platform::Grid &grid, const WorkbookOptions &opti
             ok = ok && q.exec();
             if (!ok) {
                 if (error)
-                    *error = q.lastError().text();
+                    *error = platform::sqlErrorReason(q.lastError());
                 break;
             }
             WorkbookSheet sheet;
