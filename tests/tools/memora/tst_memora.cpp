@@ -162,6 +162,19 @@ void TestMemora::missingMasterIsReported()
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("クラブマスターを開けません。")));
     QCOMPARE(w.model()->clubCount(), 0);
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("MST/Clbmst.mdb")))); // not created
+
+    // A master that is no database: the box gives the reason in words, the file stays as it was.
+    const QByteArray text(4096, 'x');
+    const QString path = env.writeFile(QStringLiteral("MST/Clbmst.mdb"), text);
+    boxes.clear();
+    fomClabMstr again;
+    again.show();
+    again.Form_Load();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().text, QStringLiteral("クラブマスターを開けません。\r") + path +
+                                    QStringLiteral("\rデータベースのファイルではありません"));
+    QCOMPARE(again.model()->clubCount(), 0);
+    QCOMPARE(env.readFile(QStringLiteral("MST/Clbmst.mdb")), text);
 }
 
 void TestMemora::secondStartBringsTheFirstToTheFront()

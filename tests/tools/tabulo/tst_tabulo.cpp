@@ -10,6 +10,7 @@
 
 #include "common/EventFile.h"
 #include "common/widgets/fomAnima.h"
+#include "common/workbook/WorkbookFile.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/sjis.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <optional>
 
 using namespace tabulo;
@@ -174,6 +176,8 @@ private slots:
     void cutShortWarnedOncePerOpening();
     void listedFileNoLongerReadable();
     void failingWorkbookClosesTheBusyWindow();
+    void workbookErrorReasons_data();
+    void workbookErrorReasons();
     void workbookFolderGoesWhenNoProgramOpensIt();
     void busyWindowWithProgress();
 };
@@ -839,10 +843,47 @@ void TestTabulo::failingWorkbookClosesTheBusyWindow()
     w.LoadEntryFile(path);
     QTest::mouseClick(w.Command2, Qt::LeftButton);
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(boxes.last().text.startsWith(QStringLiteral("ワークブックを作成できません。")));
+    // The library's refusal to create the file reads by the system's reason.
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("ワークブックを作成できません。\rフォルダまたはファイルがありません"));
     QVERIFY(w.busyWindow() == nullptr);
     QVERIFY(w.Command2->isEnabled());
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("no/such/folder/meet.xlsx"))));
+}
+
+void TestTabulo::workbookErrorReasons_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("memory") << 1 << 0 << QStringLiteral("メモリが不足しています");
+    QTest::newRow("create, no folder")
+        << 2 << int(ENOENT) << QStringLiteral("フォルダまたはファイルがありません");
+    QTest::newRow("create, denied")
+        << 2 << int(EACCES) << QStringLiteral("アクセスが拒否されました");
+    QTest::newRow("create, no number") << 2 << 0 << QStringLiteral("ブックのファイルを作れません");
+    QTest::newRow("temporary file") << 3 << 0 << QStringLiteral("一時ファイルを作れません");
+    QTest::newRow("packing") << 5 << 0
+                             << QStringLiteral(
+                                    "ブックのファイルをまとめて書き込めません (エラー番号 5)");
+    QTest::newRow("packing, close")
+        << 10 << 0 << QStringLiteral("ブックのファイルをまとめて書き込めません (エラー番号 10)");
+    QTest::newRow("sheet name used") << 17 << 0 << QStringLiteral("同じ名前のシートがあります");
+    QTest::newRow("long string") << 20 << 0 << QStringLiteral("文字列が長すぎます");
+    QTest::newRow("out of range") << 23 << 0
+                                  << QStringLiteral("行または列の位置がシートの範囲を超えています");
+    QTest::newRow("unknown") << 99 << 0
+                             << QStringLiteral(
+                                    "ブックの書き込みでエラーが起きました (エラー番号 99)");
+}
+
+// The workbook library's codes, each with its reason; a code without one is named by number.
+void TestTabulo::workbookErrorReasons()
+{
+    QFETCH(int, code);
+    QFETCH(int, systemError);
+    QFETCH(QString, reason);
+    QCOMPARE(common::workbook::workbookErrorReason(code, systemError), reason);
 }
 
 void TestTabulo::workbookFolderGoesWhenNoProgramOpensIt()
