@@ -122,6 +122,7 @@ private slots:
     void registeringClubs();
     void clubListAndF5();
     void clubNamesAreLiteral();
+    void clubMasterNoDatabase();
     void digitCaret_data();
     void digitCaret();
     void postalEnterFillsTheCard();
@@ -208,6 +209,24 @@ void TestEntryLookups::registeringClubs()
     t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
     QVERIFY(!clubs->lblClabMsg->isVisible());
     QCOMPARE(t.boxes.count(), 0);
+}
+
+// A club master that is no database: the list button's box names the file and the reason in
+// words, and the file stays as it was.
+void TestEntryLookups::clubMasterNoDatabase()
+{
+    const QByteArray text(4096, 'x');
+    Window t(QString(), [&text](const testsupport::TestEnv &env) {
+        env.writeFile(QStringLiteral("MST/Clbmst.mdb"), text);
+    });
+    t.field(field::Club)->setFocus();
+    t.w->clubs->cmdclab[0]->click();
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral("クラブマスターを開けません。\r") +
+                                      t.env.file(QStringLiteral("MST/Clbmst.mdb")) +
+                                      QStringLiteral("\rデータベースのファイルではありません"));
+    QVERIFY(!t.w->clubs->DBsList->isVisible());
+    QCOMPARE(t.env.readFile(QStringLiteral("MST/Clbmst.mdb")), text);
 }
 
 void TestEntryLookups::clubListAndF5()

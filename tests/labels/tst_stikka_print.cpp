@@ -16,6 +16,7 @@
 #include "platform/Grid.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -244,6 +245,18 @@ private slots:
         QCOMPARE(boxes.last().text,
                  QStringLiteral("シールの列数と行数は 1 から 255 までで指定して下さい。\r"
                                 "「印刷設定」でシールを設定し直して下さい。"));
+        QVERIFY(!QFile::exists(pdf));
+
+        // A sheet file that is a folder: the box names the file and the reason in words.
+        const QString sheetPath = env.file(QStringLiteral("Label01.txt"));
+        QVERIFY(QFile::remove(sheetPath));
+        QVERIFY(QDir().mkpath(sheetPath));
+        boxes.clear();
+        stikkafixture::whenModal<frmStikka03>([](frmStikka03 *d) { d->reject(); });
+        w->Toolbar1_ButtonClick(3);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("%1 を読めません。\r同じ名前のフォルダがあります").arg(sheetPath));
         QVERIFY(!QFile::exists(pdf));
     }
 
