@@ -903,8 +903,16 @@ bool RecordReader::readBlock(qint64 k)
     block_.resize(length);
     blockFirst_ = 0;
     errno = 0;
-    if (!file_->seek(offset) || file_->read(block_.data(), length) != length) {
+    if (!file_->seek(offset)) {
         error_ = failureOf(*file_, errno);
+        return false;
+    }
+    const qint64 got = file_->read(block_.data(), length);
+    if (got != length) {
+        // A file cut short since it was opened reads fewer bytes without any error.
+        error_ = got >= 0 && errno == 0 && file_->error() == QFileDevice::NoError
+                     ? QStringLiteral("ファイルが途中で終わっています")
+                     : failureOf(*file_, errno);
         return false;
     }
     blockFirst_ = k;

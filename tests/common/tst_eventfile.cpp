@@ -576,6 +576,25 @@ void TestEventFile::shortAndMissingFiles()
     QVERIFY(!writeRider(QString(), 2, r));
     QVERIFY(!readEventFile(QString(), h, riders));
 
+    // The refusals give their reasons in words: a missing file, an empty path, a record number
+    // out of range, and a file cut short after a reader opened it.
+    QCOMPARE(error, QStringLiteral("フォルダまたはファイルがありません"));
+    QVERIFY(!readHeader(QString(), h, &error));
+    QCOMPARE(error, QStringLiteral("ファイル名がありません"));
+    QVERIFY(!readRider(path, 0, r, &error));
+    QCOMPARE(error, QStringLiteral("レコード番号 0 は範囲外です"));
+    {
+        QByteArray four(4 * 512, '\0');
+        put32(four, 0, 4);
+        const QString cut = env.writeFile("cut.vek", four);
+        RecordReader reader(cut, kPassBlockRecords);
+        QVERIFY(reader.isOpen());
+        QVERIFY(QFile::resize(cut, 512));
+        RecordBytes bytes;
+        QVERIFY(!reader.read(2, bytes));
+        QCOMPARE(reader.errorString(), QStringLiteral("ファイルが途中で終わっています"));
+    }
+
     // Writing record 5 of a short file zero-fills the gap.
     r = RiderRecord();
     r.RiderName = QStringLiteral("X");
