@@ -5,11 +5,14 @@
 #include "cardchain/kartolink/BridgeDecode.h"
 #include "cardchain/kartolink/BridgeLog.h"
 #include "cardchain/kartolink/BridgeSettings.h"
+#include "cardchain/kartolink/TestTextWindow.h"
 #include "platform/sjis.h"
 
 #include "EventFileBuilder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 using namespace kartolink;
@@ -89,6 +92,7 @@ private slots:
     void runFolderAndLogLines();
     void earlyLogLineReachesTheRunFolder();
     void iniKeysAndTestMode();
+    void testTextThatCannotBeRead();
 
     void decodesAWholeCard();
     void decodingFailures_data();
@@ -433,6 +437,32 @@ void TstKartolinkLogic::headerByItsLayout()
     error.clear();
     ReadVekHeader(env.file("short.vek"), &error);
     QCOMPARE(error, QStringLiteral("ヘッダブロックが読み込めませんでした。"));
+}
+
+// Test mode's text window on an output that cannot be read (a folder, a symbolic link loop): it
+// names the file and the reason in words.
+void TstKartolinkLogic::testTextThatCannotBeRead()
+{
+    testsupport::TestEnv env;
+    const QString folder = env.file(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString loop = env.file(QStringLiteral("loop.txt"));
+    QVERIFY(QFile::link(env.file(QStringLiteral("other.txt")), loop));
+    QVERIFY(QFile::link(loop, env.file(QStringLiteral("other.txt"))));
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {folder, QStringLiteral("同じ名前のフォルダがあります")},
+        {loop, QStringLiteral("シンボリックリンクが循環しているか、たどる段数が多すぎます")}};
+    for (const auto &c : cases) {
+        kartolink::TestTextWindow w(c.path);
+        auto *text = w.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QStringLiteral("%1 が開けませんでした。\n%2")
+                                          .arg(QDir::toNativeSeparators(c.path), c.reason));
+    }
 }
 
 QTEST_MAIN(TstKartolinkLogic)
