@@ -535,7 +535,7 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         d->port->probe(commandLine, d->settings->comMessage());
         layOutControls();
         if (!CardSetLoad(d->model.mdl))
-            throw StartupError(75, QStringLiteral("Path/File access error"));
+            throw StartupError(75, QStringLiteral("パスまたはファイルにアクセスできません"));
         if (startWrites.failed())
             common::tellSettingsNotKept(
                 startWrites.failure(),

@@ -688,6 +688,8 @@ void TstScoringMain::largeAndDamagedFiles()
     QVERIFY(ui(w).OldFileLoad().isEmpty());
     QCOMPARE(rec().count(), 1);
     QCOMPARE(rec().last().title, QString("PK98 エラー"));
+    QCOMPARE(rec().last().text,
+             "大会ファイルを読み込めません。\r\n" + locked + "\r\n同じ名前のフォルダがあります");
     QVERIFY(ui(w).mdl.NoEventLoaded);
     QVERIFY(!ui(w).cmdClass[1]->isEnabled());
 }
