@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -108,6 +109,42 @@ std::optional<PlannedAnswer> plannedAnswer(const MsgBoxRequest &request)
 
 void writeEcho(const MsgBoxRequest &request);
 
+// A run of text the box cannot break (a path, a file name without blanks) that is wider than
+// this is given a break opportunity after each of its characters: the box breaks it at its edge
+// instead of cutting it there. Narrower runs keep their lines as they are.
+constexpr int kLongestUnbrokenRunPx = 240;
+const QChar kZeroWidthSpace(0x200B);
+
+QString breakableText(const QString &text, const QFontMetrics &fm)
+{
+    QString out;
+    out.reserve(text.size());
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        lines.setPosition(from);
+        qsizetype to = lines.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        const QString run = text.mid(from, to - from);
+        if (fm.horizontalAdvance(run) <= kLongestUnbrokenRunPx) {
+            out += run;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            qsizetype at = 0;
+            for (qsizetype next = characters.toNextBoundary(); next > 0;
+                 next = characters.toNextBoundary()) {
+                out += run.mid(at, next - at);
+                if (next < run.size() && !run.at(next).isSpace())
+                    out += kZeroWidthSpace;
+                at = next;
+            }
+        }
+        from = to;
+    }
+    return out;
+}
+
 MsgResult echoBox(const MsgBoxRequest &request)
 {
     writeEcho(request);
@@ -152,7 +189,7 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     QString shown = request.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(shown);
+    box.setText(breakableText(shown, box.fontMetrics()));
     switch (request.icon) {
     case MsgIcon::Critical:
         box.setIcon(QMessageBox::Critical);

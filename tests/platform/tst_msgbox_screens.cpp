@@ -1,6 +1,7 @@
 // The real message box on every screen of the fit check (the test runs once per screen size):
 // the boxes the programs show, with their longest texts and every set of buttons, fit the screen,
-// show their whole text and carry Japanese button captions.
+// show their whole text (a long name or path without blanks too) and carry Japanese button
+// captions.
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 
@@ -126,6 +127,20 @@ void TstMsgBoxScreens::boxesFit_data()
                            << int(MsgButtons::RetryCancel) << int(MsgIcon::Exclamation) << 1
                            << MsgResult::Retry
                            << QStringList{QStringLiteral("再試行"), QStringLiteral("キャンセル")};
+    // A name without blanks wider than any box: broken onto the next lines, never cut at the
+    // box's edge (the fit check reads the label's whole text against its room).
+    QTest::newRow("long-card-name")
+        << QStringLiteral("画像を読み込めませんでした (解析結果がありません): L") +
+               QString(130, QLatin1Char('x')) + QStringLiteral("END.png")
+        << int(MsgButtons::Ok) << int(MsgIcon::None) << 1 << MsgResult::Ok
+        << QStringList{QStringLiteral("OK")};
+    QTest::newRow("long-path")
+        << QStringLiteral("ファイル 「held.jpg」 を ") +
+               QStringLiteral("/home/official/scan/").repeated(8) +
+               QStringLiteral(
+                   "Card/ErrFiles に移せませんでした。(既に同名のファイルが存在しています)")
+        << int(MsgButtons::Ok) << int(MsgIcon::Critical) << 1 << MsgResult::Ok
+        << QStringList{QStringLiteral("OK")};
     QTest::newRow("abort-retry-ignore")
         << QStringLiteral("カードの読み取りに失敗しました。") << int(MsgButtons::AbortRetryIgnore)
         << int(MsgIcon::Critical) << 3 << MsgResult::Ignore
