@@ -1,26 +1,18 @@
 #include "ScandockRules.h"
 
-#include "platform/Grid.h"
+#include "common/CardSizeLimits.h"
 #include "platform/paths.h"
-
-#include <climits>
-#include <cmath>
 
 namespace scandock {
 
 int SizeLimitKb(const std::string &text)
 {
-    const double v = std::nearbyint(platform::Grid::leadingNumber(QString::fromStdString(text)));
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return common::cardsize::limitKb(text);
 }
 
 std::string SizeLimitText(int kb)
 {
-    return " " + std::to_string(kb) + "KB";
+    return common::cardsize::limitText(std::to_string(kb));
 }
 
 std::optional<bool> SwitchValue(const std::string &text)

@@ -1,5 +1,6 @@
 #include "cardchain/sizora/CardSizeRules.h"
 
+#include "common/CardSizeLimits.h"
 #include "platform/Grid.h"
 
 #include <algorithm>
@@ -33,12 +34,17 @@ QString storedLimitsText(const QString &lower, const QString &upper)
 
 QString limitSetting(const QString &boxText)
 {
-    return QLatin1Char(' ') + boxText.trimmed() + QStringLiteral("KB");
+    return QString::fromStdString(common::cardsize::limitText(boxText.trimmed().toStdString()));
+}
+
+int limitKb(const QString &boxText)
+{
+    return common::cardsize::limitKb(boxText.toStdString());
 }
 
 bool limitsInverted(const QString &lower, const QString &upper)
 {
-    return platform::Grid::leadingNumber(lower) > platform::Grid::leadingNumber(upper);
+    return limitKb(lower) > limitKb(upper);
 }
 
 QString invertedLimitsText(const QString &lower, const QString &upper)
@@ -46,6 +52,39 @@ QString invertedLimitsText(const QString &lower, const QString &upper)
     return QStringLiteral("下限 (%1KB) が上限 (%2KB) より大きいため、設定しませんでした。\r\n"
                           "下限には上限以下の値を入力して下さい。")
         .arg(lower, upper);
+}
+
+namespace {
+
+// Why one limit is refused ("" when the dispatcher applies it as typed).
+QString limitRefusal(const QString &which, const QString &typed, int defaultKb)
+{
+    const int kb = limitKb(typed);
+    if (kb > 0)
+        return QString();
+    const QString reason =
+        kb == 0 ? QStringLiteral("%1「%2」は 0 と読まれるため、設定しませんでした。\r\n"
+                                 "0、空欄、数値でない値は未設定とされ、Scandock は%1に %3KB "
+                                 "を使います。")
+                      .arg(which, typed, QString::number(defaultKb))
+                : QStringLiteral("%1「%2」は画像サイズにならないため、設定しませんでした。")
+                      .arg(which, typed);
+    return reason + QStringLiteral("\r\n%1には 1 以上の数値を入力して下さい。").arg(which);
+}
+
+} // namespace
+
+QString limitsRefusal(const QString &lower, const QString &upper)
+{
+    if (QString why = limitRefusal(QStringLiteral("下限"), lower, common::cardsize::kDefaultMinKb);
+        !why.isEmpty())
+        return why;
+    if (QString why = limitRefusal(QStringLiteral("上限"), upper, common::cardsize::kDefaultMaxKb);
+        !why.isEmpty())
+        return why;
+    if (limitsInverted(lower, upper))
+        return invertedLimitsText(plainNumber(lower), plainNumber(upper));
+    return QString();
 }
 
 QString Tally::add(int sizeKb)

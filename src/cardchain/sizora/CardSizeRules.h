@@ -12,10 +12,17 @@ QString plainNumber(const QString &text);
 QString storedLimitsText(const QString &lower, const QString &upper);
 // "下限＝120KB 　　 上限＝210KB": what "決定" stored.
 QString limitsText(const QString &lower, const QString &upper);
-// Whether the lower limit's number is above the upper's: "決定" refuses such limits, with the
-// text below.
+// The limit a box's text gives the dispatcher (its number rounded to a whole number; 0 when the
+// text is 0, empty or no number, which the dispatcher takes for an unset limit).
+int limitKb(const QString &boxText);
+// Whether the lower limit is above the upper, both read as the dispatcher reads them (numbers,
+// not texts): "決定" refuses such limits, with the text below.
 bool limitsInverted(const QString &lower, const QString &upper);
 QString invertedLimitsText(const QString &lower, const QString &upper);
+// Why "決定" refuses the limits typed (the boxes' texts, trimmed); empty when it stores them. A
+// limit the dispatcher reads as 0 would be replaced by its default (130 or 200) and one below 0
+// is no size: either is refused, as is a lower limit above the upper.
+QString limitsRefusal(const QString &lower, const QString &upper);
 // The value written for a limit box: one blank, the trimmed text, "KB".
 QString limitSetting(const QString &boxText);
 

@@ -324,10 +324,10 @@ void fomCardSize::storeLimits()
 {
     const QString lower = txtMinSize->text().trimmed();
     const QString upper = txtMaxSize->text().trimmed();
-    // The dispatcher would take no image at all between such limits.
-    if (limitsInverted(lower, upper)) {
-        platform::msgBox(invertedLimitsText(plainNumber(lower), plainNumber(upper)),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+    // Only limits the dispatcher applies as they are shown are stored: not one it would replace
+    // by its default, nor a pair between which it would take no image at all.
+    if (const QString why = limitsRefusal(lower, upper); !why.isEmpty()) {
+        platform::msgBox(why, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          QStringLiteral("画像サイズ"), 1, this);
         return;
     }

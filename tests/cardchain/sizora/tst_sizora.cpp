@@ -315,6 +315,121 @@ private slots:
         QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 210KB");
     }
 
+    // Limits are compared as the numbers the dispatcher reads, whatever their digit counts and
+    // the blanks around them.
+    void limitPairs_data()
+    {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<bool>("inverted");
+        QTest::newRow("90/120") << "90"
+                                << "120" << false;
+        QTest::newRow("120/90") << "120"
+                                << "90" << true;
+        QTest::newRow("1000/200") << "1000"
+                                  << "200" << true;
+        QTest::newRow("200/1000") << "200"
+                                  << "1000" << false;
+        QTest::newRow("9/10") << "9"
+                              << "10" << false;
+        QTest::newRow("blanks around 90/120") << " 90 "
+                                              << "  120 " << false;
+        QTest::newRow("blanks around 150/99") << " 150"
+                                              << "99 " << true;
+        QTest::newRow("equal, one with blanks") << "88"
+                                                << " 88 " << false;
+    }
+    void limitPairs()
+    {
+        QFETCH(QString, lower);
+        QFETCH(QString, upper);
+        QFETCH(bool, inverted);
+        QCOMPARE(sizora::limitsInverted(lower, upper), inverted);
+        const QString why = sizora::limitsRefusal(lower.trimmed(), upper.trimmed());
+        QCOMPARE(!why.isEmpty(), inverted);
+        if (inverted)
+            QVERIFY2(why.startsWith(QStringLiteral("下限 (") + lower.trimmed() + "KB) が上限 (" +
+                                    upper.trimmed() + "KB) より大きい"),
+                     qPrintable(why));
+    }
+
+    // A limit the dispatcher reads as 0 (0, empty, no number) it replaces by its default, and one
+    // below 0 is no size: "決定" stores neither, and says why; what was stored stays, and the
+    // boxes keep what was typed.
+    void unsetLimitsRefused_data()
+    {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("text");
+        const QString lowerUnset =
+            QStringLiteral("は 0 と読まれるため、設定しませんでした。\r\n0、空欄、数値でない値は"
+                           "未設定とされ、Scandock は下限に 130KB を使います。\r\n下限には 1 "
+                           "以上の数値を入力して下さい。");
+        const QString upperUnset =
+            QStringLiteral("は 0 と読まれるため、設定しませんでした。\r\n0、空欄、数値でない値は"
+                           "未設定とされ、Scandock は上限に 200KB を使います。\r\n上限には 1 "
+                           "以上の数値を入力して下さい。");
+        QTest::newRow("lower 0") << "0"
+                                 << "100" << QStringLiteral("下限「0」") + lowerUnset;
+        QTest::newRow("lower empty") << ""
+                                     << "100" << QStringLiteral("下限「」") + lowerUnset;
+        QTest::newRow("lower letters") << "abc"
+                                       << "100" << QStringLiteral("下限「abc」") + lowerUnset;
+        QTest::newRow("lower rounds to 0") << "0.4"
+                                           << "100" << QStringLiteral("下限「0.4」") + lowerUnset;
+        QTest::newRow("upper 0") << "90"
+                                 << "0" << QStringLiteral("上限「0」") + upperUnset;
+        QTest::newRow("upper empty") << "90"
+                                     << "" << QStringLiteral("上限「」") + upperUnset;
+        QTest::newRow("upper letters") << "90"
+                                       << "KB" << QStringLiteral("上限「KB」") + upperUnset;
+        QTest::newRow("lower below 0")
+            << "-5"
+            << "100"
+            << QStringLiteral("下限「-5」は画像サイズにならないため、設定しませんでした。\r\n"
+                              "下限には 1 以上の数値を入力して下さい。");
+    }
+    void unsetLimitsRefused()
+    {
+        QFETCH(QString, lower);
+        QFETCH(QString, upper);
+        QFETCH(QString, text);
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const std::string ini = settingsWithLimits(env);
+        fomCardSize w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
+        const QString shown = w.lblIniWriteSize->text();
+        // Typed as the operator types: the box's whole value replaced.
+        for (const auto &[box, typed] : {std::pair{w.txtMinSize, lower}, {w.txtMaxSize, upper}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+            QCOMPARE(box->text(), typed);
+        }
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("画像サイズ"));
+        QCOMPARE(boxes.last().text, text);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 130KB");
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 200KB");
+        QCOMPARE(w.lblIniWriteSize->text(), shown);
+        QCOMPARE(w.txtMinSize->text(), lower);
+        QCOMPARE(w.txtMaxSize->text(), upper);
+        QVERIFY(w.cmdEnd[2]->isEnabled());
+        // Mended, the limits are stored.
+        w.txtMinSize->setText("90");
+        w.txtMaxSize->setText("120");
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 90KB");
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 120KB");
+    }
+
     // Pictures of every shape received on the screen the test runs on: the window fits its work
     // area and every control shows whole; where the screen has the room the picture has its full
     // size (6200 twips, 413 pixels, on its long side).
