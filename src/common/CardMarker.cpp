@@ -86,17 +86,24 @@ std::optional<CardMarker> readCardMarker(const std::string &path)
     return marker;
 }
 
-std::vector<std::string> markedImages(const std::string &cardFolder)
+std::string markedImage(const std::string &marker)
 {
     const std::string_view prefix(kMarkerPrefix), suffix(kMarkerSuffix);
+    const std::string name = fs::path(marker).filename().string();
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return {};
+    return name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+}
+
+std::vector<std::string> markedImages(const std::string &cardFolder)
+{
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(cardFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
-            name.ends_with(suffix) && it->is_regular_file(ec))
-            names.push_back(
-                name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+        const std::string image = markedImage(it->path().filename().string());
+        if (!image.empty() && it->is_regular_file(ec))
+            names.push_back(image);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -49,6 +49,8 @@ struct CardMarker
 // The marker file of an image in the card folder (the image's path), and its file name.
 std::string markerPath(const std::string &cardImage);
 std::string markerName(const std::string &imageName);
+// The image a marker file marks (the marker's path or name); "" when it is no marker's name.
+std::string markedImage(const std::string &marker);
 // Writes the marker whole; false when it could not be written.
 bool writeCardMarker(const std::string &path, const CardMarker &marker);
 // The marker at path; nullopt when it cannot be read. A marker that does not parse has no owner,

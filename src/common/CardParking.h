@@ -48,9 +48,11 @@ std::string freeParkingName(const std::string &errorFolder, const std::string &i
 // result and log there. When the image cannot be moved nothing else moves.
 ParkedCard parkCardFiles(const std::string &cardFolder, const std::string &imagePath);
 
-// Parks the marked card imageName of cardFolder (its image in the card folder, or at the mark's
-// source path when its dispatcher ended before moving it in; only its result and log when
-// neither is there) and removes its mark unless the image could not be moved.
+// Parks the marked card imageName of cardFolder: its image in the card folder, or at the mark's
+// source path when its dispatcher ended before moving it in, with its result and log; the mark
+// goes once the image is parked and stays when the image could not be moved. With no image left
+// anywhere only its result and log are parked, and the mark goes only when none of them failed
+// to move. A mark that stays has the card parked at the next chance.
 ParkedCard parkMarkedCard(const std::string &cardFolder, const std::string &imageName,
                           const CardMarker &mark);
 

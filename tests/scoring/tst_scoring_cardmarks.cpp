@@ -1,11 +1,17 @@
 // The section marks of a card record, the lap confirmation texts, the bib a correction writes
-// into the record, and the move of a failed card's files into the error folder.
+// into the record, and the parking of a card of the card-error panel in the error folder.
 #include "TestSupport.h"
 #include "scoring/cardintake/CardDecode.h"
 #include "scoring/cardintake/CardGenten.h"
+#include "scoring/cardintake/TakenCards.h"
+
+#include "common/CardMarker.h"
+#include "platform/processes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace scoring;
@@ -54,8 +60,9 @@ private slots:
     void storedThousandPunchesNoBib();
     void bibAbove499WithoutReadAll();
     void imageMoveTakesTheCardsFiles();
+    void imageMoveTakesTheHeldCard();
     void imageMoveRefusesUnsafeNames();
-    void imageMoveLeavesNothingBehindOnClash();
+    void imageMoveTakesFreeNameOnClash();
     void imageMoveWithoutFolderOrFiles();
 };
 
@@ -238,25 +245,59 @@ void TestCardMarks::bibAbove499WithoutReadAll()
 
 void TestCardMarks::imageMoveTakesTheCardsFiles()
 {
+    // The card scan01.jpg: its image, result and log move; cards whose names start like it, the
+    // differently-cased name, other files, a folder and a link stay.
     QTemporaryDir dov;
     const QString cardDir = dov.path() + "/Card";
     QVERIFY(QDir().mkpath(cardDir));
     for (const char *n :
-         {"scan01.jpg", "scan01.jpg.txt", "scan01.log", "scan011.jpg", "scan02.jpg", "Scan01.jpg"})
+         {"scan01.jpg", "scan01.jpg_output.txt", "scan01.jpg.out.log", "scan011.jpg",
+          "scan011.jpg_output.txt", "scan01.log", "scan02.jpg", "Scan01.jpg"})
         QVERIFY(touch(cardDir + "/" + n));
     QVERIFY(QDir().mkpath(cardDir + "/scan01.dir"));
     QVERIFY(QFile::link(dov.path() + "/elsewhere", cardDir + "/scan01.link"));
 
-    const card::ImageMoveResult r = card::moveErrorImages(dov.path(), QStringLiteral("scan01"));
-    QVERIFY(r.attempted);
-    QVERIFY(r.errors.isEmpty());
-    QCOMPARE(r.moved, 4);
+    const auto parked = takencards::parkCardInHand(cardDir.toStdString(), {}, "scan01");
+    QVERIFY(parked);
+    QVERIFY(parked->failures.isEmpty());
+    QCOMPARE(parked->parkedImage, std::string("scan01.jpg"));
     QCOMPARE(entries(cardDir + "/ErrFiles"),
-             (QStringList{"scan01.jpg", "scan01.jpg.txt", "scan01.log", "scan011.jpg"}));
-    // Another card, the differently-cased name, the folder and the link stay.
-    QCOMPARE(entries(cardDir), (QStringList{"Scan01.jpg", "scan02.jpg"}));
+             (QStringList{"scan01.jpg", "scan01.jpg.out.log", "scan01.jpg_output.txt"}));
+    QCOMPARE(entries(cardDir), (QStringList{"Scan01.jpg", "scan01.log", "scan011.jpg",
+                                            "scan011.jpg_output.txt", "scan02.jpg"}));
     QVERIFY(QFileInfo(cardDir + "/scan01.dir").isDir());
     QVERIFY(QFileInfo(cardDir + "/scan01.link").isSymLink());
+}
+
+void TestCardMarks::imageMoveTakesTheHeldCard()
+{
+    // The card this program holds (scan1.png, its mark held by this process): exactly its files
+    // move and its mark goes; scan10.png beside it, another dispatcher's card at work, and
+    // another image of the same base name stay.
+    QTemporaryDir dov;
+    const QString cardDir = dov.path() + "/Card";
+    QVERIFY(QDir().mkpath(cardDir));
+    for (const char *n : {"scan1.png", "scan1.png_output.txt", "scan1.png.out.log", "scan10.png",
+                          "scan10.png_output.txt", "scan10.png.out.log", "scan1.jpg"})
+        QVERIFY(touch(cardDir + "/" + n));
+    const std::string folder = cardDir.toStdString();
+    common::CardMarker held{platform::processes::thisProcess(),
+                            {},
+                            "/scan/scan1.png",
+                            platform::processes::thisProcess()};
+    const std::string mark = common::markerPath(folder + "/scan1.png");
+    QVERIFY(common::writeCardMarker(mark, held));
+    QVERIFY(common::writeCardMarker(common::markerPath(folder + "/scan10.png"),
+                                    common::CardMarker{platform::processes::thisProcess()}));
+    const auto parked = takencards::parkCardInHand(folder, mark, "scan1");
+    QVERIFY(parked);
+    QVERIFY(parked->failures.isEmpty());
+    QCOMPARE(entries(cardDir + "/ErrFiles"),
+             (QStringList{"scan1.png", "scan1.png.out.log", "scan1.png_output.txt"}));
+    QVERIFY(!QFile::exists(QString::fromStdString(mark)));
+    QCOMPARE(entries(cardDir), (QStringList{"scan1.jpg", "scan10.png", "scan10.png.out.log",
+                                            "scan10.png_output.txt"}));
+    QVERIFY(QFile::exists(cardDir + "/.scan10.png.working"));
 }
 
 void TestCardMarks::imageMoveRefusesUnsafeNames()
@@ -265,59 +306,53 @@ void TestCardMarks::imageMoveRefusesUnsafeNames()
         QStringLiteral("../Card"), QStringLiteral("a/b"),   QStringLiteral("a\\b"),
         QStringLiteral("*"),       QStringLiteral("scan?"), QStringLiteral("[s]can"),
         QStringLiteral(".."),      QStringLiteral(""),      QStringLiteral("sc\nan")};
-    for (const QString &name : bad)
-        QVERIFY2(!card::isPlainImageName(name), qPrintable(name));
-    QVERIFY(card::isPlainImageName(QStringLiteral("scan 01.v2")));
-
     QTemporaryDir dov;
     const QString cardDir = dov.path() + "/Card";
     QVERIFY(QDir().mkpath(cardDir));
     QVERIFY(touch(cardDir + "/scan01.jpg"));
     QVERIFY(touch(dov.path() + "/secret.txt"));
-    for (const QString &name : bad) {
-        const card::ImageMoveResult r = card::moveErrorImages(dov.path(), name);
-        QVERIFY(r.attempted);
-        QCOMPARE(r.moved, 0);
-        QCOMPARE(r.errors.size(), 1);
-    }
+    for (const QString &name : bad)
+        QVERIFY2(!takencards::parkCardInHand(cardDir.toStdString(), {}, name.toStdString()),
+                 qPrintable(name));
     QCOMPARE(entries(cardDir), QStringList{"scan01.jpg"});
     QVERIFY(QFile::exists(dov.path() + "/secret.txt"));
     QVERIFY(!QFileInfo::exists(cardDir + "/ErrFiles"));
 }
 
-void TestCardMarks::imageMoveLeavesNothingBehindOnClash()
+void TestCardMarks::imageMoveTakesFreeNameOnClash()
 {
+    // The error folder holds scan01.jpg already: the card takes a free name with its files,
+    // the earlier image untouched.
     QTemporaryDir dov;
     const QString cardDir = dov.path() + "/Card";
     QVERIFY(QDir().mkpath(cardDir + "/ErrFiles"));
     QVERIFY(touch(cardDir + "/scan01.jpg", "new"));
-    QVERIFY(touch(cardDir + "/scan01.log", "log"));
+    QVERIFY(touch(cardDir + "/scan01.jpg.out.log", "log"));
     QVERIFY(touch(cardDir + "/ErrFiles/scan01.jpg", "old"));
-    const card::ImageMoveResult r = card::moveErrorImages(dov.path(), QStringLiteral("scan01"));
-    QCOMPARE(r.moved, 1);
-    QCOMPARE(r.errors.size(), 1);
-    QVERIFY(r.errors.first().contains(QStringLiteral("scan01.jpg")));
-    // Neither image is lost.
-    QFile kept(cardDir + "/scan01.jpg"), old(cardDir + "/ErrFiles/scan01.jpg");
+    const auto parked = takencards::parkCardInHand(cardDir.toStdString(), {}, "scan01");
+    QVERIFY(parked);
+    QVERIFY(parked->failures.isEmpty());
+    QCOMPARE(common::parkedName(*parked),
+             QStringLiteral("scan01.jpg (同名のファイルがあるため scan01_2.jpg として)"));
+    QCOMPARE(entries(cardDir), QStringList());
+    QCOMPARE(entries(cardDir + "/ErrFiles"),
+             (QStringList{"scan01.jpg", "scan01_2.jpg", "scan01_2.jpg.out.log"}));
+    QFile kept(cardDir + "/ErrFiles/scan01_2.jpg"), old(cardDir + "/ErrFiles/scan01.jpg");
     QVERIFY(kept.open(QIODevice::ReadOnly) && old.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("new"));
     QCOMPARE(old.readAll(), QByteArray("old"));
 
-    // A name that no file matches is reported.
-    const card::ImageMoveResult none = card::moveErrorImages(dov.path(), QStringLiteral("zz"));
-    QCOMPARE(none.moved, 0);
-    QCOMPARE(none.errors.size(), 1);
+    // A name that no file matches parks nothing.
+    QVERIFY(!takencards::parkCardInHand(cardDir.toStdString(), {}, "zz"));
 }
 
 void TestCardMarks::imageMoveWithoutFolderOrFiles()
 {
     QTemporaryDir dov;
-    QVERIFY(!card::moveErrorImages(QString(), QStringLiteral("scan01")).attempted);
-    QVERIFY(!card::moveErrorImages(dov.path(), QStringLiteral("scan01")).attempted);
+    QVERIFY(!takencards::parkCardInHand(std::string(), {}, "scan01"));
+    QVERIFY(!takencards::parkCardInHand((dov.path() + "/Card").toStdString(), {}, "scan01"));
     QVERIFY(QDir().mkpath(dov.path() + "/Card"));
-    const card::ImageMoveResult r = card::moveErrorImages(dov.path(), QStringLiteral("scan01"));
-    QVERIFY(!r.attempted);
-    QVERIFY(r.errors.isEmpty());
+    QVERIFY(!takencards::parkCardInHand((dov.path() + "/Card").toStdString(), {}, "scan01"));
     QVERIFY(!QFileInfo::exists(dov.path() + "/Card/ErrFiles"));
 }
 

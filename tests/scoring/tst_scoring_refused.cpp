@@ -306,7 +306,10 @@ void TstRefusedWrites::cardNotRegistered()
     QFETCH(Refusal, how);
     Window t;
     Window::select(*t.w, 3); // the card selects its rider itself
-    for (const QString &name : {QStringLiteral("scan11.jpg"), QStringLiteral("scan11.txt")}) {
+    // The card's image, result and log, and another card whose name starts like it.
+    for (const QString &name :
+         {QStringLiteral("scan11.jpg"), QStringLiteral("scan11.jpg_output.txt"),
+          QStringLiteral("scan11.jpg.out.log"), QStringLiteral("scan110.jpg")}) {
         QFile f(t.dov + QStringLiteral("/Card/") + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("img");
@@ -333,8 +336,10 @@ void TstRefusedWrites::cardNotRegistered()
              qPrintable(t.boxes.last().text));
     QVERIFY2(t.boxes.last().text.endsWith(advice), qPrintable(t.boxes.last().text));
     QCOMPARE(QDir(parked).entryList(QDir::Files, QDir::Name),
-             (QStringList{QStringLiteral("scan11.jpg"), QStringLiteral("scan11.txt")}));
-    QCOMPARE(QDir(t.dov + QStringLiteral("/Card")).entryList(QDir::Files), QStringList());
+             (QStringList{QStringLiteral("scan11.jpg"), QStringLiteral("scan11.jpg.out.log"),
+                          QStringLiteral("scan11.jpg_output.txt")}));
+    QCOMPARE(QDir(t.dov + QStringLiteral("/Card")).entryList(QDir::Files),
+             QStringList{QStringLiteral("scan110.jpg")});
     QCOMPARE(recordBytes(t.bytes(), kRecordB), recordBytes(before, kRecordB));
     if (how == Refusal::ReadOnly)
         QCOMPARE(t.bytes(), before);

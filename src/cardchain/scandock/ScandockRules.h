@@ -2,6 +2,7 @@
 // The dispatcher's rules without its window: settings values, the image path from the command
 // line, the card's files and moving them, and the texts the operator sees.
 #include "common/CardMarker.h"
+#include "common/CardSizeLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,8 @@ inline constexpr const char *kCalibrationClass = "fomCardSize";
 inline constexpr const char *kCalibrationCaption = "パンチカード画像サイズ(KB)範囲";
 
 // Size limits in kilobytes of 1000 bytes, written back as " 130KB" and " 200KB" when unset.
-inline constexpr int kDefaultSizeMinKb = 130;
-inline constexpr int kDefaultSizeMaxKb = 200;
+inline constexpr int kDefaultSizeMinKb = common::cardsize::kDefaultMinKb;
+inline constexpr int kDefaultSizeMaxKb = common::cardsize::kDefaultMaxKb;
 // Seconds the analyser may take for one image ([Scanner] AnalyserTimeLimit).
 inline constexpr int kDefaultAnalyserSeconds = 30;
 // How long a copy waits for the one running before it, and for a scoring program it started.
@@ -71,6 +72,10 @@ inline const QString kParked =
 inline const QString kParkedNoMeeting =
     QStringLiteral("大会ファイルが開かれなかったため、カードを登録できませんでした。画像を "
                    "ErrFiles に移しました: ");
+// A card the analyser could not read, parked under a free name because the error folder held
+// its name already (its name and the name it took follow).
+inline const QString kParkedFailed =
+    QStringLiteral("読み取れなかったカードの画像を ErrFiles に移しました: ");
 // The dispatcher's window while a card waits for the scoring window (the image's name follows),
 // and while it waits for a scoring program to be started again.
 inline const QString kWaiting = QStringLiteral("採点プログラムの受付待ち:");

@@ -248,8 +248,9 @@ void announceInQueue()
 bool earlierCopyComing()
 {
     // A copy started before this one (by the clock ticks of the process starts) that has not
-    // taken its place yet comes first, however long it takes to come up; one that ends before
-    // holds nobody up.
+    // taken its place yet comes first, for as long as this copy waits for its turn
+    // (otherCopyWaitMs): when that wait runs out first, this copy ends without its card and says
+    // so. One that ends before holds nobody up.
     const processes::ProcessId self = processes::thisProcess();
     for (const processes::ProcessId &copy : processes::processesNamed(kComingName))
         if (copy.started < self.started)
@@ -441,7 +442,8 @@ fomImg3::LoadStep fomImg3::sendCard(const std::string &image)
     std::string imageName;
     const std::string cardText = ProcessCardImage(options_.ownFolder, image, &imageName);
     if (cardText.empty())
-        return LoadStep::Next;
+        return platform::endingSignal() != 0 ? LoadStep::Closed // the card keeps its mark
+                                             : LoadStep::Next;
     const Delivery delivery = DeliverCard(cardText, QString::fromStdString(imageName));
     if (delivery == Delivery::Ending)
         return LoadStep::Closed; // the mark stays: the card is parked and named by the next
@@ -596,7 +598,12 @@ QString fomImg3::parkFiles(const std::string &imagePath)
     for (const QString &failure : card.failures)
         platform::msgBox(failure, platform::MsgButtons::Ok, platform::MsgIcon::Critical,
                          windowTitle(), 1, this);
-    return card.imageParked() ? common::parkedName(card) : QString();
+    if (!card.imageParked()) {
+        if (!markerPath_.empty() && common::markerPath(imagePath) == markerPath_)
+            markerPath_.clear(); // left to the next program that parks cards
+        return QString();
+    }
+    return common::parkedName(card);
 }
 
 void fomImg3::markWaitedForRestart()
@@ -645,6 +652,10 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     const AnalyserRun run =
         RunAnalyserAndWait(options_.binFolder,
                            {QString::fromStdString(cardImage), QString::fromStdString(resultPath)});
+    // Being ended (a logout): nothing is sent, and the card keeps its mark, to be parked and
+    // named as interrupted by the next program that finds it.
+    if (run == AnalyserRun::Ending)
+        return {};
     if (run == AnalyserRun::TimedOut)
         return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString(),
                               *imageName);
@@ -678,8 +689,12 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    bool limitRanOut = false;
     connect(&analyser, &QProcess::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, &loop, [&loop, &limitRanOut] {
+        limitRanOut = true;
+        loop.quit();
+    });
     analyser.start(program, arguments);
     if (!analyser.waitForStarted()) {
         platform::msgBox(text::kAnalyserNotStarted + program, platform::MsgButtons::Ok,
@@ -692,12 +707,15 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
         writeCardMarker(markerPath_, marker_);
     }
     limit.start(analyserSeconds_ * 1000);
-    if (analyser.state() != QProcess::NotRunning)
+    // The wait ends with the analyser, with the time limit, or with this program: a signal ends
+    // every event loop of the program, this one too.
+    while (analyser.state() != QProcess::NotRunning && !limitRanOut &&
+           platform::endingSignal() == 0)
         loop.exec();
     if (analyser.state() != QProcess::NotRunning) {
         analyser.kill();
         analyser.waitForFinished(5000);
-        return AnalyserRun::TimedOut;
+        return limitRanOut ? AnalyserRun::TimedOut : AnalyserRun::Ending;
     }
     return AnalyserRun::Finished;
 }
@@ -728,12 +746,11 @@ bool fomImg3::FileOperation(int operation, const std::string &source,
 
 void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string &imageName)
 {
-    const std::string errorFolder = paths::join(cardFolder, kErrorFolder) + "/";
-    for (const std::string &name : CardFileNames(imageName)) {
-        const std::string file = paths::join(cardFolder, name);
-        if (paths::fileExists(file))
-            FileOperation(2, file, errorFolder);
-    }
+    // The scoring window named the image in its message: only a free name taken in the error
+    // folder is told.
+    const QString parked = parkFiles(paths::join(cardFolder, imageName));
+    if (!parked.isEmpty() && parked != QString::fromStdString(imageName))
+        parked_ << text::kParkedFailed + parked;
 }
 
 void fomImg3::markCard(const std::string &cardImage, const std::string &sourcePath)

@@ -52,7 +52,8 @@ struct ScandockOptions
 platform::messaging::Handle ScoringWindowNow(const std::string &ownFolder);
 // The copies' lock, its place in the queue taken now. The program, having taken it first thing,
 // says so to the copies started after it (announceInQueue): until a copy started before them has
-// taken its place, they do not take the lock (earlierCopyComing).
+// taken its place, they do not take the lock (earlierCopyComing); a copy whose wait for its turn
+// runs out meanwhile ends without its card and says so.
 std::shared_ptr<platform::ProcessLock> takeQueuePlace();
 void announceInQueue();
 bool earlierCopyComing();
@@ -62,7 +63,9 @@ inline constexpr const char *kPlaceDelayVariable = "TRIAL_SCANDOCK_PLACE_DELAY_M
 inline constexpr const char *kLoadDelayVariable = "TRIAL_SCANDOCK_LOAD_DELAY_MS";
 inline constexpr const char *kMeetingWaitVariable = "TRIAL_SCANDOCK_MEETING_WAIT_MS";
 
-enum class AnalyserRun { Finished, TimedOut, NotStarted };
+// How the analyser's run went: it ended; the time limit ran out first; it could not be started;
+// or this copy is being ended meanwhile (a signal), which ends the analyser too.
+enum class AnalyserRun { Finished, TimedOut, NotStarted, Ending };
 // How a card text went: taken by the scoring window; not taken before the window was gone, or
 // before the wait for a meeting in a scoring program started again ran out; or not taken because
 // this copy is being ended.
@@ -87,7 +90,8 @@ public:
     std::string ProcessCardImage(const std::string &ownFolder, const std::string &imagePath,
                                  std::string *imageName);
     // Starts the analyser with its arguments and waits for it, at most the time limit, while
-    // the window keeps handling its events.
+    // the window keeps handling its events. When the limit runs out, or this copy is being ended
+    // meanwhile, the analyser is ended.
     AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments);
     // Operation 2: moves source (a file) to destination (a file, or a folder when it ends in a
     // separator). A failure is shown in a box naming the file, the folder and the reason.
@@ -156,6 +160,8 @@ private:
     // Makes the card folder's error folder (and the card folder) when missing; false, after
     // telling so, when it cannot.
     bool makeErrorFolder(const std::string &cardFolder);
+    // A failed card's files, once the scoring window has shown its message, parked in the error
+    // folder; named at the end when they had to take a free name there.
     void moveToErrorFolder(const std::string &cardFolder, const std::string &imageName);
     // The scoring window's topmost setting follows the lock: on while this copy holds it.
     void setTargetTopMost(bool on);
@@ -163,7 +169,9 @@ private:
     // this copy is being ended meanwhile.
     bool recoverInterruptedCards();
     // The card's files moved into the error folder under a free name; the name as the operator
-    // is told of it ("" when the image could not be moved, which is shown in a box).
+    // is told of it ("" when the image could not be moved, which is shown in a box). A card of
+    // this copy whose image could not be moved keeps its mark, so that it is parked at the next
+    // chance rather than emptied away with the card folder.
     QString parkFiles(const std::string &imagePath);
     // Once the card goes to another scoring window than the one that ran when it was scanned,
     // its mark says that it waited for a scoring program started again.

@@ -3,6 +3,7 @@
 #include "CardDecode.h"
 #include "CardGenten.h"
 #include "CardIntake.h"
+#include "TakenCards.h"
 #include "scoring/EventFileError.h"
 #include "scoring/EventFileRiderAccess.h"
 #include "scoring/ranking/LapRanking.h"
@@ -44,6 +45,13 @@ constexpr qint64 kShapeBlue = 0x800000;
 constexpr qint64 kFlashRed = 0x0000FF;
 
 const QString kMoveTitle = QStringLiteral("TrComMain.FileCopyMoveDel");
+// A card of the panel parked under a free name (its name and the name it took follow).
+const QString kParkedCard = QStringLiteral("カードの画像を ErrFiles に移しました: ");
+
+bool parkedUnderFreeName(const common::ParkedCard &card)
+{
+    return card.imageParked() && card.parkedImage != card.image;
+}
 
 void setBackground(QWidget *w, qint64 bgr)
 {
@@ -509,12 +517,19 @@ void CardErrPanel::cardNotRegistered(const QString &error)
     if (image.isEmpty()) {
         advice = QStringLiteral("カードは登録されていません。");
     } else {
-        const QString parkedIn = parkCardImage();
+        const std::optional<common::ParkedCard> parked = parkCardImage();
         // Its files are moved (or were told not to be): the end of the card moves nothing more.
         form_.CardImagePending = false;
         advice = QStringLiteral("カード（画像 %1）は登録されていません。").arg(image);
-        if (!parkedIn.isEmpty())
-            advice += QStringLiteral("\r\n画像は %1 に移しました。").arg(parkedIn);
+        if (parked && parked->imageParked()) {
+            const QString folder = QString::fromStdString(takencards::cardFolder(dovPath())) +
+                                   QStringLiteral("/ErrFiles/");
+            advice += parkedUnderFreeName(*parked)
+                          ? QStringLiteral("\r\n画像は %1 に移しました (同名のファイルがあるため "
+                                           "%2 として)。")
+                                .arg(folder, QString::fromStdString(parked->parkedImage))
+                          : QStringLiteral("\r\n画像は %1 に移しました。").arg(folder);
+        }
     }
     advice +=
         QStringLiteral("\r\n大会ファイルに書き込めるようにしてから、もう一度読み取って下さい。");
@@ -630,19 +645,33 @@ void CardErrPanel::showCardRecord()
 
 void CardErrPanel::ErrorImageMove()
 {
-    parkCardImage();
+    // A card parked under its own name is not told of: the panel was the operator's.
+    const std::optional<common::ParkedCard> parked = parkCardImage();
+    if (parked && parkedUnderFreeName(*parked))
+        platform::msgBox(kParkedCard + common::parkedName(*parked), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Information, kMoveTitle, 1, c_.window);
 }
 
-QString CardErrPanel::parkCardImage()
+std::string CardErrPanel::dovPath()
 {
-    const QString dovPath = QString::fromStdString(common::mdlResibu::GetIniString(
-        "DovPrg", "DovPath", common::mdlTryal::settingsFilePath().toStdString()));
-    const card::ImageMoveResult r =
-        card::moveErrorImages(dovPath, QString::fromStdString(form_.CardImageName));
-    if (!r.errors.isEmpty())
-        platform::msgBox(r.errors.join(QStringLiteral("\r\n")), platform::MsgButtons::Ok,
+    return common::mdlResibu::GetIniString("DovPrg", "DovPath",
+                                           common::mdlTryal::settingsFilePath().toStdString());
+}
+
+std::optional<common::ParkedCard> CardErrPanel::parkCardImage()
+{
+    std::optional<common::ParkedCard> parked = takencards::parkCardInHand(
+        takencards::cardFolder(dovPath()), intake_.heldCardMark(), form_.CardImageName);
+    if (!parked)
+        return parked;
+    if (!parked->failures.isEmpty())
+        platform::msgBox(parked->failures.join(QStringLiteral("\r\n")), platform::MsgButtons::Ok,
                          platform::MsgIcon::Critical, kMoveTitle, 1, c_.window);
-    return r.moved > 0 ? dovPath + QStringLiteral("/Card/ErrFiles/") : QString();
+    // An image that could not be moved keeps the card's mark: the card is parked at this
+    // program's close, never emptied away with the card folder.
+    if (!parked->imageParked())
+        intake_.keepCardForClose();
+    return parked;
 }
 
 } // namespace scoring

@@ -8,11 +8,15 @@
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapScore.h"
 
+#include "common/CardParking.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QFrame;
@@ -119,8 +123,11 @@ private:
     // False when a record of the card could not be written (the rest is left undone).
     bool registerLap(int lap, bool retired, char retireMark);
     void cardNotRegistered(const QString &error);
-    // ErrorImageMove; the folder the files went to, empty when none moved.
-    QString parkCardImage();
+    // Parks exactly the card's image, result and log in the dispatcher's error folder, under a
+    // free name when its name is taken there (common/CardParking.h), failures told in a box;
+    // nullopt when no image of the card is there.
+    std::optional<common::ParkedCard> parkCardImage();
+    static std::string dovPath();
     int scaled(double twips) const;
 
     void showCardRecord();

@@ -2,9 +2,6 @@
 
 #include "CardDecode.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace scoring::card {
 
 namespace {
@@ -156,64 +153,5 @@ QString confirmRetirement(int lap)
 }
 
 } // namespace text
-
-bool isPlainImageName(const QString &name)
-{
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar ch : name) {
-        if (ch.unicode() < 0x20 || ch == QLatin1Char('/') || ch == QLatin1Char('\\') ||
-            ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('[') ||
-            ch == QLatin1Char(']') || ch == QLatin1Char(':'))
-            return false;
-    }
-    return true;
-}
-
-ImageMoveResult moveErrorImages(const QString &dovPath, const QString &imageName)
-{
-    ImageMoveResult result;
-    if (dovPath.isEmpty())
-        return result;
-    QDir card(dovPath + QStringLiteral("/Card"));
-    if (!card.exists())
-        return result;
-    // Regular files only: links and folders are never taken.
-    const QFileInfoList files =
-        card.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    if (files.isEmpty())
-        return result;
-    result.attempted = true;
-    if (!isPlainImageName(imageName)) {
-        result.errors << QStringLiteral("画像のファイル名が不正です: ") + imageName;
-        return result;
-    }
-    const QString target = card.filePath(QStringLiteral("ErrFiles"));
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isDir()) ||
-        (!targetInfo.exists() && !card.mkdir(QStringLiteral("ErrFiles")))) {
-        result.errors << QStringLiteral("フォルダを作成できません: ") + target;
-        return result;
-    }
-    bool matched = false;
-    for (const QFileInfo &f : files) {
-        if (!f.fileName().startsWith(imageName))
-            continue;
-        matched = true;
-        const QString dst = target + QLatin1Char('/') + f.fileName();
-        if (QFileInfo::exists(dst) || QFileInfo(dst).isSymLink()) {
-            result.errors << QStringLiteral("ファイルは既に存在します: ") + dst;
-            continue;
-        }
-        if (QFile::rename(f.filePath(), dst))
-            ++result.moved;
-        else
-            result.errors << QStringLiteral("ファイルを移動できません: ") + f.filePath();
-    }
-    if (!matched)
-        result.errors << QStringLiteral("ファイルが見つかりません: ") + card.filePath(imageName) +
-                             QLatin1Char('*');
-    return result;
-}
 
 } // namespace scoring::card

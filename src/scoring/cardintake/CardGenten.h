@@ -1,7 +1,7 @@
 #pragma once
 // The section marks of the card record TRDat (one penalty mark per section), the texts of the
-// lap confirmation, the bib a correction writes back into the record, and the move of a failed
-// card's image files into the dispatcher's error folder. No widgets.
+// lap confirmation and the bib a correction writes back into the record. No widgets. (A failed
+// card's files go into the dispatcher's error folder through takencards::parkCardInHand.)
 #include "scoring/MessageTitles.h"
 #include "scoring/ranking/LapScore.h"
 
@@ -55,23 +55,5 @@ QString confirmLap(int lap, const LapScore &score);
 QString confirmRetirement(int lap);
 inline const QString &ConfirmTitle = kRegisterConfirmTitle;
 } // namespace text
-
-// Moving the files of a failed card into <dovPath>/Card/ErrFiles/.
-struct ImageMoveResult
-{
-    bool attempted = false; // a DovPath and a non-empty Card folder were found
-    int moved = 0;
-    QStringList errors; // one description per failure (shown to the operator)
-};
-
-// A name usable as the exact prefix of a card's files: not empty, no path separators, no "..",
-// no wildcard or control characters.
-bool isPlainImageName(const QString &name);
-
-// Moves every regular file directly in <dovPath>/Card/ whose name begins with imageName into
-// <dovPath>/Card/ErrFiles/ (created when missing). Nothing happens without a DovPath or when
-// Card/ holds no file. A file of the same name already in the error folder is left where it is
-// and reported; so is a name that is not plain, or a name no file matches.
-ImageMoveResult moveErrorImages(const QString &dovPath, const QString &imageName);
 
 } // namespace scoring::card

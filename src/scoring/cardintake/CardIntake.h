@@ -95,6 +95,9 @@ public:
     void cardFinished();
     // The mark of the card taken from the dispatcher and not settled yet ("" when none).
     const std::string &heldCardMark() const { return heldMark_; }
+    // The card in hand could not be parked: its mark stays, held by this program, whose close
+    // parks the card (the end of the card does not remove it).
+    void keepCardForClose() { heldMark_.clear(); }
     // True while a card is being handled.
     bool cardInHand() const;
 

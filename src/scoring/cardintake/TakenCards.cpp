@@ -6,7 +6,9 @@
 #include "platform/paths.h"
 #include "platform/processes.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace scoring::takencards {
 
@@ -18,6 +20,7 @@ namespace {
 const QString kParked = QStringLiteral("登録されなかったカードの画像を ErrFiles に移しました: ");
 const QString kNotParked =
     QStringLiteral("登録されなかったカードの画像を ErrFiles に移せませんでした: ");
+const QString kParkingBusy = QStringLiteral("他のプログラムがカードを移動中です");
 
 bool namesCard(const std::string &image, const std::string &imageBase)
 {
@@ -112,6 +115,63 @@ std::vector<ParkedCard> parkUnsettledCards(const std::string &folder, bool ownCa
         parked.push_back(common::parkMarkedCard(folder, image, *mark));
     }
     return parked;
+}
+
+namespace {
+
+// The image of the card folder that imageBase names and no card's mark holds ("" when none): of
+// several, one the analyser left its result or log beside, the newest.
+std::string unmarkedImage(const std::string &folder, const std::string &imageBase)
+{
+    std::string best;
+    std::pair<bool, fs::file_time_type> bestRank;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        const std::string name = it->path().filename().string();
+        if (!namesCard(name, imageBase) || !fs::is_regular_file(it->symlink_status(ec2)) ||
+            fs::exists(common::markerPath(it->path().string()), ec2))
+            continue;
+        const std::vector<std::string> files = common::cardFileNames(name);
+        const bool analysed = std::any_of(files.begin() + 1, files.end(), [&](const auto &f) {
+            std::error_code ec3;
+            return fs::exists(fs::path(folder) / f, ec3);
+        });
+        const std::pair<bool, fs::file_time_type> rank{analysed,
+                                                       fs::last_write_time(it->path(), ec2)};
+        if (best.empty() || rank > bestRank) {
+            best = name;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<ParkedCard> parkCardInHand(const std::string &folder, const std::string &markPath,
+                                         const std::string &imageBase)
+{
+    if (folder.empty())
+        return std::nullopt;
+    platform::ProcessLock lock(
+        platform::paths::join(platform::paths::runtimeFolder(), common::kCardParkingLock));
+    const std::string marked = common::markedImage(markPath);
+    if (!lock.lock(common::kCardParkingLockWaitMs)) {
+        ParkedCard busy;
+        busy.image = marked.empty() ? imageBase : marked;
+        busy.failures << common::parkFailureText(busy.image, kParkingBusy);
+        return busy;
+    }
+    if (!marked.empty()) {
+        const auto mark = common::readCardMarker(markPath);
+        if (mark && mark->holder == processes::thisProcess())
+            return common::parkMarkedCard(folder, marked, *mark);
+    }
+    const std::string image = imageBase.empty() ? std::string() : unmarkedImage(folder, imageBase);
+    if (image.empty())
+        return std::nullopt;
+    return common::parkCardFiles(folder, platform::paths::join(folder, image));
 }
 
 QString parkedText(const ParkedCard &card)

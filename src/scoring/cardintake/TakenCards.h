@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ using common::ParkedCard;
 // mark whose image could not be moved stays, to be tried again). Waits up to 10 s for another
 // program parking cards at the same moment; when that one is still at it then, parks nothing.
 std::vector<ParkedCard> parkUnsettledCards(const std::string &cardFolder, bool ownCardsToo);
+
+// Parks the card in hand, one that needed the card-error panel, once it is finished: exactly its
+// image, result and log move into the error folder, under a free name when its name is taken
+// there, under the lock every program parks under. The card is the one whose mark this program
+// holds (markPath; the mark goes once the image is parked); without one, the image of the card
+// folder that the card text names (imageBase: the image's name less its last four characters)
+// and that no card's mark holds, the newest when there are several. nullopt when there is no
+// such image (nothing to park).
+std::optional<ParkedCard> parkCardInHand(const std::string &cardFolder, const std::string &markPath,
+                                         const std::string &imageBase);
 
 // What the operator is told of a parked card: that it was parked and under which name, or that
 // its image could not be moved; then the files that could not be moved.

@@ -12,6 +12,9 @@
 
 #include <QtTest>
 
+#include <iterator>
+#include <set>
+
 using namespace scandock;
 
 namespace {
@@ -77,6 +80,8 @@ private slots:
     void onlyClassRowWhenLapRowMissing();
     void failedAndMissingResults();
     void cardText();
+    void failedCardNameCutOnCharacters_data();
+    void failedCardNameCutOnCharacters();
     void sizeLimitsAndSwitches();
     void commandLineAndFolders();
     void moveNeverReplaces();
@@ -237,6 +242,65 @@ void TestScandockLogic::cardText()
         QVERIFY(!QString::fromStdString(platform::sjis::decode(text)).contains(QChar(0xFFFD)));
         QCOMPARE(text.substr(head.size(), 2), platform::sjis::encode(name).substr(0, 2));
     }
+}
+
+void TestScandockLogic::failedCardNameCutOnCharacters_data()
+{
+    // Names too long for a failed card's text: the byte count alone would start the kept end
+    // of the name inside a double-byte character, at an odd or at an even offset; kana whose
+    // second byte is an ASCII character (カ 0x83 0x4A, ソ 0x83 0x5C) read back as other text when
+    // cut there, those whose second byte is not (あ 0x82 0xA0) as broken text.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rawCutParity"); // the offset of the cut by bytes alone, modulo 2
+    const auto kana = [](const char16_t *ch, int n) { return QString::fromUtf16(ch).repeated(n); };
+    QTest::newRow("katakana, ASCII second byte, odd offset") << kana(u"カ", 150) + ".jpg" << 1;
+    QTest::newRow("katakana, ASCII second byte, even offset")
+        << "a" + kana(u"カ", 150) + "x.jpg" << 0;
+    QTest::newRow("katakana, backslash second byte, odd offset") << kana(u"ソ", 150) + ".jpg" << 1;
+    QTest::newRow("katakana, backslash second byte, even offset")
+        << "a" + kana(u"ソ", 150) + "x.jpg" << 0;
+    QTest::newRow("hiragana, odd offset") << kana(u"あ", 150) + ".jpg" << 1;
+    QTest::newRow("hiragana, even offset") << "a" + kana(u"あ", 150) + "x.jpg" << 0;
+    QTest::newRow("kanji after ASCII, odd offset")
+        << QString(60, QLatin1Char('n')) + kana(u"中断", 60) + "ab.jpg" << 1;
+}
+
+void TestScandockLogic::failedCardNameCutOnCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rawCutParity);
+    const std::string message = "前回の読取りが中断されました";
+    const std::string head = FailedCardText(message);
+    const std::string bytes = platform::sjis::encode(name.toStdString());
+    std::set<std::size_t> starts; // where the name's characters begin, and its end
+    for (std::size_t i = 0; i < bytes.size();
+         i += platform::sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1)
+        starts.insert(i);
+    starts.insert(bytes.size());
+
+    const std::string text = FailedCardText(message, name.toStdString());
+    QVERIFY2(text.size() <= kMaxCardTextBytes, qPrintable(QString::number(text.size())));
+    QCOMPARE(text.substr(0, head.size() + 2), head + ": ");
+    const std::string kept = text.substr(head.size() + 2);
+    const std::size_t dots = kept.find("...");
+    QVERIFY(dots != std::string::npos);
+    const std::string start = kept.substr(0, dots), end = kept.substr(dots + 3);
+    // The start and the end are whole characters of the name, its first and its last.
+    QVERIFY(bytes.starts_with(start));
+    QVERIFY(starts.count(start.size()));
+    QVERIFY(bytes.ends_with(end));
+    const std::size_t endAt = bytes.size() - end.size();
+    QVERIFY2(starts.count(endAt), qPrintable(QStringLiteral("end starts at byte %1").arg(endAt)));
+    QVERIFY(
+        QString::fromStdString(platform::sjis::decode(text))
+            .endsWith(name.right(int(QString::fromStdString(platform::sjis::decode(end)).size()))));
+    // As much of the end as fits: one character more would pass the limit.
+    const std::size_t before = *std::prev(starts.find(endAt));
+    QVERIFY(head.size() + 2 + start.size() + 3 + (bytes.size() - before) > kMaxCardTextBytes);
+    // The row's premise: cut by bytes alone, the end would start inside a character.
+    const std::size_t raw = bytes.size() - (kMaxCardTextBytes - head.size() - 2 - 3 - start.size());
+    QVERIFY2(!starts.count(raw), qPrintable(QStringLiteral("raw cut at %1").arg(raw)));
+    QCOMPARE(int(raw % 2), rawCutParity);
 }
 
 void TestScandockLogic::sizeLimitsAndSwitches()

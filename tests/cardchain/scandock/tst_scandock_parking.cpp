@@ -1,12 +1,14 @@
 // The roads where a card could be lost, with the real programs: a scoring program started again
 // without its meeting, a dispatcher and then the scoring program ended (as at a logout), a card
-// whose name the error folder already holds, a card held by another scoring program, a failed
-// analysis, a copy slow to come up, and the image-size calibration from a fresh folder.
+// whose name the error folder already holds (held, or not readable), a card held by another
+// scoring program, a failed analysis, a dispatcher ended while its analyser works, a copy slow to
+// come up, and the image-size calibration from a fresh folder.
 #include "DockWatch.h"
 #include "ScoringRoad.h"
 
 #include "cardchain/sizora/fomCardSize.h"
 #include "common/BridgeRequests.h"
+#include "common/CardMarker.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +72,8 @@ private slots:
     void cardHeldByRunningScoringProgramLeftAlone();
     void failedCardTextsNameTheImage_data();
     void failedCardTextsNameTheImage();
+    void unreadableCardOfTakenNameParkedUnderFreeName();
+    void dispatcherEndedWhileAnalysing();
     void cardsInScanOrderWhileFirstCopyComesUp();
     void calibrationFromFreshFolder();
 };
@@ -338,6 +342,95 @@ void TestScandockParking::failedCardTextsNameTheImage()
                               testsupport::kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains("failed.jpg"),
                              testsupport::kWaitMs);
+}
+
+void TestScandockParking::unreadableCardOfTakenNameParkedUnderFreeName()
+{
+    // An image the analyser cannot read (random bytes), while the error folder holds an image of
+    // its name from an earlier card: after the scoring window's message the card is parked with
+    // its files under a free name, said once, and the scoring program's close leaves it there.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    QVERIFY(writeBytes(road.dockHome + "/Card/ErrFiles/bad.png", "earlier card"));
+    QVERIFY(road.startScoring());
+    QByteArray noise(20000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const QString image = road.env.home() + "/scan/bad.png";
+    QVERIFY(writeBytes(image, noise));
+    QProcess &dock = road.scan(image);
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+    const QByteArray told = dock.readAllStandardError();
+    const QByteArray parked =
+        QStringLiteral("読み取れなかったカードの画像を ErrFiles に移しました: bad.png "
+                       "(同名のファイルがあるため bad_2.png として)")
+            .toUtf8();
+    QVERIFY2(told.count(parked) == 1, told.constData());
+    QVERIFY2(!told.contains(QStringLiteral("移せませんでした").toUtf8()), told.constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        road.boxes().contains(
+            QStringLiteral("text=画像を読み込めませんでした (解析結果がありません): bad.png\n")
+                .toUtf8()),
+        road.boxes().constData(), testsupport::kWaitMs);
+    QCOMPARE(road.cardFiles(), QStringList());
+    const QStringList errorFiles = road.cardFiles("/ErrFiles");
+    QVERIFY2(errorFiles.contains("bad_2.png"), qPrintable(errorFiles.join(' ')));
+    // Exactly the card's files, all renamed with its image.
+    for (const QString &name : errorFiles)
+        QVERIFY2(QStringList({"bad.png", "bad_2.png", "bad_2.png_output.txt", "bad_2.png.out.log"})
+                     .contains(name),
+                 qPrintable(name));
+    QCOMPARE(readAll(road.dockHome + "/Card/ErrFiles/bad.png"), QByteArray("earlier card"));
+    QCOMPARE(readAll(road.dockHome + "/Card/ErrFiles/bad_2.png"), noise);
+
+    QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+    QVERIFY(road.scoring.waitForFinished(30000));
+    QCOMPARE(road.cardFiles("/ErrFiles"), errorFiles);
+    QVERIFY(!road.boxes().contains("ErrFiles に移しました"));
+}
+
+void TestScandockParking::dispatcherEndedWhileAnalysing()
+{
+    // As at a logout in the middle of a card: the dispatcher is ended (SIGTERM) while its
+    // analyser works (a stand-in held for a minute). It ends the analyser and sends nothing (no
+    // time limit ran out); its card keeps its mark and is parked and named once, by the scoring
+    // program's close.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    const QString standIn = road.env.home() + "/standin";
+    QVERIFY(QDir().mkpath(standIn));
+    QVERIFY(QFile::copy(road.bin + "/Scandock", standIn + "/Scandock"));
+    QVERIFY(writeBytes(standIn + "/Punkta", "#!/bin/sh\nexec sleep 60\n"));
+    QVERIFY(QFile::setPermissions(standIn + "/Punkta",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(road.startScoring());
+    QProcess &dock = road.scan(road.drawCard("t01.png", cardGrid("0012350000")), standIn);
+    const std::string mark = (road.dockHome + "/Card/.t01.png.working").toStdString();
+    qint64 analyser = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto m = common::readCardMarker(mark);
+            analyser = m ? qint64(m->analyser.pid) : 0;
+            return analyser != 0 && dockwatch::processRuns(analyser);
+        }(),
+        testsupport::kWaitMs);
+    QCOMPARE(::kill(pid_t(dock.processId()), SIGTERM), 0);
+    QVERIFY(Road::finished(dock, 30000));
+    QCOMPARE(dock.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dockwatch::processRuns(analyser), testsupport::kWaitMs);
+    QTest::qWait(1500);
+    QVERIFY2(!road.boxes().contains(QStringLiteral("制限時間").toUtf8()), road.boxes().constData());
+    QVERIFY2(!road.boxes().contains("MSGBOX"), road.boxes().constData());
+    QCOMPARE(road.cardFiles(), QStringList({".t01.png.working", "t01.png"}));
+    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+
+    QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+    QVERIFY(road.scoring.waitForFinished(30000));
+    QCOMPARE(int(road.boxes().count(parkedBox("t01.png"))), 1);
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+    QCOMPARE(road.cardFiles(), QStringList());
+    QCOMPARE(road.cardFiles("/ErrFiles"), QStringList({"t01.png"}));
 }
 
 void TestScandockParking::cardsInScanOrderWhileFirstCopyComesUp()

@@ -244,7 +244,7 @@ private slots:
     void scoringProgramStartedAgainGetsTheCard();
     void autoBootWaitsForTheNewWindow();
     void cardNotAnsweredInTimeIsNotTaken();
-    void failedMoveIntoErrorFolderIsReported();
+    void failedCardOfTakenNameParkedUnderFreeName();
 };
 
 void TestScandockRun::readCardReachesScoringWindow()
@@ -1051,9 +1051,10 @@ void TestScandockRun::cardNotAnsweredInTimeIsNotTaken()
 }
 
 // A failed card whose image the error folder already holds under the same name (an earlier card's,
-// never replaced): the box names the image, the error folder and the reason; the card's files
-// stay in the card folder and the earlier card's image stays as it was.
-void TestScandockRun::failedMoveIntoErrorFolderIsReported()
+// never replaced): the card's files are parked under a free name, and the box at the end names
+// it once; nothing stays in the card folder to be emptied away, and the earlier card's image
+// stays as it was.
+void TestScandockRun::failedCardOfTakenNameParkedUnderFreeName()
 {
     testsupport::MsgBoxRecorder boxes;
     setUpSettings("");
@@ -1071,11 +1072,11 @@ void TestScandockRun::failedMoveIntoErrorFolderIsReported()
                                        '\0');
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text,
-             QStringLiteral("ファイル 「scan009.jpg」 を Card/ErrFiles に移せませんでした。"
-                            "(既に同名のファイルが存在しています)"));
-    QCOMPARE(boxes.last().title, QStringLiteral("Scandock"));
-    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(readAll(card("scan009.jpg")), QByteArray(5000, 'n'));
+             QStringLiteral("読み取れなかったカードの画像を ErrFiles に移しました: scan009.jpg "
+                            "(同名のファイルがあるため scan009_2.jpg として)"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
+    QCOMPARE(cardFolderFiles(), QStringList());
+    QCOMPARE(readAll(errCard("scan009_2.jpg")), QByteArray(5000, 'n'));
     QCOMPARE(readAll(errCard("scan009.jpg")), QByteArray("earlier card"));
 }
 

@@ -172,6 +172,7 @@ class TestScandockWaits : public QObject
 private slots:
     void cardArrivingDuringHandEntry();
     void cardArrivingWhileErrorPanelShows();
+    void panelCardParkedAloneUnderFreeName();
     void waitingCardParkedWhenScoringWindowCloses();
     void queuedCardsParkedWhenScoringWindowCloses();
     void scoringWindowOpenedAgainGetsTheWaitingCard();
@@ -237,6 +238,54 @@ void TestScandockWaits::cardArrivingWhileErrorPanelShows()
     // The first card went through the panel: its files are in the error folder.
     QVERIFY(QFile::exists(r.dock + "/Card/ErrFiles/first.jpg"));
     QVERIFY(QFile::exists(r.dock + "/Card/second.jpg"));
+}
+
+void TestScandockWaits::panelCardParkedAloneUnderFreeName()
+{
+    // The card scan1.png needs the error panel (its bib cannot be read) while the error folder
+    // holds a scan1.png of an earlier card; scan10.png, scanned meanwhile, waits beside it. The
+    // operator cancels: exactly scan1.png's image, result and log go into the error folder
+    // under a free name, said once; scan10.png is then taken and registered, and the close
+    // leaves the parked card where it is.
+    Road r;
+    QVERIFY(QDir().mkpath(r.dock + "/Card/ErrFiles"));
+    QFile earlier(r.dock + "/Card/ErrFiles/scan1.png");
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier card") == 12);
+    earlier.close();
+    QProcess &first = r.scan("scan1.png", cardGrid("2222222222", "21 22"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
+    QCOMPARE(Road::finish(first).first, 0);
+    QProcess &second = r.scan("scan10.png", cardGrid("3333333333", "11"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.notTaken() >= 2, 60000);
+    const QStringList waiting = {".scan10.png.working", "scan10.png", "scan10.png.out.log",
+                                 "scan10.png_output.txt"};
+    for (const QString &name : waiting)
+        QVERIFY2(filesIn(r.dock + "/Card").contains(name), qPrintable(name));
+
+    QTest::mouseClick(ui(*r.w).cardIntake()->errPanel()->cmdErrMsg[0], Qt::LeftButton);
+    QCOMPARE(r.boxes.count(), 1);
+    QCOMPARE(r.boxes.last().text, QStringLiteral("カードの画像を ErrFiles に移しました: scan1.png "
+                                                 "(同名のファイルがあるため scan1_2.png として)"));
+    QCOMPARE(
+        filesIn(r.dock + "/Card/ErrFiles"),
+        (QStringList{"scan1.png", "scan1_2.png", "scan1_2.png.out.log", "scan1_2.png_output.txt"}));
+    QFile kept(r.dock + "/Card/ErrFiles/scan1.png");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier card"));
+    kept.close();
+    for (const QString &name : waiting)
+        QVERIFY2(filesIn(r.dock + "/Card").contains(name), qPrintable(name));
+
+    const auto [code, stderrText] = Road::finish(second);
+    QCOMPARE(code, 0);
+    QVERIFY2(!stderrText.contains("MSGBOX"), stderrText.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(r.lap(3, 1).left(10), QByteArray("3333333333"), testsupport::kWaitMs);
+    QCOMPARE(r.lap(2, 1), QByteArray(20, '\0'));
+    r.closeScoringWindow();
+    QCOMPARE(filesIn(r.dock + "/Card"), QStringList());
+    QCOMPARE(
+        filesIn(r.dock + "/Card/ErrFiles"),
+        (QStringList{"scan1.png", "scan1_2.png", "scan1_2.png.out.log", "scan1_2.png_output.txt"}));
 }
 
 void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
