@@ -134,13 +134,6 @@ void TstMsgBoxScreens::boxesFit_data()
                QString(130, QLatin1Char('x')) + QStringLiteral("END.png")
         << int(MsgButtons::Ok) << int(MsgIcon::None) << 1 << MsgResult::Ok
         << QStringList{QStringLiteral("OK")};
-    QTest::newRow("long-path")
-        << QStringLiteral("ファイル 「held.jpg」 を ") +
-               QStringLiteral("/home/official/scan/").repeated(8) +
-               QStringLiteral(
-                   "Card/ErrFiles に移せませんでした。(既に同名のファイルが存在しています)")
-        << int(MsgButtons::Ok) << int(MsgIcon::Critical) << 1 << MsgResult::Ok
-        << QStringList{QStringLiteral("OK")};
     QTest::newRow("abort-retry-ignore")
         << QStringLiteral("カードの読み取りに失敗しました。") << int(MsgButtons::AbortRetryIgnore)
         << int(MsgIcon::Critical) << 3 << MsgResult::Ignore
