@@ -139,7 +139,8 @@ void TestCardPanel::unreadableSectionAndCancel()
 {
     CardWindow c;
     fomTrComMain &w = *c.w;
-    c.putCardFiles({"scan01.jpg", "scan01.jpg.txt", "scan01.log", "scan02.jpg"});
+    c.putCardFiles(
+        {"scan01.jpg", "scan01.jpg_output.txt", "scan01.jpg.out.log", "scan011.jpg", "scan02.jpg"});
     const QByteArray before = c.fileBytes();
     const int beeps = c.boxes.beeps();
 
@@ -182,10 +183,11 @@ void TestCardPanel::unreadableSectionAndCancel()
     QVERIFY(ui(w).cmdClass[1]->isEnabled());
     QVERIFY(ui(w).updRider->isEnabled());
     QVERIFY(ui(w).SyumokuClassSet->isEnabled());
-    // Every file of the card moved; another card's image stayed.
+    // The card's image, result and log moved; other cards' images stayed, one whose name starts
+    // like the card's too.
     QCOMPARE(files(c.dov + "/Card/ErrFiles"),
-             (QStringList{"scan01.jpg", "scan01.jpg.txt", "scan01.log"}));
-    QCOMPARE(files(c.dov + "/Card"), QStringList{"scan02.jpg"});
+             (QStringList{"scan01.jpg", "scan01.jpg.out.log", "scan01.jpg_output.txt"}));
+    QCOMPARE(files(c.dov + "/Card"), (QStringList{"scan011.jpg", "scan02.jpg"}));
     QVERIFY(ui(w).form.CardImageName.empty());
     QVERIFY(!ui(w).form.CardImagePending);
     QCOMPARE(c.fileBytes(), before);
@@ -365,7 +367,7 @@ void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
 {
     CardWindow c;
     fomTrComMain &w = *c.w;
-    c.putCardFiles({"scan09.jpg", "scan09.log"});
+    c.putCardFiles({"scan09.jpg", "scan09.jpg.out.log"});
     const QByteArray before = c.fileBytes();
     c.run(makeCard(12, 1, QStringLiteral("0013?00000")), QStringLiteral("scan09"));
     QCOMPARE(c.pending(), card::pending::Penalty);
@@ -386,7 +388,7 @@ void TestCardPanel::typedCorrectionThenCancelMovesTheImage()
     QVERIFY(c.written.isEmpty());
     QCOMPARE(c.fileBytes(), before);
     // The card needed the panel: its files go to the error folder all the same.
-    QCOMPARE(files(c.dov + "/Card/ErrFiles"), (QStringList{"scan09.jpg", "scan09.log"}));
+    QCOMPARE(files(c.dov + "/Card/ErrFiles"), (QStringList{"scan09.jpg", "scan09.jpg.out.log"}));
     QVERIFY(ui(w).form.CardImageName.empty());
     QVERIFY(!ui(w).form.CardImagePending);
     QVERIFY(!ui(w).cardIntake()->cardInHand());
