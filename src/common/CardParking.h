@@ -5,15 +5,19 @@
 // its result "held_2.jpg_output.txt" and its log "held_2.jpg.out.log"). Nothing is ever moved
 // over another file.
 //
-// Who parks which card (each card once, under the card lock below, its mark read again there):
-// - a card a scoring program took (its mark has a holder): that scoring program at its close;
-//   when it ended without its close, the next scoring program at its start or close;
-// - a card whose dispatcher ended in its middle (killed, or ended while its card waited) and
-//   that no scoring program took: the scoring program at its close or start, or the next
-//   dispatcher that finds a scoring window (it parks the card first, then reports it to the
-//   scoring window), whichever comes first;
-// - a card whose dispatcher still runs: that dispatcher (its card waits, or it is parked and
-//   named when no scoring window takes it in time).
+// Every road into the error folder parks this way, exactly one card's files. Who parks which
+// card (each card once, its mark read again under the card lock below):
+// - a card a scoring program took (its mark has a holder): that scoring program, when the card
+//   is finished if it needed the card-error panel, else at its close; when it ended without
+//   its close, the next scoring program at its start or close;
+// - a card whose dispatcher ended in its middle (killed, or ended while its card waited or its
+//   analyser worked) and that no scoring program took: the scoring program at its close or
+//   start, or the next dispatcher that finds a scoring window (it parks the card first, then
+//   reports it to the scoring window), whichever comes first;
+// - a card whose dispatcher still runs: that dispatcher (a card the analyser did not read, once
+//   the scoring window has shown its message; a card no scoring window takes in time, parked
+//   and named).
+// A card whose image could not be moved keeps its mark, to be parked by the next of these.
 #include "CardMarker.h"
 
 #include <QString>
