@@ -5,20 +5,26 @@
 #include "EventFileBuilder.h"
 #include "FreshLoadCompare.h"
 #include "MainWindowFixture.h"
+#include "PdfProbe.h"
 #include "TestSupport.h"
+#include "XlsxReader.h"
 
 #include "MainWindowUi.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
+#include "platform/print/PrintJob.h"
 #include "platform/sjis.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/print/RankSheet.h"
 #include "scoring/results/ResultSource.h"
 #include "scoring/results/ResultTextFile.h"
+#include "scoring/results/ResultWorkbook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -398,7 +404,8 @@ void TstScoringRegistrations::disqualifiedRidersInTheOrderOfTheirPoints()
 
 namespace {
 
-// Riders "bib=lap1,lap2,..." ("!" at the end: disqualified) entered in class code classCode.
+// Riders "bib=lap1,lap2,..." ("!" at the end: disqualified) entered in class code classCode. A
+// lap "marks+t" holds a time penalty of t; a lap without marks is never written.
 void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
 {
     for (const QString &rider : riders) {
@@ -408,11 +415,120 @@ void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
         if (disqualified)
             laps.chop(1);
         auto r = b.rider(QStringLiteral("選手%1").arg(bib)).inClass(classCode, bib);
-        const QStringList marks = laps.split(u',', Qt::SkipEmptyParts);
-        for (int lap = 1; lap <= marks.size(); ++lap)
-            r.lap(lap, marks.at(lap - 1).toLatin1());
+        const QStringList stored = laps.split(u',');
+        for (int lap = 1; lap <= stored.size(); ++lap) {
+            const QString marks = stored.at(lap - 1).section(u'+', 0, 0);
+            if (!marks.isEmpty())
+                r.lap(lap, marks.toLatin1());
+            if (stored.at(lap - 1).contains(u'+'))
+                r.lapPenalties(lap, stored.at(lap - 1).section(u'+', 1).toInt(), 0);
+        }
         r.disqualified(disqualified);
     }
+}
+
+// One side of a comparison with a fresh open: the window's state and lists, or a fresh open's.
+struct OutputSide
+{
+    QString name;
+    CompetitionState &state;
+    WorkingGrids &grids;
+};
+
+// The rider's row of a lap's ranking list: rank, lap points, cleans, total points, total cleans.
+QString listCells(const OutputSide &side, int slot, int lap, int bib)
+{
+    const platform::Grid &g = side.grids.rankingList(slot, lap);
+    for (int r = 1; r < g.rows(); ++r) {
+        if (g.textMatrix(r, ridercol::Bib) != common::ZnoCH099(bib))
+            continue;
+        QStringList cells;
+        for (int c : {ridercol::Rank, ridercol::LapPoints, ridercol::LapCleans,
+                      ridercol::TotalPoints, ridercol::TotalCleans})
+            cells << g.textMatrix(r, c);
+        return cells.join(u'|');
+    }
+    return QStringLiteral("no row");
+}
+
+// The rider's line of a lap in the result text file (tab-separated), its fields joined by "|".
+QString textLine(const results::ResultSource &src, int bib, int lap)
+{
+    QByteArray bytes;
+    if (!results::resultFileBytes(src, u'\t', bytes))
+        return QStringLiteral("not written");
+    const QStringList lines =
+        QString::fromStdString(platform::sjis::decode(bytes.toStdString())).split("\r\n");
+    for (int i = 0; i + lap - 1 < lines.size(); ++i) {
+        if (lines.at(i).section(u'\t', 1, 1).trimmed() == common::ZnoCH099(bib).trimmed())
+            return QString(lines.at(i + lap - 1)).replace(u'\t', u'|');
+    }
+    return QStringLiteral("no line");
+}
+
+// The rider's row of a lap on the first sheet of the result workbook saved at path (per-section
+// layout), from column A to the total cleans.
+QString bookRow(const results::ResultSource &src, int slot, int bib, int lap, const QString &path,
+                const QString &programFolder)
+{
+    results::WorkbookHooks hooks;
+    hooks.busy = [](const QString &, const QString &, const QString &) {};
+    hooks.busyDone = [] {};
+    hooks.enableMainWindow = [](bool) {};
+    hooks.openWorkbook = [](const QString &) { return true; };
+    hooks.programFolder = programFolder;
+    QDir().mkpath(programFolder + QStringLiteral("/Base"));
+    if (results::ResultExcelMake(src, path, hooks) != path)
+        return QStringLiteral("not written");
+    const xlsx::Workbook wb = xlsx::read(path);
+    if (!wb.ok || wb.sheets.isEmpty())
+        return QStringLiteral("not read");
+    const xlsx::Sheet &sheet = wb.sheets.first();
+    const int lastColumn = src.state.SlotSectionCount[std::size_t(slot)] + 10;
+    for (int r = 4; r < 100; ++r) {
+        if (sheet.cells.value(QStringLiteral("B%1").arg(r)) != common::ZnoCH099(bib).trimmed())
+            continue;
+        QStringList cells;
+        for (int c = 0; c < lastColumn; ++c)
+            cells << sheet.cells.value(QString(QChar(u'A' + c)) + QString::number(r + lap - 1));
+        return cells.join(u'|');
+    }
+    return QStringLiteral("no row");
+}
+
+// The words the ranking sheet after lap n prints on the rider's line of a lap, from the lap rank
+// to the lap points (sheet x 3850 to 9600), read back from a PDF with pdftotext.
+QString sheetWords(const OutputSide &side, const std::array<QString, kClassSlots> &names, int slot,
+                   int n, int bib, int lap, const QString &pdf)
+{
+    using namespace platform::print;
+    RankSheetOptions options;
+    RankSheet sheet(side.state, side.grids, names, options);
+    auto target = PdfTarget::open(pdf, nullptr);
+    PrintJob job(*target);
+    if (!job.applyPaper(kPaperA4, QStringLiteral("PK98")))
+        return QStringLiteral("no paper");
+    job.setOrientation(Orientation::Portrait);
+    const JobOutcome printed = job.print(QStringLiteral("PK98"), [&](DrawSurface &s) {
+        int flag = 0;
+        sheet.PrintStart(s, 1.0f, slot, 0, 0, 500, 350, 500, n, flag);
+    });
+    if (printed != JobOutcome::Printed)
+        return QStringLiteral("not printed");
+    const QList<testsupport::PdfWord> words = testsupport::pdfWords(pdf);
+    // The name stands on the line of lap 1, 94 twips below the block's top; the left margin is
+    // 500 twips.
+    const auto name = testsupport::pdfWordsNamed(words, QStringLiteral("選手%1").arg(bib));
+    if (name.size() != 1)
+        return QStringLiteral("no block");
+    const double line = name.first().box.top() + 169.92 * (lap - 1) / 20.0;
+    QStringList out;
+    for (const testsupport::PdfWord &w : words) {
+        if (qAbs(w.box.top() - line) < 2.0 && w.box.left() >= (500 + 3850) / 20.0 - 0.6 &&
+            w.box.left() < (500 + 9600) / 20.0)
+            out << w.text;
+    }
+    return out.join(u' ');
 }
 
 // The block of the one class of a result text file: its title field and, per rider, the rank and
@@ -441,13 +557,59 @@ ResultBlock resultBlock(const QByteArray &bytes)
     return block;
 }
 
+// A check of what the outputs show of one rider, "<what> <bib>[.<lap>]=<expected>", made on the
+// window and on a fresh open of its event file; the first side that differs, or an empty text.
+//   list<n> <bib>: his row of the lap-n ranking list (rank, lap points, cleans, total points,
+//                  total cleans);
+//   text <bib>.<lap>: his line of that lap in the result text file, the fields joined by "|";
+//   book <bib>.<lap>: his row of that lap on the result workbook's sheet, columns A to the total
+//                  cleans;
+//   sheet<n> <bib>.<lap>: the words of his line of that lap on the ranking sheet after lap n, from
+//                  the lap rank to the lap points.
+QString shownDifference(Desk &d, int slot, const QString &check)
+{
+    const QString what = check.section(u' ', 0, 0);
+    const QString rider = check.section(u' ', 1).section(u'=', 0, 0);
+    const QString expected = check.section(u'=', 1);
+    const int bib = rider.section(u'.', 0, 0).toInt();
+    const int lap = rider.section(u'.', 1).toInt();
+    const int n = what.right(1).toInt();
+
+    auto &live = ui(d.w());
+    loadedmeeting::Meeting fresh(d.path);
+    std::array<QString, kClassSlots> names;
+    for (int s = 0; s < kClassSlots; ++s)
+        names[std::size_t(s)] = live.cmdClass[std::size_t(s + 1)]->text();
+    const OutputSide sides[] = {{QStringLiteral("window"), live.mdl, live.grids},
+                                {QStringLiteral("fresh open"), fresh.state, *fresh.grids}};
+    for (const OutputSide &side : sides) {
+        const results::ResultSource src{side.state, side.grids, names, d.path, QString()};
+        const QString file = d.t.env.file(side.name.left(5));
+        QString shown;
+        if (what.startsWith(QStringLiteral("list")))
+            shown = listCells(side, slot, n, bib);
+        else if (what == QStringLiteral("text"))
+            shown = textLine(src, bib, lap);
+        else if (what == QStringLiteral("book"))
+            shown = bookRow(src, slot, bib, lap, file + QStringLiteral(".xlsx"), d.t.env.home());
+        else if (what.startsWith(QStringLiteral("sheet")))
+            shown = sheetWords(side, names, slot, n, bib, lap, file + QStringLiteral(".pdf"));
+        if (shown != expected)
+            return QStringLiteral("%1 on the %2:\n shown:    %3\n expected: %4")
+                .arg(check.section(u'=', 0, 0), side.name, shown, expected);
+    }
+    return QString();
+}
+
 } // namespace
 
 // Interim states of one class built on the window: the class's riders as stored, then the
 // operator's steps: "c<bib>" chooses a rider, "k:keys" types keys from section 1 of lap k, "E"
 // presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D),
-// "K<bib>@<lap>=<marks>" reads a card. Then the lists, counters and result outputs equal those
-// of a fresh open, and the result text file's block of the class has the title and riders given.
+// "K<bib>@<lap>=<marks>" reads a card; "?<check>" checks what the outputs show of a rider on the
+// window and on a fresh open (shownDifference). Then the lists, counters and result outputs equal
+// those of a fresh open, and the result text file's block of the class has the title and riders
+// given.
 void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
 {
     QTest::addColumn<int>("slot");
@@ -488,6 +650,42 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
                        "9=00000,00100,00000"}
         << QStringList{"c7", "D", "c9", "4:00000", "E"} << ib
         << QStringList{"1 3", "2 9", "ﾘﾀｲｱ 5", "失格 7"};
+
+    // A disqualified rider stands in the laps after the last he rode with the totals of the laps
+    // he rode; those laps have no lap points or cleans of their own, in the lists, the result
+    // file, the workbook and on the ranking sheet (their penalties are still shown).
+    QTest::newRow("3 laps, disqualified after lap 1: the laps he never rode have no points")
+        << 0 << QStringList{"3=00000,00000", "5=01000,00100", "13=02300"}
+        << QStringList{"c13",
+                       "Q",
+                       "?list2 13=失格|||5|3",
+                       "?list3 13=失格|||5|3",
+                       "?text 13.1=失格| 13|選手13|||0|2|3|0|0|||5|5|3",
+                       "?text 13.2=|||||||||||||||",
+                       "?book 13.2=|| ||||||||||||",
+                       "?sheet3 13.1=0 2 3 0 0 5",
+                       "?sheet3 13.2=",
+                       "?sheet3 13.3="}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 5", "失格 13"};
+    QTest::newRow("3 laps, a disqualified rider's lap 2 taken back: laps 2 and 3 have no points")
+        << 0 << QStringList{"3=00000,00000,00000", "13=02300,00000!"}
+        << QStringList{"c13",
+                       "D",
+                       "?list2 13=失格|||5|3",
+                       "?list3 13=失格|||5|3",
+                       "?text 13.3=|||||||||||||||",
+                       "?sheet3 13.3="}
+        << ia << QStringList{"1 3", "失格 13"};
+    // From a file: a disqualified rider with a time penalty stored for a lap he never rode, and a
+    // rider retired in lap 2 whose lap 3 was never written (the lists carry the retirement
+    // into it).
+    QTest::newRow("3 laps from a file: a lap never ridden, a retirement carried into lap 3")
+        << 0 << QStringList{"3=00000,00000,00000", "13=02300,+2,!", "56=00000,00---"}
+        << QStringList{"?list2 13=失格|||7|3",       "?text 13.2=|||||||||| 2 |||||",
+                       "?book 13.2=||||||||||2||||", "?sheet3 13.2=2",
+                       "?list3 56=ﾘﾀｲｱ||||",         "?text 56.3=|||||-|-|-|-|-||||||",
+                       "?book 56.3=|| ||||||||||||", "?sheet3 56.3=- - - - -"}
+        << ia << QStringList{"1 3", "ﾘﾀｲｱ 56", "失格 13"};
 }
 
 void TstScoringRegistrations::interimStatesMatchFreshOpen()
@@ -514,6 +712,9 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
             d.clickDisqualified();
         } else if (step == "D") {
             d.w().findChild<QAction *>(QStringLiteral("DelGenten"))->trigger();
+        } else if (step.startsWith(u'?')) {
+            const QString shown = shownDifference(d, slot, step.mid(1));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown));
         } else {
             d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
         }

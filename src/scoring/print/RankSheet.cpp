@@ -294,7 +294,7 @@ void RankSheet::RankRowPrint(const Page &pg, int row)
             pg.text(8530, y, rightInWidth(QString::number(lap.timePenalty), 3));
         if (lap.addedPenalty > 0)
             pg.text(8880, y, rightInWidth(QString::number(lap.addedPenalty), 3));
-        if (!lap.retired && !lap.special)
+        if (!lap.retired && !lap.special && lap.ridden)
             pg.text(9220, y, rightInWidth(QString::number(lap.points), 4));
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/TextForms.h"
 #include "platform/sjis.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <stdexcept>
 
@@ -86,9 +87,11 @@ RankSheetRider makeRankSheetRider(const RankSheetCells &cells, const common::Rid
     r.disqualified = record.Disqualified == 1;
     r.laps = std::clamp(laps, 1, kMaxLaps);
     sections = std::clamp(sections, 0, kMaxSections);
+    const std::vector<ListedLap> listed = listedLaps(record, sections, r.laps);
     for (int i = 0; i < r.laps; ++i) {
         RankSheetLap &lap = r.lap[std::size_t(i)];
-        lap.marks = lapMarks(record.LapMarks[std::size_t(i)], sections);
+        lap.marks = lapMarks(listed[std::size_t(i)].marks, sections);
+        lap.ridden = listed[std::size_t(i)].ridden;
         lap.lapRank = cells.lapRanks[std::size_t(i)];
         lap.timePenalty = record.LapTimePenalty[std::size_t(i)];
         lap.addedPenalty = record.LapAddedPenalty[std::size_t(i)];

@@ -24,6 +24,7 @@ struct RankSheetLap
     int cleans = 0;
     bool retired = false; // R holds from this lap on
     bool special = false; // S holds from this lap on
+    bool ridden = true;   // false for a disqualified rider's lap after the last he rode
 };
 
 struct RankSheetRider
@@ -47,7 +48,8 @@ struct RankSheetCells
 };
 
 // The block of a rider from his cells and record, for a class of `sections` sections printed
-// after lap `laps`.
+// after lap `laps`. The laps are read as the lists read them: a lap never written after a retired
+// lap holds the retirement's mark.
 RankSheetRider makeRankSheetRider(const RankSheetCells &cells, const common::RiderRecord &record,
                                   int sections, int laps);
 

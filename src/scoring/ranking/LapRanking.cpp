@@ -2,6 +2,7 @@
 
 #include "common/BibRules.h"
 #include "platform/GridModel.h"
+#include "scoring/ranking/LapReplay.h"
 #include "scoring/ranking/RankingSearch.h"
 
 #include <QHash>
@@ -268,10 +269,14 @@ void LapRanking::insertRankingRow(int slot, int r, int lap, int pos, const LapSc
     g.setTextMatrix(pos, ridercol::Bib, cl.textMatrix(r, trycol::Bib));
     g.setTextMatrix(pos, ridercol::Name, cl.textMatrix(r, trycol::Name));
     if (status == 0 || status == ranksearch::kStatusDisqualified) {
-        g.setTextMatrix(pos, ridercol::LapPoints,
-                        QString::number(score.LapPoints - score.SpecialPoints + score.TimePenalty +
-                                        score.AddedPenalty));
-        g.setTextMatrix(pos, ridercol::LapCleans, QString::number(score.Cleans));
+        // A lap a disqualified rider never rode stands with his totals, without points or cleans
+        // of its own.
+        if (lapRidden(QByteArray::fromStdString(form_.WorkLapMarks))) {
+            g.setTextMatrix(pos, ridercol::LapPoints,
+                            QString::number(score.LapPoints - score.SpecialPoints +
+                                            score.TimePenalty + score.AddedPenalty));
+            g.setTextMatrix(pos, ridercol::LapCleans, QString::number(score.Cleans));
+        }
         g.setTextMatrix(
             pos, ridercol::TotalPoints,
             QString::number(leadingNumber(score.CumulativeKey.left(4)) - score.SpecialPoints));

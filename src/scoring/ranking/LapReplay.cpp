@@ -65,6 +65,24 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
     return marks;
 }
 
+bool lapRidden(const QByteArray &marks)
+{
+    return !lapNeverWritten(marks);
+}
+
+std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections, int laps)
+{
+    std::vector<ListedLap> out;
+    char endMark = '\0';
+    for (int l = 0; l < laps && l < common::kLaps; ++l) {
+        ListedLap lap;
+        lap.marks = carriedLapMarks(rider.LapMarks[std::size_t(l)], sections, endMark);
+        lap.ridden = lapRidden(lap.marks);
+        out.push_back(std::move(lap));
+    }
+    return out;
+}
+
 void markOutFromStart(Grid &classList, int row)
 {
     classList.setTextMatrix(row, trycol::FirstLap, kDroppedLapMark);
@@ -218,7 +236,7 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
     s.AddedPenalty = r->LapAddedPenalty[std::size_t(lap - 1)];
     s.Disqualified = r->Disqualified;
     const bool dq = r->Disqualified == 1;
-    if (lapNeverWritten(marks)) {
+    if (!lapRidden(marks)) {
         // A disqualified rider who has ridden stands as disqualified in every later lap, entered
         // without marks and with the totals of the laps he rode, as the registration enters him.
         if (!dq || !rodeBefore(*r, lap))

@@ -24,6 +24,21 @@ char endMarkOf(const QByteArray &counted);
 // after a lap holding "-", "R" or "/" shows that mark in each of the class's sections. endMark
 // carries the mark from lap to lap ('\0' before the first lap).
 QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark);
+// Whether the rider rode a lap, from its marks as carriedLapMarks gives them (or as a lap is
+// entered into its ranking list): a lap never written that no retirement is carried into was not
+// ridden. A disqualified rider stands in the laps after the last he rode with the totals of the
+// laps he rode, but such a lap has no lap points or cleans of its own: it is no 0-point lap.
+bool lapRidden(const QByteArray &marks);
+
+// One stored lap of a rider as the lists read it: the marks carriedLapMarks gives it (20 bytes)
+// and whether he rode it.
+struct ListedLap
+{
+    QByteArray marks;
+    bool ridden = false;
+};
+// Laps 1..laps (at most 4) of a rider of a class with `sections` sections, read in order.
+std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections, int laps);
 
 // Inserts an empty row into a class list before the first of rows 1..count whose bib key
 // (column 7) is greater than key, or appends one; returns its number. Riders with equal keys keep

@@ -242,7 +242,7 @@ bool ResultTable::AddRiderResultRows(const ResultSource &src, int row, int n, in
         }
         v[f++] = positive(lap.timePenalty);
         v[f++] = positive(lap.addedPenalty);
-        v[f++] = lap.retired || lap.special ? QVariant() : QVariant(lap.points);
+        v[f++] = lap.pointsShown() ? QVariant(lap.points) : QVariant();
         if (l == 1 && !laps.retired) {
             v[f++] = laps.totalPoints;
             v[f++] = laps.totalCleans;

@@ -107,7 +107,7 @@ bool WriteResultFileRider(const ResultSource &src, int row, int n, int slot,
                        : QString());
         fields << sectionFields(lap, sections);
         fields << penaltyField(lap.timePenalty) << penaltyField(lap.addedPenalty);
-        fields << (lap.special || lap.retired ? QString() : QString::number(lap.points));
+        fields << (lap.pointsShown() ? QString::number(lap.points) : QString());
         if (first && !laps.retired) {
             fields << QString::number(laps.totalPoints) << QString::number(laps.totalCleans);
         } else {

@@ -3,6 +3,7 @@
 #include "common/EventFile.h"
 #include "common/WebCsv.h"
 #include "platform/TextForms.h"
+#include "scoring/ranking/LapReplay.h"
 
 namespace scoring::results {
 
@@ -66,10 +67,12 @@ RiderLaps riderLaps(const common::RiderRecord &rider, int sections, int laps)
 {
     RiderLaps out;
     out.disqualified = rider.Disqualified == 1;
-    for (int l = 0; l < laps && l < common::kLaps; ++l) {
-        const LapResult lap =
-            lapResult(lapMarks(rider.LapMarks[std::size_t(l)], sections),
+    const std::vector<ListedLap> listed = listedLaps(rider, sections, laps);
+    for (int l = 0; l < int(listed.size()); ++l) {
+        LapResult lap =
+            lapResult(lapMarks(listed[std::size_t(l)].marks, sections),
                       rider.LapTimePenalty[std::size_t(l)], rider.LapAddedPenalty[std::size_t(l)]);
+        lap.ridden = listed[std::size_t(l)].ridden;
         out.totalPoints += lap.points;
         out.totalCleans += lap.cleans;
         out.retired = out.retired || lap.retired;

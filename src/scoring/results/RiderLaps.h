@@ -31,6 +31,12 @@ struct LapResult
     int cleans = 0;       // "0" marks
     int timePenalty = 0;
     int addedPenalty = 0;
+    // false for a lap never written that no retirement is carried into (a disqualified rider's
+    // lap after the last he rode): its points are not shown.
+    bool ridden = true;
+
+    // The lap's points are shown: a lap ridden, neither retired nor a special-section lap.
+    bool pointsShown() const { return ridden && !retired && !special; }
 };
 
 struct RiderLaps
@@ -45,7 +51,8 @@ struct RiderLaps
 // The first `sections` marks of a stored lap field.
 QString lapMarks(const QByteArray &stored, int sections);
 LapResult lapResult(const QString &marks, int timePenalty, int addedPenalty);
-// Laps 1..laps of a rider with `sections` sections.
+// Laps 1..laps of a rider with `sections` sections, read as the lists read them: a lap never
+// written after a retired lap holds the retirement's mark.
 RiderLaps riderLaps(const common::RiderRecord &rider, int sections, int laps);
 
 // A record text for the outputs: the text up to its first NUL with every CR LF removed, and
