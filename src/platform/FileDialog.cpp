@@ -1,6 +1,7 @@
 #include "FileDialog.h"
 
 #include "MsgBox.h"
+#include "QtFileError.h"
 #include "safesave.h"
 
 #include <QDir>
@@ -162,6 +163,16 @@ void FileDialog::accept()
         if (!plain && why == EINVAL) {
             msgBox(QDir::toNativeSeparators(chosen.absoluteFilePath()) +
                        QStringLiteral("\rこれはファイルではないため使えません。"),
+                   MsgButtons::Ok, MsgIcon::Exclamation, windowTitle(), 1, this);
+            return;
+        }
+        // A path the system cannot follow (a symbolic link that loops, a name too long, a folder
+        // that may not be entered) is refused with the system's reason; a name that is not there
+        // yet and a folder are the dialog's own to handle.
+        if (!plain && why != ENOENT && why != ENOTDIR && why != EISDIR) {
+            msgBox(QDir::toNativeSeparators(chosen.absoluteFilePath()) + QLatin1Char('\r') +
+                       QStringLiteral("このファイルは使えません。") + QLatin1Char('\r') +
+                       systemErrorReason(why),
                    MsgButtons::Ok, MsgIcon::Exclamation, windowTitle(), 1, this);
             return;
         }

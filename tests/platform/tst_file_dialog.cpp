@@ -87,6 +87,7 @@ private slots:
     void japaneseDatesAndSizesThatFit();
     void saveRefusesMissingFolder();
     void openRefusesWhatIsNoPlainFile();
+    void pathsThatCannotBeUsedGiveTheReason();
     void plainFileTest();
 
 private:
@@ -326,6 +327,78 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
     }
 }
 
+// A path the system cannot follow is refused in either dialog with the system's reason in
+// Japanese, whether typed or chosen otherwise; the dialog stays open and takes a good name next.
+void TstFileDialog::pathsThatCannotBeUsedGiveTheReason()
+{
+    testsupport::MsgBoxRecorder boxes;
+    testsupport::QtBoxCloser qtBoxes;
+    QDir().mkpath(env_.file("why"));
+    const QString loop = env_.file("why/loop.vek");
+    QVERIFY(QFile::link(loop, loop));
+    const QString tooLong = env_.file("why/") + QString(300, u'a') + QStringLiteral(".vek");
+    const QString meet = env_.writeFile("why/Meet.vek", kEventFileStart);
+    const QString looping =
+        QStringLiteral("シンボリックリンクが循環しているか、たどる段数が多すぎます");
+    const QString longName = QStringLiteral("ファイル名が長すぎます");
+    const struct
+    {
+        const char *what;
+        QFileDialog::AcceptMode mode;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"open, looping link", QFileDialog::AcceptOpen, loop, looping},
+        {"open, name too long", QFileDialog::AcceptOpen, tooLong, longName},
+        {"save, looping link", QFileDialog::AcceptSave, loop, looping},
+        {"save, name too long", QFileDialog::AcceptSave, tooLong, longName},
+    };
+    for (const auto &c : cases) {
+        platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("why"));
+        dialog.setAcceptMode(c.mode);
+        if (c.mode == QFileDialog::AcceptOpen)
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        QStringList chosen;
+        connect(&dialog, &QFileDialog::filesSelected, this,
+                [&](const QStringList &f) { chosen = f; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+        const QString expected =
+            c.path + QStringLiteral("\rこのファイルは使えません。\r") + c.reason;
+        // Typed and Return pressed.
+        boxes.clear();
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(c.path);
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY2(qtBoxes.texts.isEmpty(), qPrintable(qtBoxes.texts.join(u'\n')));
+        QVERIFY2(dialog.isVisible(), c.what);
+        QVERIFY2(chosen.isEmpty(), c.what);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("既存のﾌｧｲﾙを開く"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(boxes.last().text, expected);
+        // Chosen however.
+        boxes.clear();
+        dialog.selectFile(c.path);
+        dialog.accept();
+        QVERIFY2(qtBoxes.texts.isEmpty(), qPrintable(qtBoxes.texts.join(u'\n')));
+        QVERIFY2(dialog.isVisible(), c.what);
+        QVERIFY2(chosen.isEmpty(), c.what);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, expected);
+        // A good name goes through.
+        boxes.clear();
+        const QString good = c.mode == QFileDialog::AcceptOpen ? meet : env_.file("why/New.vek");
+        typeName(dialog, good);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), testsupport::kWaitMs);
+        QCOMPARE(chosen, QStringList{good});
+        QCOMPARE(boxes.count(), 0);
+    }
+    QVERIFY(QFileInfo(loop).isSymLink());
+    QVERIFY(!QFileInfo::exists(tooLong));
+}
+
 void TstFileDialog::plainFileTest()
 {
     const QString fifo = env_.file("plain/fifo");
@@ -344,6 +417,7 @@ void TstFileDialog::plainFileTest()
         {QStringLiteral("/proc/self/status"), false, EINVAL},
         {QStringLiteral("/dev/null"), false, EINVAL},
         {env_.file("plain/missing"), false, ENOENT},
+        {env_.file("plain/") + QString(300, u'x'), false, ENAMETOOLONG},
     };
     for (const auto &c : cases) {
         int why = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Driving the suite's file dialog as the operator does: a name typed into its name box and
-// Save or Open pressed with the mouse; a step run on the next file dialog once it is up.
+// Save or Open pressed with the mouse; a step run on the next file dialog once it is up; the
+// boxes Qt's dialog shows by itself closed, so that one fails a test instead of stopping it.
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -71,5 +73,29 @@ inline void onFileDialog(const std::function<void(QFileDialog *)> &step)
         step(dlg);
     });
 }
+
+// While it lives, closes every message box Qt shows by itself (outside platform::msgBox, which
+// a test answers) and keeps its text.
+class QtBoxCloser
+{
+public:
+    QtBoxCloser()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(top);
+                if (box && box->isVisible()) {
+                    texts << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        poll_.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace testsupport
