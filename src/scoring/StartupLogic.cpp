@@ -59,10 +59,13 @@ QString noComPortText()
            QStringLiteral("添付マニュアルをご覧下さい。") + cr;
 }
 
-QString startupErrorText(int number, const QString &description, int punchThreshold)
+QString startupErrorText(int number, const QString &description, int punchThreshold,
+                         const QString &file)
 {
     QString text = QStringLiteral("ｴﾗｰ番号=") + QString::number(number) + QStringLiteral("\r\n");
-    if (number == 53 && punchThreshold == 0)
+    if (!file.isEmpty())
+        text += file + QLatin1Char(' ');
+    else if (number == 53 && punchThreshold == 0)
         text += QStringLiteral("SeidSet.ini ");
     return text + description;
 }

@@ -33,8 +33,10 @@ inline const QString kSecondCopyTitle = QStringLiteral("PK98");
 QString noComPortText();
 inline const QString kNoComPortTitle = QStringLiteral("COMﾎﾟｰﾄ使用不可");
 // The start-up error box: number and description, with "SeidSet.ini " before the description
-// for error 53 while the punch threshold is still 0.
-QString startupErrorText(int number, const QString &description, int punchThreshold);
+// for error 53 while the punch threshold is still 0, and the path of the file the error is about
+// before it when the error names one.
+QString startupErrorText(int number, const QString &description, int punchThreshold,
+                         const QString &file = QString());
 inline const QString kStartupErrorTitle = QStringLiteral("PK98 エラー");
 
 // Result of emptying the card-image folders at shutdown.

@@ -62,8 +62,12 @@ namespace {
 // An error that ends the start-up with its number and description.
 struct StartupError : std::runtime_error
 {
-    StartupError(int n, const QString &what) : std::runtime_error(what.toStdString()), number(n) {}
+    StartupError(int n, const QString &what, const QString &path = QString())
+        : std::runtime_error(what.toStdString()), number(n), file(path)
+    {
+    }
     int number;
+    QString file; // the file the error is about, when it names one
 };
 
 std::string settingsFile()
@@ -279,6 +283,7 @@ EventFileOpen::Hooks fomTrComMain::Private::fileHooks()
     h.closeCommPort = [this] { port->CloseCommPort(); };
     h.reopenCommPort = [this] { port->ReopenCommPort(); };
     h.dialogBracket = [this] { return dialogBracket(); };
+    h.mayLoad = [this](const QString &path) { return loader->mayLoad(path); };
     h.loadEventFile = [this] { return loader->OldFileLoad(); };
     h.fileRekiAdd = [this](const QString &path) { history->FileRekiAdd(path); };
     return h;
@@ -293,8 +298,7 @@ MenuCommands::Hooks fomTrComMain::Private::historyHooks()
         if (intake && intake->hooks.unloadProgressList)
             intake->hooks.unloadProgressList();
     };
-    h.prepareOpen = [this](const QString &path) { files->prepareOpen(path); };
-    h.loadEventFile = [this] { loader->OldFileLoad(); };
+    h.openEventFile = [this](const QString &path) { return files->openFromHistory(path); };
     return h;
 }
 
@@ -534,8 +538,12 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         // From here on an error ends the program.
         d->port->probe(commandLine, d->settings->comMessage());
         layOutControls();
-        if (!CardSetLoad(d->model.mdl))
-            throw StartupError(75, QStringLiteral("パスまたはファイルにアクセスできません"));
+        if (const platform::safesave::Result saved = CardSetLoad(d->model.mdl); !saved)
+            throw StartupError(
+                75,
+                QStringLiteral("パスまたはファイルにアクセスできません\r\n") +
+                    QString::fromStdString(platform::safesave::reasonText(saved.errorNumber)),
+                QString::fromStdString(seidSetPath(d->model.mdl)));
         if (startWrites.failed())
             common::tellSettingsNotKept(
                 startWrites.failure(),
@@ -560,7 +568,7 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
     } catch (const StartupError &e) {
         d->port->shutDown();
         platform::msgBox(startup::startupErrorText(e.number, QString::fromStdString(e.what()),
-                                                   d->model.mdl.PunchThreshold),
+                                                   d->model.mdl.PunchThreshold, e.file),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical,
                          startup::kStartupErrorTitle);
         return false;
@@ -692,10 +700,8 @@ void fomTrComMain::showIdleWindow()
 void fomTrComMain::openCommandLineFile(const QString &commandLine)
 {
     const QString path = startup::commandLinePath(commandLine);
-    if (path.isEmpty())
-        return;
-    d->model.mdl.CurrentEventPath = path.toStdString();
-    d->files->AutoLoadEventFile(path);
+    if (!path.isEmpty())
+        d->files->AutoLoadEventFile(path);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,8 +57,8 @@ private:
             if (!deadline_.hasExpired())
                 return;
             poll_.stop();
-            failures << QStringLiteral("no message box came up within %1 s")
-                            .arg(kShowDeadlineMs / 1000);
+            failures
+                << QStringLiteral("no message box came up within %1 s").arg(kShowDeadlineMs / 1000);
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *other = qobject_cast<QMessageBox *>(w))
                     other->done(QMessageBox::Cancel);
@@ -133,6 +133,18 @@ void TstMsgBoxScreens::boxesFit_data()
         << QStringLiteral("画像を読み込めませんでした (解析結果がありません): L") +
                QString(130, QLatin1Char('x')) + QStringLiteral("END.png")
         << int(MsgButtons::Ok) << int(MsgIcon::None) << 1 << MsgResult::Ok
+        << QStringList{QStringLiteral("OK")};
+    QTest::newRow("startup-error-75")
+        << QStringLiteral("ｴﾗｰ番号=75\r\n") + kLongFolder +
+               QStringLiteral("/SeidSet.ini パスまたはファイルにアクセスできません\r\n"
+                              "同じ名前のフォルダがあります")
+        << int(MsgButtons::Ok) << int(MsgIcon::Critical) << 1 << MsgResult::Ok
+        << QStringList{QStringLiteral("OK")};
+    QTest::newRow("file-dialog-looping-link")
+        << kLongFolder + QStringLiteral("/第3戦 ツインリンクもてぎ大会.vek\rこのファイルは使えませ"
+                                        "ん。\rシンボリックリンクが循環しているか、たどる段数が多"
+                                        "すぎます")
+        << int(MsgButtons::Ok) << int(MsgIcon::Exclamation) << 1 << MsgResult::Ok
         << QStringList{QStringLiteral("OK")};
     QTest::newRow("abort-retry-ignore")
         << QStringLiteral("カードの読み取りに失敗しました。") << int(MsgButtons::AbortRetryIgnore)

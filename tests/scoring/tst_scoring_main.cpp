@@ -153,6 +153,7 @@ private slots:
     void neverSetUpFile();
     void missingMastersStillLoad();
     void secondCopyRefused();
+    void startupErrorNamesItsFile();
     void shutdownEmptiesCardFolder_data();
     void shutdownEmptiesCardFolder();
     void timerPressesFirstLap();
@@ -568,6 +569,23 @@ void TstScoringMain::secondCopyRefused()
     QCOMPARE(w->windowTitle(), QString("Meet"));
     QVERIFY(w->isVisible());
     w->close();
+}
+
+// The card settings cannot be kept (SeidSet.ini is a folder): the start ends with the error box,
+// which names the file and why.
+void TstScoringMain::startupErrorNamesItsFile()
+{
+    const QString seidSet = env().file("SeidSet.ini");
+    QVERIFY(QDir().mkpath(seidSet));
+    t_->putIni("OtherSet", "ComErrMsg", "False"); // no box for the missing card reader
+    QVERIFY(!start(""));
+    QCOMPARE(rec().count(), 1);
+    QCOMPARE(rec().last().title, QString("PK98 エラー"));
+    QCOMPARE(rec().last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(rec().last().text, "ｴﾗｰ番号=75\r\n" + seidSet +
+                                    " パスまたはファイルにアクセスできません\r\n"
+                                    "同じ名前のフォルダがあります");
+    QVERIFY(QFileInfo(seidSet).isDir());
 }
 
 void TstScoringMain::shutdownEmptiesCardFolder_data()

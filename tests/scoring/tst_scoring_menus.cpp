@@ -2,15 +2,19 @@
 // settings switches (also on a read-only settings file), the dialog bracket (also against a serial
 // line), the backup, the result-command checks and the small windows.
 #include "EventFileBuilder.h"
+#include "FileDialogDriver.h"
 #include "FileFailures.h"
 #include "FitCheck.h"
 #include "MainWindowUi.h"
+#include "NotEventFiles.h"
 #include "TestSupport.h"
 #include "common/mdlKeireki.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/fomAnima.h"
 #include "common/widgets/fomFileKeireki.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/Grid.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/MainWindowHooks.h"
@@ -35,6 +39,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace scoring;
 using platform::MsgResult;
@@ -100,6 +106,67 @@ QStringList captions(const QList<QAction *> &actions)
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
+
+// Offers path in the open command's dialog; when the dialog keeps it out, the dialog is
+// cancelled.
+void offerThroughDialog(fomTrComMain &w, const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dlg->selectFile(path);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    ui(w).FileOpen->trigger();
+}
+
+// What the window shows of its meeting and what it recorded of its files, one line each.
+QStringList shownAndRecorded(fomTrComMain &w, const testsupport::TestEnv &env)
+{
+    auto &u = ui(w);
+    QStringList out;
+    out << "caption=" + w.windowTitle()
+        << "CurrentEventPath=" + QString::fromStdString(u.mdl.CurrentEventPath)
+        << "BackupPath=" + QString::fromStdString(u.form.BackupPath)
+        << "ResultFilePath=" + QString::fromStdString(u.form.ResultFilePath)
+        << QStringLiteral("NoEventLoaded=%1").arg(u.mdl.NoEventLoaded)
+        << "lblRiderMax=" + u.lblRiderMax->text() << "lblTryAll=" + u.lblTryAll->text()
+        << "lblClassName=" + u.lblClassName->text()
+        << QStringLiteral("Scor=%1 Reg=%2")
+               .arg(u.toolbarButton("Scor")->isEnabled())
+               .arg(u.toolbarButton("Reg")->isEnabled());
+    for (int k = 1; k <= kClassSlots; ++k)
+        out << QStringLiteral("cmdClass%1=%2 %3")
+                   .arg(k)
+                   .arg(u.cmdClass[std::size_t(k)]->text())
+                   .arg(u.cmdClass[std::size_t(k)]->isEnabled());
+    for (const QLineEdit *t : u.txtRider)
+        out << "txtRider=" + t->text();
+    const auto gridText = [](const platform::Grid &g) {
+        QStringList cells;
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                cells << g.textMatrix(r, c);
+        return cells.join(u'|');
+    };
+    out << "score card=" + gridText(u.grids.MSFlexGrid1);
+    for (int slot = 0; slot < kClassSlots; ++slot) {
+        out << QStringLiteral("class list %1=").arg(slot) +
+                   gridText(u.grids.flxTryShow[std::size_t(slot)]);
+        for (int lap = 1; lap <= kMaxLaps; ++lap)
+            out << QStringLiteral("ranking %1/%2=").arg(slot).arg(lap) +
+                       gridText(u.grids.rankingList(slot, lap));
+    }
+    out << "history menu=" + captions(u.MenuKeireki->actions()).join(u'|')
+        << QStringLiteral("history menu shown=%1").arg(u.MenuKeireki->menuAction()->isVisible())
+        << "MenuTR.txt=" + QString::fromLatin1(env.readFile("MenuTR.txt").toHex())
+        << "MenuFeTR.ini=" + QString::fromLatin1(env.readFile("MenuFeTR.ini").toHex())
+        << "TargetFileNM=" + iniValue("Pk98Hwnd", "TargetFileNM");
+    return out;
+}
 } // namespace
 
 class TestScoringMenus : public QObject
@@ -113,6 +180,8 @@ private slots:
     void historyFileItems();
     void historyThroughTheWindow();
     void historyEntryWhoseFileIsGone();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
     void historyEditorFromTheMenu();
     void editorEndKeepsAllTitleBarRemovesTicked();
     void editorDeleteAll();
@@ -313,6 +382,139 @@ void TestScoringMenus::historyEntryWhoseFileIsGone()
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「Kept」 の\r\n"
                                              "フォルダが無いか、デバイスが準備されていません。"));
     QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), gone);
+}
+
+void TestScoringMenus::unreadableFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");  // what the file has become: fifo, loop or noise
+    QTest::addColumn<QString>("road");  // history, dialog, loader or command line
+    QTest::addColumn<QString>("title"); // of the one box the operator sees ("" for none)
+    QTest::addColumn<QString>("text");  // its text; %1 is the file's path
+    const QString error = QStringLiteral("PK98 エラー");
+    const QString unreadable = QStringLiteral("大会ファイルを読み込めません。\r\n%1\r\n");
+    const QString notEventFile = QStringLiteral(
+        "%1\r\n\r\nこのファイルは大会ファイルではありません。開くことはできません。");
+    const QString loop =
+        QStringLiteral("シンボリックリンクが循環しているか、たどる段数が多すぎます");
+    const QString dialog = QStringLiteral("既存のﾌｧｲﾙを開く");
+    QTest::newRow("history, FIFO")
+        << "fifo"
+        << "history" << error << unreadable + QStringLiteral("通常のファイルではありません");
+    QTest::newRow("history, looping link") << "loop"
+                                           << "history" << error << unreadable + loop;
+    QTest::newRow("history, random bytes") << "noise"
+                                           << "history" << error << notEventFile;
+    QTest::newRow("open dialog, FIFO")
+        << "fifo"
+        << "dialog" << dialog << QStringLiteral("%1\rこれはファイルではないため使えません。");
+    QTest::newRow("open dialog, looping link")
+        << "loop"
+        << "dialog" << dialog << QStringLiteral("%1\rこのファイルは使えません。\r") + loop;
+    QTest::newRow("open dialog, random bytes") << "noise"
+                                               << "dialog" << error << notEventFile;
+    // The loader itself (the setup dialog's OK loads again through it) checks the file before it
+    // empties the window.
+    QTest::newRow("loader, FIFO") << "fifo"
+                                  << "loader" << error
+                                  << unreadable + QStringLiteral("通常のファイルではありません");
+    QTest::newRow("loader, looping link") << "loop"
+                                          << "loader" << error << unreadable + loop;
+    QTest::newRow("loader, random bytes") << "noise"
+                                          << "loader" << error << notEventFile;
+    // Started on a file that is none: silently for what is no plain file, as for a missing one.
+    QTest::newRow("command line, FIFO") << "fifo"
+                                        << "command line"
+                                        << ""
+                                        << "";
+    QTest::newRow("command line, looping link") << "loop"
+                                                << "command line"
+                                                << ""
+                                                << "";
+    QTest::newRow("command line, random bytes") << "noise"
+                                                << "command line" << error << notEventFile;
+}
+
+// An event file that has become a FIFO, a symbolic link that loops or random bytes is refused
+// with one box naming it and why, and nothing changes: the meeting shown with its caption and
+// paths, the history menu, MenuTR.txt, MenuFeTR.ini and TargetFileNM are what they were.
+void TestScoringMenus::unreadableFileChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    testsupport::QtBoxCloser qtBoxes;
+    const QString meet = writeMeeting(env, "VekData/Meet.vek");
+    const QString bad = writeMeeting(env, "VekData/Bad.vek");
+    const auto spoil = [&] {
+        QVERIFY(QFile::remove(bad));
+        if (kind == "fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(bad).constData(), 0600) == 0);
+        else if (kind == "loop")
+            QVERIFY(QFile::link(bad, bad));
+        else
+            env.writeFile("VekData/Bad.vek", testsupport::notEventFiles().first().bytes);
+    };
+    const auto refusedOnce = [&] {
+        QVERIFY2(qtBoxes.texts.isEmpty(), qPrintable(qtBoxes.texts.join(u'\n')));
+        if (title.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+            return;
+        }
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, title);
+        QCOMPARE(rec.last().text, text.arg(bad));
+    };
+
+    if (road == "command line") {
+        QStringList before;
+        {
+            MenuWindow fresh(env);
+            before = shownAndRecorded(fresh.w, env);
+        }
+        spoil();
+        rec.clear();
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(bad));
+        refusedOnce();
+        QCOMPARE(shownAndRecorded(w, env), before);
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath),
+                 QString::fromStdString(platform::paths::programFolder()) + "/VekData/Users1.vek");
+        return;
+    }
+
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    // Bad.vek is in the history; Meet.vek is the meeting shown.
+    openThroughDialog(w, bad);
+    openThroughDialog(w, meet);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Meet"));
+    QVERIFY(ui(w).cmdClass[1]->isEnabled());
+    const QByteArray meetBytes = env.readFile("VekData/Meet.vek");
+    spoil();
+    const QStringList before = shownAndRecorded(w, env);
+    rec.clear();
+    if (road == "history") {
+        QCOMPARE(ui(w).MenuFiles()[1]->text(), QStringLiteral("(&2)  Bad"));
+        ui(w).MenuFiles()[1]->trigger();
+    } else if (road == "dialog") {
+        offerThroughDialog(w, bad);
+    } else {
+        const std::string open = ui(w).mdl.CurrentEventPath;
+        ui(w).mdl.CurrentEventPath = bad.toStdString();
+        QVERIFY(ui(w).OldFileLoad().isEmpty());
+        ui(w).mdl.CurrentEventPath = open;
+    }
+    refusedOnce();
+    QCOMPARE(shownAndRecorded(w, env), before);
+    QCOMPARE(env.readFile("VekData/Meet.vek"), meetBytes);
+    // The meeting is still the open one: its history entry opens it as before.
+    rec.clear();
+    ui(w).MenuFiles()[0]->trigger();
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(shownAndRecorded(w, env), before);
 }
 
 void TestScoringMenus::historyEditorFromTheMenu()

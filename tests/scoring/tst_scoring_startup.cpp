@@ -107,6 +107,11 @@ void TstScoringStartup::boxTexts()
              QString("ｴﾗｰ番号=53\r\nSeidSet.ini File not found"));
     QCOMPARE(startup::startupErrorText(53, "File not found", 6),
              QString("ｴﾗｰ番号=53\r\nFile not found"));
+    // An error about a file names it before the description.
+    QCOMPARE(
+        startup::startupErrorText(75, "パスまたはファイルにアクセスできません", 6,
+                                  "/opt/trial/SeidSet.ini"),
+        QString("ｴﾗｰ番号=75\r\n/opt/trial/SeidSet.ini パスまたはファイルにアクセスできません"));
 }
 
 namespace {

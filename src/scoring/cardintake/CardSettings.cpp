@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace scoring {
 
@@ -38,17 +39,16 @@ std::string seidSetLine(int threshold, bool readAll)
     return std::to_string(threshold) + (readAll ? ",#TRUE#" : ",#FALSE#") + "\r\n";
 }
 
-bool CardSetSave(const CompetitionState &mdl)
+platform::safesave::Result CardSetSave(const CompetitionState &mdl)
 {
     common::mdlTryal::PutIniString(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
     common::mdlTryal::PutIniString(
         kSection, kReadAllKey, mdl.ReadAllBibs ? QStringLiteral("True") : QStringLiteral("False"));
     return platform::safesave::saveFile(seidSetPath(mdl),
-                                        seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs))
-        .ok;
+                                        seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs));
 }
 
-bool CardSetLoad(CompetitionState &mdl)
+platform::safesave::Result CardSetLoad(CompetitionState &mdl)
 {
     const std::string ini = common::mdlTryal::settingsFilePath().toStdString();
     const QString stored =
@@ -59,10 +59,11 @@ bool CardSetLoad(CompetitionState &mdl)
         value <= std::numeric_limits<std::int16_t>::max())
         threshold = int(value);
     mdl.PunchThreshold = threshold;
-    bool ok = true;
+    platform::safesave::Result saved;
+    saved.ok = true;
     if (mdl.PunchThreshold == 0) {
         mdl.PunchThreshold = 6;
-        ok = CardSetSave(mdl);
+        saved = CardSetSave(mdl);
     }
     const QString flag =
         QString::fromStdString(common::mdlResibu::GetIniString("Pk98Hwnd", "Z499over", ini))
@@ -71,10 +72,13 @@ bool CardSetLoad(CompetitionState &mdl)
         mdl.ReadAllBibs = true;
     } else {
         mdl.ReadAllBibs = false;
-        if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
-            ok = CardSetSave(mdl) && ok;
+        if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0) {
+            platform::safesave::Result again = CardSetSave(mdl);
+            if (saved)
+                saved = std::move(again);
+        }
     }
-    return ok;
+    return saved;
 }
 
 } // namespace scoring

@@ -71,9 +71,10 @@ void EventFileOpen::AutoLoadEventFile(const QString &path)
     if (!startup::autoLoadAccepts(path))
         return;
     const QString display = common::UserFile(path);
-    // The name was matched without regard to case: open the file as it is named on disk.
-    mdl_.CurrentEventPath = platform::paths::resolveNoCase(path.toStdString());
-    const QString summary = hooks_.loadEventFile ? hooks_.loadEventFile() : QString();
+    const QString summary = loadOrKeep(path, keep(), [this, &path] {
+        // The name was matched without regard to case: open the file as it is named on disk.
+        mdl_.CurrentEventPath = platform::paths::resolveNoCase(path.toStdString());
+    });
     if (summary.isEmpty())
         return;
     c_.lblAutoLoadMSG->setText(summary + display);
@@ -81,6 +82,38 @@ void EventFileOpen::AutoLoadEventFile(const QString &path)
     placeBanner();
     form_.PressLap1Pending = true;
     c_.firstLapButton->setChecked(false);
+}
+
+EventFileOpen::Kept EventFileOpen::keep() const
+{
+    return Kept{mdl_.CurrentEventPath, form_.BackupPath, form_.ResultFilePath,
+                c_.window->windowTitle()};
+}
+
+void EventFileOpen::putBack(const Kept &kept)
+{
+    mdl_.CurrentEventPath = kept.eventPath;
+    form_.BackupPath = kept.backupPath;
+    form_.ResultFilePath = kept.resultPath;
+    c_.window->setWindowTitle(kept.caption);
+}
+
+// The file is checked before anything changes; a file the loader refuses after all (changed in
+// between) puts back what the open had changed.
+QString EventFileOpen::loadOrKeep(const QString &path, const Kept &before,
+                                  const std::function<void()> &takeFile)
+{
+    if (hooks_.mayLoad && !hooks_.mayLoad(path)) {
+        putBack(before);
+        return {};
+    }
+    takeFile();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString summary = hooks_.loadEventFile ? hooks_.loadEventFile() : QString();
+    QApplication::restoreOverrideCursor();
+    if (summary.isEmpty())
+        putBack(before);
+    return summary;
 }
 
 void EventFileOpen::placeBanner()
@@ -125,6 +158,7 @@ void EventFileOpen::FileOpen_Click()
         hooks_.lockClassButtons(false);
     if (hooks_.closeCommPort)
         hooks_.closeCommPort();
+    const Kept before = keep();
     const QString proposal = proposedFile();
     form_.BackupPath = proposal.toStdString();
 
@@ -138,11 +172,10 @@ void EventFileOpen::FileOpen_Click()
     dialog.selectFile(QFileInfo(proposal).fileName());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString chosen = dialog.selectedFiles().first();
-        mdl_.CurrentEventPath = chosen.toStdString();
-        form_.BackupPath = mdl_.CurrentEventPath;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString summary = hooks_.loadEventFile ? hooks_.loadEventFile() : QString();
-        QApplication::restoreOverrideCursor();
+        const QString summary = loadOrKeep(chosen, before, [this, &chosen] {
+            mdl_.CurrentEventPath = chosen.toStdString();
+            form_.BackupPath = mdl_.CurrentEventPath;
+        });
         // A file that could not be opened names nothing and goes into no history.
         if (!summary.isEmpty()) {
             c_.window->setWindowTitle(common::UserFile(chosen));
@@ -157,12 +190,14 @@ void EventFileOpen::FileOpen_Click()
         hooks_.lockClassButtons(true);
 }
 
-void EventFileOpen::prepareOpen(const QString &path)
+bool EventFileOpen::openFromHistory(const QString &path)
 {
-    mdl_.CurrentEventPath = path.toStdString();
-    form_.BackupPath = mdl_.CurrentEventPath;
-    SetResultFilePath();
-    c_.window->setWindowTitle(common::UserFile(path));
+    return !loadOrKeep(path, keep(), [this, &path] {
+                mdl_.CurrentEventPath = path.toStdString();
+                form_.BackupPath = mdl_.CurrentEventPath;
+                SetResultFilePath();
+                c_.window->setWindowTitle(common::UserFile(path));
+            }).isEmpty();
 }
 
 void EventFileOpen::SetResultFilePath()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QAction;
 class QFrame;
@@ -38,6 +39,8 @@ public:
         std::function<void()> closeCommPort;
         std::function<void()> reopenCommPort;
         std::function<DialogBracket()> dialogBracket;
+        // Whether a file would be loaded: false, after the loader's box, for one it refuses.
+        std::function<bool(const QString &path)> mayLoad;
         // Loads CurrentEventPath; returns the meeting summary ("" when it could not be read).
         std::function<QString()> loadEventFile;
         // Puts a file opened through the dialog at the top of the file history.
@@ -52,8 +55,9 @@ public:
     void NewName_Click();
     // Opens the file named on the command line, with the banner.
     void AutoLoadEventFile(const QString &path);
-    // The paths and the caption follow a file about to be opened from the history.
-    void prepareOpen(const QString &path);
+    // Opens a file of the history: the paths, the result-file name and the caption follow it.
+    // False when the loader refused it; nothing has changed then.
+    bool openFromHistory(const QString &path);
     // The result-file name follows the event file just opened (keeping the result file's type).
     void SetResultFilePath();
     void frmAutoLood_Click();
@@ -62,6 +66,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What an open changes before the file is loaded.
+    struct Kept
+    {
+        std::string eventPath;
+        std::string backupPath;
+        std::string resultPath;
+        QString caption;
+    };
+    Kept keep() const;
+    void putBack(const Kept &kept);
+    // Loads path once takeFile has pointed the open file at it; returns the meeting summary. A
+    // file the loader refuses (its box says why) leaves the meeting shown and what before holds.
+    QString loadOrKeep(const QString &path, const Kept &before,
+                       const std::function<void()> &takeFile);
     QString proposedFile() const;
     void placeBanner();
 

@@ -49,25 +49,42 @@ ScoreCardGrids MeetingLoader::cardGrids()
     return ScoreCardGrids{&grids_.MSFlexGrid1, c_.MSFlexGrid1, &grids_.flxTotal, c_.flxTotal};
 }
 
-QString MeetingLoader::OldFileLoad()
+// Nothing of the window has changed when a refusal is told here.
+bool MeetingLoader::readForLoad(const QString &path, common::EventHeader &header,
+                                EventFileCheck &check)
 {
-    resetWindow();
-    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
-    // Nothing is written into a file before it is known to be an event file.
-    const EventFileCheck check = checkEventFile(path);
+    check = checkEventFile(path);
     if (check.verdict == EventFileCheck::Verdict::NotEventFile) {
-        showCardAgain();
         platform::msgBox(notEventFileText(path), platform::MsgButtons::Ok,
                          platform::MsgIcon::Critical, kNotEventFileTitle, 1, c_.window);
-        return {};
+        return false;
     }
-    common::EventHeader header;
     QString error;
     if (!common::readHeader(path, header, &error)) {
-        showCardAgain();
         showEventFileError(c_.window, EventFileAccess::Read, path, error);
-        return {};
+        return false;
     }
+    return true;
+}
+
+bool MeetingLoader::mayLoad(const QString &path)
+{
+    common::EventHeader header;
+    EventFileCheck check;
+    return readForLoad(path, header, check);
+}
+
+QString MeetingLoader::OldFileLoad()
+{
+    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
+    // Nothing is written into a file before it is known to be an event file, and the meeting
+    // shown stays until the file is known to be one that can be read.
+    common::EventHeader header;
+    EventFileCheck check;
+    if (!readForLoad(path, header, check))
+        return {};
+    resetWindow();
+    QString error;
     if (check.verdict == EventFileCheck::Verdict::Truncated)
         platform::msgBox(truncatedFileText(path, check.claimedRiders, check.presentRiders),
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
@@ -95,16 +112,6 @@ QString MeetingLoader::OldFileLoad()
     if (hooks_.setRiderSpinnerMax)
         hooks_.setRiderSpinnerMax(std::max(0, shownRiders - 1));
     return summary;
-}
-
-// No file is loaded after all: the emptied card is drawn again, and the commands that would
-// write into the file stay off.
-void MeetingLoader::showCardAgain()
-{
-    grids_.MSFlexGrid1.setRedraw(true);
-    c_.flxTotal->setVisible(true);
-    commands_.setEnabled(Command::ScorButton, false);
-    commands_.setEnabled(Command::RegButton, false);
 }
 
 // The score card, the competition state and the lists before a file is read.

@@ -5,6 +5,7 @@
 // competition setup dialog instead.
 #include "scoring/CompetitionState.h"
 #include "scoring/WorkingGrids.h"
+#include "scoring/files/EventFileCheck.h"
 #include "scoring/mdlTryalFlx.h"
 
 #include <QObject>
@@ -84,8 +85,12 @@ public:
                   Controls controls, MainCommands &commands, Hooks hooks,
                   QObject *parent = nullptr);
 
-    // Loads CurrentEventPath; returns the meeting summary (empty when the file cannot be read).
+    // Loads CurrentEventPath; returns the meeting summary. A file that cannot be read or is no
+    // event file is refused with a box naming it and its reason, and changes nothing: the summary
+    // is then empty and the meeting shown stays.
     QString OldFileLoad();
+    // Whether path would be loaded: false, after the loader's box, for a file it refuses.
+    bool mayLoad(const QString &path);
     // The class buttons take their names from the masters of the loaded event.
     void ClassNameLoad();
     // The score card and totals line with their views, for the display block routines.
@@ -93,7 +98,9 @@ public:
 
 private:
     void resetWindow();
-    void showCardAgain();
+    // Checks and reads the header of path for a load; false, the operator told why, when the file
+    // cannot be read or is no event file.
+    bool readForLoad(const QString &path, common::EventHeader &header, EventFileCheck &check);
     void takeClassTables(const common::EventHeader &header);
     QString summaryOf(const common::EventHeader &header);
     void showNeverSetUpMeeting();

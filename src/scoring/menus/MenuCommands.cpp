@@ -10,7 +10,6 @@
 #include "scoring/menus/fomVerjon.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QWidget>
@@ -109,13 +108,10 @@ void MenuCommands::MenuFiles_Click(int index)
                          QStringLiteral("PK98 ファイル"), 1, c_.window);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (hooks_.prepareOpen)
-        hooks_.prepareOpen(path);
-    FileRekiAdd(path);
-    if (hooks_.loadEventFile)
-        hooks_.loadEventFile();
-    QApplication::restoreOverrideCursor();
+    // Recorded once loaded: a file the loader refuses is neither in the history nor the current
+    // file of the card chain.
+    if (hooks_.openEventFile && hooks_.openEventFile(path))
+        FileRekiAdd(path);
 }
 
 void MenuCommands::MenuRekiDel_Click()

@@ -34,9 +34,8 @@ public:
         std::function<DialogBracket()> dialogBracket;
         // Before a history entry is added: the card-error panel and the progress list close.
         std::function<void()> closeCardPanelAndLists;
-        // A history entry is opened: the paths and the caption follow it, then it is loaded.
-        std::function<void(const QString &path)> prepareOpen;
-        std::function<void()> loadEventFile;
+        // Opens a history entry's file: false when the loader refused it, which changes nothing.
+        std::function<bool(const QString &path)> openEventFile;
     };
 
     MenuCommands(CompetitionState &mdl, MainFormState &form, Controls controls,
