@@ -74,6 +74,15 @@ void typeName(QFileDialog &dialog, const QString &text)
     testsupport::typeIntoFileDialog(&dialog, text);
 }
 
+// Shows dialog; the files it hands over go into chosen.
+bool showNotingChoice(QFileDialog &dialog, QStringList &chosen)
+{
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog,
+                     [&chosen](const QStringList &f) { chosen = f; });
+    dialog.show();
+    return QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs);
+}
+
 } // namespace
 
 class TstFileDialog : public QObject
@@ -304,10 +313,7 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
         platform::FileDialog dialog(nullptr, QStringLiteral("既存のﾌｧｲﾙを開く"), env_.file("open"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         QStringList chosen;
-        connect(&dialog, &QFileDialog::filesSelected, this,
-                [&](const QStringList &f) { chosen = f; });
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+        QVERIFY(showNotingChoice(dialog, chosen));
         // Typed by the operator: not taken (Qt's Open button stays off for the FIFO, which the
         // list does not show; the file of /proc is refused with a message).
         typeName(dialog, refused);
@@ -359,10 +365,7 @@ void TstFileDialog::pathsThatCannotBeUsedGiveTheReason()
         if (c.mode == QFileDialog::AcceptOpen)
             dialog.setFileMode(QFileDialog::ExistingFile);
         QStringList chosen;
-        connect(&dialog, &QFileDialog::filesSelected, this,
-                [&](const QStringList &f) { chosen = f; });
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog, testsupport::kWaitMs));
+        QVERIFY(showNotingChoice(dialog, chosen));
         const QString expected =
             c.path + QStringLiteral("\rこのファイルは使えません。\r") + c.reason;
         // Typed and Return pressed.

@@ -86,30 +86,9 @@ struct MenuWindow
     }
 };
 
-// Opens path with the open command, answering its file dialog.
+// Opens path with the open command, answering its file dialog; when the dialog keeps the path
+// out, the dialog is cancelled.
 void openThroughDialog(fomTrComMain &w, const QString &path)
-{
-    QTimer::singleShot(0, [path] {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        dlg->selectFile(path);
-        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
-    });
-    ui(w).FileOpen->trigger();
-}
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList out;
-    for (const QAction *a : actions)
-        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return out;
-}
-
-// Offers path in the open command's dialog; when the dialog keeps it out, the dialog is
-// cancelled.
-void offerThroughDialog(fomTrComMain &w, const QString &path)
 {
     QTimer::singleShot(0, [path] {
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -121,6 +100,14 @@ void offerThroughDialog(fomTrComMain &w, const QString &path)
             dlg->reject();
     });
     ui(w).FileOpen->trigger();
+}
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (const QAction *a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
 }
 
 // What the window shows of its meeting and what it recorded of its files, one line each.
@@ -500,7 +487,7 @@ void TestScoringMenus::unreadableFileChangesNothing()
         QCOMPARE(ui(w).MenuFiles()[1]->text(), QStringLiteral("(&2)  Bad"));
         ui(w).MenuFiles()[1]->trigger();
     } else if (road == "dialog") {
-        offerThroughDialog(w, bad);
+        openThroughDialog(w, bad);
     } else {
         const std::string open = ui(w).mdl.CurrentEventPath;
         ui(w).mdl.CurrentEventPath = bad.toStdString();
