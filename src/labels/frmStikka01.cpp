@@ -404,8 +404,17 @@ bool frmStikka01::mayList(const QString &path)
 
 void frmStikka01::LoadRiders()
 {
-    if (!isRiderFile(ListFilePath) || !ListReady || !mayList(ListFilePath))
+    if (!isRiderFile(ListFilePath) || !ListReady)
         return;
+    if (!mayList(ListFilePath)) {
+        // The listed file has become something else since it was listed (read again for another
+        // event or class): nothing is listed for the choice shown, and no rider of the earlier
+        // choice stays ticked to be printed under it.
+        DataSelectCnt = 0;
+        riders_->empty();
+        lblSel->setText(QStringLiteral("全件数 0"));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QPointer<QWidget> focused = focusWidget();
     setEnabled(false);

@@ -1,11 +1,13 @@
 // Label printing read back from PDF files: the pages a run needs, where each label and line sits
 // (millimetres from the page's corner, as pdftotext -bbox gives them in points), the start cell,
-// the class line, and the refusals of sheets that cannot be printed. Runs go through the main
+// the class line, the refusals of sheets that cannot be printed, and nothing printed of a listed
+// file that is refused when read again. Runs go through the main
 // window: toolbar button 3, the print dialog, and the PDF file dialog (no printer is installed).
 #include "FileDialogDriver.h"
 #include "FitCheck.h"
 #include "PdfProbe.h"
 #include "StikkaFixture.h"
+#include "common/EventFile.h"
 #include "labels/LabelDiagram.h"
 #include "labels/LabelPrint.h"
 #include "labels/LabelSheet.h"
@@ -16,11 +18,14 @@
 #include "platform/Grid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace labels;
 
@@ -65,22 +70,37 @@ struct Run
 };
 
 // Prints the ticked rows through the print dialog into pdf; answer, when given, answers the
-// PDF file dialog instead.
-void printThroughDialog(frmStikka01 &w, const QString &pdf, const Run &run,
+// PDF file dialog instead. The file dialog is answered only while the print runs, so that a run
+// that asks for no file leaves no answer behind for a later dialog. True when a file was asked
+// for.
+bool printThroughDialog(frmStikka01 &w, const QString &pdf, const Run &run,
                         const std::function<void(QFileDialog *)> &answer = {})
 {
-    stikkafixture::whenModal<frmStikka03>([pdf, run, answer](frmStikka03 *d) {
+    stikkafixture::whenModal<frmStikka03>([run](frmStikka03 *d) {
         const int n = (run.startRow - 1) * d->diagram->across() + run.startCol;
         QTest::mouseClick(d->diagram, Qt::LeftButton, {}, d->diagram->cellRect(n).center());
         if (!run.withClass)
             d->Check1->setChecked(false);
-        if (answer)
-            testsupport::onFileDialog(answer);
-        else
-            stikkafixture::answerFileDialog(pdf);
         QTest::mouseClick(d->cmdItem[2], Qt::LeftButton);
     });
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || asked)
+            return;
+        asked = true;
+        poll.stop();
+        if (answer) {
+            answer(dlg);
+            return;
+        }
+        dlg->selectFile(pdf);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection);
+    });
+    poll.start(10);
     w.Toolbar1_ButtonClick(3);
+    return asked;
 }
 
 QList<testsupport::PdfWord> postalMarks(const QList<testsupport::PdfWord> &words, int page)
@@ -258,6 +278,73 @@ private slots:
         QCOMPARE(boxes.last().text,
                  QStringLiteral("%1 を読めません。\r同じ名前のフォルダがあります").arg(sheetPath));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The listed file cut to 0 bytes after a rider was ticked, then read again for another
+    // choice (event, 全クラス, class): the box names the file, and nothing of the earlier choice
+    // stays listed or ticked, so nothing is printed under the choice shown. Sound again, the next
+    // choice lists it.
+    void listedFileRefusedWhenReadAgain_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("event change") << 0;
+        QTest::newRow("all classes ticked") << 1;
+        QTest::newRow("class choice") << 2;
+    }
+
+    void listedFileRefusedWhenReadAgain()
+    {
+        QFETCH(int, trigger);
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        stikkafixture::writeMasters(env.home());
+        common::writeMaster(common::classMasterPath(env.home(), 3),
+                            {common::MasterEntry{4, true, QStringLiteral("A")}});
+        testsupport::EventFileBuilder b;
+        b.notSetUp().event(1);
+        stikkafixture::addRider(b, QStringLiteral("山田太郎"), QStringLiteral("000001"),
+                                QStringLiteral("100-0001"), QStringLiteral("東京都港区1"))
+            .inClass(3, 1);
+        stikkafixture::addRider(b, QStringLiteral("佐藤花子"), QStringLiteral("000002"),
+                                QStringLiteral("100-0002"), QStringLiteral("東京都港区2"))
+            .entry(304, 2);
+        const QString path = b.write(env.file(QStringLiteral("VEKDATA/two.vek")));
+        const QByteArray sound = env.readFile(QStringLiteral("VEKDATA/two.vek"));
+        auto w = stikkafixture::start(env);
+        if (trigger == 0)
+            QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        stikkafixture::answerFileDialog(path);
+        w->toolbarButtons[2]->trigger();
+        QCOMPARE(w->DataSelectCnt, 1);
+        QVERIFY(w->riders().clickCheck(1));
+        QVERIFY(QFile::resize(path, 0));
+
+        if (trigger == 0)
+            w->cmbItem[0]->setCurrentIndex(1);
+        else if (trigger == 1)
+            QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        else
+            w->cmbItem[1]->setCurrentIndex(1);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text, common::notEventFileText(path));
+        QCOMPARE(w->lblSel->text(), QStringLiteral("全件数 0"));
+        QCOMPARE(w->DataSelectCnt, 0);
+        QCOMPARE(w->riders().lastDataRow(), 0);
+        QCOMPARE(w->ssGrid->textMatrix(1, RiderGrid::ColName), QString());
+        QVERIFY(!w->riders().checked(1));
+        QCOMPARE(w->ListFilePath, path);
+        // 印刷 in the print dialog: no PDF file is asked for, none is written.
+        const QString pdf = env.file(QStringLiteral("labels.pdf"));
+        QVERIFY(!printThroughDialog(*w, pdf, Run{}));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(boxes.count(), 1);
+
+        // Sound again: the next choice lists the file.
+        QVERIFY(QFile::remove(path));
+        env.writeFile(QStringLiteral("VEKDATA/two.vek"), sound);
+        QTest::mouseClick(w->chkItem0, Qt::LeftButton);
+        QCOMPARE(w->DataSelectCnt, 1);
+        QCOMPARE(boxes.count(), 1);
     }
 
     void paperTooSmall()
