@@ -1,5 +1,6 @@
 #include "ClubMaster.h"
 
+#include "platform/QtFileError.h"
 #include "platform/SqlErrorText.h"
 #include "platform/paths.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+
+#include <cerrno>
 
 namespace common {
 
@@ -71,29 +74,48 @@ bool ClubMaster::open(bool createMissing)
 {
     if (isOpen())
         return true;
-    const bool exists = QFileInfo(path_).isFile();
+    const QFileInfo info(path_);
+    if (info.isDir())
+        return fail(platform::systemErrorReason(EISDIR));
+    if (info.exists() && !info.isFile())
+        return fail(platform::systemErrorReason(EINVAL));
+    const bool exists = info.exists();
     if (!exists && !createMissing)
         return fail(QStringLiteral("ファイルがありません。"));
-    if (!exists && !QDir().mkpath(QFileInfo(path_).absolutePath()))
+    // SQLite would take an empty file for an empty database: the master program makes nothing.
+    if (exists && info.size() == 0 && !createMissing)
+        return fail(QStringLiteral("ファイルが空です (0 バイト)"));
+    if (!exists && !QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("フォルダーを作成できません。"));
     const QString name = QStringLiteral("clubs-") + QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path_);
         QSqlQuery q(db);
-        const bool ok =
-            db.open() &&
-            q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY "
-                                  "AUTOINCREMENT, ClabName TEXT)")
-                       .arg(quotedTable())) &&
-            q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 LIMIT 1").arg(quotedTable()));
-        if (!ok) {
-            error_ =
-                platform::sqlErrorReason(q.lastError().isValid() ? q.lastError() : db.lastError());
+        bool ok = db.open();
+        if (ok && createMissing)
+            ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY "
+                                       "AUTOINCREMENT, ClabName TEXT)")
+                            .arg(quotedTable()));
+        bool tableMissing = false;
+        if (ok && !createMissing) {
+            // Only read here, so that a file the master program refuses stays as it was.
+            ok = q.prepare(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            q.addBindValue(kTable);
+            ok = ok && q.exec();
+            tableMissing = ok && !q.next();
+            ok = ok && !tableMissing;
+        }
+        ok = ok && q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 LIMIT 1").arg(quotedTable()));
+        if (ok) {
+            connection_ = name;
+        } else {
+            error_ = tableMissing ? QStringLiteral("クラブマスターの表 %1 がありません").arg(kTable)
+                                  : platform::sqlErrorReason(
+                                        q.lastError().isValid() ? q.lastError() : db.lastError());
             db.close();
         }
-        if (ok)
-            connection_ = name;
     }
     if (connection_.isEmpty()) {
         QSqlDatabase::removeDatabase(name);

@@ -32,8 +32,10 @@ public:
     ClubMaster(const ClubMaster &) = delete;
     ClubMaster &operator=(const ClubMaster &) = delete;
 
-    // Opens the file. With createMissing a missing file (and its folder and table) is made empty;
-    // without it a missing file is an error. False when it cannot be opened; error() says why.
+    // Opens the file. With createMissing a missing file (and its folder and table) is made empty,
+    // as the entry card does; without it nothing is made or changed: a missing or empty file, a
+    // folder, or a database without the table is an error. False when it cannot be opened;
+    // error() says why.
     bool open(bool createMissing);
     bool isOpen() const { return !connection_.isEmpty(); }
     const QString &path() const { return path_; }

@@ -1,6 +1,8 @@
 // The club master editor on a club master file: the clubs listed, a name edited, a club added in
 // the new-record row, sorting, reloading, deleting with the current row moving on, the record
-// position, the size limit, and a second start that brings the first window to the front.
+// position, the size limit, a master that is refused as it is, and a second start that brings the
+// first window to the front.
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
 
@@ -16,6 +18,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -69,6 +73,8 @@ private slots:
     void editsSortsAndDeletes();
     void deletingWithoutCurrentClub();
     void missingMasterIsReported();
+    void refusedMasterStaysAsItWas_data();
+    void refusedMasterStaysAsItWas();
     void secondStartBringsTheFirstToTheFront();
 };
 
@@ -175,6 +181,66 @@ void TestMemora::missingMasterIsReported()
                                     QStringLiteral("\rデータベースのファイルではありません"));
     QCOMPARE(again.model()->clubCount(), 0);
     QCOMPARE(env.readFile(QStringLiteral("MST/Clbmst.mdb")), text);
+}
+
+void TestMemora::refusedMasterStaysAsItWas_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("0 bytes") << 0 << QStringLiteral("ファイルが空です (0 バイト)");
+    QTest::newRow("a folder") << 1 << QStringLiteral("同じ名前のフォルダがあります");
+    QTest::newRow("a database without the table")
+        << 2 << QStringLiteral("クラブマスターの表 ｸﾗﾌﾞﾏｽﾀｰ がありません");
+}
+
+// A club master that is empty, a folder, or a database without the club table: the tool makes
+// nothing of it. The box names the file and the reason, no club is listed, and the file is as it
+// was, byte for byte, also after the window is gone.
+void TestMemora::refusedMasterStaysAsItWas()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    const QString path = env.file(QStringLiteral("MST/Clbmst.mdb"));
+    if (kind == 0) {
+        env.writeFile(QStringLiteral("MST/Clbmst.mdb"), QByteArray());
+    } else if (kind == 1) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(QDir().mkpath(env.file(QStringLiteral("MST"))));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Clubs (ID INTEGER, ClabName TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Clubs VALUES (1, 'x')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    const QByteArray before = kind == 1 ? QByteArray() : env.readFile("MST/Clbmst.mdb");
+    {
+        fomClabMstr w;
+        w.show();
+        w.Form_Load();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("クラブマスターを開けません。\r") + path + u'\r' + reason);
+        QCOMPARE(w.model()->clubCount(), 0);
+        // Reloading says why again and makes nothing either.
+        QTest::mouseClick(w.Command3, Qt::LeftButton);
+        QCOMPARE(w.model()->clubCount(), 0);
+    }
+    if (kind == 1) {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).isEmpty());
+    } else {
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(env.readFile("MST/Clbmst.mdb"), before);
+    }
+    QCOMPARE(testsupport::entriesIn(env.file(QStringLiteral("MST"))), QStringList{"Clbmst.mdb"});
 }
 
 void TestMemora::secondStartBringsTheFirstToTheFront()
