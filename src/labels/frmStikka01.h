@@ -38,7 +38,7 @@ class frmStikka01 : public QMainWindow
 {
     Q_OBJECT
 public:
-    // programFolder: where the masters, Label01.txt and Base/VekBase live.
+    // programFolder: where the masters, Label01.txt and BASE/VEKBASE live.
     explicit frmStikka01(const QString &programFolder, QWidget *parent = nullptr);
     ~frmStikka01() override;
 

@@ -1,5 +1,6 @@
 #include "labels/mdlVek98_Prn.h"
 
+#include "common/FilePaths.h"
 #include "labels/LabelSheet.h"
 #include "platform/paths.h"
 #include "platform/print/PrintTarget.h"
@@ -22,8 +23,8 @@ mdlVek98_Prn::mdlVek98_Prn(const QString &programFolder)
     while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
         folder.chop(1);
     LblProgramFolder = folder + QLatin1Char('/');
-    const QString base = noCase(folder, "Base");
-    LblWorkFolder = noCase(base, "VekBase") + QLatin1Char('/');
+    // The entry program's folder, found as the entry program finds it.
+    LblWorkFolder = common::workCopyFolder(folder) + QLatin1Char('/');
     currentPrinter = platform::print::defaultPrinterName();
 }
 

@@ -11,7 +11,7 @@ struct mdlVek98_Prn
 {
     // The program folder, ending in "/".
     QString LblProgramFolder;
-    // Its "Base/VekBase/" folder, where the entry program keeps its working copy.
+    // Its "BASE/VEKBASE/" folder (any case), where the entry program keeps its working copy.
     QString LblWorkFolder;
 
     // Set by the print dialog, read by the print routine.

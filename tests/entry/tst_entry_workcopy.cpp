@@ -422,8 +422,8 @@ void TestEntryWorkCopy::copyBackAndTemplates()
     WorkStore store;
     QVERIFY(store.ensureWorkFolder());
     // With templates: copying them over empties the indexes.
-    env.writeFile("base/dblicen.dbs", QByteArray(64, '\0'));
-    env.writeFile("base/dbclass.dbs", QByteArray(128, '\0'));
+    env.writeFile("BASE/dblicen.dbs", QByteArray(64, '\0'));
+    env.writeFile("BASE/dbclass.dbs", QByteArray(128, '\0'));
     QVERIFY(store.licenceIndex().put(5, 9));
     QVERIFY(store.classIndex().put(1, 1, 1, 9));
     QVERIFY(store.emptyIndexes());

@@ -207,6 +207,38 @@ private slots:
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
     }
 
+    // The entry program's working copy is found in the work folder whatever the case of its
+    // names, and in the entry program's BASE/VEKBASE also when another program left a work folder
+    // of another case beside it; the label program makes no folder of its own.
+    void workingCopyInAnyCase_data()
+    {
+        QTest::addColumn<QString>("folder"); // of the working copy
+        QTest::addColumn<QString>("stray");  // a work folder of another case beside it
+        QTest::newRow("BASE/VEKBASE") << QStringLiteral("BASE/VEKBASE") << QString();
+        QTest::newRow("Base/VekBase") << QStringLiteral("Base/VekBase") << QString();
+        QTest::newRow("base/vekbase") << QStringLiteral("base/vekbase") << QString();
+        QTest::newRow("BASE/VEKBASE beside Base/VekBase")
+            << QStringLiteral("BASE/VEKBASE") << QStringLiteral("Base/VekBase");
+    }
+
+    void workingCopyInAnyCase()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, stray);
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, env.file(folder + QStringLiteral("/Rider.ve_")));
+        if (!stray.isEmpty())
+            env.writeFile(stray + QStringLiteral("/backup.sqlite"), "backup");
+        const QStringList before = testsupport::entriesIn(env.home());
+        auto w = stikkafixture::start(env);
+        QCOMPARE(w->windowTitle(), QStringLiteral("編集中の仮ファイル"));
+        QCOMPARE(w->ListFilePath, env.file(folder + QStringLiteral("/Rider.ve_")));
+        QCOMPARE(w->DataSelectCnt, 4);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(testsupport::entriesIn(env.home()), before);
+    }
+
     void openedFile()
     {
         testsupport::TestEnv env;

@@ -87,6 +87,8 @@ private slots:
     void sheetNamesAreValidAndUnique();
     void savedWorkbookOfTwoClasses();
     void transferWorkbookOfTwoClasses();
+    void oneWorkFolder_data();
+    void oneWorkFolder();
     void failuresAreReported();
     void transferFolderGoesWhenNoProgramOpensIt();
 };
@@ -409,6 +411,65 @@ void TestResultWorkbook::transferWorkbookOfTwoClasses()
     QCOMPARE(boxes.last().title, QStringLiteral("PK98 順位成績を作成"));
 }
 
+void TestResultWorkbook::oneWorkFolder_data()
+{
+    QTest::addColumn<QString>("existing"); // the work folder before the build ("" for none)
+    QTest::addColumn<bool>("isFile");      // a file of that name instead of a folder
+    QTest::addColumn<QString>("used");     // the work folder after it
+    QTest::newRow("none: made as BASE") << QString() << false << QStringLiteral("BASE");
+    QTest::newRow("the entry program's BASE")
+        << QStringLiteral("BASE") << false << QStringLiteral("BASE");
+    QTest::newRow("Base of another case")
+        << QStringLiteral("Base") << false << QStringLiteral("Base");
+    QTest::newRow("a file named BASE") << QStringLiteral("BASE") << true << QStringLiteral("BASE");
+}
+
+// The result workbook's work file goes into the program folder's work folder, whatever the case
+// of its name; a missing one is made as the entry program makes it, BASE, and never a second one
+// beside it. A work folder that cannot be made is named in the box with the reason, and nothing
+// is written.
+void TestResultWorkbook::oneWorkFolder()
+{
+    QFETCH(QString, existing);
+    QFETCH(bool, isFile);
+    QFETCH(QString, used);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    Recorder rec;
+    const WorkbookHooks hooks = rec.hooks(env);
+    QVERIFY(QDir(env.file("Base")).removeRecursively());
+    if (isFile)
+        env.writeFile(existing, "x");
+    else if (!existing.isEmpty())
+        QVERIFY(QDir().mkpath(env.file(existing)));
+    const QString path = env.file("r.xlsx");
+    boxes.answer(platform::MsgResult::No);
+    const QString written = ResultExcelMake(m.source(), path, hooks);
+    QStringList workFolders;
+    for (const QString &name : testsupport::entriesIn(env.home()))
+        if (name.compare(QStringLiteral("base"), Qt::CaseInsensitive) == 0)
+            workFolders << name;
+    QCOMPARE(workFolders, QStringList{used});
+    if (isFile) {
+        QCOMPARE(written, QString());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("ERR=76\r作業用のフォルダ 「%1」 を作成できません。\r"
+                                "同じ名前のファイルがあります")
+                     .arg(env.file(used)));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(env.readFile(used), QByteArray("x"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
+        QCOMPARE(rec.busyClosed, 1);
+        return;
+    }
+    QCOMPARE(written, path);
+    QVERIFY(xlsx::read(path).ok);
+    QCOMPARE(testsupport::entriesIn(env.file(used)), QStringList());
+}
+
 void TestResultWorkbook::failuresAreReported()
 {
     testsupport::TestEnv env;
@@ -416,27 +477,8 @@ void TestResultWorkbook::failuresAreReported()
     resultfixture::Meeting m(resultfixture::writeMeeting(env));
     Recorder rec;
     WorkbookHooks hooks = rec.hooks(env);
-    // The Base folder is missing: the table cannot be made, and the box names the folder as
-    // missing (not a file in use or read-only); nothing is made in the program folder.
-    QVERIFY(QDir(env.file("Base")).removeRecursively());
-    const QStringList folder = QDir(env.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const QString path = env.file("r.xlsx");
-    QCOMPARE(ResultExcelMake(m.source(), path, hooks), QString());
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(
-        boxes.last().text,
-        QStringLiteral("ERR=76\r作業用のフォルダ 「%1」 がありません。").arg(env.file("Base")));
-    QCOMPARE(boxes.last().buttons, platform::MsgButtons::Ok);
-    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
-    QCOMPARE(QDir(env.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), folder);
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
-    QCOMPARE(rec.busyClosed, 1);
-
     // The target cannot be replaced (a folder of that name): the old entry stays.
-    QVERIFY(QDir().mkpath(env.file("Base")));
     QVERIFY(QDir().mkpath(env.file("taken.xlsx")));
-    boxes.clear();
     QCOMPARE(ResultExcelMake(m.source(), env.file("taken.xlsx"), hooks), QString());
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.last().text.startsWith("ERR=75\r" + env.file("taken.xlsx") + "\r"));

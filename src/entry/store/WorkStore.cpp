@@ -1,5 +1,6 @@
 #include "WorkStore.h"
 
+#include "common/FilePaths.h"
 #include "entry/store/RecordList.h"
 #include "platform/QtSafeSave.h"
 #include "platform/paths.h"
@@ -88,18 +89,17 @@ WorkStore::WorkStore(const QString &programFolder)
 
 QString WorkStore::workFolder() const
 {
-    const std::string base = platform::paths::findNoCase(s(programFolder_), "BASE");
-    return q(platform::paths::findNoCase(base, "VEKBASE"));
+    return common::workCopyFolder(programFolder_);
 }
 
 bool WorkStore::ensureWorkFolder(QString *error) const
 {
     const QString folder = workFolder();
-    if (QDir(folder).exists() || QDir().mkpath(folder))
+    QString reason;
+    if (common::makeFolder(folder, &reason))
         return true;
-    setError(
-        error,
-        QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(folder)));
+    setError(error, QStringLiteral("フォルダ %1 を作成できません。\r%2")
+                        .arg(QDir::toNativeSeparators(folder), reason));
     return false;
 }
 
@@ -147,14 +147,12 @@ QString WorkStore::mergeClassIndexFile() const
 
 QString WorkStore::licenceTemplate() const
 {
-    const std::string base = platform::paths::findNoCase(s(programFolder_), "base");
-    return q(platform::paths::findNoCase(base, "dblicen.dbs"));
+    return q(platform::paths::findNoCase(s(common::workFolder(programFolder_)), "dblicen.dbs"));
 }
 
 QString WorkStore::classTemplate() const
 {
-    const std::string base = platform::paths::findNoCase(s(programFolder_), "base");
-    return q(platform::paths::findNoCase(base, "dbclass.dbs"));
+    return q(platform::paths::findNoCase(s(common::workFolder(programFolder_)), "dbclass.dbs"));
 }
 
 LicenceIndex WorkStore::licenceIndex() const

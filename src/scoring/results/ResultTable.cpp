@@ -3,8 +3,8 @@
 #include "platform/SqlErrorText.h"
 
 #include "common/EventFile.h"
+#include "common/FilePaths.h"
 #include "platform/Grid.h"
-#include "platform/paths.h"
 #include "scoring/ranking/LapScore.h"
 #include "scoring/results/RiderLaps.h"
 
@@ -108,8 +108,7 @@ QVariant positive(int value)
 
 QString resultDatabasePath(const QString &programFolder)
 {
-    const std::string base = platform::paths::findNoCase(programFolder.toStdString(), "Base");
-    return QString::fromStdString(base) + QStringLiteral("/Result$$$.mdb");
+    return common::workFolder(programFolder) + QStringLiteral("/Result$$$.mdb");
 }
 
 QString sheetFieldList(TableLayout layout, int sections)

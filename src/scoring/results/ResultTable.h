@@ -17,7 +17,7 @@ namespace scoring::results {
 
 enum class TableLayout { PerSection, Compact };
 
-// The database file of a build: Base/Result$$$.mdb in the program folder.
+// The database file of a build: Result$$$.mdb in the program folder's work folder BASE (any case).
 QString resultDatabasePath(const QString &programFolder);
 
 class ResultTable

@@ -3,6 +3,7 @@
 #include "platform/QtFileError.h"
 
 #include "common/EventFile.h"
+#include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
 #include "platform/MsgBox.h"
 #include "platform/safesave.h"
@@ -27,7 +28,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("PK98 順位成績を作成");
 constexpr double kNoteFontSize = 10;
-// A path that does not lead to a folder (the work file's folder missing).
+// A path that does not lead to a folder (the work file's folder cannot be made).
 constexpr int kErrPathNotFound = 76;
 
 struct Failure
@@ -174,14 +175,11 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
         return Failure{0, records.errorString(), src.eventPath, true};
     ResultTable table;
     const QString database = resultDatabasePath(programFolder);
-    // The work file's folder is not made here; a missing one is named as missing (not as a file
-    // in use or read-only).
-    const QString workFolder = QFileInfo(database).absolutePath();
-    if (!QFileInfo(workFolder).isDir())
-        return Failure{kErrPathNotFound,
-                       QStringLiteral("作業用のフォルダ 「%1」 がありません。")
-                           .arg(QDir::toNativeSeparators(workFolder)),
-                       workFolder};
+    // The work file's folder is made as the entry program makes it; one that cannot be made is
+    // named with its reason (not as a file in use or read-only).
+    QString workError;
+    if (!common::makeWorkFolder(programFolder, &workError))
+        return Failure{kErrPathNotFound, workError, common::workFolder(programFolder)};
     const TableLayout tableLayout =
         layout == SheetLayout::Compact ? TableLayout::Compact : TableLayout::PerSection;
     if (!table.create(database, tableLayout) || !table.addAllRows(src, records)) {

@@ -6,6 +6,7 @@
 
 #include "mdlCSVtoExl.h"
 
+#include "common/FilePaths.h"
 #include "platform/Grid.h"
 #include "platform/safesave.h"
 #include "platform/sjis.h"
@@ -275,8 +276,9 @@ ExportOutcome ExportDatabase(const QString &path, const platform::Grid &grid,
     // The old file is kept aside while the new one replaces it.
     QString backup;
     if (QFileInfo::exists(path)) {
-        const QString folder = programFolder + QStringLiteral("/Base/VekBase");
-        if (QDir().mkpath(folder)) {
+        // In the entry program's working folder, under the name it has there.
+        const QString folder = common::workCopyFolder(programFolder);
+        if (common::makeFolder(folder, nullptr)) {
             backup = folder + QLatin1Char('/') + QFileInfo(path).fileName();
             platform::safesave::copyFile(path.toStdString(), backup.toStdString());
         }

@@ -47,9 +47,9 @@ struct ExportOutcome
 ExportOutcome ExportText(const QString &path, const platform::Grid &grid, int spaceMode);
 
 // Writes the database file at path: one table named after the file holding every data row. An
-// existing file is copied to programFolder/Base/VekBase/<name>.<ext> while the new one is made
-// and replaced only by a complete file; the copy goes once the new file is in place. progress
-// gets each row number.
+// existing file is copied to BASE/VEKBASE/<name>.<ext> of programFolder (the entry program's
+// working folder, any case) while the new one is made and replaced only by a complete file; the
+// copy goes once the new file is in place. progress gets each row number.
 ExportOutcome ExportDatabase(const QString &path, const platform::Grid &grid,
                              const QString &programFolder,
                              const std::function<void(int row)> &progress = {});

@@ -474,14 +474,14 @@ void fomCSVtoExl::exportWorkbook()
     options.perClass = chkSpaceAdd[1]->isChecked();
     options.totals = chkOpt->isChecked();
     options.fileName = lblFName->text();
-    options.scratchPath = programFolder_ + QStringLiteral("/Base/Damy$$$.mdb");
-    QDir().mkpath(programFolder_ + QStringLiteral("/Base"));
+    options.scratchPath = common::workFolder(programFolder_) + QStringLiteral("/Damy$$$.mdb");
     QVector<common::workbook::WorkbookSheet> sheets;
     QString error;
-    bool ok = buildWorkbookSheets(*grid_, options, sheets, &error, [this](int percent) {
-        if (anima_)
-            anima_->ProgressBar1->setValue(percent);
-    });
+    bool ok = common::makeWorkFolder(programFolder_, &error) &&
+              buildWorkbookSheets(*grid_, options, sheets, &error, [this](int percent) {
+                  if (anima_)
+                      anima_->ProgressBar1->setValue(percent);
+              });
     QString path;
     if (ok) {
         const QString folder = workbookFolder ? workbookFolder() : QString();

@@ -179,6 +179,8 @@ private slots:
     void workbookErrorReasons_data();
     void workbookErrorReasons();
     void workbookFolderGoesWhenNoProgramOpensIt();
+    void oneWorkFolder_data();
+    void oneWorkFolder();
     void busyWindowWithProgress();
 };
 
@@ -583,7 +585,7 @@ void TestTabulo::windowLoadsAndExports()
     QCOMPARE(opened.last(), books + QStringLiteral("/meet.xlsx"));
     QVERIFY(xlsx::read(opened.last()).ok);
     QVERIFY(w.busyWindow() == nullptr);
-    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("Base/Damy$$$.mdb"))));
+    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("BASE/Damy$$$.mdb"))));
 }
 
 // A file that is no event file is refused, naming it, and the file and grid shown stay; a file
@@ -921,6 +923,96 @@ void TestTabulo::workbookFolderGoesWhenNoProgramOpensIt()
     QCOMPARE(boxes.last().text,
              QStringLiteral("エクセルを起動する事が出来ません 表計算ソフトが必要です"));
     QCOMPARE(testsupport::entriesIn(temp), QStringList());
+}
+
+void TestTabulo::oneWorkFolder_data()
+{
+    QTest::addColumn<QString>("existing"); // the work folder before the exports ("" for none)
+    QTest::addColumn<bool>("isFile");      // a file of that name instead of a folder
+    QTest::addColumn<QString>("used");     // the work folder after them
+    QTest::newRow("the entry program's BASE")
+        << QStringLiteral("BASE/VEKBASE") << false << QStringLiteral("BASE");
+    QTest::newRow("Base of another case")
+        << QStringLiteral("Base/VekBase") << false << QStringLiteral("Base");
+    QTest::newRow("none: made as BASE") << QString() << false << QStringLiteral("BASE");
+    QTest::newRow("a file named BASE") << QStringLiteral("BASE") << true << QStringLiteral("BASE");
+}
+
+// The database export over an existing file keeps its backup, and the workbook export its scratch
+// database, in the program folder's work folder as the entry program names it, whatever the case
+// of its name: never a second one beside it. The entry program's working copy stays alone in
+// it. A work folder that cannot be made stops the workbook with the folder and the reason.
+void TestTabulo::oneWorkFolder()
+{
+    QFETCH(QString, existing);
+    QFETCH(bool, isFile);
+    QFETCH(QString, used);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeMasters(env);
+    const QString path = writeMeeting(env);
+    const QString copy = existing + QStringLiteral("/Rider.ve_");
+    if (isFile) {
+        env.writeFile(existing, "x");
+    } else if (!existing.isEmpty()) {
+        QVERIFY(QDir().mkpath(env.file(existing)));
+        env.writeFile(copy, "working copy");
+    }
+    fomCSVtoExl w;
+    QStringList opened;
+    w.openWithDesktop = [&opened](const QString &file) {
+        opened << file;
+        return true;
+    };
+    const QString books = env.file(QStringLiteral("books"));
+    QVERIFY(QDir().mkpath(books));
+    w.workbookFolder = [books] { return books; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    answerFileDialog(path);
+    QTest::mouseClick(w.cmdSansyo, Qt::LeftButton);
+    QVERIFY(w.Command2->isEnabled());
+
+    // The database twice: the second replaces the first, by way of its backup.
+    QTest::mouseClick(w.optExltoTxt[2], Qt::LeftButton);
+    boxes.answer(platform::MsgResult::No);
+    for (int i = 0; i < 2; ++i) {
+        answerFileDialog(env.file(QStringLiteral("VEKDATA/db")));
+        QTest::mouseClick(w.Command2, Qt::LeftButton);
+    }
+    QVERIFY(QFileInfo::exists(env.file(QStringLiteral("VEKDATA/db.sqlite"))));
+    const int count = boxes.count();
+    QTest::mouseClick(w.optExltoTxt[1], Qt::LeftButton);
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+
+    QStringList workFolders;
+    for (const QString &name : testsupport::entriesIn(env.home()))
+        if (name.compare(QStringLiteral("base"), Qt::CaseInsensitive) == 0)
+            workFolders << name;
+    QCOMPARE(workFolders, QStringList{used});
+    if (isFile) {
+        QCOMPARE(boxes.count(), count + 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("ワークブックを作成できません。\r作業用のフォルダ 「%1」 を作成"
+                                "できません。\r同じ名前のファイルがあります")
+                     .arg(env.file(used)));
+        QCOMPARE(env.readFile(used), QByteArray("x"));
+        QCOMPARE(testsupport::entriesIn(books), QStringList());
+        return;
+    }
+    QCOMPARE(boxes.count(), count);
+    QCOMPARE(opened, QStringList{books + QStringLiteral("/meet.xlsx")}); // not the databases (No)
+    QVERIFY(xlsx::read(opened.last()).ok);
+    // Only the entry program's folder in the work folder, holding only its working copy.
+    const QString vekbase =
+        existing.isEmpty() ? QStringLiteral("VEKBASE") : existing.section('/', 1);
+    QCOMPARE(testsupport::entriesIn(env.file(used)), QStringList{vekbase});
+    QCOMPARE(testsupport::entriesIn(env.file(used + u'/' + vekbase)),
+             existing.isEmpty() ? QStringList() : QStringList{QStringLiteral("Rider.ve_")});
+    if (!existing.isEmpty())
+        QCOMPARE(env.readFile(copy), QByteArray("working copy"));
 }
 
 void TestTabulo::busyWindowWithProgress()
