@@ -446,11 +446,7 @@ void TestResultWorkbook::oneWorkFolder()
     const QString path = env.file("r.xlsx");
     boxes.answer(platform::MsgResult::No);
     const QString written = ResultExcelMake(m.source(), path, hooks);
-    QStringList workFolders;
-    for (const QString &name : testsupport::entriesIn(env.home()))
-        if (name.compare(QStringLiteral("base"), Qt::CaseInsensitive) == 0)
-            workFolders << name;
-    QCOMPARE(workFolders, QStringList{used});
+    QCOMPARE(testsupport::entriesNamed(env.home(), QStringLiteral("base")), QStringList{used});
     if (isFile) {
         QCOMPARE(written, QString());
         QCOMPARE(boxes.count(), 1);

@@ -99,6 +99,15 @@ QStringList entriesIn(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QStringList entriesNamed(const QString &folder, const QString &name)
+{
+    QStringList out;
+    for (const QString &entry : entriesIn(folder))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            out << entry;
+    return out;
+}
+
 TempFolderAt::TempFolderAt(const QString &folder)
     : old_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR"))
 {

@@ -29,6 +29,8 @@ private:
 
 // Names of the entries of a folder, hidden ones included, sorted.
 QStringList entriesIn(const QString &folder);
+// Those of them whose name is name, whatever its case.
+QStringList entriesNamed(const QString &folder, const QString &name);
 
 // The permission bits of a file (0 when it cannot be looked at), the same whoever runs the test.
 int modeOf(const QString &path);

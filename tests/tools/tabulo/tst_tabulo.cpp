@@ -987,11 +987,7 @@ void TestTabulo::oneWorkFolder()
     QTest::mouseClick(w.optExltoTxt[1], Qt::LeftButton);
     QTest::mouseClick(w.Command2, Qt::LeftButton);
 
-    QStringList workFolders;
-    for (const QString &name : testsupport::entriesIn(env.home()))
-        if (name.compare(QStringLiteral("base"), Qt::CaseInsensitive) == 0)
-            workFolders << name;
-    QCOMPARE(workFolders, QStringList{used});
+    QCOMPARE(testsupport::entriesNamed(env.home(), QStringLiteral("base")), QStringList{used});
     if (isFile) {
         QCOMPARE(boxes.count(), count + 1);
         QCOMPARE(boxes.last().text,
