@@ -49,8 +49,8 @@ void EventFileRiderAccess::putLapFixedOrder(int recordNo, int lap, int value, st
         reportRead(path, error);
         return;
     }
+    renewRegulationStamp(r, stamp);
     r.LapFixedOrder[std::size_t(lap - 1)] = static_cast<std::int16_t>(value);
-    r.RegulationStamp = stamp;
     if (!common::writeRider(path, recordNo, r, common::TextPad::Blank, nullptr, &error))
         tellRefusedRecord(state_, window_, path, error);
 }

@@ -294,17 +294,46 @@ void TestRanking::insertionAtTopRenumbers()
 void TestRanking::declaredTieKeepsFirstRank()
 {
     Competition c;
-    for (int bib : {1, 2, 3, 4})
+    for (int bib : {1, 2, 3, 4, 5})
         c.addRider(0, bib);
     // Replayed with width 4: bibs 2 and 3 were declared tied at rank 2.
     c.registerLap(0, 1, 1, lapOf(2), 0, false, 0, 4);
     c.registerLap(0, 2, 1, lapOf(4), 0, false, 20002, 4);
     c.registerLap(0, 3, 1, lapOf(4), 0, false, 20002, 4);
     QCOMPARE(c.column(1, 0), QStringList({"1", "2", "2"}));
+    // A row above the group at opening: the group shows the rank of its first row; the replay
+    // writes nothing.
     c.registerLap(0, 4, 1, lapOf(0), 0, false, 0, 4);
     QCOMPARE(c.column(1, 1), QStringList({" 4", " 1", " 2", " 3"}));
-    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "2", "2"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "3", "3"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "0", "20002", "20002"}));
     QCOMPARE(c.lap(1).cellForeColor(3, 0), qint64(255));
+    QCOMPARE(c.stored(0, 2).orderWrites, 0);
+    // Live, a rider registered above the group moves it down, and the riders' records follow.
+    c.registerLap(0, 5, 1, lapOf(1));
+    QCOMPARE(c.column(1, 1), QStringList({" 4", " 5", " 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "3", "4", "4"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "0", "0", "20004", "20004"}));
+    for (int bib : {2, 3})
+        QCOMPARE(c.stored(0, bib).fixedOrder[0], 20004);
+    // A lap taken out above it moves it up again.
+    c.removeLap(0, 4, 1);
+    QCOMPARE(c.column(1, 1), QStringList({" 5", " 1", " 2", " 3"}));
+    QCOMPARE(c.column(1, 0), QStringList({"1", "2", "3", "3"}));
+    QCOMPARE(c.column(1, 9), QStringList({"0", "0", "20003", "20003"}));
+    for (int bib : {2, 3})
+        QCOMPARE(c.stored(0, bib).fixedOrder[0], 20003);
+    QCOMPARE(c.stored(0, 1).orderWrites, 0);
+    // A stored declared rank that is not the group's first row shows that row's rank at opening.
+    Competition d;
+    for (int bib : {1, 2, 3})
+        d.addRider(0, bib);
+    d.registerLap(0, 1, 1, lapOf(2), 0, false, 0, 4);
+    d.registerLap(0, 2, 1, lapOf(4), 0, false, 20003, 4);
+    d.registerLap(0, 3, 1, lapOf(4), 0, false, 20003, 4);
+    QCOMPARE(d.column(1, 0), QStringList({"1", "2", "2"}));
+    QCOMPARE(d.column(1, 9), QStringList({"0", "20003", "20003"}));
+    QCOMPARE(d.stored(0, 2).orderWrites + d.stored(0, 3).orderWrites, 0);
     // Orders fixed by hand (10000 + rank) order the tied riders and show their row numbers.
     Competition h;
     for (int bib : {1, 2, 3})

@@ -5,8 +5,10 @@
 #include "EventFileBuilder.h"
 #include "FreshLoadCompare.h"
 #include "MainWindowFixture.h"
+#include "ModalWindow.h"
 #include "PdfProbe.h"
 #include "TestSupport.h"
+#include "TieDialogDrag.h"
 #include "XlsxReader.h"
 
 #include "MainWindowUi.h"
@@ -19,6 +21,9 @@
 #include "scoring/results/ResultSource.h"
 #include "scoring/results/ResultTextFile.h"
 #include "scoring/results/ResultWorkbook.h"
+#include "scoring/setup/fomSyuClassSet.h"
+#include "scoring/tiebreak/TieBreak.h"
+#include "scoring/tiebreak/fomJUNSET.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,8 +85,7 @@ struct Desk
         QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(ui(w()).form.SelectedRowPerClass[std::size_t(slot)], row - 1);
         if (!ui(w()).MSFlexGrid1->isEnabled()) {
-            QAction *unlock =
-                ui(w()).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+            QAction *unlock = ui(w()).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
             QTest::mouseClick(ui(w()).tolBarScor->widgetForAction(unlock), Qt::LeftButton);
         }
         QVERIFY(ui(w()).MSFlexGrid1->isEnabled());
@@ -108,6 +112,69 @@ struct Desk
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
         QVERIFY(!ui(w()).cardIntake()->cardInHand());
+    }
+    void command(const char *name)
+    {
+        w().findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    }
+    // The rank cell of the rider's row in the lap's ranking list pressed, and the tie-break
+    // dialog that opens answered: "順位確定", or "同着とする" (first, with inClassOrder, the riders
+    // dragged into the order of the class list, the order a fresh open gives a declared tie).
+    // False when no dialog opened.
+    enum class Settle { Fix, Declare, DeclareInClassOrder };
+    bool settleTie(int slot, int bib, int lap, Settle how)
+    {
+        choose(slot, bib);
+        QTest::mouseClick(
+            ui(w()).tolBarLap->widgetForAction(ui(w()).lapButtons[std::size_t(lap - 1)]),
+            Qt::LeftButton);
+        platform::GridView *v = ui(w()).flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)];
+        const int row = int(list(slot).value(rowOfBib(slot, bib), trycol::FirstLapRow + lap - 1));
+        int seen = 0;
+        const platform::Grid &g = ui(w()).grids.rankingList(slot, lap);
+        modalwindow::whenShown<fomJUNSET>(
+            [how, &g](fomJUNSET *d) {
+                const auto classRow = [&](int i) {
+                    return int(g.value(d->lstJun->item(i)->data(Qt::UserRole).toInt(),
+                                       ridercol::TryShowRow));
+                };
+                for (int p = 0; how == Settle::DeclareInClassOrder && p < d->lstJun->count(); ++p) {
+                    int first = p;
+                    for (int q = p + 1; q < d->lstJun->count(); ++q)
+                        first = classRow(q) < classRow(first) ? q : first;
+                    if (first != p)
+                        tiedialog::drag(*d, first, p);
+                }
+                QTest::mouseClick(d->Command1[how == Settle::Fix ? 1 : 3], Qt::LeftButton);
+            },
+            &seen);
+        const QRect cell = v->visualRect(v->model()->index(row, ridercol::Rank));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        return seen == 1;
+    }
+    // "入力を登録" after keys typed into the box of the chosen rider's first overall penalty (P①).
+    void savePenalty(const QString &p1)
+    {
+        testsupport::typeText(ui(w()).txtPG[0], p1);
+        QAction *save = ui(w()).tolBarScor->findChild<QAction *>(QStringLiteral("SaveGen"));
+        QTest::mouseClick(ui(w()).tolBarScor->widgetForAction(save), Qt::LeftButton);
+    }
+    // The class's section count changed in the setup dialog ("競技設定"); the file is loaded again.
+    bool setSections(int slot, int sections)
+    {
+        int seen = 0;
+        modalwindow::whenShown<fomSyuClassSet>(
+            [slot, sections](fomSyuClassSet *dlg) {
+                QLineEdit *box = dlg->txtSec[std::size_t(slot)];
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_Delete);
+                testsupport::typeText(box, QString::number(sections));
+                QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
+            },
+            &seen);
+        ui(w()).SyumokuClassSet->trigger();
+        return seen == 1 && ui(w()).mdl.SlotSectionCount[std::size_t(slot)] == sections;
     }
     QString difference() { return freshload::differenceFromFreshLoad(w(), path); }
 };
@@ -250,7 +317,8 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
     });
     d.choose(slot, 9);
     // Laps up to the rider's last lap so far are cut to the class's sections with blanks.
-    const int lapsBefore = std::max(1, int(d.list(slot).value(d.rowOfBib(slot, 9), trycol::LapsDone)));
+    const int lapsBefore =
+        std::max(1, int(d.list(slot).value(d.rowOfBib(slot, 9), trycol::LapsDone)));
     for (const QString &step : steps) {
         if (step == "E")
             d.enter();
@@ -289,19 +357,18 @@ void TstScoringRegistrations::cardsMatchFreshOpen_data()
 
     QTest::newRow("next lap") << QStringList{"00000"} << false << 2 << "01200"
                               << QStringList{"00000", "01200", "", ""};
-    QTest::newRow("retirement on the card")
-        << QStringList{"00000"} << false << 2 << "01---"
-        << QStringList{"00000", "01---", "-----", "-----"};
+    QTest::newRow("retirement on the card") << QStringList{"00000"} << false << 2 << "01---"
+                                            << QStringList{"00000", "01---", "-----", "-----"};
     QTest::newRow("after a retirement")
         << QStringList{"00000", "1----", "-----", "-----"} << false << 3 << "00000"
         << QStringList{"00000", "1----", "-----", "-----"};
     QTest::newRow("after a retirement never carried into the file")
         << QStringList{"00000", "1----"} << false << 3 << "00000"
         << QStringList{"00000", "1----", "", ""};
-    QTest::newRow("earlier lap missing") << QStringList{"00000"} << false << 3 << "00000"
-                                         << QStringList{"00000", "", "", ""};
-    QTest::newRow("retired before the start") << QStringList{"RRRRR"} << false << 2 << "00000"
-                                              << QStringList{"RRRRR", "", "", ""};
+    QTest::newRow("earlier lap missing")
+        << QStringList{"00000"} << false << 3 << "00000" << QStringList{"00000", "", "", ""};
+    QTest::newRow("retired before the start")
+        << QStringList{"RRRRR"} << false << 2 << "00000" << QStringList{"RRRRR", "", "", ""};
     QTest::newRow("disqualified before lap 1")
         << QStringList{} << true << 1 << "00300" << QStringList{"00300", "", "", ""};
     // Hand orders left in the laps he never rode (a class deletion keeps them): the card puts
@@ -349,9 +416,8 @@ void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen_data()
                                       << 2 << QStringList{"00000", "", "", ""};
     QTest::newRow("retired in lap 2, later laps never written")
         << QStringList{"00000", "1----"} << false << 2 << QStringList{"00000", "", "", ""};
-    QTest::newRow("retired before the start")
-        << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"} << false << 1
-        << QStringList{"", "", "", ""};
+    QTest::newRow("retired before the start") << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"}
+                                              << false << 1 << QStringList{"", "", "", ""};
     QTest::newRow("disqualified after two laps")
         << QStringList{"00000", "01000"} << true << 2 << QStringList{"00000", "", "", ""};
     QTest::newRow("disqualified after one lap")
@@ -404,26 +470,33 @@ void TstScoringRegistrations::disqualifiedRidersInTheOrderOfTheirPoints()
 
 namespace {
 
-// Riders "bib=lap1,lap2,..." ("!" at the end: disqualified) entered in class code classCode. A
-// lap "marks+t" holds a time penalty of t; a lap without marks is never written.
+// Riders "bib=lap1,lap2,..." entered in class code classCode. A lap "marks+t" holds a time
+// penalty of t, a lap "marks#order" a hand order; a lap without marks is never written. At the
+// end, "!" marks a disqualified rider and "~" a record last scored under another regulation than
+// the class's.
 void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
 {
     for (const QString &rider : riders) {
         const int bib = rider.section(u'=', 0, 0).toInt();
         QString laps = rider.section(u'=', 1);
-        const bool disqualified = laps.endsWith(u'!');
-        if (disqualified)
-            laps.chop(1);
+        bool disqualified = false, olderRegulation = false;
+        for (; laps.endsWith(u'!') || laps.endsWith(u'~'); laps.chop(1))
+            (laps.endsWith(u'!') ? disqualified : olderRegulation) = true;
         auto r = b.rider(QStringLiteral("選手%1").arg(bib)).inClass(classCode, bib);
         const QStringList stored = laps.split(u',');
         for (int lap = 1; lap <= stored.size(); ++lap) {
-            const QString marks = stored.at(lap - 1).section(u'+', 0, 0);
+            const QString entry = stored.at(lap - 1).section(u'#', 0, 0);
+            const QString marks = entry.section(u'+', 0, 0);
             if (!marks.isEmpty())
                 r.lap(lap, marks.toLatin1());
-            if (stored.at(lap - 1).contains(u'+'))
-                r.lapPenalties(lap, stored.at(lap - 1).section(u'+', 1).toInt(), 0);
+            if (entry.contains(u'+'))
+                r.lapPenalties(lap, entry.section(u'+', 1).toInt(), 0);
+            if (stored.at(lap - 1).contains(u'#'))
+                r.lapOrder(lap, stored.at(lap - 1).section(u'#', 1).toInt());
         }
         r.disqualified(disqualified);
+        if (olderRegulation)
+            r.stamp(1);
     }
 }
 
@@ -605,11 +678,13 @@ QString shownDifference(Desk &d, int slot, const QString &check)
 
 // Interim states of one class built on the window: the class's riders as stored, then the
 // operator's steps: "c<bib>" chooses a rider, "k:keys" types keys from section 1 of lap k, "E"
-// presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D),
-// "K<bib>@<lap>=<marks>" reads a card; "?<check>" checks what the outputs show of a rider on the
-// window and on a fresh open (shownDifference). Then the lists, counters and result outputs equal
-// those of a fresh open, and the result text file's block of the class has the title and riders
-// given.
+// presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D), "C"
+// takes all of the rider's laps back (Ctrl+C), "P<keys>" types keys into the rider's P① box and
+// saves it ("入力を登録"), "K<bib>@<lap>=<marks>" reads a card, "T<bib>@<lap>" presses the
+// rider's rank cell in the lap's list and declares the tie ("同着とする"), "F<bib>@<lap>" fixes
+// the order there ("順位確定"); "?<check>" checks what the outputs show of a rider on the window
+// and on a fresh open (shownDifference). Then the lists, counters and result outputs equal those
+// of a fresh open, and the result text file's block of the class has the title and riders given.
 void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
 {
     QTest::addColumn<int>("slot");
@@ -686,6 +761,53 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
                        "?list3 56=ﾘﾀｲｱ||||",         "?text 56.3=|||||-|-|-|-|-||||||",
                        "?book 56.3=|| ||||||||||||", "?sheet3 56.3=- - - - -"}
         << ia << QStringList{"1 3", "ﾘﾀｲｱ 56", "失格 13"};
+    // A group declared tied stands at the rank of its first row when a rider above it comes or
+    // goes, live and in the riders' records.
+    QTest::newRow("3 laps, a rider registered above a group declared tied")
+        << 0 << QStringList{"3=00000", "4=00200", "5=00300", "6=00300", "7="}
+        << QStringList{"T5@1", "c7", "1:00100", "E"} << ia + "（1ﾗｯﾌﾟ競技中）"
+        << QStringList{"1 3", "2 7", "3 4", "4 5", "4 6"};
+    QTest::newRow("3 laps, a lap taken back above a group declared tied")
+        << 0 << QStringList{"3=00000", "4=00200", "5=00300#20003", "6=00300#20003"}
+        << QStringList{"c4", "D"} << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 5", "2 6"};
+    QTest::newRow("3 laps, every lap taken back above a group declared tied")
+        << 0 << QStringList{"3=00000", "4=00200,00000", "5=00300#20003", "6=00300#20003"}
+        << QStringList{"c4", "C"} << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 5", "2 6"};
+    // Riders 3 and 5 tied on lap 1 with orders fixed by hand under another regulation, which the
+    // opening drops: every write that stamps one of their records with the class's regulation
+    // keeps the other laps' orders dropped.
+    const QString ib1 = ib + "（1ﾗｯﾌﾟ競技中）";
+    const QString ib2 = ib + "（2ﾗｯﾌﾟ競技中）";
+    const QStringList olderOrders{"3=00100#10002,00000~", "5=00100#10001~"};
+    QTest::newRow("4 laps, older orders, the last lap taken back")
+        << 1 << olderOrders << QStringList{"c3", "D"} << ib1 << QStringList{" 5", " 3"};
+    QTest::newRow("4 laps, older orders, overall penalty saved")
+        << 1 << olderOrders << QStringList{"c3", "P5"} << ib2 << QStringList{"1 3"};
+    QTest::newRow("4 laps, older orders, lap 2 by a card")
+        << 1 << QStringList{"3=00100#10002~", "5=00100#10001~"} << QStringList{"K3@2=00000"} << ib2
+        << QStringList{"1 3"};
+    QTest::newRow("4 laps, older orders, lap 2 order fixed in the tie-break dialog")
+        << 1 << (olderOrders + QStringList{"7=00000,00100"}) << QStringList{"F3@2"} << ib2
+        << QStringList{"1 3", "2 7"};
+    QTest::newRow("4 laps, older orders, a tie on lap 2 arising")
+        << 1 << (olderOrders + QStringList{"7=00000"}) << QStringList{"c7", "2:00100", "E"} << ib2
+        << QStringList{" 3", " 7"};
+    // 5 and 7 also tied on lap 2: taking 3 out of lap 1 writes 5's record.
+    const QStringList olderOrdersTwoLaps{"3=00100#10001~", "5=00100#10002,00000#10001~",
+                                         "7=00000,00100#10002~"};
+    QTest::newRow("4 laps, older orders, lap 2 typed by another rider of the lap-1 tie")
+        << 1 << olderOrdersTwoLaps << QStringList{"c3", "2:00200", "E"} << ib2
+        << QStringList{" 5", " 7", "3 3"};
+    QTest::newRow("4 laps, older orders, another rider of the lap-1 tie loses every lap")
+        << 1 << olderOrdersTwoLaps << QStringList{"c3", "C"} << ib2 << QStringList{" 5", " 7"};
+    // The overall penalty saved: the lap is entered again without the decision by hand, in the
+    // record as well.
+    QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")
+        << 0 << QStringList{"3=00000", "4=00100", "5=00200#10003"} << QStringList{"c5", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
+    QTest::newRow("3 laps, a declared rank dropped by the penalty save")
+        << 0 << QStringList{"3=00000", "4=00100", "5=00200#20002"} << QStringList{"c5", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
 }
 
 void TstScoringRegistrations::interimStatesMatchFreshOpen()
@@ -711,10 +833,18 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
         } else if (step == "Q") {
             d.clickDisqualified();
         } else if (step == "D") {
-            d.w().findChild<QAction *>(QStringLiteral("DelGenten"))->trigger();
+            d.command("DelGenten");
         } else if (step.startsWith(u'?')) {
             const QString shown = shownDifference(d, slot, step.mid(1));
             QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        } else if (step == "C") {
+            d.command("AllDelGenten");
+        } else if (step.startsWith(u'P')) {
+            d.savePenalty(step.mid(1));
+        } else if (step.startsWith(u'T') || step.startsWith(u'F')) {
+            bib = step.mid(1).section(u'@', 0, 0).toInt();
+            QVERIFY(d.settleTie(slot, bib, step.section(u'@', 1).toInt(),
+                                step.startsWith(u'T') ? Desk::Settle::Declare : Desk::Settle::Fix));
         } else {
             d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
         }
@@ -778,11 +908,11 @@ public:
     bool chance(int percent) { return pick(1, 100) <= percent; }
     // Marks of one lap as keys: mostly low marks and cleans, sometimes a retirement from a
     // section on (the key handler fills the rest of the class's laps).
-    QString lapKeys(bool mayRetire)
+    QString lapKeys(bool mayRetire, int sections = kSections)
     {
         static const QString kMarks = QStringLiteral("0000112235 ");
         QString keys;
-        for (int s = 0; s < kSections; ++s) {
+        for (int s = 0; s < sections; ++s) {
             if (mayRetire && chance(4))
                 return keys + u'-';
             keys += kMarks.at(pick(0, int(kMarks.size()) - 1));
@@ -826,20 +956,24 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
     for (int step = 0; step < kSteps; ++step) {
         const int slot = rnd.pick(0, 1);
         const int laps = slot == 0 ? 3 : 4;
+        const int sections = ui(d.w()).mdl.SlotSectionCount[std::size_t(slot)];
         const int bib = (slot == 0 ? 1 : 21) + rnd.pick(0, kRiders - 1);
         const int row = d.rowOfBib(slot, bib);
         const int done = int(d.list(slot).value(row, trycol::LapsDone));
         const int kind = rnd.pick(1, 100);
         QString what;
-        if (kind <= 30 && done < laps) {
+        if (kind <= 26 && done < laps) {
             // Several laps with one Enter, or lap by lap.
             const bool oneEnter = rnd.chance(60);
             const int upTo = rnd.pick(done + 1, laps);
             d.choose(slot, bib);
-            what = QStringLiteral("hand %1 laps %2..%3:").arg(oneEnter ? "one" : "each").arg(done + 1).arg(upTo);
+            what = QStringLiteral("hand %1 laps %2..%3:")
+                       .arg(oneEnter ? "one" : "each")
+                       .arg(done + 1)
+                       .arg(upTo);
             for (int lap = done + 1; lap <= upTo; ++lap) {
                 const QString keys =
-                    (lap == 1 && rnd.chance(3)) ? QStringLiteral("R") : rnd.lapKeys(true);
+                    (lap == 1 && rnd.chance(3)) ? QStringLiteral("R") : rnd.lapKeys(true, sections);
                 d.type(lap, keys);
                 what += " " + keys;
                 const bool out = keys.contains(u'-') || keys == "R";
@@ -849,34 +983,68 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                         break;
                 }
             }
-        } else if (kind <= 40 && done >= 1) {
+        } else if (kind <= 34 && done >= 1) {
             // An earlier lap typed over.
             const int lap = rnd.pick(1, std::min(done, laps));
-            const QString keys = rnd.lapKeys(rnd.chance(30));
+            const QString keys = rnd.lapKeys(rnd.chance(30), sections);
             d.choose(slot, bib);
             d.type(lap, keys);
             d.enter();
             what = QStringLiteral("edit lap %1: %2").arg(lap).arg(keys);
-        } else if (kind <= 45) {
+        } else if (kind <= 38) {
             d.choose(slot, bib);
             d.clickDisqualified();
             what = QStringLiteral("disqualification box");
-        } else if (kind <= 75) {
+        } else if (kind <= 62) {
             const int lap = rnd.chance(80) ? std::min(done + 1, laps) : rnd.pick(1, laps);
-            const QString marks = rnd.lapKeys(rnd.chance(50)).leftJustified(kSections, u'-');
+            const QString marks =
+                rnd.lapKeys(rnd.chance(50), sections).leftJustified(sections, u'-');
             d.card(slot, bib, lap, marks);
             what = QStringLiteral("card lap %1: %2").arg(lap).arg(marks);
-        } else if (kind <= 92) {
+        } else if (kind <= 70) {
+            // A tied rider of one of the class's lists: his group's order fixed, or the group
+            // declared tied.
+            QList<QPair<int, int>> tied; // lap, bib
+            for (int lap = 1; lap <= laps; ++lap) {
+                const platform::Grid &g = ui(d.w()).grids.rankingList(slot, lap);
+                for (int r = 1; r < g.rows(); ++r) {
+                    if (tiebreak::isTiedRow(g, r))
+                        tied << qMakePair(lap, g.textMatrix(r, ridercol::Bib).trimmed().toInt());
+                }
+            }
+            what = QStringLiteral("no tie to settle");
+            if (!tied.isEmpty()) {
+                const auto [lap, tiedBib] = tied.at(rnd.pick(0, int(tied.size()) - 1));
+                const bool declare = rnd.chance(50);
+                QVERIFY(
+                    d.settleTie(slot, tiedBib, lap,
+                                declare ? Desk::Settle::DeclareInClassOrder : Desk::Settle::Fix));
+                what = QStringLiteral("%1 bib %2's group of lap %3")
+                           .arg(declare ? "declare tied" : "fix the order of")
+                           .arg(tiedBib)
+                           .arg(lap);
+            }
+        } else if (kind <= 76) {
+            const QString p1 = QString::number(rnd.pick(0, 9));
             d.choose(slot, bib);
-            d.w().findChild<QAction *>(QStringLiteral("DelGenten"))->trigger();
+            d.savePenalty(p1);
+            what = QStringLiteral("P1 typed %1 and saved").arg(p1);
+        } else if (kind <= 90) {
+            d.choose(slot, bib);
+            d.command("DelGenten");
             what = QStringLiteral("delete last lap");
-        } else if (kind <= 99) {
+        } else if (kind <= 96) {
             d.choose(slot, bib);
-            d.w().findChild<QAction *>(QStringLiteral("AllDelGenten"))->trigger();
+            d.command("AllDelGenten");
             what = QStringLiteral("delete the rider's scores");
+        } else if (kind <= 99) {
+            // The class's regulation changed: its sections between 5 and 6.
+            const int now = sections == kSections ? kSections + 1 : kSections;
+            QVERIFY(d.setSections(slot, now));
+            what = QStringLiteral("sections %1").arg(now);
         } else {
             d.choose(slot, bib);
-            d.w().findChild<QAction *>(QStringLiteral("ClassDelGenten"))->trigger();
+            d.command("ClassDelGenten");
             what = QStringLiteral("delete the class's scores");
         }
         if (QTest::currentTestFailed())

@@ -2,6 +2,7 @@
 // what each button writes into the ranking list, the class list and the event file.
 #include "EventFileBuilder.h"
 #include "LoadedMeeting.h"
+#include "TieDialogDrag.h"
 #include "TestSupport.h"
 
 #include "scoring/menus/ResultsReady.h"
@@ -50,29 +51,8 @@ QStringList listTexts(const fomJUNSET &dlg)
     return out;
 }
 
-QPoint itemCentre(const fomJUNSET &dlg, int index)
-{
-    return dlg.lstJun->visualItemRect(dlg.lstJun->item(index)).center();
-}
-
-// Drags the list entry at index from to the entry at index to with the mouse.
-void drag(fomJUNSET &dlg, int from, int to)
-{
-    QWidget *vp = dlg.lstJun->viewport();
-    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, itemCentre(dlg, from));
-    QVERIFY(dlg.Text1->isVisible());
-    QCOMPARE(dlg.Text1->text(), dlg.lstJun->item(from)->text());
-    const int step = to > from ? 1 : -1;
-    for (int i = from + step; i != to + step; i += step) {
-        const QPoint at = itemCentre(dlg, i);
-        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(vp, &move);
-    }
-    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, itemCentre(dlg, to));
-    QVERIFY(!dlg.Text1->isVisible());
-    QCOMPARE(dlg.lstJun->currentRow(), to);
-}
+using tiedialog::drag;
+using tiedialog::itemCentre;
 
 // Opens the dialog on the group of a ranking-list row, as the rank-cell click does.
 std::unique_ptr<fomJUNSET> openOn(Meeting &m, int slot, int lap, int row)

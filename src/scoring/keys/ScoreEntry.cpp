@@ -409,7 +409,10 @@ bool ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     }
     const bool disqualified = c_.chk9100->isChecked();
     rec.Disqualified = disqualified ? 1 : 0;
-    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
+    renewRegulationStamp(rec, common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]));
+    // The lap is entered again without a decision by hand: the record drops it as well.
+    const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % ranksearch::kHandFixedOrder;
+    rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
     if (!writeRider(recordNo, rec))
         return false;
 
@@ -417,8 +420,6 @@ bool ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
     ranking.RemoveLapFromRanking(lapsDone);
     score_.Disqualified = disqualified ? 1 : 0;
-    // The stored hand order without a decision by hand.
-    const int handOrder = rec.LapFixedOrder[std::size_t(lap - 1)] % ranksearch::kHandFixedOrder;
     // The stored marks of the lap; a lap never written (a retired rider's later lap) takes what
     // the card shows for it.
     QByteArray stored = rec.LapMarks[std::size_t(lap - 1)];
@@ -454,7 +455,7 @@ bool ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
         rec.LapAddedPenalty[std::size_t(lap - 1)] = qint16(cellNumber(lap, cardcol::AddedPenalty));
     }
     rec.Disqualified = c_.chk9100->isChecked() ? 1 : 0;
-    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
+    renewRegulationStamp(rec, common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]));
     if (!writeRider(recordNo, rec))
         return false;
     // The rider is still to ride lap 1.

@@ -1,6 +1,7 @@
 #include "scoring/lapdelete/LapDelete.h"
 
 #include "common/EventFile.h"
+#include "scoring/ranking/LapReplay.h"
 
 #include <functional>
 
@@ -36,6 +37,7 @@ bool deleteLapsFrom(const QString &path, int recordNo, int fromLap, int lapCount
     return changeRider(
         path, recordNo,
         [&](common::RiderRecord &r) {
+            renewRegulationStamp(r, stamp);
             for (int lap = std::max(fromLap, 1); lap <= common::kLaps; ++lap) {
                 const auto i = std::size_t(lap - 1);
                 r.LapMarks[i] = kEmptyLap;
@@ -45,7 +47,6 @@ bool deleteLapsFrom(const QString &path, int recordNo, int fromLap, int lapCount
                     r.LapAddedPenalty[i] = 0;
                 }
             }
-            r.RegulationStamp = stamp;
         },
         error);
 }

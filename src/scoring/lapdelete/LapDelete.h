@@ -10,7 +10,8 @@ namespace scoring::lapdelete {
 
 // The rider record recordNo of the event file at path loses laps fromLap..4: their mark fields
 // become 20 NUL bytes and their hand-order values 0; the time and added penalties of those laps
-// up to lapCount become 0 and the regulation stamp is renewed. Every other byte stays.
+// up to lapCount become 0 and the regulation stamp is renewed (renewRegulationStamp: the hand
+// orders of the laps before stay as the rankings read them). Every other byte stays.
 // False (with *error) when the record cannot be read or written.
 bool deleteLapsFrom(const QString &path, int recordNo, int fromLap, int lapCount,
                     std::int32_t stamp, QString *error = nullptr);

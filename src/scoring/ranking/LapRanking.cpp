@@ -181,10 +181,10 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         progress[std::size_t(st_.SlotLapCount[std::size_t(slot)])] = CountFinishedRiders(slot);
     }
     if (handOrder > ranksearch::kDeclaredTie)
-        g.setTextMatrix(pos, ridercol::Rank, QString::number(handOrder - ranksearch::kDeclaredTie));
+        showDeclaredRank(lap, pos, width == 0);
     if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
         grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
-    renumberRowsBelow(slot, lap, pos, n);
+    renumberRowsBelow(slot, lap, pos, n, width == 0);
 }
 
 bool LapRanking::enterLapsAfterOut(LapScore &score, int fromLap, const QString &outMarks,
@@ -321,20 +321,42 @@ void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, in
     }
 }
 
-// Rows below the new one move down by one: their ranks, class-list links and ties.
-void LapRanking::renumberRowsBelow(int slot, int lap, int pos, int n)
+// A row of a declared tie shows the rank of the group's first row: one more than the riders
+// above the group. Live (write), the hand orders follow as kDeclaredTie + that rank, in the list
+// and in the rider's record; the replay at opening writes nothing, and a record that holds
+// another rank follows at the group's next live change.
+void LapRanking::showDeclaredRank(int lap, int row, bool write)
+{
+    Grid &g = lapList(st_.CurrentClassSlot, lap);
+    int first = row;
+    while (first > 1 && ranksearch::sameCumulativeKey(g, first - 1, first))
+        --first;
+    g.setTextMatrix(row, ridercol::Rank, QString::number(first));
+    const int value = ranksearch::kDeclaredTie + first;
+    const int held = num(g, row, ridercol::FixedOrder);
+    if (write && held > ranksearch::kDeclaredTie && held != value) {
+        g.setTextMatrix(row, ridercol::FixedOrder, QString::number(value));
+        putHandOrder(lap, num(g, row, ridercol::TryShowRow));
+    }
+}
+
+// Rows below the new one move down by one: their ranks, class-list links and ties. Live (write),
+// a declared tie among them takes its new rank into the riders' records.
+void LapRanking::renumberRowsBelow(int slot, int lap, int pos, int n, bool write)
 {
     Grid &cl = classList(slot);
     Grid &g = lapList(slot, lap);
     for (int i = pos + 1; i <= n + 1; ++i) {
         const int h = num(g, i, ridercol::FixedOrder);
-        if (isPlainRank(g.textMatrix(i, ridercol::Rank)))
-            g.setTextMatrix(
-                i, ridercol::Rank,
-                QString::number(h > ranksearch::kDeclaredTie ? h - ranksearch::kDeclaredTie : i));
         const int c = num(g, i, ridercol::TryShowRow);
         if (c >= 1 && c < cl.rows())
             cl.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(i));
+        if (isPlainRank(g.textMatrix(i, ridercol::Rank))) {
+            if (h > ranksearch::kDeclaredTie)
+                showDeclaredRank(lap, i, write);
+            else
+                g.setTextMatrix(i, ridercol::Rank, QString::number(i));
+        }
         if (h < ranksearch::kHandFixedOrder && ranksearch::sameCumulativeKey(g, i - 1, i)) {
             for (int row : {i - 1, i}) {
                 if (isPlainRank(g.textMatrix(row, ridercol::Rank)))
@@ -401,12 +423,16 @@ void LapRanking::RemoveLapFromRanking(int lap)
 
     g.removeItem(p);
     for (int i = p; i < g.rows(); ++i) {
-        const QString t = g.textMatrix(i, ridercol::Rank);
-        if (!t.isEmpty() && isPlainRank(t))
-            g.setTextMatrix(i, ridercol::Rank, QString::number(i));
         const int row = num(g, i, ridercol::TryShowRow);
         if (row >= 1 && row < cl.rows())
             cl.setTextMatrix(row, trycol::FirstLapRow + lap - 1, QString::number(i));
+        const QString t = g.textMatrix(i, ridercol::Rank);
+        if (!t.isEmpty() && isPlainRank(t)) {
+            if (num(g, i, ridercol::FixedOrder) > kDeclaredTie)
+                showDeclaredRank(lap, i, true);
+            else
+                g.setTextMatrix(i, ridercol::Rank, QString::number(i));
+        }
     }
     RankLap(slot, lap);
 }

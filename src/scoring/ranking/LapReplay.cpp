@@ -83,6 +83,21 @@ std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections
     return out;
 }
 
+int storedHandOrder(const common::RiderRecord &r, int lap, std::int32_t classStamp)
+{
+    if (lap < 1 || lap > common::kLaps)
+        return 0;
+    const int stored = r.LapFixedOrder[std::size_t(lap - 1)];
+    return r.RegulationStamp == classStamp ? stored : stored % ranksearch::kHandFixedOrder;
+}
+
+void renewRegulationStamp(common::RiderRecord &r, std::int32_t stamp)
+{
+    for (int lap = 1; lap <= common::kLaps; ++lap)
+        r.LapFixedOrder[std::size_t(lap - 1)] = std::int16_t(storedHandOrder(r, lap, stamp));
+    r.RegulationStamp = stamp;
+}
+
 void markOutFromStart(Grid &classList, int row)
 {
     classList.setTextMatrix(row, trycol::FirstLap, kDroppedLapMark);
@@ -226,9 +241,7 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
     // A rider out of the competition keeps that mark in every later lap.
     QByteArray marks = carriedLapMarks(r->LapMarks[std::size_t(lap - 1)], rules.sections,
                                        replay.carry[std::size_t(k)]);
-    int handOrder = r->LapFixedOrder[std::size_t(lap - 1)];
-    if (r->RegulationStamp != rules.stamp)
-        handOrder %= ranksearch::kHandFixedOrder; // a decision by hand dropped
+    const int handOrder = storedHandOrder(*r, lap, rules.stamp);
     LapScore &s = replay.scores[std::size_t(k)];
     s.PenaltyOne = r->OverallPenalty[0];
     s.PenaltyTwo = r->OverallPenalty[1];

@@ -40,6 +40,15 @@ struct ListedLap
 // Laps 1..laps (at most 4) of a rider of a class with `sections` sections, read in order.
 std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections, int laps);
 
+// The hand order of lap (1..4) as the rankings read it from a record scored under the class's
+// regulation stamp classStamp: one stored under another stamp keeps no decision by hand (it is
+// reduced modulo kHandFixedOrder), as the sections, laps or limits it was made under are gone.
+int storedHandOrder(const common::RiderRecord &r, int lap, std::int32_t classStamp);
+// Gives the record the regulation stamp `stamp`. Every lap's hand order is first stored as
+// storedHandOrder reads it under the stamp the record had, so that a decision dropped under the
+// old stamp does not come back under the new one. Every write that stamps a record does this.
+void renewRegulationStamp(common::RiderRecord &r, std::int32_t stamp);
+
 // Inserts an empty row into a class list before the first of rows 1..count whose bib key
 // (column 7) is greater than key, or appends one; returns its number. Riders with equal keys keep
 // the order in which they were added.

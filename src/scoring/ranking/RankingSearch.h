@@ -22,7 +22,8 @@ inline constexpr int kStatusRetired = 8100;
 // kHandFixedOrder the value is a tied rider's row number when the tie arose (0 = none).
 // kHandFixedOrder + rank: an order fixed by hand in the tie-break dialog (rank text in red).
 inline constexpr int kHandFixedOrder = 10000;
-// kDeclaredTie + first rank: riders declared tied; each shows that first rank.
+// kDeclaredTie + first rank: riders declared tied; each shows the rank of the group's first row,
+// which the value follows when rows above the group come or go.
 inline constexpr int kDeclaredTie = 20000;
 
 // The hand-order value right-aligned in width characters (blank-padded; a longer value keeps its

@@ -752,6 +752,7 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         showEventFileError(c_.window, EventFileAccess::Read, path, error);
         return false;
     }
+    renewRegulationStamp(rec, common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]));
     LapScore score;
     score.PenaltyOne = qint16(enteredNumber(c_.txtPG[0]->text()));
     score.PenaltyTwo = qint16(enteredNumber(c_.txtPG[1]->text()));
@@ -831,7 +832,6 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         rec.LapAddedPenalty[std::size_t(lap - 1)] = cardPenalty(lap, cardcol::AddedPenalty);
     }
     rec.Disqualified = disqualified ? 1 : 0;
-    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;
     tellRefusedRecord(mdl_, c_.window, path, error);
@@ -893,8 +893,8 @@ bool RiderScoreCard::RiderScorePut(int lap, int classRow, bool orderOnly)
                 qint16(enteredNumber(card.textMatrix(k, cardcol::AddedPenalty)));
         }
     }
+    renewRegulationStamp(rec, common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]));
     rec.LapFixedOrder[std::size_t(lap - 1)] = qint16(handOrder);
-    rec.RegulationStamp = common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]);
     if (common::writeRider(path, recordNo, rec, common::TextPad::Blank, nullptr, &error))
         return true;
     tellRefusedRecord(mdl_, c_.window, path, error);
