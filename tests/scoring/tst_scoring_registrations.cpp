@@ -951,6 +951,21 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         }
     });
     Steps rnd(seed);
+    // Now and then a lap takes another rider's stored marks of that lap, so that riders come level
+    // and ties arise: empty when that rider has none or went out there.
+    const auto levelWith = [&d, &rnd](int slot, int bib, int lap, int sections) {
+        QStringList stored;
+        for (int other = (slot == 0 ? 1 : 21); other < (slot == 0 ? 1 : 21) + kRiders; ++other) {
+            const common::RiderRecord r = d.record(slot, other);
+            const QString marks =
+                QString::fromLatin1(r.LapMarks[std::size_t(lap - 1)].left(sections));
+            if (other != bib && r.lapRegistered(lap) && !marks.contains(u'-') &&
+                !marks.contains(u'R') && !marks.contains(u'/'))
+                stored << marks;
+        }
+        return stored.isEmpty() || !rnd.chance(50) ? QString()
+                                                   : stored.at(rnd.pick(0, int(stored.size()) - 1));
+    };
     QStringList log;
     constexpr int kSteps = 100;
     for (int step = 0; step < kSteps; ++step) {
@@ -972,8 +987,10 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                        .arg(done + 1)
                        .arg(upTo);
             for (int lap = done + 1; lap <= upTo; ++lap) {
-                const QString keys =
-                    (lap == 1 && rnd.chance(3)) ? QStringLiteral("R") : rnd.lapKeys(true, sections);
+                const QString level = levelWith(slot, bib, lap, sections);
+                const QString keys = !level.isEmpty()              ? level
+                                     : (lap == 1 && rnd.chance(3)) ? QStringLiteral("R")
+                                                                   : rnd.lapKeys(true, sections);
                 d.type(lap, keys);
                 what += " " + keys;
                 const bool out = keys.contains(u'-') || keys == "R";
@@ -986,7 +1003,8 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         } else if (kind <= 34 && done >= 1) {
             // An earlier lap typed over.
             const int lap = rnd.pick(1, std::min(done, laps));
-            const QString keys = rnd.lapKeys(rnd.chance(30), sections);
+            const QString level = levelWith(slot, bib, lap, sections);
+            const QString keys = !level.isEmpty() ? level : rnd.lapKeys(rnd.chance(30), sections);
             d.choose(slot, bib);
             d.type(lap, keys);
             d.enter();
@@ -997,8 +1015,11 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             what = QStringLiteral("disqualification box");
         } else if (kind <= 62) {
             const int lap = rnd.chance(80) ? std::min(done + 1, laps) : rnd.pick(1, laps);
+            const QString level = levelWith(slot, bib, lap, sections);
             const QString marks =
-                rnd.lapKeys(rnd.chance(50), sections).leftJustified(sections, u'-');
+                !level.isEmpty()
+                    ? level
+                    : rnd.lapKeys(rnd.chance(50), sections).leftJustified(sections, u'-');
             d.card(slot, bib, lap, marks);
             what = QStringLiteral("card lap %1: %2").arg(lap).arg(marks);
         } else if (kind <= 70) {

@@ -2,8 +2,8 @@
 // what each button writes into the ranking list, the class list and the event file.
 #include "EventFileBuilder.h"
 #include "LoadedMeeting.h"
-#include "TieDialogDrag.h"
 #include "TestSupport.h"
+#include "TieDialogDrag.h"
 
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/ranking/RankingSearch.h"

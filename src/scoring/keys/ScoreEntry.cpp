@@ -416,6 +416,15 @@ bool ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     if (!writeRider(recordNo, rec))
         return false;
 
+    // A lap that is not scored (a retirement) goes back with the keys it stands with, which are
+    // those of the rider's last scored lap, as a fresh open enters it.
+    const platform::Grid &lapList = grids_.rankingList(slot, lap);
+    const int p =
+        int(grids_.flxTryShow[std::size_t(slot)].value(classRow(), trycol::FirstLapRow + lap - 1));
+    if (p >= 1 && p < lapList.rows()) {
+        score_.CumulativeKey = lapList.textMatrix(p, ridercol::CumulativeKey);
+        score_.LapKey = lapList.textMatrix(p, ridercol::LapKey);
+    }
     EventFileRiderAccess access(mdl_, c_.window);
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
     ranking.RemoveLapFromRanking(lapsDone);
@@ -458,9 +467,14 @@ bool ScoreEntry::savePenaltiesBeforeFirstLap(int recordNo)
     renewRegulationStamp(rec, common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]));
     if (!writeRider(recordNo, rec))
         return false;
-    // The rider is still to ride lap 1.
+    // The rider is still to ride lap 1; disqualified, he stays out from the start, as a fresh
+    // open lists him.
     platform::Grid &list = grids_.flxTryShow[std::size_t(slot)];
     const int row = classRow();
+    if (rec.Disqualified == 1) {
+        markOutFromStart(list, row);
+        return true;
+    }
     list.setTextMatrix(row, trycol::FirstLap, kNextLapMark);
     for (int c = trycol::Bib; c <= trycol::FirstLap + kMaxLaps - 1; ++c) {
         list.setCellBackColor(row, c, 0);

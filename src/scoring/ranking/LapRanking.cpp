@@ -30,6 +30,8 @@ bool isPlainRank(const QString &t)
     return ok;
 }
 
+} // namespace
+
 QString statusRankText(int status)
 {
     if (status == ranksearch::kStatusRetired)
@@ -38,8 +40,6 @@ QString statusRankText(int status)
         return rankmark::Disqualified;
     return QString();
 }
-
-} // namespace
 
 RankingGrids rankingGridsOf(WorkingGrids &w)
 {
@@ -180,7 +180,7 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         progress[std::size_t(lap)] = CountRidersOnLap(slot, lap);
         progress[std::size_t(st_.SlotLapCount[std::size_t(slot)])] = CountFinishedRiders(slot);
     }
-    if (handOrder > ranksearch::kDeclaredTie)
+    if (handOrder > ranksearch::kDeclaredTie && status == 0)
         showDeclaredRank(lap, pos, width == 0);
     if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
         grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
@@ -301,7 +301,9 @@ void LapRanking::insertRankingRow(int slot, int r, int lap, int pos, const LapSc
 }
 
 // Ties above the new row: riders with the same cumulative key stay unranked until the tie is
-// settled; live (width 0) the tied riders keep their places by hand-order values.
+// settled; live (width 0) the tied riders keep their places by hand-order values, rising from
+// row to row as a fresh open orders them (the new row ends with its row number, so the row above
+// it keeps a smaller value).
 void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, int width)
 {
     Grid &g = lapList(st_.CurrentClassSlot, lap);
@@ -310,7 +312,9 @@ void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, in
             g.setTextMatrix(l - 1, ridercol::Rank, statusRankText(status));
             g.setTextMatrix(l, ridercol::Rank, statusRankText(status));
         }
-        if (width == 0 && num(g, l - 1, ridercol::FixedOrder) >= num(g, l, ridercol::FixedOrder)) {
+        const int below = l == pos ? std::min(num(g, l, ridercol::FixedOrder), pos)
+                                   : num(g, l, ridercol::FixedOrder);
+        if (width == 0 && num(g, l - 1, ridercol::FixedOrder) >= below) {
             g.setTextMatrix(l - 1, ridercol::FixedOrder, QString::number(l - 1));
             putHandOrder(lap, num(g, l - 1, ridercol::TryShowRow));
         }

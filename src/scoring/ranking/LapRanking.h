@@ -28,6 +28,10 @@ inline constexpr qint64 FinishedText = 0xE0E0E0;
 inline constexpr qint64 Red = 255;
 } // namespace rankmark
 
+// The rank text of a row out of the competition: "ﾘﾀｲｱ" for a retired rider (status 8100), "失格"
+// for a disqualified one (9100), empty otherwise. Such a row keeps it whatever order it stands in.
+QString statusRankText(int status);
+
 // Row colours of the class list (columns 0..5).
 enum class RowState { Riding, Finished, Out, Default };
 

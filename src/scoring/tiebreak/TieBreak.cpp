@@ -125,8 +125,12 @@ void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &grou
             }
         }
         const int value = handOrderValue(how, group, t);
-        ranking.setTextMatrix(t, ridercol::Rank,
-                              QString::number(how == TieDecision::FixOrder ? t : group.first));
+        // A retired or disqualified rider keeps his mark; the order stands all the same.
+        const QString status = statusRankText(num(ranking, t, ridercol::Status));
+        ranking.setTextMatrix(
+            t, ridercol::Rank,
+            !status.isEmpty() ? status
+                              : QString::number(how == TieDecision::FixOrder ? t : group.first));
         ranking.setCellForeColor(t, ridercol::Rank, rankmark::Red);
         ranking.setTextMatrix(t, ridercol::FixedOrder, QString::number(value));
         const int classRow = num(ranking, t, ridercol::TryShowRow);

@@ -45,7 +45,8 @@ int handOrderValue(TieDecision how, const TieGroup &group, int t);
 
 // Writes the order of a group: sources[p] is the ranking-list row (as it was when the group was
 // found) of the rider who is to stand at row group.first + p. The rows move with their cells,
-// every rank cell of the group is painted red and gets its rank, column 9 its hand-order value,
+// every rank cell of the group is painted red and gets its rank (a retired or disqualified
+// rider keeps "ﾘﾀｲｱ" or "失格"), column 9 its hand-order value,
 // the class list's back-link (column lap + 7) its new row, and each rider's record the hand-order
 // value of the lap with the regulation stamp.
 void writeTieOrder(platform::Grid &ranking, platform::Grid &classList, int lap,
