@@ -326,11 +326,16 @@ void TestRanking::declaredTieKeepsFirstRank()
     QCOMPARE(c.stored(0, 1).orderWrites, 0);
     // A stored declared rank that is not the group's first row shows that row's rank at opening.
     Competition d;
-    for (int bib : {1, 2, 3})
+    const struct
+    {
+        int ones;
+        int handOrder;
+    } stored[] = {{2, 0}, {4, 20003}, {4, 20003}};
+    for (int bib = 1; bib <= 3; ++bib)
         d.addRider(0, bib);
-    d.registerLap(0, 1, 1, lapOf(2), 0, false, 0, 4);
-    d.registerLap(0, 2, 1, lapOf(4), 0, false, 20003, 4);
-    d.registerLap(0, 3, 1, lapOf(4), 0, false, 20003, 4);
+    for (int bib = 1; bib <= 3; ++bib)
+        d.registerLap(0, bib, 1, lapOf(stored[bib - 1].ones), 0, false, stored[bib - 1].handOrder,
+                      4);
     QCOMPARE(d.column(1, 0), QStringList({"1", "2", "2"}));
     QCOMPARE(d.column(1, 9), QStringList({"0", "20003", "20003"}));
     QCOMPARE(d.stored(0, 2).orderWrites + d.stored(0, 3).orderWrites, 0);
