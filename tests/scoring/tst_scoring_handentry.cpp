@@ -759,11 +759,14 @@ void TstHandEntry::penaltiesSavedAfterLastLap()
     QCOMPARE(t.boxes.last().title, QStringLiteral("PK98 登録確認"));
     QCOMPARE(t.boxes.last().buttons, platform::MsgButtons::OkCancel);
 
-    // The record: the overall penalties, the last lap's penalties, the stamp; nothing else.
+    // The record: the overall penalties, the last lap's penalties, the stamp, and lap 2's hand
+    // order without the decision by hand (10003 becomes 3, as the lap is entered again); nothing
+    // else.
     common::RiderRecord expected = before;
     expected.OverallPenalty = {5, 0};
     expected.LapTimePenalty[1] = 4;
     expected.LapAddedPenalty[1] = 6;
+    expected.LapFixedOrder[1] = 3;
     const common::RiderRecord after = t.record(3);
     QCOMPARE(QByteArray(after.raw.data(), 512), QByteArray(expected.toBytes().data(), 512));
 
