@@ -98,6 +98,19 @@ QString writeMeeting(const testsupport::TestEnv &env, const QString &name = QStr
     return b.write(env.file(QStringLiteral("VEKDATA/") + name + QStringLiteral(".vek")));
 }
 
+// Workbooks go to the folder "books" of the test's program folder, and what the window hands the
+// desktop to open is collected in `opened`. False when the folder cannot be made.
+bool routeWorkbooks(fomCSVtoExl &w, const testsupport::TestEnv &env, QStringList &opened)
+{
+    w.openWithDesktop = [&opened](const QString &file) {
+        opened << file;
+        return true;
+    };
+    const QString books = env.file(QStringLiteral("books"));
+    w.workbookFolder = [books] { return books; };
+    return QDir().mkpath(books);
+}
+
 ClassNames classNames(const testsupport::TestEnv &env)
 {
     ClassNames names{};
@@ -522,13 +535,8 @@ void TestTabulo::windowLoadsAndExports()
     const QString path = writeMeeting(env);
     fomCSVtoExl w;
     QStringList opened;
-    w.openWithDesktop = [&opened](const QString &file) {
-        opened << file;
-        return true;
-    };
+    QVERIFY(routeWorkbooks(w, env, opened));
     const QString books = env.file(QStringLiteral("books"));
-    QDir().mkpath(books);
-    w.workbookFolder = [books] { return books; };
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     QCOMPARE(w.windowTitle(), QStringLiteral("Vek98データー変換"));
@@ -960,13 +968,8 @@ void TestTabulo::oneWorkFolder()
     }
     fomCSVtoExl w;
     QStringList opened;
-    w.openWithDesktop = [&opened](const QString &file) {
-        opened << file;
-        return true;
-    };
+    QVERIFY(routeWorkbooks(w, env, opened));
     const QString books = env.file(QStringLiteral("books"));
-    QVERIFY(QDir().mkpath(books));
-    w.workbookFolder = [books] { return books; };
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
     w.cmbSyumoku->setCurrentIndex(1);
