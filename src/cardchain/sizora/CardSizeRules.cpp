@@ -3,6 +3,8 @@
 #include "common/CardSizeLimits.h"
 #include "platform/Grid.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace sizora {
@@ -56,20 +58,66 @@ QString invertedLimitsText(const QString &lower, const QString &upper)
 
 namespace {
 
-// Why one limit is refused ("" when the dispatcher applies it as typed).
+// What a limit box holds beyond a plain whole number, for the reason given when it is refused.
+enum class LimitForm { Digits, NoNumber, Exponent, Decimal, OtherCharacters };
+
+LimitForm limitForm(const QString &typed)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    // The number a reading starts with, as the dispatcher finds it: a sign, digits and a point.
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]|\\.[0-9])"));
+    static const QRegularExpression exponent(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[eE][+-]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]*\\.[0-9]*$"));
+    if (digits.match(typed).hasMatch())
+        return LimitForm::Digits;
+    if (!number.match(typed).hasMatch())
+        return LimitForm::NoNumber;
+    if (exponent.match(typed).hasMatch())
+        return LimitForm::Exponent;
+    if (decimal.match(typed).hasMatch())
+        return LimitForm::Decimal;
+    return LimitForm::OtherCharacters;
+}
+
+// Why one limit is refused ("" when the dispatcher applies it as typed): a limit is stored only
+// as a whole number of digits, so that the dispatcher reads the very number shown.
 QString limitRefusal(const QString &which, const QString &typed, int defaultKb)
 {
     const int kb = limitKb(typed);
-    if (kb > 0)
+    const LimitForm form = limitForm(typed);
+    if (form == LimitForm::Digits && kb > 0)
         return QString();
-    const QString reason =
-        kb == 0 ? QStringLiteral("%1「%2」は 0 と読まれるため、設定しませんでした。\r\n"
-                                 "0、空欄、数値でない値は未設定とされ、Scandock は%1に %3KB "
-                                 "を使います。")
-                      .arg(which, typed, QString::number(defaultKb))
-                : QStringLiteral("%1「%2」は画像サイズにならないため、設定しませんでした。")
-                      .arg(which, typed);
-    return reason + QStringLiteral("\r\n%1には 1 以上の数値を入力して下さい。").arg(which);
+    const QString askNumber = QStringLiteral("\r\n%1には 1 以上の数値を入力して下さい。").arg(which);
+    const QString askWhole = QStringLiteral("\r\n%1には 1 以上の整数を数字だけで入力して下さい。")
+                                 .arg(which);
+    if (kb < 0)
+        return QStringLiteral("%1「%2」は画像サイズにならないため、設定しませんでした。")
+                   .arg(which, typed) +
+               askNumber;
+    if (form == LimitForm::Digits || form == LimitForm::NoNumber)
+        return QStringLiteral("%1「%2」は 0 と読まれるため、設定しませんでした。\r\n"
+                              "0、空欄、数値でない値は未設定とされ、Scandock は%1に %3KB "
+                              "を使います。")
+                   .arg(which, typed, QString::number(defaultKb)) +
+               askNumber;
+    // The dispatcher would read a number other than the one shown: the reason says which.
+    const QString readAs =
+        kb == 0 ? QStringLiteral("\r\nScandock はこの値を 0 と読み、%1に %2KB を使います。")
+                      .arg(which, QString::number(defaultKb))
+                : QStringLiteral("\r\nScandock はこの値を %1KB と読みます。").arg(kb);
+    switch (form) {
+    case LimitForm::Exponent:
+        return QStringLiteral("%1「%2」は指数表記のため、設定しませんでした。").arg(which, typed) +
+               readAs + askWhole;
+    case LimitForm::Decimal:
+        return QStringLiteral("%1「%2」は小数のため、設定しませんでした。").arg(which, typed) +
+               readAs + askWhole;
+    default:
+        return QStringLiteral("%1「%2」には数字でない文字があるため、設定しませんでした。")
+                   .arg(which, typed) +
+               readAs + askWhole;
+    }
 }
 
 } // namespace

@@ -19,9 +19,12 @@ int limitKb(const QString &boxText);
 // not texts): "決定" refuses such limits, with the text below.
 bool limitsInverted(const QString &lower, const QString &upper);
 QString invertedLimitsText(const QString &lower, const QString &upper);
-// Why "決定" refuses the limits typed (the boxes' texts, trimmed); empty when it stores them. A
-// limit the dispatcher reads as 0 would be replaced by its default (130 or 200) and one below 0
-// is no size: either is refused, as is a lower limit above the upper.
+// Why "決定" refuses the limits typed (the boxes' texts, trimmed); empty when it stores them.
+// Only whole numbers of digits are stored, so that the dispatcher reads the number shown: a
+// decimal (which it rounds), an exponent or other characters after the number (where it stops
+// reading) are refused, each with its own reason. A limit the dispatcher reads as 0 would be
+// replaced by its default (130 or 200) and one below 0 is no size: either is refused, as is a
+// lower limit above the upper.
 QString limitsRefusal(const QString &lower, const QString &upper);
 // The value written for a limit box: one blank, the trimmed text, "KB".
 QString limitSetting(const QString &boxText);

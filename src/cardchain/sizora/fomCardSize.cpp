@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace sizora {
@@ -52,6 +55,8 @@ const Place kButtons[3] = {
     {5610, 3300, 1800, 450}, // "決定"
     {5610, 3900, 1800, 450}, // "再設定"
 };
+constexpr double kBoxPoints = 18;
+constexpr double kStoredPoints = 12;
 const char *const kButtonTexts[3] = {"終了", "決定", "再設定"};
 
 const char *const kInstructions = "パンチカードをスキャナーに投入し画像サイズを\n"
@@ -79,6 +84,59 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     label->setFont(windowFont(points));
     label->setGeometry(platform::pixels(at));
     return label;
+}
+
+// Typing into a limit box takes up to kTypedCharacters characters. A value the window puts in the
+// box itself (a stored limit, an image's size) is shown whole at any length: the operator may
+// shorten it, but typing never makes a text longer than kTypedCharacters. Applied to every edit
+// (keys, paste, drop, input method), so nothing typed gets around it.
+constexpr int kTypedCharacters = 5;
+
+class TypedLength : public QValidator
+{
+public:
+    explicit TypedLength(QLineEdit *box) : QValidator(box), shown_(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { shown_ = text; });
+    }
+    // The window is about to put `text` in the box: it is taken whatever its length.
+    void expect(const QString &text) const { shown_ = text; }
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > kTypedCharacters && input.size() > shown_.size() ? Invalid
+                                                                               : Acceptable;
+    }
+
+private:
+    mutable QString shown_; // the box's text before the edit validated
+};
+
+// The font of `points` made smaller, half a point at a time, until `text` fits `room` pixels.
+QFont fontForWidth(double points, const QString &text, int room)
+{
+    constexpr double kSmallestPoints = 6;
+    QFont font = windowFont(points);
+    while (points > kSmallestPoints && QFontMetrics(font).horizontalAdvance(text) > room) {
+        points -= 0.5;
+        font.setPointSizeF(points);
+    }
+    return font;
+}
+
+// The pixels a line edit has for its text: its contents less the room it keeps either side and
+// the caret.
+int lineEditRoom(const QLineEdit *box)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    opt.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
+                               .marginsRemoved(box->textMargins());
+    constexpr int kEditMargins = 2 * 2 + 1;
+    return contents.width() - kEditMargins;
 }
 
 void setTextColor(QWidget *w, const QColor &color)
@@ -139,8 +197,8 @@ void fomCardSize::buildFrame()
         QStringLiteral("#Shape2 { border: 1px solid grey; border-radius: 8px; }"));
     Shape2->setGeometry(platform::pixels(kShape2));
 
-    lblIniWriteSize =
-        makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"), kIniWriteSize, 12);
+    lblIniWriteSize = makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"),
+                                kIniWriteSize, kStoredPoints);
     lblIniWriteSize->setAlignment(Qt::AlignCenter);
     Label1 = makeLabel(Frame1, "Label1", QStringLiteral("画像サイズ"), kLabel1);
     lblGetSize = makeLabel(Frame1, "lblGetSize", QStringLiteral("0"), kGetSize, 18);
@@ -163,12 +221,16 @@ void fomCardSize::buildLimitBoxes()
     for (int i = 0; i < 2; ++i) {
         auto *box = new QLineEdit(QString::fromLatin1(texts[i]), Frame1);
         box->setObjectName(QString::fromLatin1(names[i]));
-        box->setFont(windowFont(18));
+        box->setFont(windowFont(kBoxPoints));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setMaxLength(3);
         box->setGeometry(platform::pixels(places[i]));
+        box->setValidator(new TypedLength(box));
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this] { cmdEnd[2]->setEnabled(true); });
+        // A long value is shown whole: the font gets smaller until it fits the box.
+        connect(box, &QLineEdit::textChanged, this, [this, box](const QString &text) {
+            box->setFont(fontForWidth(kBoxPoints, text, lineEditRoom(box)));
+            cmdEnd[2]->setEnabled(true);
+        });
         boxes[i] = box;
     }
     txtMinSize = boxes[0];
@@ -246,10 +308,23 @@ void fomCardSize::ShowCurrentSettings()
         plainNumber(QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMin", file)));
     const QString upper =
         plainNumber(QString::fromStdString(resibu::GetIniString("Scanner", "FileSizeMax", file)));
-    lblIniWriteSize->setText(storedLimitsText(lower, upper));
-    txtMinSize->setText(lower);
-    txtMaxSize->setText(upper);
+    showStoredLimits(storedLimitsText(lower, upper));
+    putValue(txtMinSize, lower);
+    putValue(txtMaxSize, upper);
     tally_.reset();
+}
+
+void fomCardSize::putValue(QLineEdit *box, const QString &text)
+{
+    static_cast<const TypedLength *>(box->validator())->expect(text);
+    box->setText(text);
+}
+
+void fomCardSize::showStoredLimits(const QString &text)
+{
+    // Long limits are shown whole on the label's one line.
+    lblIniWriteSize->setFont(fontForWidth(kStoredPoints, text, lblIniWriteSize->width()));
+    lblIniWriteSize->setText(text);
 }
 
 void fomCardSize::setOuterSize(int widthTwips, int heightTwips)
@@ -313,9 +388,9 @@ bool fomCardSize::FileSize(const QString &PictureNM)
     lblGetSize->setText(QString::number(sizeKb) + QStringLiteral("KB"));
     const Proposal proposal = proposeLimits(txtMinSize->text(), txtMaxSize->text(), sizeKb);
     if (proposal.lower != txtMinSize->text())
-        txtMinSize->setText(proposal.lower);
+        putValue(txtMinSize, proposal.lower);
     if (proposal.upper != txtMaxSize->text())
-        txtMaxSize->setText(proposal.upper);
+        putValue(txtMaxSize, proposal.upper);
     QFile::remove(PictureNM);
     return true;
 }
@@ -345,7 +420,7 @@ void fomCardSize::storeLimits()
         return;
     }
     const QString stored = limitsText(lower, upper);
-    lblIniWriteSize->setText(QStringLiteral("設定済サイズ　　　") + stored);
+    showStoredLimits(QStringLiteral("設定済サイズ　　　") + stored);
     cmdEnd[2]->setEnabled(false);
     platform::msgBox(stored + QStringLiteral("\r\nに設定しました。"), platform::MsgButtons::Ok,
                      platform::MsgIcon::Information, QStringLiteral("画像サイズ"), 1, this);
@@ -373,7 +448,7 @@ bool fomCardSize::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && (watched == txtMinSize || watched == txtMaxSize)) {
         auto *box = static_cast<QLineEdit *>(watched);
         // Selecting right away is undone by the click that gave the focus.
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, 4); });
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -66,6 +66,9 @@ private:
     WindowRoom roomOnScreen();
     void cmdEnd_Click(int index);
     void storeLimits();
+    // Puts a value of the window's own in a limit box, whole at any length.
+    void putValue(QLineEdit *box, const QString &text);
+    void showStoredLimits(const QString &text);
 
     Tally tally_;
     bool hooked_ = false;

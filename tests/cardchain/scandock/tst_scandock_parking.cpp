@@ -76,6 +76,7 @@ private slots:
     void dispatcherEndedWhileAnalysing();
     void cardsInScanOrderWhileFirstCopyComesUp();
     void calibrationFromFreshFolder();
+    void calibrationOfCardsAbove999KB();
 };
 
 void TestScandockParking::waitedCardOnlyRegistered_data()
@@ -506,6 +507,62 @@ void TestScandockParking::calibrationFromFreshFolder()
     }
     QVERIFY(road.startScoring(kConfirm + "|300|ok"));
     QProcess &dock = road.scan(road.drawCard("card.jpg", cardGrid("0012350000")));
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
+                              testsupport::kWaitMs);
+}
+
+void TestScandockParking::calibrationOfCardsAbove999KB()
+{
+    // Cards of more than 999 KB (a scanner at a high resolution): the stored upper limit of
+    // 1000 KB is shown and stored whole, a card of 1231 KB scanned into the calibration window
+    // is proposed whole and stored, and the next card of that size is registered.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    platform::profile::putString(road.ini, "Scanner", "FileSizeMin", " 130KB");
+    platform::profile::putString(road.ini, "Scanner", "FileSizeMax", " 1000KB");
+    const QByteArray home = qgetenv("TRIAL_HOME");
+    qputenv("TRIAL_HOME", road.scoringHome.toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("TRIAL_HOME", home); });
+    // A drawn card made 1,231,683 bytes long (the bytes after the picture's end are not read).
+    const auto largeCard = [&](const QString &name, const std::string &grid) {
+        const QString image = road.drawCard(name, grid);
+        QFile f(image);
+        if (image.isEmpty() || !f.open(QIODevice::Append))
+            return QString();
+        const QByteArray padding(1'231'683 - f.size(), '\0');
+        return f.write(padding) == padding.size() ? image : QString();
+    };
+    testsupport::MsgBoxRecorder boxes;
+    {
+        sizora::fomCardSize w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testsupport::kWaitMs));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("1000"));
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(platform::profile::getString(road.ini, "Scanner", "FileSizeMax"), " 1000KB");
+
+        const QString image = largeCard("large1.jpg", cardGrid("0012350000"));
+        QCOMPARE(QFileInfo(image).size(), 1'231'683);
+        QProcess &dock = road.scan(image);
+        QVERIFY(Road::finished(dock));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(image), testsupport::kWaitMs);
+        QCOMPARE(w.lblGetSize->text(), QStringLiteral("1231KB"));
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("1231"));
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("下限＝130KB 　　 上限＝1231KB\r\nに設定しました。"));
+        QCOMPARE(platform::profile::getString(road.ini, "Scanner", "FileSizeMax"), " 1231KB");
+        w.close();
+    }
+    QVERIFY(road.startScoring(kConfirm + "|300|ok"));
+    const QString image = largeCard("large2.jpg", cardGrid("0012350000"));
+    QCOMPARE(QFileInfo(image).size(), 1'231'683);
+    QProcess &dock = road.scan(image);
     QVERIFY(Road::finished(dock));
     QCOMPARE(dock.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),

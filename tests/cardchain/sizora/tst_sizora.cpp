@@ -9,6 +9,8 @@
 #include "platform/profile.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -80,6 +82,8 @@ private slots:
         QCOMPARE(sizora::plainNumber(" 130KB"), QStringLiteral("130"));
         QCOMPARE(sizora::plainNumber(""), QStringLiteral("0"));
         QCOMPARE(sizora::plainNumber("KB"), QStringLiteral("0"));
+        QCOMPARE(sizora::plainNumber(" 1000KB"), QStringLiteral("1000"));
+        QCOMPARE(sizora::plainNumber(" 12345678KB"), QStringLiteral("12345678"));
         QCOMPARE(sizora::limitSetting(" 120 "), QStringLiteral(" 120KB"));
 
         sizora::Tally tally;
@@ -338,6 +342,14 @@ private slots:
                                               << "99 " << true;
         QTest::newRow("equal, one with blanks") << "88"
                                                 << " 88 " << false;
+        QTest::newRow("1000/999") << "1000"
+                                  << "999" << true;
+        QTest::newRow("999/1000") << "999"
+                                  << "1000" << false;
+        QTest::newRow("12345/12344") << "12345"
+                                     << "12344" << true;
+        QTest::newRow("1231683/1231683") << "1231683"
+                                         << "1231683" << false;
     }
     void limitPairs()
     {
@@ -353,10 +365,13 @@ private slots:
                      qPrintable(why));
     }
 
-    // A limit the dispatcher reads as 0 (0, empty, no number) it replaces by its default, and one
-    // below 0 is no size: "決定" stores neither, and says why; what was stored stays, and the
-    // boxes keep what was typed.
-    void unsetLimitsRefused_data()
+    // A limit the dispatcher reads as 0 (0, empty, no number) it replaces by its default, one
+    // below 0 is no size, and one that is not a whole number of digits (a decimal, which the
+    // dispatcher rounds, an exponent or letters after the number, where it stops reading) it
+    // reads as another number than the one shown; a lower limit above the upper takes no card:
+    // "決定" stores none of them, and says why; what was stored stays, and the boxes keep what
+    // was typed.
+    void refusedLimits_data()
     {
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("upper");
@@ -375,8 +390,62 @@ private slots:
                                      << "100" << QStringLiteral("下限「」") + lowerUnset;
         QTest::newRow("lower letters") << "abc"
                                        << "100" << QStringLiteral("下限「abc」") + lowerUnset;
-        QTest::newRow("lower rounds to 0") << "0.4"
-                                           << "100" << QStringLiteral("下限「0.4」") + lowerUnset;
+        const auto wholeNumber = [](const QString &which, const QString &typed,
+                                    const QString &reason, const QString &readAs) {
+            return which + "「" + typed + "」" + reason + "ため、設定しませんでした。\r\nScandock " +
+                   "はこの値を " + readAs + "\r\n" + which +
+                   "には 1 以上の整数を数字だけで入力して下さい。";
+        };
+        const QString decimal = QStringLiteral("は小数の");
+        const QString exponent = QStringLiteral("は指数表記の");
+        const QString letters = QStringLiteral("には数字でない文字がある");
+        // Decimals: the dispatcher rounds them, a half to the even neighbour (2.5 and 2.4 both
+        // read 2, 1.5 reads 2 and 1.4 reads 1; 0.6 reads 1).
+        QTest::newRow("lower rounds to 0")
+            << "0.4"
+            << "100"
+            << wholeNumber("下限", "0.4", decimal, QStringLiteral("0 と読み、下限に 130KB を使います。"));
+        QTest::newRow("2.5/2.4") << "2.5"
+                                 << "2.4"
+                                 << wholeNumber("下限", "2.5", decimal, "2KB と読みます。");
+        QTest::newRow("1.5/1.4") << "1.5"
+                                 << "1.4"
+                                 << wholeNumber("下限", "1.5", decimal, "2KB と読みます。");
+        QTest::newRow("0.6/1") << "0.6"
+                               << "1" << wholeNumber("下限", "0.6", decimal, "1KB と読みます。");
+        QTest::newRow("upper decimal") << "90"
+                                       << "120.7"
+                                       << wholeNumber("上限", "120.7", decimal, "121KB と読みます。");
+        QTest::newRow("point last") << "90"
+                                    << "120."
+                                    << wholeNumber("上限", "120.", decimal, "120KB と読みます。");
+        // Exponents: the dispatcher stops reading at the "e".
+        QTest::newRow("1e2/200") << "1e2"
+                                 << "200" << wholeNumber("下限", "1e2", exponent, "1KB と読みます。");
+        QTest::newRow("upper exponent") << "90"
+                                        << "2.5E2"
+                                        << wholeNumber("上限", "2.5E2", exponent, "2KB と読みます。");
+        // Other characters after or before the number.
+        QTest::newRow("upper with its unit") << "90"
+                                             << "200KB"
+                                             << wholeNumber("上限", "200KB", letters, "200KB と読みます。");
+        QTest::newRow("lower with a sign") << "+90"
+                                           << "200"
+                                           << wholeNumber("下限", "+90", letters, "90KB と読みます。");
+        QTest::newRow("blank inside") << "1 00"
+                                      << "200"
+                                      << wholeNumber("下限", "1 00", letters, "1KB と読みます。");
+        // Inverted pairs, compared as the numbers the dispatcher reads.
+        QTest::newRow("1000/999")
+            << "1000"
+            << "999"
+            << QStringLiteral("下限 (1000KB) が上限 (999KB) より大きいため、設定しませんでした。"
+                              "\r\n下限には上限以下の値を入力して下さい。");
+        QTest::newRow("12345/9999")
+            << "12345"
+            << "9999"
+            << QStringLiteral("下限 (12345KB) が上限 (9999KB) より大きいため、設定しませんでした。"
+                              "\r\n下限には上限以下の値を入力して下さい。");
         QTest::newRow("upper 0") << "90"
                                  << "0" << QStringLiteral("上限「0」") + upperUnset;
         QTest::newRow("upper empty") << "90"
@@ -388,8 +457,13 @@ private slots:
             << "100"
             << QStringLiteral("下限「-5」は画像サイズにならないため、設定しませんでした。\r\n"
                               "下限には 1 以上の数値を入力して下さい。");
+        QTest::newRow("lower below 0, a decimal")
+            << "-2.5"
+            << "100"
+            << QStringLiteral("下限「-2.5」は画像サイズにならないため、設定しませんでした。\r\n"
+                              "下限には 1 以上の数値を入力して下さい。");
     }
-    void unsetLimitsRefused()
+    void refusedLimits()
     {
         QFETCH(QString, lower);
         QFETCH(QString, upper);
@@ -428,6 +502,127 @@ private slots:
         QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
         QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 90KB");
         QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 120KB");
+    }
+
+    // Limits and sizes of any length: a stored limit of four digits is shown and stored whole, an
+    // image of more than 999 KB is shown and proposed whole, and a long value shows whole in its
+    // box; the focus selects a box's whole value.
+    void longValuesShownWhole()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const std::string ini = env.file("Pk98setUp.ini").toStdString();
+        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 130KB");
+        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 1000KB");
+        fomCardSize w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+        QCOMPARE(w.lblIniWriteSize->text(),
+                 QStringLiteral("設定済サイズ　　　下限＝130KB 　　 上限＝1000KB"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("1000"));
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("下限＝130KB 　　 上限＝1000KB\r\nに設定しました。"));
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 1000KB");
+
+        // An image of 1,231,683 bytes: 1231 KB, proposed whole as the upper limit.
+        QVERIFY(w.FileSize(makeImage(env.home(), "big.png", 1'231'683)));
+        QCOMPARE(w.lblGetSize->text(), QStringLiteral("1231KB"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("1231"));
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("130"));
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 1231KB");
+
+        // Far longer values (an image of about 12 GB, held sparse) show whole in the boxes and
+        // on the stored-limits line.
+        const QString huge = makeImage(env.home(), "huge.png", 1000);
+        QVERIFY(QFile::resize(huge, 12'345'678'901LL));
+        QVERIFY(w.FileSize(huge));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("12345678"));
+        platform::profile::putString(ini, "Scanner", "FileSizeMin", " 9876543KB");
+        platform::profile::putString(ini, "Scanner", "FileSizeMax", " 12345678KB");
+        QTest::mouseClick(w.cmdEnd[2], Qt::LeftButton);
+        QCOMPARE(w.txtMinSize->text(), QStringLiteral("9876543"));
+        QCOMPARE(w.txtMaxSize->text(), QStringLiteral("12345678"));
+        QCOMPARE(w.lblIniWriteSize->text(),
+                 QStringLiteral("設定済サイズ　　　下限＝9876543KB 　　 上限＝12345678KB"));
+        testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("sizora-long-values")));
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"Shape1", "lblMsg"}, {"Shape2", "*"}};
+        TRIAL_VERIFY_FITS(&w, fit);
+
+        // The focus, by a click or by the tab key, selects the whole value.
+        for (QLineEdit *box : {w.txtMaxSize, w.txtMinSize}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+            QTRY_COMPARE_WITH_TIMEOUT(box->selectedText(), box->text(), testsupport::kWaitMs);
+        }
+        QTest::keyClick(w.txtMinSize, Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(w.txtMaxSize->hasFocus(), testsupport::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.txtMaxSize->selectedText(), QStringLiteral("12345678"),
+                                  testsupport::kWaitMs);
+        // Nothing typed, nothing stored: the boxes' values stay as they are.
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 12345678KB");
+    }
+
+    // Typing takes up to five characters, however they come (keys, paste); a value the window put
+    // in a box may be shortened, but typing never lengthens it.
+    void typingTakesFiveCharacters()
+    {
+        testsupport::TestEnv env;
+        settingsWithLimits(env);
+        fomCardSize w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+        QLineEdit *box = w.txtMinSize;
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), testsupport::kWaitMs);
+        box->selectAll();
+        QTest::keyClicks(box, "123456");
+        QCOMPARE(box->text(), QStringLiteral("12345"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "7");
+        QCOMPARE(box->text(), QStringLiteral("12347"));
+        // A paste that would make six characters is refused whole.
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, "12");
+        QGuiApplication::clipboard()->setText(QStringLiteral("3456"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("345"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("12345"));
+
+        // An image of 1,231,683,000 bytes puts seven characters in the upper box.
+        const QString big = makeImage(env.home(), "big.png", 1000);
+        QVERIFY(QFile::resize(big, 1'231'683'000LL));
+        QVERIFY(w.FileSize(big));
+        box = w.txtMaxSize;
+        QCOMPARE(box->text(), QStringLiteral("1231683"));
+        box->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), testsupport::kWaitMs);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "9");
+        QCOMPARE(box->text(), QStringLiteral("1231683"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("123168"));
+        QTest::keyClicks(box, "9");
+        QCOMPARE(box->text(), QStringLiteral("123168"));
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), QStringLiteral("3168"));
+        QTest::keyClicks(box, "99");
+        QCOMPARE(box->text(), QStringLiteral("93168"));
+        // Typed over, the whole value selected: the new value is typed from its first character.
+        box->selectAll();
+        QTest::keyClicks(box, "250");
+        QCOMPARE(box->text(), QStringLiteral("250"));
     }
 
     // Pictures of every shape received on the screen the test runs on: the window fits its work
