@@ -88,9 +88,10 @@ QString limitRefusal(const QString &which, const QString &typed, int defaultKb)
     const LimitForm form = limitForm(typed);
     if (form == LimitForm::Digits && kb > 0)
         return QString();
-    const QString askNumber = QStringLiteral("\r\n%1には 1 以上の数値を入力して下さい。").arg(which);
-    const QString askWhole = QStringLiteral("\r\n%1には 1 以上の整数を数字だけで入力して下さい。")
-                                 .arg(which);
+    const QString askNumber =
+        QStringLiteral("\r\n%1には 1 以上の数値を入力して下さい。").arg(which);
+    const QString askWhole =
+        QStringLiteral("\r\n%1には 1 以上の整数を数字だけで入力して下さい。").arg(which);
     if (kb < 0)
         return QStringLiteral("%1「%2」は画像サイズにならないため、設定しませんでした。")
                    .arg(which, typed) +

@@ -16,11 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QValidator>
 
 namespace sizora {
 
@@ -197,8 +197,8 @@ void fomCardSize::buildFrame()
         QStringLiteral("#Shape2 { border: 1px solid grey; border-radius: 8px; }"));
     Shape2->setGeometry(platform::pixels(kShape2));
 
-    lblIniWriteSize = makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"),
-                                kIniWriteSize, kStoredPoints);
+    lblIniWriteSize = makeLabel(Frame1, "lblIniWriteSize", QStringLiteral("Label1"), kIniWriteSize,
+                                kStoredPoints);
     lblIniWriteSize->setAlignment(Qt::AlignCenter);
     Label1 = makeLabel(Frame1, "Label1", QStringLiteral("画像サイズ"), kLabel1);
     lblGetSize = makeLabel(Frame1, "lblGetSize", QStringLiteral("0"), kGetSize, 18);

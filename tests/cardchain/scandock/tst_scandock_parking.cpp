@@ -10,6 +10,7 @@
 #include "common/BridgeRequests.h"
 #include "common/CardMarker.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>

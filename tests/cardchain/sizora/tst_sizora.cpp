@@ -10,11 +10,11 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,9 +392,9 @@ private slots:
                                        << "100" << QStringLiteral("下限「abc」") + lowerUnset;
         const auto wholeNumber = [](const QString &which, const QString &typed,
                                     const QString &reason, const QString &readAs) {
-            return which + "「" + typed + "」" + reason + "ため、設定しませんでした。\r\nScandock " +
-                   "はこの値を " + readAs + "\r\n" + which +
-                   "には 1 以上の整数を数字だけで入力して下さい。";
+            return which + "「" + typed + "」" + reason +
+                   "ため、設定しませんでした。\r\nScandock " + "はこの値を " + readAs + "\r\n" +
+                   which + "には 1 以上の整数を数字だけで入力して下さい。";
         };
         const QString decimal = QStringLiteral("は小数の");
         const QString exponent = QStringLiteral("は指数表記の");
@@ -404,7 +404,8 @@ private slots:
         QTest::newRow("lower rounds to 0")
             << "0.4"
             << "100"
-            << wholeNumber("下限", "0.4", decimal, QStringLiteral("0 と読み、下限に 130KB を使います。"));
+            << wholeNumber("下限", "0.4", decimal,
+                           QStringLiteral("0 と読み、下限に 130KB を使います。"));
         QTest::newRow("2.5/2.4") << "2.5"
                                  << "2.4"
                                  << wholeNumber("下限", "2.5", decimal, "2KB と読みます。");
@@ -413,28 +414,29 @@ private slots:
                                  << wholeNumber("下限", "1.5", decimal, "2KB と読みます。");
         QTest::newRow("0.6/1") << "0.6"
                                << "1" << wholeNumber("下限", "0.6", decimal, "1KB と読みます。");
-        QTest::newRow("upper decimal") << "90"
-                                       << "120.7"
-                                       << wholeNumber("上限", "120.7", decimal, "121KB と読みます。");
-        QTest::newRow("point last") << "90"
-                                    << "120."
-                                    << wholeNumber("上限", "120.", decimal, "120KB と読みます。");
+        QTest::newRow("upper decimal")
+            << "90"
+            << "120.7" << wholeNumber("上限", "120.7", decimal, "121KB と読みます。");
+        QTest::newRow("point last")
+            << "90"
+            << "120." << wholeNumber("上限", "120.", decimal, "120KB と読みます。");
         // Exponents: the dispatcher stops reading at the "e".
         QTest::newRow("1e2/200") << "1e2"
-                                 << "200" << wholeNumber("下限", "1e2", exponent, "1KB と読みます。");
-        QTest::newRow("upper exponent") << "90"
-                                        << "2.5E2"
-                                        << wholeNumber("上限", "2.5E2", exponent, "2KB と読みます。");
+                                 << "200"
+                                 << wholeNumber("下限", "1e2", exponent, "1KB と読みます。");
+        QTest::newRow("upper exponent")
+            << "90"
+            << "2.5E2" << wholeNumber("上限", "2.5E2", exponent, "2KB と読みます。");
         // Other characters after or before the number.
-        QTest::newRow("upper with its unit") << "90"
-                                             << "200KB"
-                                             << wholeNumber("上限", "200KB", letters, "200KB と読みます。");
-        QTest::newRow("lower with a sign") << "+90"
-                                           << "200"
-                                           << wholeNumber("下限", "+90", letters, "90KB と読みます。");
-        QTest::newRow("blank inside") << "1 00"
-                                      << "200"
-                                      << wholeNumber("下限", "1 00", letters, "1KB と読みます。");
+        QTest::newRow("upper with its unit")
+            << "90"
+            << "200KB" << wholeNumber("上限", "200KB", letters, "200KB と読みます。");
+        QTest::newRow("lower with a sign")
+            << "+90"
+            << "200" << wholeNumber("下限", "+90", letters, "90KB と読みます。");
+        QTest::newRow("blank inside")
+            << "1 00"
+            << "200" << wholeNumber("下限", "1 00", letters, "1KB と読みます。");
         // Inverted pairs, compared as the numbers the dispatcher reads.
         QTest::newRow("1000/999")
             << "1000"
