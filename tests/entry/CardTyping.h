@@ -2,8 +2,8 @@
 // Typing on the entry card as the operator does: a field's text replaced, the event chosen with
 // the arrow keys, a class chosen by its number in the class field with Enter in the pop-up.
 #include "TestSupport.h"
-#include "entry/window/CardFields.h"
-#include "entry/window/EntryCard.h"
+#include "entry/card/CardFields.h"
+#include "entry/card/EntryCard.h"
 #include "entry/window/fomVekMan.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // Reaching the postal-code dialog that a lookup opens, once its list is filled.
-#include "entry/window/fomXpost.h"
+#include "entry/lookups/fomXpost.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "VekManParts.h"
 #include "common/EventFile.h"
+#include "entry/shared/ByteLimitFilter.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/ByteLimitFilter.h"
 #include "entry/window/fomVekMan.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // "設定変更".
 #include "MasterFixture.h"
 #include "TestSupport.h"
-#include "entry/window/fomSetClss.h"
-#include "entry/window/fomSetSyu.h"
-#include "entry/window/fomSyumoku.h"
+#include "entry/masters/fomSetClss.h"
+#include "entry/masters/fomSetSyu.h"
+#include "entry/masters/fomSyumoku.h"
 
 #include <QApplication>
 #include <QLabel>

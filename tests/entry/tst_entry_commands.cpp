@@ -10,7 +10,7 @@
 #include "common/widgets/fomVerjon.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/files/FileCommands.h"
-#include "entry/window/CardToolbarDock.h"
+#include "entry/panes/CardToolbarDock.h"
 #include "entry/window/MainCommands.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"

@@ -2,7 +2,7 @@
 // values, and the factor of the fit-the-screen size.
 #include "TestSupport.h"
 #include "common/ScreenScale.h"
-#include "entry/window/DesignLayout.h"
+#include "entry/shared/DesignLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

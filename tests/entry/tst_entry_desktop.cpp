@@ -13,7 +13,7 @@
 #include "entry/print/EntryListCommands.h"
 #include "entry/print/fomOBJPrin.h"
 #include "entry/print/fomVekPrint.h"
-#include "entry/window/MainMenus.h"
+#include "entry/shared/MainMenus.h"
 #include "entry/window/fomVekMan.h"
 
 #include <QAction>

@@ -13,10 +13,10 @@
 #include "VekManParts.h"
 
 #include "common/EventFile.h"
+#include "entry/reference/ReferenceMatching.h"
+#include "entry/reference/fomLinkFile.h"
 #include "entry/store/LinkMerge.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/ReferenceMatching.h"
-#include "entry/window/fomLinkFile.h"
 #include "platform/profile.h"
 #include "platform/safesave.h"
 

@@ -18,10 +18,10 @@
 #include "controls/adrola/PostModule.h"
 #include "controls/adrola/Us6PostZip.h"
 #include "controls/wakoyo/Us6NenGow.h"
-#include "entry/window/ClubLookup.h"
-#include "entry/window/PostalLookup.h"
-#include "entry/window/PostalRules.h"
-#include "entry/window/fomXpost.h"
+#include "entry/lookups/ClubLookup.h"
+#include "entry/lookups/PostalLookup.h"
+#include "entry/lookups/PostalRules.h"
+#include "entry/lookups/fomXpost.h"
 
 #include <QAction>
 #include <QCheckBox>

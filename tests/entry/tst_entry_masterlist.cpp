@@ -1,5 +1,5 @@
 // Drag reordering and code-editor rules of the master lists, without a window.
-#include "entry/window/MasterListEdit.h"
+#include "entry/masters/MasterListEdit.h"
 
 #include <QtTest>
 

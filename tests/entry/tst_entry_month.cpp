@@ -7,7 +7,7 @@
 #include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/files/FileCommands.h"
-#include "entry/window/fomMonth.h"
+#include "entry/masters/fomMonth.h"
 
 #include <QAction>
 #include <QCalendarWidget>

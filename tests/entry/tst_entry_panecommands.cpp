@@ -2,8 +2,8 @@
 // remaining list goes, the closed-list bits, the menu commands, "画面分割" and the pane itself; on
 // a pane of its own and in the entry window.
 #include "VekManParts.h"
-#include "entry/window/CardToolbarDock.h"
-#include "entry/window/ListPaneCommands.h"
+#include "entry/panes/CardToolbarDock.h"
+#include "entry/panes/ListPaneCommands.h"
 #include "entry/window/MainCommands.h"
 
 #include "FitCheck.h"

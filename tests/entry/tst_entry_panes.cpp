@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 
 #include "VekManParts.h"
-#include "entry/window/CardToolbarDock.h"
+#include "entry/panes/CardToolbarDock.h"
+#include "entry/panes/PaneRules.h"
 #include "entry/window/MainCommands.h"
-#include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAction>

@@ -4,16 +4,16 @@
 #include "EntryFixture.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
+#include "entry/card/CardKeyboard.h"
+#include "entry/card/CardRegister.h"
+#include "entry/card/ClassEntries.h"
+#include "entry/card/EntryCard.h"
 #include "entry/files/FileCommands.h"
+#include "entry/panes/ListPane.h"
+#include "entry/shared/MainMenus.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/CardKeyboard.h"
-#include "entry/window/CardRegister.h"
-#include "entry/window/ClassEntries.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/ListPane.h"
-#include "entry/window/MainMenus.h"
-#include "entry/window/VekManRules.h"
 
 #include <QAction>
 #include <QComboBox>

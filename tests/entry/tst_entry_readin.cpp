@@ -13,7 +13,7 @@
 #include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/files/FileCommands.h"
-#include "entry/window/ReferenceMatching.h"
+#include "entry/reference/ReferenceMatching.h"
 #include "platform/profile.h"
 
 #include <QAction>

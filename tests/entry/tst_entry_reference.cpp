@@ -11,9 +11,9 @@
 
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "entry/reference/ReferenceMatching.h"
 #include "entry/store/ReferenceCopy.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/ReferenceMatching.h"
 #include "platform/profile.h"
 
 #include <QAction>

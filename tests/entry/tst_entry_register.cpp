@@ -4,7 +4,7 @@
 // duplicates kept), erasing every bib, the toolbar's moves and its limit of 32002 records, and the
 // card's Enter and arrow path.
 #include "VekManParts.h"
-#include "entry/window/CardRegister.h"
+#include "entry/card/CardRegister.h"
 
 #include "CardTyping.h"
 #include "EntryFixture.h"

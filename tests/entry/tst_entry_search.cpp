@@ -3,8 +3,8 @@
 // loaded onto the card; the criteria highlights that follow the focus; the search command with a
 // card whose registration is refused.
 #include "VekManParts.h"
-#include "entry/window/SearchLists.h"
-#include "entry/window/fomKensaku.h"
+#include "entry/search/SearchLists.h"
+#include "entry/search/fomKensaku.h"
 
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"

@@ -2,7 +2,7 @@
 // tab, drag reordering, check toggles and when the masters are written.
 #include "MasterFixture.h"
 #include "TestSupport.h"
-#include "entry/window/fomSyumoku.h"
+#include "entry/masters/fomSyumoku.h"
 
 #include <QLabel>
 #include <QPushButton>

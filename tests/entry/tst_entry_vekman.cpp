@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
-#include "entry/window/VekManRules.h"
+#include "entry/shared/VekManRules.h"
 #include "platform/Grid.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"

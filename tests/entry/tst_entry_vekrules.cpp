@@ -1,6 +1,6 @@
 // Rules of the entry window without widgets: user lists, licence-class choice, entry lines,
 // settings values, window place and default file names.
-#include "entry/window/VekManRules.h"
+#include "entry/shared/VekManRules.h"
 
 #include "TestSupport.h"
 #include "platform/sjis.h"

@@ -1,11 +1,11 @@
-#include "entry/window/CardKeyboard.h"
+#include "entry/card/CardKeyboard.h"
 
+#include "entry/card/CardColors.h"
+#include "entry/card/ClassEntries.h"
+#include "entry/card/EntryCard.h"
+#include "entry/shared/ByteLimitFilter.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/ByteLimitFilter.h"
-#include "entry/window/CardColors.h"
-#include "entry/window/ClassEntries.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/VekManRules.h"
 
 #include "common/mdlTryal.h"
 #include "controls/wakoyo/Us6NenGow.h"

@@ -1,15 +1,15 @@
 // The entry card and the file store: registering the shown card into the working copy and both
 // indexes, loading a stored rider onto the card, deleting a rider and erasing every bib.
-#include "entry/window/CardRegister.h"
+#include "entry/card/CardRegister.h"
 
+#include "entry/card/ClassEntries.h"
+#include "entry/card/EntryCard.h"
+#include "entry/panes/ListPane.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/IndexFiles.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/WorkStore.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/ClassEntries.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/ListPane.h"
-#include "entry/window/VekManRules.h"
 
 #include "common/EventFile.h"
 #include "platform/MsgBox.h"

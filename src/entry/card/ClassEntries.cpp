@@ -1,11 +1,11 @@
-#include "entry/window/ClassEntries.h"
+#include "entry/card/ClassEntries.h"
 
+#include "entry/card/CardRegister.h"
+#include "entry/card/EntryCard.h"
+#include "entry/masters/fomSyumoku.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/IndexFiles.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/CardRegister.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/VekManRules.h"
-#include "entry/window/fomSyumoku.h"
 
 #include "common/EventFile.h"
 #include "common/Masters.h"

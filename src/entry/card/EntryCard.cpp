@@ -1,11 +1,11 @@
-#include "entry/window/EntryCard.h"
+#include "entry/card/EntryCard.h"
 
+#include "entry/card/CardColors.h"
+#include "entry/card/CardRegister.h"
+#include "entry/shared/ByteLimitFilter.h"
+#include "entry/shared/DesignLayout.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/ByteLimitFilter.h"
-#include "entry/window/CardColors.h"
-#include "entry/window/CardRegister.h"
-#include "entry/window/DesignLayout.h"
-#include "entry/window/VekManRules.h"
 
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"

@@ -5,8 +5,8 @@
 // text of an edited field on a held card), clears its fields, and moves a stored rider onto the
 // card and the card into a record. What the class list and entry lines do is ClassEntries'; what
 // a key does in a field is CardKeyboard's.
+#include "entry/card/CardFields.h"
 #include "entry/store/VekState.h"
-#include "entry/window/CardFields.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "entry/window/ClubLookup.h"
+#include "entry/lookups/ClubLookup.h"
 
 #include "common/ClubMaster.h"
-#include "entry/window/CardColors.h"
-#include "entry/window/DesignLayout.h"
-#include "entry/window/EntryCard.h"
+#include "entry/card/CardColors.h"
+#include "entry/card/EntryCard.h"
+#include "entry/shared/DesignLayout.h"
 #include "platform/MsgBox.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "entry/window/PostalLookup.h"
+#include "entry/lookups/PostalLookup.h"
 
-#include "entry/window/CardColors.h"
-#include "entry/window/DesignLayout.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/PostalRules.h"
-#include "entry/window/fomXpost.h"
+#include "entry/card/CardColors.h"
+#include "entry/card/EntryCard.h"
+#include "entry/lookups/PostalRules.h"
+#include "entry/lookups/fomXpost.h"
+#include "entry/shared/DesignLayout.h"
 
 #include "controls/adrola/Us6PostZip.h"
 #include "controls/wakoyo/Us6NenGow.h"

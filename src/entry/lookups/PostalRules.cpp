@@ -1,4 +1,4 @@
-#include "entry/window/PostalRules.h"
+#include "entry/lookups/PostalRules.h"
 
 namespace entry::postal {
 

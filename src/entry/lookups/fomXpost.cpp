@@ -1,8 +1,8 @@
-#include "entry/window/fomXpost.h"
+#include "entry/lookups/fomXpost.h"
 
-#include "entry/window/PostalRules.h"
-#include "entry/window/SettingsWrite.h"
-#include "entry/window/VekManRules.h"
+#include "entry/lookups/PostalRules.h"
+#include "entry/shared/SettingsWrite.h"
+#include "entry/shared/VekManRules.h"
 
 #include "common/mdlTryal.h"
 #include "common/widgets/mdlResibu.h"

@@ -1,10 +1,10 @@
 #include "CodeEditor.h"
 
 #include "common/Masters.h"
+#include "entry/masters/ListRowDelegate.h"
+#include "entry/masters/fomSyumoku.h"
+#include "entry/shared/ByteLimitFilter.h"
 #include "entry/store/mdlVek98.h"
-#include "entry/window/ByteLimitFilter.h"
-#include "entry/window/ListRowDelegate.h"
-#include "entry/window/fomSyumoku.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"

@@ -5,7 +5,7 @@
 // from the master the settings window saved before the editor opened. fomSetSyu edits the event
 // list, fomSetClss the class list; their differences are a CodeEditor::Kind.
 #include "common/widgets/EscapeKeptDialog.h"
-#include "entry/window/MasterListEdit.h"
+#include "entry/masters/MasterListEdit.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ListRowDelegate.h"
 
-#include "entry/window/MasterListEdit.h"
+#include "entry/masters/MasterListEdit.h"
 #include "platform/Grid.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "entry/window/fomMonth.h"
+#include "entry/masters/fomMonth.h"
 
-#include "ByteLimitFilter.h"
+#include "entry/shared/ByteLimitFilter.h"
 
 #include "common/EventFile.h"
-#include "entry/window/VekManRules.h"
+#include "entry/shared/VekManRules.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"

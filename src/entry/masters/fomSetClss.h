@@ -1,7 +1,7 @@
 #pragma once
 // "クラス変更登録": names, renames and removes the class codes of the event highlighted in the
 // settings window.
-#include "entry/window/CodeEditor.h"
+#include "entry/masters/CodeEditor.h"
 
 namespace entry {
 

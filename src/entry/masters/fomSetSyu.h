@@ -1,6 +1,6 @@
 #pragma once
 // "種目変更登録": names, renames and removes event codes of the settings window's event list.
-#include "entry/window/CodeEditor.h"
+#include "entry/masters/CodeEditor.h"
 
 namespace entry {
 

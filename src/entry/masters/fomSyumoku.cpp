@@ -1,9 +1,9 @@
 #include "fomSyumoku.h"
 
 #include "common/mdlTryal.h"
-#include "entry/window/ListRowDelegate.h"
-#include "entry/window/fomSetClss.h"
-#include "entry/window/fomSetSyu.h"
+#include "entry/masters/ListRowDelegate.h"
+#include "entry/masters/fomSetClss.h"
+#include "entry/masters/fomSetSyu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"

@@ -5,7 +5,7 @@
 // "終了" and when leaving the class tab. The close box saves nothing.
 #include "common/Masters.h"
 #include "common/widgets/EscapeKeptDialog.h"
-#include "entry/window/MasterListEdit.h"
+#include "entry/masters/MasterListEdit.h"
 
 #include <QDialog>
 #include <QListWidget>

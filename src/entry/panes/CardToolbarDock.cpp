@@ -1,7 +1,7 @@
-#include "entry/window/CardToolbarDock.h"
+#include "entry/panes/CardToolbarDock.h"
 
-#include "entry/window/MouseDrag.h"
-#include "entry/window/PaneRules.h"
+#include "entry/panes/MouseDrag.h"
+#include "entry/panes/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "entry/window/ListPane.h"
+#include "entry/panes/ListPane.h"
 
+#include "entry/panes/PaneRules.h"
+#include "entry/shared/DesignLayout.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/SearchKeys.h"
-#include "entry/window/DesignLayout.h"
-#include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "entry/window/ListPaneCommands.h"
+#include "entry/panes/ListPaneCommands.h"
 
 #include "platform/Grid.h"
 

@@ -1,4 +1,4 @@
-#include "entry/window/MouseDrag.h"
+#include "entry/panes/MouseDrag.h"
 
 #include <QMouseEvent>
 #include <QWidget>

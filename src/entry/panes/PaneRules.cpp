@@ -1,4 +1,4 @@
-#include "entry/window/PaneRules.h"
+#include "entry/panes/PaneRules.h"
 
 #include <algorithm>
 #include <cmath>

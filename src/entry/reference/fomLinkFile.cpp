@@ -1,8 +1,8 @@
-#include "entry/window/fomLinkFile.h"
+#include "entry/reference/fomLinkFile.h"
 
+#include "entry/shared/BarProgress.h"
 #include "entry/store/LinkMerge.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/BarProgress.h"
 
 #include "common/FilePaths.h"
 #include "platform/FileDialog.h"

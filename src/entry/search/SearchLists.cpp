@@ -1,12 +1,12 @@
-#include "entry/window/SearchLists.h"
+#include "entry/search/SearchLists.h"
 
+#include "entry/card/CardRegister.h"
+#include "entry/card/CardToolbar.h"
+#include "entry/card/EntryCard.h"
+#include "entry/panes/ListPane.h"
+#include "entry/search/fomKensaku.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/SearchKeys.h"
-#include "entry/window/CardRegister.h"
-#include "entry/window/CardToolbar.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/ListPane.h"
-#include "entry/window/fomKensaku.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "entry/window/fomKensaku.h"
+#include "entry/search/fomKensaku.h"
 
 #include "common/Masters.h"
+#include "entry/card/CardColors.h"
+#include "entry/search/SearchLists.h"
+#include "entry/shared/DesignLayout.h"
+#include "entry/shared/VekManRules.h"
 #include "entry/store/RiderScan.h"
 #include "entry/store/SearchKeys.h"
 #include "entry/store/WorkStore.h"
-#include "entry/window/CardColors.h"
-#include "entry/window/DesignLayout.h"
-#include "entry/window/SearchLists.h"
-#include "entry/window/VekManRules.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 

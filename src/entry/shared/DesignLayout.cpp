@@ -1,4 +1,4 @@
-#include "entry/window/DesignLayout.h"
+#include "entry/shared/DesignLayout.h"
 
 #include "common/ScreenScale.h"
 #include "platform/Grid.h"

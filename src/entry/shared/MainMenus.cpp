@@ -1,6 +1,6 @@
-#include "entry/window/MainMenus.h"
+#include "entry/shared/MainMenus.h"
 
-#include "entry/window/VekManRules.h"
+#include "entry/shared/VekManRules.h"
 #include "platform/ButtonPicture.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "entry/window/SettingsWrite.h"
+#include "entry/shared/SettingsWrite.h"
 
 #include "common/mdlTryal.h"
 #include "platform/MsgBox.h"

@@ -1,11 +1,11 @@
 #include "entry/window/WindowLayout.h"
 
+#include "entry/card/EntryCard.h"
+#include "entry/panes/CardToolbarDock.h"
+#include "entry/panes/ListPane.h"
+#include "entry/panes/MouseDrag.h"
+#include "entry/panes/PaneRules.h"
 #include "entry/store/VekState.h"
-#include "entry/window/CardToolbarDock.h"
-#include "entry/window/EntryCard.h"
-#include "entry/window/ListPane.h"
-#include "entry/window/MouseDrag.h"
-#include "entry/window/PaneRules.h"
 #include "platform/Grid.h"
 
 #include <QAction>
