@@ -32,7 +32,8 @@ struct WorkbookHooks
     // Opens a workbook in the desktop's spreadsheet program; false when that fails. Unset: the
     // desktop's default application for the file.
     std::function<bool(const QString &path)> openWorkbook;
-    // The program folder, which holds Base/ for the temporary result table.
+    // The program folder: the temporary result table goes into its work folder ("BASE", found
+    // whatever the case of its name), which is made when missing.
     QString programFolder;
     // Where the transfer's workbook is written; unset: a new folder under the system's
     // temporary folder.
