@@ -3,6 +3,8 @@
 #include "messaging.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,12 @@ MsgBoxResponder &responder()
 {
     static MsgBoxResponder r;
     return r;
+}
+
+MsgBoxFocus &boxFocus()
+{
+    static MsgBoxFocus focus = MsgBoxFocus::Take;
+    return focus;
 }
 
 std::function<void()> &beepHook()
@@ -117,6 +125,10 @@ const QChar kZeroWidthSpace(0x200B);
 
 QString breakableText(const QString &text, const QFontMetrics &fm)
 {
+    // A text that holds the mark itself is shown as it is: what is copied from the box could not
+    // be told from it (CopiedTextMender).
+    if (text.contains(kZeroWidthSpace))
+        return text;
     QString out;
     out.reserve(text.size());
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
@@ -145,6 +157,110 @@ QString breakableText(const QString &text, const QFontMetrics &fm)
     return out;
 }
 
+// Whether the text of the clipboard or the mouse selection was put there by this program. What
+// another program holds is not read: that would wait on it. A clipboard kept within the program
+// (no window system) names no owner.
+bool heldHere(QClipboard::Mode mode)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard())
+        return true;
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// The box breaks a long run of text at its edge by break opportunities the message does not hold
+// (breakableText). What the operator copies from the box, by the keys, its context menu or the
+// mouse selection, is given back as the message's own text: the breaks come out again.
+class CopiedTextMender : public QObject
+{
+public:
+    explicit CopiedTextMender(QString shown) : shown_(std::move(shown))
+    {
+        // Queued: the box's label is still handing its text over when the signal comes.
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &CopiedTextMender::mend,
+                Qt::QueuedConnection);
+    }
+    // Mends at once what the box handed over just before it closed (the queued calls then never
+    // come).
+    void mendNow()
+    {
+        mend(QClipboard::Clipboard);
+        mend(QClipboard::Selection);
+    }
+
+private:
+    void mend(QClipboard::Mode mode)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if ((mode == QClipboard::Selection && !clipboard->supportsSelection()) ||
+            mode == QClipboard::FindBuffer || !heldHere(mode))
+            return;
+        const QString text = clipboard->text(mode);
+        // Only a part of the box's text (a selection), or the whole box, copied from this box.
+        if (!text.contains(kZeroWidthSpace) || !(shown_.contains(text) || text.contains(shown_)))
+            return;
+        clipboard->setText(QString(text).remove(kZeroWidthSpace), mode);
+    }
+
+    QString shown_;
+};
+
+// While a box that leaves the focus where it is (MsgBoxFocus::Leave) is up, the windows the
+// program showed before it take no input and cannot be closed, as under a modal box.
+class OtherWindowsWait : public QObject
+{
+public:
+    explicit OtherWindowsWait(const QWidget *box)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != box && w->isVisible())
+                waiting_ << w;
+        qApp->installEventFilter(this);
+    }
+    ~OtherWindowsWait() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            if (!event->spontaneous())
+                return false;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !waiting_.contains(widget->window()))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QList<const QWidget *> waiting_;
+};
+
+// Shows the box above the other windows without activating it, and waits for its answer. (Qt
+// activates every modal window it shows: this box is not modal to Qt, OtherWindowsWait holds the
+// program's other windows instead.)
+void execWithoutFocus(QMessageBox &box)
+{
+    const OtherWindowsWait others(&box);
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec(QEventLoop::DialogExec);
+}
+
 MsgResult echoBox(const MsgBoxRequest &request)
 {
     writeEcho(request);
@@ -170,6 +286,11 @@ void writeEcho(const MsgBoxRequest &request)
 
 } // namespace
 
+void setMsgBoxFocus(MsgBoxFocus focus)
+{
+    boxFocus() = focus;
+}
+
 void setMsgBoxResponder(MsgBoxResponder r)
 {
     responder() = std::move(r);
@@ -189,7 +310,18 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     QString shown = request.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(breakableText(shown, box.fontMetrics()));
+    const QString breakable = breakableText(shown, box.fontMetrics());
+    box.setText(breakable);
+    std::optional<CopiedTextMender> mender;
+    if (breakable != shown)
+        mender.emplace(breakable);
+    const bool leaveFocus = boxFocus() == MsgBoxFocus::Leave;
+    if (leaveFocus) {
+        // (Changing the modality resets the window's flags: it comes first.)
+        box.setWindowModality(Qt::NonModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     switch (request.icon) {
     case MsgIcon::Critical:
         box.setIcon(QMessageBox::Critical);
@@ -214,11 +346,13 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     }
     // Another program may find the box by its title and press Enter in it.
     if (auto *window = messaging::WindowRegistration::attach(&box, messaging::kMsgBoxClass)) {
-        window->setHandler([&box](const messaging::Message &m) -> std::int64_t {
+        window->setHandler([&box, leaveFocus](const messaging::Message &m) -> std::int64_t {
             if (m.msg != messaging::kKeyPress || m.wParam != messaging::kKeyReturn)
                 return 0;
-            box.raise();
-            box.activateWindow();
+            if (!leaveFocus) {
+                box.raise();
+                box.activateWindow();
+            }
             if (QPushButton *b = box.defaultButton())
                 b->click();
             else
@@ -254,7 +388,12 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
         if (echoToStderr())
             QTimer::singleShot(0, &box, [request] { writeEcho(request); });
     }
-    box.exec();
+    if (leaveFocus)
+        execWithoutFocus(box);
+    else
+        box.exec();
+    if (mender)
+        mender->mendNow();
     auto clicked = box.standardButton(box.clickedButton());
     for (const auto &[sb, result] : buttons)
         if (sb == clicked)

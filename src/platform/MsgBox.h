@@ -29,6 +29,14 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString &title = QString(),
                  int defaultButton = 1, QWidget *parent = nullptr);
 
+// Whether the boxes of this program take the keyboard focus when they come up (Take, the usual
+// way), or leave it where it is (Leave): such a box comes up above the other windows without
+// being activated, the keys going to it once the operator clicks it; meanwhile the program's other
+// windows take no input, as under any modal box. Set once, at the start of a program that works
+// beside the operator's own work (the card dispatcher); other programs keep the usual way.
+enum class MsgBoxFocus { Take, Leave };
+void setMsgBoxFocus(MsgBoxFocus focus);
+
 // A responder replaces the real box (tests). Pass an empty function to show real boxes again.
 //
 // A program started by a test cannot get a responder: when the environment variable

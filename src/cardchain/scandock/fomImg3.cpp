@@ -165,6 +165,8 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
     : QWidget(parent), commandLine_(std::move(commandLine)), options_(std::move(options))
 {
     setWindowTitle(text::kCaption);
+    // Shown while the operator works elsewhere: the window never takes his keys.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(platform::twipsToPixels(kClientWidthTwips),
                  platform::twipsToPixels(kClientHeightTwips));
     while (options_.ownFolder.size() > 1 && options_.ownFolder.back() == '/')

@@ -1,5 +1,6 @@
 // Scandock: started by the scanner software with the path of one scanned card image.
 #include "fomImg3.h"
+#include "platform/MsgBox.h"
 #include "platform/ProgramStart.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     scandock::announceInQueue();
     QApplication app(argc, argv);
     platform::prepareProgram(app);
+    // Cards arrive while the operator works in the scoring program (or another): no box of this
+    // program takes his keys.
+    platform::setMsgBoxFocus(platform::MsgBoxFocus::Leave);
     // Tests hold a copy back here to make it late for its turn.
     if (const int ms = qEnvironmentVariableIntValue(scandock::kLoadDelayVariable); ms > 0)
         QThread::msleep(ms);
