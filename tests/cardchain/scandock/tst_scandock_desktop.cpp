@@ -56,6 +56,16 @@ quint32 idOf(const QWidget &w)
 }
 
 // The window with the keyboard focus.
+// The operator clicks into the window: the window manager activates and raises it.
+bool activate(quint32 id)
+{
+    bool ok = false;
+    xDesktop().tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
+    return ok;
+}
+
 quint32 focusedWindow()
 {
     return xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toUInt();
@@ -157,12 +167,7 @@ void TestScandockDesktop::init()
         },
         kWindowTimeoutMs));
     // The operator works in his window.
-    bool ok = false;
-    xDesktop().tool(QStringLiteral("xdotool"),
-                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                     QString::number(idOf(*notes_))},
-                    &ok);
-    QVERIFY(ok);
+    QVERIFY(activate(idOf(*notes_)));
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), idOf(*notes_), kWindowTimeoutMs);
 }
 
@@ -340,12 +345,7 @@ void TestScandockDesktop::boxComesUpAboveWithoutTheKeys()
     checkAbove(box, QStringLiteral("when the box came up"));
     if (QTest::currentTestFailed())
         return;
-    bool ok = false;
-    xDesktop().tool(QStringLiteral("xdotool"),
-                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                     QString::number(idOf(*notes_))},
-                    &ok);
-    QVERIFY(ok);
+    QVERIFY(activate(idOf(*notes_)));
     QTest::qWait(500);
     checkAbove(box, QStringLiteral("after the operator's window was raised"));
     if (QTest::currentTestFailed())
