@@ -21,6 +21,7 @@
 #include "scoring/print/fomHonb.h"
 #include "scoring/print/fomPrevue.h"
 #include "scoring/print/fomPrint.h"
+#include "scoring/results/ResultTextFile.h"
 #include "scoring/tiebreak/fomJUNSET.h"
 
 #include <QAction>
@@ -97,6 +98,54 @@ QString writeThreeGroups(const TestEnv &env)
             r.lap(lap, testsupport::marksWorth(points[k]));
     }
     return b.write(env.file(QStringLiteral("VekData/Groups.vek")));
+}
+
+// A meeting under way, each class at its own lap:
+// slot 0 "国際Ａ級", 4 laps (bibs 51 to 54): Ａ退1 retired in lap 1; Ａ選手2 and Ａ選手3 have ridden 2 laps (1 + 2
+//   and 2 + 4 points), Ａ選手4 only lap 1. The result files' lap is 2.
+// slot 1 "国内Ｂ級", 3 laps: Ｂ失格 rode lap 1 and is disqualified; Ｂ選手2 and Ｂ選手3 have ridden
+//   lap 1. The result files' lap is 1.
+// slot 2 "同点級", 3 laps: 同点1 and 同点2 have ridden every lap level (a tie in the final lap);
+//   同点退 retired in lap 2. The result files' lap is 3, the final one.
+// A rider who went out stands in every later lap's ranking: the newest ranking holding a rider
+// is lap 4, 3 and 3.
+QString writeUnderWay(const TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 10).slot(1, 2, 3, 10).slot(2, 3, 3, 10);
+    b.rider(QStringLiteral("Ａ退1")).inClass(1, 51).lap(1, "00--------");
+    b.rider(QStringLiteral("Ａ選手2"))
+        .inClass(1, 52)
+        .lap(1, testsupport::marksWorth(1))
+        .lap(2, testsupport::marksWorth(2));
+    b.rider(QStringLiteral("Ａ選手3"))
+        .inClass(1, 53)
+        .lap(1, testsupport::marksWorth(2))
+        .lap(2, testsupport::marksWorth(4));
+    b.rider(QStringLiteral("Ａ選手4")).inClass(1, 54).lap(1, testsupport::marksWorth(0));
+    b.rider(QStringLiteral("Ｂ失格")).inClass(2, 101).lap(1, testsupport::marksWorth(3)).disqualified();
+    b.rider(QStringLiteral("Ｂ選手2")).inClass(2, 102).lap(1, testsupport::marksWorth(1));
+    b.rider(QStringLiteral("Ｂ選手3")).inClass(2, 103).lap(1, testsupport::marksWorth(2));
+    for (int k = 1; k <= 2; ++k) {
+        auto r = b.rider(QStringLiteral("同点%1").arg(k));
+        r.inClass(3, 199 + k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, testsupport::marksWorth(3));
+    }
+    b.rider(QStringLiteral("同点退"))
+        .inClass(3, 202)
+        .lap(1, testsupport::marksWorth(5))
+        .lap(2, "00--------");
+    return b.write(env.file(QStringLiteral("VekData/UnderWay.vek")));
+}
+
+// The texts of a combo box's entries.
+QStringList entriesOf(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
 }
 
 // Set in the copy of this program that runs a function alone (automaticRunBeforeAnyPreview...).
@@ -781,6 +830,93 @@ private slots:
         for (int k = 1; k <= 6; ++k)
             QCOMPARE(printedRankOfBib(second, 299 + k), QString());
         QCOMPARE(printedRankOfBib(second, 306), QStringLiteral("7"));
+    }
+
+    // In a meeting under way the lap list, the automatic run, its tie check and the preview take
+    // the lap the result files show, not the newest ranking holding a rider who went out.
+    void meetingUnderWayPrintsTheResultFilesLap()
+    {
+        PrintCase t(writeUnderWay);
+        // The result text file of the same moment: lap 2, lap 1 and the final lap 3.
+        QByteArray resultText;
+        const scoring::results::ResultSource src{
+            t.meeting.state,
+            *t.meeting.grids,
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString(), QString(),
+             QString()},
+            QString::fromStdString(t.meeting.state.CurrentEventPath),
+            QStringLiteral("2024年5月15日")};
+        QVERIFY(scoring::results::resultFileBytes(src, u'\t', resultText));
+        QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／A（2ﾗｯﾌﾟ競技中）"))));
+        QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／B（1ﾗｯﾌﾟ競技中）"))));
+        QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／C\t"))));
+
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        QCOMPARE(d->cmbClassLap[0]->currentText(), QStringLiteral("国際Ａ級"));
+        QCOMPARE(entriesOf(d->cmbClassLap[1]), (QStringList{" 1 ～ 2Lap", " 1 ～ 1Lap"}));
+        QCOMPARE(d->cmbClassLap[1]->currentIndex(), 0);
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" 途中迄の暫定順位を印刷します "));
+        chooseClass(*d, 1);
+        QCOMPARE(entriesOf(d->cmbClassLap[1]), QStringList{" 1 ～ 1Lap"});
+        chooseClass(*d, 2);
+        QCOMPARE(entriesOf(d->cmbClassLap[1]),
+                 (QStringList{" 1 ～ 3Lap", " 1 ～ 2Lap", " 1 ～ 1Lap"}));
+        QCOMPARE(d->Label1[4]->text(), QStringLiteral(" ＜競技完了＞　最終順位を印刷 "));
+
+        // The automatic run settles the final ranking of the selected class it prints, whatever
+        // lap entry is chosen: 同点級 after lap 3, with its tie left open here (nothing prints).
+        d->cmbClassLap[1]->setCurrentIndex(2);
+        emit d->cmbClassLap[1]->activated(2);
+        QTest::mouseClick(d->Check1, Qt::LeftButton);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.ties, QList<int>{2});
+        QVERIFY(!QFile::exists(t.pdf()));
+        QVERIFY(d->isVisible());
+
+        // From 国際Ａ級 (provisional: no tie check) every class prints at its result files' lap,
+        // one page each.
+        chooseClass(*d, 0);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.ties, QList<int>{2});
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 3);
+        const QString a = testsupport::pdfText(t.pdf(), 1);
+        QVERIFY2(a.contains(QStringLiteral("リザルト（暫定）／国際Ａ級")), qPrintable(a));
+        QCOMPARE(printedRankOfBib(a, 52), QStringLiteral("1"));
+        QCOMPARE(printedRankOfBib(a, 53), QStringLiteral("2"));
+        QVERIFY2(a.contains(QStringLiteral("Ａ退1")) && a.contains(QStringLiteral("ﾘﾀｲｱ")),
+                 qPrintable(a));
+        QVERIFY2(!a.contains(QStringLiteral("Ａ選手4")), qPrintable(a)); // riding lap 2
+        const QString b = testsupport::pdfText(t.pdf(), 2);
+        QVERIFY2(b.contains(QStringLiteral("リザルト（暫定）／国内Ｂ級")), qPrintable(b));
+        QCOMPARE(printedRankOfBib(b, 102), QStringLiteral("1"));
+        QCOMPARE(printedRankOfBib(b, 103), QStringLiteral("2"));
+        QVERIFY2(b.contains(QStringLiteral("Ｂ失格")) && b.contains(QStringLiteral("失格")),
+                 qPrintable(b));
+        const QString c = testsupport::pdfText(t.pdf(), 3);
+        QVERIFY2(c.contains(QStringLiteral("リザルト／同点級")), qPrintable(c));
+        QCOMPARE(printedRankOfBib(c, 200), QString()); // the open tie
+        QCOMPARE(printedRankOfBib(c, 201), QString());
+        QVERIFY2(c.contains(QStringLiteral("同点退")), qPrintable(c));
+
+        // The preview takes the same list, and prints the page it shows.
+        QFile::remove(t.pdf());
+        auto p = t.open();
+        QTest::mouseClick(p->Command1[0], Qt::LeftButton); // apply
+        QStringList previewLaps;
+        p->previewShown = [&](fomPrevue &v) {
+            QVERIFY(QTest::qWaitForWindowExposed(&v, testsupport::kWaitMs));
+            previewLaps = entriesOf(v.cmbClassLap[1]);
+            v.buttons[8]->trigger();
+            v.buttons[9]->trigger();
+        };
+        QTest::mouseClick(p->Command2, Qt::LeftButton);
+        QCOMPARE(previewLaps, (QStringList{" 1 ～ 2Lap", " 1 ～ 1Lap"}));
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), 1);
+        const QString shown = testsupport::pdfText(t.pdf(), 1);
+        QCOMPARE(printedRankOfBib(shown, 52), QStringLiteral("1"));
+        QCOMPARE(printedRankOfBib(shown, 53), QStringLiteral("2"));
     }
 
     void previewPagesThroughTheSamePages()

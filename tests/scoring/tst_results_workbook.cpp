@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace scoring::results;
@@ -90,6 +91,8 @@ private slots:
     void oneWorkFolder_data();
     void oneWorkFolder();
     void failuresAreReported();
+    void workbookInAFullTemporaryFolder_data();
+    void workbookInAFullTemporaryFolder();
     void transferFolderGoesWhenNoProgramOpensIt();
 };
 
@@ -492,6 +495,62 @@ void TestResultWorkbook::failuresAreReported()
     QCOMPARE(boxes.last().text, QStringLiteral("順位データが未登録です。"));
     QVERIFY(quiet.busy.isEmpty());
     QVERIFY(quiet.mainEnabled.isEmpty());
+}
+
+void TestResultWorkbook::workbookInAFullTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("noInode");  // every inode of the temporary folder used, else every block
+    QTest::addColumn<bool>("transfer"); // 順位成績をエクセルに転送, else a workbook file asked for
+    QTest::newRow("file, no space left") << false << false;
+    QTest::newRow("file, no inode left") << true << false;
+    QTest::newRow("transfer, no space left") << false << true;
+    QTest::newRow("transfer, no inode left") << true << true;
+}
+
+// The workbook is built in the system's temporary folder: on a full file system the box names
+// what could not be made there (the temporary workbook, or the temporary folder where no folder
+// can be made), says the disk is full, and names the workbook asked for, which is not written;
+// nothing is left behind and the main window comes back.
+void TestResultWorkbook::workbookInAFullTemporaryFolder()
+{
+    QFETCH(bool, noInode);
+    QFETCH(bool, transfer);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    testsupport::SmallFileSystem tmp(env.file("tmp"));
+    if (!tmp.mounted())
+        QSKIP(qPrintable(tmp.why()));
+    const testsupport::TempFolderAt tempFolder(tmp.folder());
+    Recorder rec;
+    WorkbookHooks hooks = rec.hooks(env);
+    hooks.transferFolder.clear(); // the transfer's own folder in the temporary folder too
+    QVERIFY(noInode ? tmp.fillInodes() : tmp.fillSpace());
+    const QStringList before = testsupport::entriesIn(tmp.folder());
+    const QString asked = env.file(QStringLiteral("結果.xlsx"));
+    QCOMPARE(ResultExcelMake(m.source(), transfer ? QString() : asked, hooks), QString());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("PK98 順位成績を作成"));
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    const QString made =
+        noInode ? QStringLiteral("一時フォルダを 「%1」 に作成できませんでした。")
+                      .arg(QRegularExpression::escape(tmp.folder()))
+                : QStringLiteral("一時ブック 「%1/Pk98Book-[^/]+/result\\.xlsx」 を書き込めませんでした。")
+                      .arg(QRegularExpression::escape(tmp.folder()));
+    const QString unmade =
+        transfer ? QStringLiteral("転送するブック 「全日本,大会\\.xlsx」 は作成されていません。")
+                 : QStringLiteral("作成先 「%1」 のブックは作成されていません。")
+                       .arg(QRegularExpression::escape(asked));
+    const QRegularExpression shape(QStringLiteral("^ERR=61\r") + made +
+                                   QStringLiteral("\\(ディスクの空き領域が不足しています\\)\r") +
+                                   unmade + QStringLiteral("$"));
+    QVERIFY2(shape.match(boxes.last().text).hasMatch(), qPrintable(boxes.last().text));
+    QVERIFY(!QFile::exists(asked));
+    QVERIFY(rec.opened.isEmpty());
+    QCOMPARE(testsupport::entriesIn(tmp.folder()), before);
+    QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
+    QCOMPARE(rec.busyClosed, 1);
+    QVERIFY(!QFile::exists(env.file("Base/Result$$$.mdb")));
 }
 
 QTEST_MAIN(TestResultWorkbook)

@@ -800,6 +800,22 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
         << QStringList{" 5", " 7", "3 3"};
     QTest::newRow("4 laps, older orders, another rider of the lap-1 tie loses every lap")
         << 1 << olderOrdersTwoLaps << QStringList{"c3", "C"} << ib2 << QStringList{" 5", " 7"};
+    // A group declared tied from a file: its disqualified and retired members stand by their
+    // status, not at the group's rank.
+    QTest::newRow("3 laps from a file: disqualified and retired members of a declared group")
+        << 0 << QStringList{"3=00000", "4=00200#20002", "5=00200#20002!", "6=00200#20002",
+                            "7=002--#20002"}
+        << QStringList{"?list1 4=2|2|4|2|4", "?list1 5=失格|2|4|2|4", "?list1 6=2|2|4|2|4",
+                       "?list1 7=ﾘﾀｲｱ||||"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "2 6", "ﾘﾀｲｱ 7", "失格 5"};
+    // A rider disqualified after the class's last lap stands 失格 in the block of an earlier lap.
+    QTest::newRow("3 laps from a file: disqualified after lap 3, the others on laps 1 and 2")
+        << 0 << QStringList{"3=00000,00100", "4=00000,00000,00000!", "5=00200"} << QStringList{}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
+    // Stored disqualified without a lap: the penalty save keeps him out from the start ("×").
+    QTest::newRow("3 laps, disqualified before lap 1, overall penalty saved")
+        << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 9"};
     // The overall penalty saved: the lap is entered again without the decision by hand, in the
     // record as well.
     QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")

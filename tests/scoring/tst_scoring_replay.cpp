@@ -145,6 +145,7 @@ private slots:
     void disqualifiedWithRetirementMark();
     void marksBeyondTheSectionsDoNotRetire();
     void handOrderUnderOtherStampIsReduced();
+    void handOrderWrittenKeepsOtherLapsDropped();
     void sameBibTwiceInOneClass();
     void orderedReplayEqualsOneByOne();
     void liveAccessWritesHandOrder();
@@ -369,6 +370,40 @@ void TestReplay::handOrderUnderOtherStampIsReduced()
     Loaded k;
     load(k, same.write(env.file("same.vek")));
     QCOMPARE(rowsOf(k.c.lap(1, 0), {0, 1, 9}), QStringList({"1| 2|10001", "2| 1|10003"}));
+}
+
+// Orders fixed by hand under another regulation are dropped by the opening on every lap. A
+// lap-1 order written later (the tie-break dialog's decision) stamps the records with the class's
+// regulation: the orders of the other laps, lap 4 as well, stay dropped at the next opening.
+void TestReplay::handOrderWrittenKeepsOtherLapsDropped()
+{
+    testsupport::TestEnv env;
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 3);
+    for (const auto &[name, bib, order] :
+         {std::tuple{"A", 1, 10002}, std::tuple{"B", 2, 10001}}) {
+        auto r = b.rider(name).inClass(1, bib);
+        for (int lap = 1; lap <= 4; ++lap)
+            r.lap(lap, "111").lapOrder(lap, lap == 1 ? 0 : order);
+        r.stamp(7);
+    }
+    const QString path = b.write(env.file("renew.vek"));
+    Loaded before;
+    load(before, path);
+    QList<QStringList> dropped;
+    for (int lap = 2; lap <= 4; ++lap)
+        dropped << rowsOf(before.c.lap(lap, 0), {0, 1, 9});
+    // Tied without a decision: every lap's ranks are empty.
+    QCOMPARE(dropped.last(), QStringList({"| 2|1", "| 1|2"}));
+    EventFileRiderAccess file(before.c.state);
+    const std::int32_t stamp = common::regulationStamp(before.c.state.ClassRegulationKey[0]);
+    file.putLapFixedOrder(2, 1, 10002, stamp);
+    file.putLapFixedOrder(3, 1, 10001, stamp);
+    Loaded after;
+    load(after, path);
+    QCOMPARE(rowsOf(after.c.lap(1, 0), {0, 1, 9}), QStringList({"1| 2|10001", "2| 1|10002"}));
+    for (int lap = 2; lap <= 4; ++lap)
+        QCOMPARE(rowsOf(after.c.lap(lap, 0), {0, 1, 9}), dropped.at(lap - 2));
 }
 
 // Two riders of one class with the same bib: each rider's laps go to that rider's own row.

@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -121,6 +126,67 @@ TempFolderAt::~TempFolderAt()
         qputenv("TMPDIR", old_);
     else
         qunsetenv("TMPDIR");
+}
+
+SmallFileSystem::SmallFileSystem(const QString &folder, int kilobytes, int inodes)
+    : folder_(folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray options = QStringLiteral("size=%1k,nr_inodes=%2,mode=0777")
+                                   .arg(kilobytes)
+                                   .arg(inodes)
+                                   .toLatin1();
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+        why_ = QStringLiteral("mounting a tmpfs at %1 was refused: %2")
+                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_)
+        ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+}
+
+bool SmallFileSystem::fillSpace()
+{
+    const QByteArray path = QFile::encodeName(folder_ + QStringLiteral("/filler"));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    int why = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+        if (n < 0) {
+            why = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    struct statvfs st = {};
+    return why == ENOSPC && ::statvfs(QFile::encodeName(folder_).constData(), &st) == 0 &&
+           st.f_bfree == 0;
+}
+
+bool SmallFileSystem::fillInodes()
+{
+    int why = 0;
+    for (int k = 0;; ++k) {
+        const QByteArray path = QFile::encodeName(folder_ + QStringLiteral("/inode%1").arg(k));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            why = errno;
+            break;
+        }
+        ::close(fd);
+    }
+    struct statvfs st = {};
+    return why == ENOSPC && ::statvfs(QFile::encodeName(folder_).constData(), &st) == 0 &&
+           st.f_ffree == 0 && st.f_bfree > 0;
 }
 
 } // namespace testsupport

@@ -1,7 +1,7 @@
 #pragma once
 // Real write failures for tests, without root: a lowered file-size limit makes every write past
-// it fail as on a full disk; a file made read-only. And the entries of a folder, to see that no
-// temporary file is left.
+// it fail as on a full disk; a file made read-only. With root, a tiny file system to fill up.
+// And the entries of a folder, to see that no temporary file is left.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -73,6 +73,32 @@ public:
 private:
     QByteArray old_;
     bool had_ = false;
+};
+
+// A tmpfs of a few kilobytes and inodes mounted at a folder (made when missing) for its
+// lifetime, to be filled up: the system then refuses writes, or new files and folders, with its
+// own "no space left". Mounting needs the administrator's power; where it is refused mounted()
+// is false and why() says so (a test skips with it).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString &folder, int kilobytes = 64, int inodes = 16);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString folder() const { return folder_; }
+    // Writes one file until the system refuses: true when it refused for want of space.
+    bool fillSpace();
+    // Makes empty files until the system refuses: true when it refused for want of space (no
+    // inode left), while blocks are still free.
+    bool fillInodes();
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QString why_;
 };
 
 } // namespace testsupport

@@ -3,6 +3,9 @@
 #include "platform/QtFileError.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -10,12 +13,38 @@
 
 #include <cerrno>
 #include <list>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace common::workbook {
 
 namespace {
 
 constexpr int kMaxSheetName = 31;
+
+// Codes of the library that stand for a file the system refused: the workbook, the library's
+// scratch files (some cells are built through one), the packing into the workbook.
+bool isFileFailure(int libraryError)
+{
+    switch (libraryError) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The system's error number of a refusal in folder: the one left when there is one, else what
+// the folder's free space and inodes tell.
+int refusalIn(const QString &folder, int leftError)
+{
+    return leftError != 0 ? leftError : folderSpaceError(folder);
+}
 
 QString cleanSheetName(const QString &wanted, int number)
 {
@@ -152,12 +181,19 @@ lxw_error writeRichText(lxw_worksheet *ws, int row, int col, const CellValue &v,
     return worksheet_write_rich_string(ws, lxw_row_t(row), lxw_col_t(col), list.data(), cellFormat);
 }
 
-lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
+// The first refusal of the library while the sheet is written, with the system's error number
+// it left when that refusal was of a file (*left, else 0).
+lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, int *left)
 {
     lxw_error err = LXW_NO_ERROR;
-    auto keep = [&err](lxw_error e) {
-        if (err == LXW_NO_ERROR)
+    *left = 0;
+    errno = 0;
+    auto keep = [&err, left](lxw_error e) {
+        if (err == LXW_NO_ERROR && e != LXW_NO_ERROR) {
             err = e;
+            *left = isFileFailure(e) ? errno : 0;
+        }
+        errno = 0;
     };
     for (auto it = sheet.columnWidths().constBegin(); it != sheet.columnWidths().constEnd(); ++it)
         keep(worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(),
@@ -211,12 +247,13 @@ lxw_error writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &format
 
 QString workbookErrorReason(int libraryError, int systemError)
 {
+    if (systemError != 0 && isFileFailure(libraryError))
+        return platform::systemErrorReason(systemError);
     switch (libraryError) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
         return QStringLiteral("メモリが不足しています");
     case LXW_ERROR_CREATING_XLSX_FILE:
-        return systemError != 0 ? platform::systemErrorReason(systemError)
-                                : QStringLiteral("ブックのファイルを作れません");
+        return QStringLiteral("ブックのファイルを作れません");
     case LXW_ERROR_CREATING_TMPFILE:
         return QStringLiteral("一時ファイルを作れません");
     case LXW_ERROR_READING_TMPFILE:
@@ -251,6 +288,42 @@ QString workbookErrorReason(int libraryError, int systemError)
     }
 }
 
+int folderSpaceError(const QString &folder)
+{
+    struct statvfs st = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0)
+        return 0;
+    // The administrator may use the blocks and inodes kept back from others.
+    const bool privileged = ::geteuid() == 0;
+    const auto blocks = privileged ? st.f_bfree : st.f_bavail;
+    const auto inodes = privileged ? st.f_ffree : st.f_favail;
+    if (blocks == 0 || (st.f_files > 0 && inodes == 0))
+        return ENOSPC;
+    return 0;
+}
+
+ScratchFolder::ScratchFolder(const QString &parent, const QString &pattern)
+    : dir_(QDir(parent).filePath(pattern))
+{
+    if (dir_.isValid())
+        return;
+    systemError_ = refusalIn(parent, platform::systemErrorOfText(dir_.errorString()));
+    const QString reason =
+        systemError_ != 0
+            ? platform::systemErrorReason(systemError_)
+            : platform::fileErrorReason(QFileDevice::UnspecifiedError, dir_.errorString());
+    failure_ = QStringLiteral("一時フォルダを 「%1」 に作成できませんでした。(%2)")
+                   .arg(QDir::toNativeSeparators(parent), reason);
+}
+
+QString scratchWorkbookFailure(const QString &file, const QString &reason, bool reading)
+{
+    return QStringLiteral("一時ブック 「%1」 を%2。(%3)")
+        .arg(QDir::toNativeSeparators(file),
+             reading ? QStringLiteral("読み込めませんでした") : QStringLiteral("書き込めませんでした"),
+             reason);
+}
+
 QStringList validSheetNames(const QStringList &wanted)
 {
     QStringList names;
@@ -269,13 +342,24 @@ QStringList validSheetNames(const QStringList &wanted)
 }
 
 bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, int activeSheet,
-                   QString *error)
+                   QString *error, int *systemError)
 {
-    const QByteArray file = path.toUtf8();
-    lxw_workbook *wb = workbook_new(file.constData());
+    if (systemError)
+        *systemError = 0;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray scratch = QFile::encodeName(folder);
+    lxw_workbook_options options = {};
+    options.tmpdir = scratch.data();
+    errno = 0;
+    lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
+        const int why = refusalIn(folder, errno);
         if (error)
-            *error = QStringLiteral("%1 を作れません。").arg(path);
+            *error = why != 0 ? platform::systemErrorReason(why)
+                              : workbookErrorReason(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        if (systemError)
+            *systemError = why;
         return false;
     }
     Formats formats(wb);
@@ -294,17 +378,28 @@ bool writeWorkbook(const QString &path, const QVector<WorkbookSheet> &sheets, in
         }
         if (i >= sheets.size())
             break;
-        if (const lxw_error err = writeSheet(ws, sheets.at(i).sheet, formats))
-            failure = QStringLiteral("シート「%1」: ").arg(names.at(i)) + workbookErrorReason(err);
+        int left = 0;
+        if (const lxw_error err = writeSheet(ws, sheets.at(i).sheet, formats, &left)) {
+            // A file the system refused says so alone; the sheet tells the library's own refusals.
+            const int why = isFileFailure(err) ? refusalIn(folder, left) : 0;
+            failure = (why != 0 ? QString() : QStringLiteral("シート「%1」: ").arg(names.at(i))) +
+                      workbookErrorReason(err, why);
+            if (systemError)
+                *systemError = why;
+        }
         if (i == activeSheet)
             worksheet_activate(ws);
     }
-    // The library leaves the system's error number of a file it could not create.
+    // The library leaves the system's error number of a file it could not create or write.
     errno = 0;
     const lxw_error closed = workbook_close(wb);
-    const int systemError = errno;
-    if (failure.isEmpty() && closed != LXW_NO_ERROR)
-        failure = workbookErrorReason(closed, systemError);
+    const int left = errno;
+    if (failure.isEmpty() && closed != LXW_NO_ERROR) {
+        const int why = isFileFailure(closed) ? refusalIn(folder, left) : 0;
+        failure = workbookErrorReason(closed, why);
+        if (systemError)
+            *systemError = why;
+    }
     if (!failure.isEmpty() && error)
         *error = failure;
     return failure.isEmpty();

@@ -6,6 +6,7 @@
 #include "platform/print/PreviewRules.h"
 #include "platform/profile.h"
 #include "scoring/print/RankSheet.h"
+#include "scoring/results/ResultSource.h"
 
 #include <algorithm>
 
@@ -116,14 +117,9 @@ std::vector<RankClassEntry> rankClassEntries(const WorkingGrids &grids,
     return out;
 }
 
-int rankLapsWithRiders(const WorkingGrids &grids, int slot)
+int rankPrintLap(const WorkingGrids &grids, int slot)
 {
-    int n = 0;
-    for (int k = 1; k <= kMaxLaps; ++k) {
-        if (rankSheetRiders(grids, slot, k) > 0)
-            n = k;
-    }
-    return n;
+    return results::outputLap(grids, slot);
 }
 
 QString rankLapEntryText(int k)

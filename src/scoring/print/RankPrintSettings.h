@@ -53,8 +53,12 @@ struct RankClassEntry
 std::vector<RankClassEntry> rankClassEntries(const WorkingGrids &grids,
                                              const std::array<QString, kClassSlots> &captions);
 inline const QString kNoClassText = QStringLiteral("　　クラス設定なし");
-// The number of laps 1..4 whose ranking of a slot holds a rider.
-int rankLapsWithRiders(const WorkingGrids &grids, int slot);
+// The newest lap a slot's ranking is printed after: the result files' output lap (the highest lap
+// registered by a rider still in, 1 while none of them has one, the highest lap with a rider when
+// every rider is out), 0 while no lap ranking of the slot holds a rider. The lap list offers laps
+// 1 up to it and the automatic run prints it: a rider who went out stands in every later lap's
+// ranking, so the newest lap holding a rider may hold only riders who went out.
+int rankPrintLap(const WorkingGrids &grids, int slot);
 // The lap entry for the ranking after lap k (" 1 ～ 3Lap").
 QString rankLapEntryText(int k);
 inline const QString kNoLapText = QStringLiteral("　印刷不可");

@@ -420,7 +420,7 @@ void fomPrint::LapListSet(int slot)
     const bool wasLoading = loading_;
     loading_ = true;
     cmbClassLap[1]->clear();
-    const int n = rankLapsWithRiders(grids_, slot);
+    const int n = rankPrintLap(grids_, slot);
     for (int k = n; k >= 1; --k)
         cmbClassLap[1]->addItem(rankLapEntryText(k), k);
     if (n == 0)
@@ -788,8 +788,10 @@ void fomPrint::printCommand()
     const int slot = selectedSlot();
     const int lap = selectedLap();
     // The final ranking of the selected class has its ties settled first, in the automatic run
-    // as well; the other classes of the automatic run print open groups with empty ranks.
-    if (slot >= 0 && lap > 0 && lap == state_.SlotLapCount[std::size_t(slot)] &&
+    // as well (there for the lap the run prints of it); the other classes of the automatic run
+    // print open groups with empty ranks.
+    const int printedLap = automatic && slot >= 0 ? rankPrintLap(grids_, slot) : lap;
+    if (slot >= 0 && printedLap > 0 && printedLap == state_.SlotLapCount[std::size_t(slot)] &&
         !PrintTieCheck({slot}))
         return;
     saveRankSupplier(iniPath_, txtSupplier->text());
@@ -827,7 +829,7 @@ void fomPrint::printCommand()
             }
             int flag = -1;
             for (const RankClassEntry &e : rankClassEntries(grids_, captions_)) {
-                const int n = rankLapsWithRiders(grids_, e.slot);
+                const int n = rankPrintLap(grids_, e.slot);
                 if (n == 0)
                     continue;
                 const int pages = rankDialogPageCount(grids_, e.slot, n, paperPercent(), zoom_,

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -37,13 +36,31 @@ struct Failure
     QString description;
     QString path;
     bool eventRead = false;
+    // The description names what could not be made and why; the message shows it whole.
+    bool named = false;
     explicit operator bool() const { return number != 0 || eventRead; }
 };
+
+// A temporary folder or workbook that could not be made: numbered by the system's error (61 when
+// the disk is full), or as an error of the spreadsheet library when the system gave none.
+Failure scratchFailure(int systemError, const QString &text)
+{
+    Failure f;
+    f.number = systemError != 0 ? errorNumberOf(systemError) : kErrSheet;
+    f.description = text;
+    f.named = true;
+    return f;
+}
 
 void reportFailure(const Failure &f, const QString &eventPath, QWidget *parent)
 {
     if (f.eventRead) {
         showEventFileError(parent, EventFileAccess::Read, eventPath, f.description);
+        return;
+    }
+    if (f.named) {
+        platform::msgBox(QStringLiteral("ERR=%1\r").arg(f.number) + f.description,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, kTitle, 1, parent);
         return;
     }
     switch (f.number) {
@@ -151,19 +168,16 @@ void writeSpecialSectionNote(SheetModel &sheet, int firstRow, int riders, int la
     }
 }
 
-bool readAll(const QString &path, QByteArray &bytes, QString *error)
+bool readAll(const QString &path, QByteArray &bytes, QString *error, int *systemError)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = platform::fileErrorReason(f);
-        return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *error = platform::fileErrorReason(f);
-        return false;
-    }
-    return true;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    if (f.error() == QFileDevice::NoError)
+        return true;
+    *error = platform::fileErrorReason(f);
+    *systemError = platform::systemErrorOfText(f.errorString());
+    return false;
 }
 
 // Builds the sheets and writes them into a workbook's bytes.
@@ -192,18 +206,20 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
     if (!buildResultSheets(src, table, layout, sheets, &error))
         return Failure{kErrPathAccess, error, database};
     table.drop();
-    QTemporaryDir scratch;
+    // The workbook is written in a folder of its own under the system's temporary folder, then
+    // saved whole where it is asked for.
+    common::workbook::ScratchFolder scratch(QDir::tempPath(), QStringLiteral("Pk98Book-XXXXXX"));
     if (!scratch.isValid())
-        return Failure{
-            kErrPathAccess,
-            platform::fileErrorReason(QFileDevice::UnspecifiedError, scratch.errorString()),
-            scratch.path()};
+        return scratchFailure(scratch.systemError(), scratch.failure());
     const QString file = scratch.filePath(QStringLiteral("result.xlsx"));
     const int active = layout == SheetLayout::Compact ? int(sheets.size()) - 1 : 0;
-    if (!writeWorkbook(file, sheets, active, &error))
-        return Failure{kErrSheet, error};
-    if (!readAll(file, bytes, &error))
-        return Failure{kErrPathAccess, error, file};
+    int systemError = 0;
+    if (!writeWorkbook(file, sheets, active, &error, &systemError))
+        return scratchFailure(systemError,
+                              common::workbook::scratchWorkbookFailure(file, error));
+    if (!readAll(file, bytes, &error, &systemError))
+        return scratchFailure(systemError,
+                              common::workbook::scratchWorkbookFailure(file, error, true));
     return Failure{};
 }
 
@@ -217,26 +233,30 @@ Failure saveWorkbook(const QString &path, const QByteArray &bytes)
     return Failure{e.number, e.description, path};
 }
 
-// The file the transfer writes: the event name with ".xlsx" in a folder of its own.
+// The name of the transfer's workbook: the event name with ".xlsx".
+QString transferName(const ResultSource &src)
+{
+    QString name = narrowName(eventName(src.eventPath));
+    if (name.isEmpty())
+        name = QStringLiteral("Result");
+    return name + QStringLiteral(".xlsx");
+}
+
+// The file the transfer writes: transferName in a folder of its own.
 QString transferPath(const ResultSource &src, const WorkbookHooks &hooks, Failure &failure)
 {
     QString folder = hooks.transferFolder;
     if (folder.isEmpty()) {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Pk98Result-XXXXXX"));
+        common::workbook::ScratchFolder dir(QDir::tempPath(),
+                                            QStringLiteral("Pk98Result-XXXXXX"));
         if (!dir.isValid()) {
-            failure =
-                Failure{kErrPathAccess,
-                        platform::fileErrorReason(QFileDevice::UnspecifiedError, dir.errorString()),
-                        dir.path()};
+            failure = scratchFailure(dir.systemError(), dir.failure());
             return QString();
         }
-        dir.setAutoRemove(false); // the spreadsheet program reads it after we are done
+        dir.keep(); // the spreadsheet program reads it after we are done
         folder = dir.path();
     }
-    QString name = narrowName(eventName(src.eventPath));
-    if (name.isEmpty())
-        name = QStringLiteral("Result");
-    return QDir(folder).filePath(name + QStringLiteral(".xlsx"));
+    return QDir(folder).filePath(transferName(src));
 }
 
 bool openInDesktop(const WorkbookHooks &hooks, const QString &path)
@@ -334,6 +354,14 @@ QString ResultExcelMake(const ResultSource &src, const QString &path, const Work
     QCoreApplication::processEvents();
     if (failure) {
         dropOwnFolder();
+        // A temporary folder or workbook that could not be made leaves the workbook asked for
+        // unmade: it is named too.
+        if (failure.named)
+            failure.description +=
+                transfer ? QStringLiteral("\r転送するブック 「%1」 は作成されていません。")
+                               .arg(transferName(src))
+                         : QStringLiteral("\r作成先 「%1」 のブックは作成されていません。")
+                               .arg(QDir::toNativeSeparators(path));
         reportFailure(failure, src.eventPath, parent);
         enableMain(true);
         return QString();

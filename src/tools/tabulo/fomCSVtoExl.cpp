@@ -6,6 +6,7 @@
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
+#include "common/workbook/WorkbookFile.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -24,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 
@@ -78,10 +78,14 @@ fomCSVtoExl::fomCSVtoExl(QWidget *parent) : QMainWindow(parent)
     openWithDesktop = [](const QString &path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
-    workbookFolder = [] {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Tabulo-XXXXXX"));
-        dir.setAutoRemove(false); // the spreadsheet program reads it after we are done
-        return dir.isValid() ? dir.path() : QString();
+    workbookFolder = [](QString *failure) {
+        common::workbook::ScratchFolder dir(QDir::tempPath(), QStringLiteral("Tabulo-XXXXXX"));
+        if (!dir.isValid()) {
+            *failure = dir.failure();
+            return QString();
+        }
+        dir.keep(); // the spreadsheet program reads it after we are done
+        return dir.path();
     };
     build();
     Form_Load();
@@ -484,12 +488,19 @@ void fomCSVtoExl::exportWorkbook()
               });
     QString path;
     if (ok) {
-        const QString folder = workbookFolder ? workbookFolder() : QString();
-        QString name = options.fileName.isEmpty() ? QStringLiteral("Tabulo") : options.fileName;
-        path = QDir(folder).filePath(name + QStringLiteral(".xlsx"));
-        ok = !folder.isEmpty() && common::workbook::writeWorkbook(path, sheets, 0, &error);
-        if (!ok)
-            dropHandedWorkbook(path);
+        const QString folder = workbookFolder(&error);
+        ok = !folder.isEmpty();
+        if (ok) {
+            const QString name =
+                options.fileName.isEmpty() ? QStringLiteral("Tabulo") : options.fileName;
+            path = QDir(folder).filePath(name + QStringLiteral(".xlsx"));
+            QString reason;
+            ok = common::workbook::writeWorkbook(path, sheets, 0, &reason);
+            if (!ok) {
+                error = common::workbook::scratchWorkbookFailure(path, reason);
+                dropHandedWorkbook(path);
+            }
+        }
     }
     closeBusy();
     if (!ok) {

@@ -57,9 +57,10 @@ public:
     // Opens a file with the desktop's default application; false when that failed.
     std::function<bool(const QString &path)> openWithDesktop;
     // Folder of the workbook handed to the spreadsheet application (default: a new folder in
-    // the system's temporary folder). When the workbook cannot be written or opened it is
-    // removed, and the folder with it when nothing else is in it.
-    std::function<QString()> workbookFolder;
+    // the system's temporary folder). "" when it cannot be made, with *failure naming what could
+    // not be made and why. When the workbook cannot be written or opened it is removed, and the
+    // folder with it when nothing else is in it.
+    std::function<QString(QString *failure)> workbookFolder;
 
     // --- commands
     void cmbSyumoku_Click();

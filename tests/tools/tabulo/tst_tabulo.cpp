@@ -13,6 +13,7 @@
 #include "common/workbook/WorkbookFile.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/safesave.h"
 #include "platform/sjis.h"
 #include "tools/tabulo/EntryTable.h"
 #include "tools/tabulo/ExcelSheets.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -107,7 +109,7 @@ bool routeWorkbooks(fomCSVtoExl &w, const testsupport::TestEnv &env, QStringList
         return true;
     };
     const QString books = env.file(QStringLiteral("books"));
-    w.workbookFolder = [books] { return books; };
+    w.workbookFolder = [books](QString *) { return books; };
     return QDir().mkpath(books);
 }
 
@@ -192,6 +194,9 @@ private slots:
     void workbookErrorReasons_data();
     void workbookErrorReasons();
     void workbookFolderGoesWhenNoProgramOpensIt();
+    void folderSpaceErrors();
+    void workbookInAFullTemporaryFolder_data();
+    void workbookInAFullTemporaryFolder();
     void oneWorkFolder_data();
     void oneWorkFolder();
     void busyWindowWithProgress();
@@ -846,19 +851,21 @@ void TestTabulo::failingWorkbookClosesTheBusyWindow()
     const QString path = writeMeeting(env);
     fomCSVtoExl w;
     w.openWithDesktop = [](const QString &) { return true; };
-    w.workbookFolder = [&env] { return env.file(QStringLiteral("no/such/folder")); };
+    w.workbookFolder = [&env](QString *) { return env.file(QStringLiteral("no/such/folder")); };
     w.show();
     w.cmbSyumoku->setCurrentIndex(1);
     w.cmbSyumoku_Click();
     w.LoadEntryFile(path);
     QTest::mouseClick(w.Command2, Qt::LeftButton);
     QCOMPARE(boxes.count(), 1);
-    // The library's refusal to create the file reads by the system's reason.
+    // The library's refusal to create the file reads by the system's reason, with the file.
     QCOMPARE(boxes.last().text,
-             QStringLiteral("ワークブックを作成できません。\rフォルダまたはファイルがありません"));
+             QStringLiteral("ワークブックを作成できません。\r一時ブック 「%1」 を書き込めませんでした。"
+                            "(フォルダまたはファイルがありません)")
+                 .arg(env.file(QStringLiteral("no/such/folder/Tabulo.xlsx"))));
     QVERIFY(w.busyWindow() == nullptr);
     QVERIFY(w.Command2->isEnabled());
-    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("no/such/folder/meet.xlsx"))));
+    QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("no/such/folder/Tabulo.xlsx"))));
 }
 
 void TestTabulo::workbookErrorReasons_data()
@@ -878,6 +885,24 @@ void TestTabulo::workbookErrorReasons_data()
                                     "ブックのファイルをまとめて書き込めません (エラー番号 5)");
     QTest::newRow("packing, close")
         << 10 << 0 << QStringLiteral("ブックのファイルをまとめて書き込めません (エラー番号 10)");
+    // A file the system refused reads by the system's reason: the disk-full text for no space
+    // (or no inode) left, whichever step of the library met it.
+    QTest::newRow("temporary file, disk full")
+        << 3 << int(ENOSPC) << QStringLiteral("ディスクの空き領域が不足しています");
+    QTest::newRow("reading a temporary file, device")
+        << 4 << int(EIO) << QString::fromStdString(platform::safesave::reasonText(EIO));
+    QTest::newRow("packing, disk full")
+        << 5 << int(ENOSPC) << QStringLiteral("ディスクの空き領域が不足しています");
+    QTest::newRow("adding to the package, quota")
+        << 9 << int(EDQUOT) << QStringLiteral("ディスクの空き領域が不足しています");
+    QTest::newRow("closing the package, disk full")
+        << 10 << int(ENOSPC) << QStringLiteral("ディスクの空き領域が不足しています");
+    // A refusal of the library's own (no file involved) keeps its text.
+    QTest::newRow("bad package, a number left over")
+        << 7 << int(ENOSPC)
+        << QStringLiteral("ブックのファイルをまとめて書き込めません (エラー番号 7)");
+    QTest::newRow("sheet name used, a number left over")
+        << 17 << int(ENOSPC) << QStringLiteral("同じ名前のシートがあります");
     QTest::newRow("sheet name used") << 17 << 0 << QStringLiteral("同じ名前のシートがあります");
     QTest::newRow("long string") << 20 << 0 << QStringLiteral("文字列が長すぎます");
     QTest::newRow("out of range") << 23 << 0
@@ -931,6 +956,102 @@ void TestTabulo::workbookFolderGoesWhenNoProgramOpensIt()
     QCOMPARE(boxes.last().text,
              QStringLiteral("エクセルを起動する事が出来ません 表計算ソフトが必要です"));
     QCOMPARE(testsupport::entriesIn(temp), QStringList());
+}
+
+// What a folder's free blocks and inodes tell of a refusal that left no error number, on real
+// file systems filled up; and a workbook written into them gets that reason and number.
+void TestTabulo::folderSpaceErrors()
+{
+    testsupport::TestEnv env;
+    QCOMPARE(common::workbook::folderSpaceError(env.home()), 0);
+    QCOMPARE(common::workbook::folderSpaceError(env.file(QStringLiteral("none/such"))), 0);
+    testsupport::SmallFileSystem full(env.file(QStringLiteral("full")));
+    if (!full.mounted())
+        QSKIP(qPrintable(full.why()));
+    testsupport::SmallFileSystem noInode(env.file(QStringLiteral("noinode")));
+    QVERIFY(noInode.mounted());
+    QCOMPARE(common::workbook::folderSpaceError(full.folder()), 0);
+    QCOMPARE(common::workbook::folderSpaceError(noInode.folder()), 0);
+    QVERIFY(full.fillSpace());
+    QVERIFY(noInode.fillInodes());
+    QCOMPARE(common::workbook::folderSpaceError(full.folder()), int(ENOSPC));
+    QCOMPARE(common::workbook::folderSpaceError(noInode.folder()), int(ENOSPC));
+
+    QVector<common::workbook::WorkbookSheet> sheets(1);
+    sheets[0].name = QStringLiteral("IA");
+    sheets[0].sheet.setText(1, 1, QStringLiteral("順位"));
+    for (const QString &folder : {full.folder(), noInode.folder()}) {
+        QString error;
+        int systemError = 0;
+        QVERIFY(!common::workbook::writeWorkbook(folder + QStringLiteral("/w.xlsx"), sheets, 0,
+                                                 &error, &systemError));
+        QCOMPARE(systemError, int(ENOSPC));
+        QCOMPARE(error, QStringLiteral("ディスクの空き領域が不足しています"));
+    }
+    // A folder that cannot be made under a parent without inodes names the parent.
+    common::workbook::ScratchFolder scratch(noInode.folder(), QStringLiteral("Book-XXXXXX"));
+    QVERIFY(!scratch.isValid());
+    QCOMPARE(scratch.systemError(), int(ENOSPC));
+    QCOMPARE(scratch.failure(),
+             QStringLiteral("一時フォルダを 「%1」 に作成できませんでした。"
+                            "(ディスクの空き領域が不足しています)")
+                 .arg(noInode.folder()));
+}
+
+void TestTabulo::workbookInAFullTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("noInode"); // every inode used, else every block
+    QTest::newRow("no space left") << false;
+    QTest::newRow("no inode left") << true;
+}
+
+// ｴｸｾﾙに転送 with the system's temporary folder on a full file system: the box names what could
+// not be made (the workbook in its new folder, or the temporary folder where no folder can be
+// made) and says the disk is full; nothing is handed on or left behind.
+void TestTabulo::workbookInAFullTemporaryFolder()
+{
+    QFETCH(bool, noInode);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeMasters(env);
+    const QString path = writeMeeting(env);
+    testsupport::SmallFileSystem tmp(env.file(QStringLiteral("tmp")));
+    if (!tmp.mounted())
+        QSKIP(qPrintable(tmp.why()));
+    const testsupport::TempFolderAt tempFolder(tmp.folder());
+    QCOMPARE(QDir::tempPath(), tmp.folder());
+    fomCSVtoExl w;
+    QStringList opened;
+    w.openWithDesktop = [&opened](const QString &file) {
+        opened << file;
+        return true;
+    };
+    w.show();
+    w.cmbSyumoku->setCurrentIndex(1);
+    w.cmbSyumoku_Click();
+    w.LoadEntryFile(path);
+    QTest::mouseClick(w.optExltoTxt[1], Qt::LeftButton);
+    QVERIFY(noInode ? tmp.fillInodes() : tmp.fillSpace());
+    const QStringList before = testsupport::entriesIn(tmp.folder());
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    QCOMPARE(boxes.last().icon, platform::MsgIcon::Critical);
+    if (noInode) {
+        QCOMPARE(text, QStringLiteral("ワークブックを作成できません。\r一時フォルダを 「%1」 に作成"
+                                      "できませんでした。(ディスクの空き領域が不足しています)")
+                           .arg(tmp.folder()));
+    } else {
+        const QRegularExpression shape(
+            QStringLiteral("^ワークブックを作成できません。\r一時ブック 「%1/Tabulo-[^/]+/Tabulo\\.xlsx」 "
+                           "を書き込めませんでした。\\(ディスクの空き領域が不足しています\\)$")
+                .arg(QRegularExpression::escape(tmp.folder())));
+        QVERIFY2(shape.match(text).hasMatch(), qPrintable(text));
+    }
+    QVERIFY(opened.isEmpty());
+    QVERIFY(w.busyWindow() == nullptr);
+    QVERIFY(w.Command2->isEnabled());
+    QCOMPARE(testsupport::entriesIn(tmp.folder()), before);
 }
 
 void TestTabulo::oneWorkFolder_data()
