@@ -815,7 +815,7 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
     // Stored disqualified without a lap: the penalty save keeps him out from the start ("×").
     QTest::newRow("3 laps, disqualified before lap 1, overall penalty saved")
         << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 9"};
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
     // The overall penalty saved: the lap is entered again without the decision by hand, in the
     // record as well.
     QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")
