@@ -279,6 +279,7 @@ void TstFileDialog::saveRefusesMissingFolder()
     QCOMPARE(boxes.last().text, missing + refusal);
     typeName(dialog, file + QStringLiteral("/x.csv"));
     QVERIFY(dialog.isVisible());
+    QVERIFY(!testsupport::fileDialogButton(&dialog)->isEnabled());
     QVERIFY(chosen.isEmpty());
     for (const QString &folder : {missing, file}) {
         boxes.clear();
@@ -314,10 +315,16 @@ void TstFileDialog::openRefusesWhatIsNoPlainFile()
         dialog.setFileMode(QFileDialog::ExistingFile);
         QStringList chosen;
         QVERIFY(showNotingChoice(dialog, chosen));
+        // The folder listed, as the operator sees it before typing.
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(dialog, QStringLiteral("Meet.vek")).isValid(),
+                                 testsupport::kWaitMs);
         // Typed by the operator: not taken (Qt's Open button stays off for the FIFO, which the
         // list does not show; the file of /proc is refused with a message).
+        boxes.clear();
         typeName(dialog, refused);
         QVERIFY2(dialog.isVisible(), qPrintable(refused));
+        QCOMPARE(testsupport::fileDialogButton(&dialog)->isEnabled(), refused != fifo);
+        QCOMPARE(boxes.count(), refused == fifo ? 0 : 1);
         QVERIFY(chosen.isEmpty());
         // Chosen however: refused with a message, the dialog stays.
         boxes.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Driving the suite's file dialog as the operator does: a name typed into its name box and
-// Save or Open pressed with the mouse; a step run on the next file dialog once it is up; the
-// boxes Qt's dialog shows by itself closed, so that one fails a test instead of stopping it.
+// Save or Open pressed with the mouse once the dialog has looked the name up; a step run on the
+// next file dialog once it is up; the boxes Qt's dialog shows by itself closed, so that one fails
+// a test instead of stopping it.
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
@@ -9,9 +10,11 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,8 +22,59 @@
 
 namespace testsupport {
 
-// Types text into the dialog's name box and presses Save or Open (Escape when text is empty).
-// True when the dialog is still open afterwards.
+// The dialog's Save or Open button.
+inline QPushButton *fileDialogButton(QFileDialog *dlg)
+{
+    auto *buttons = dlg->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    return buttons ? buttons->button(dlg->acceptMode() == QFileDialog::AcceptSave
+                                         ? QDialogButtonBox::Save
+                                         : QDialogButtonBox::Open)
+                   : nullptr;
+}
+
+// Waits until the dialog's file model has answered every look-up asked of it so far. The dialog
+// checks a typed name against its model as the name is typed, and turns its button on or off
+// then; the folders the model lists meanwhile (the typed path's among them) come from a thread
+// of its own that takes one request after another, and may still change what the model holds
+// (a file its filter hides, say). So a folder of our own is given to the model to list: once
+// that listing has come back, every earlier one has, and the dialog has seen them. False (with
+// the test failed) when it does not come within the test's wait.
+inline bool waitForFileDialogLookups(QFileDialog *dlg)
+{
+    auto *model = dlg->findChild<QFileSystemModel *>();
+    if (!model)
+        return true;
+    QCoreApplication::processEvents(); // look-ups the typing left posted go out first
+    const QTemporaryDir marker;
+    const QModelIndex index = marker.isValid() ? model->index(marker.path()) : QModelIndex();
+    if (!index.isValid() || !model->canFetchMore(index)) {
+        QTest::qFail(qPrintable(QStringLiteral("the file dialog's model takes no folder to list (%1)")
+                                    .arg(marker.path())),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    const QString path = model->filePath(index);
+    bool listed = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(model, &QFileSystemModel::directoryLoaded,
+                         [&listed, path](const QString &folder) { listed |= folder == path; });
+    model->fetchMore(index);
+    const bool done = QTest::qWaitFor([&listed] { return listed; }, kWaitMs);
+    QObject::disconnect(seen);
+    QCoreApplication::processEvents();
+    if (!done)
+        QTest::qFail(qPrintable(QStringLiteral("the file dialog's model did not list %1 within "
+                                               "%2 s")
+                                    .arg(path)
+                                    .arg(kWaitMs / 1000)),
+                     __FILE__, __LINE__);
+    return done;
+}
+
+// Types text into the dialog's name box and presses Save or Open (Escape when text is empty),
+// as the operator does: the button is pressed when it is on once the dialog has looked the name
+// up; a name it keeps the button off for leaves the dialog as it is. True when the dialog is
+// still open afterwards.
 inline bool typeIntoFileDialog(QFileDialog *dlg, const QString &text)
 {
     auto *box = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -41,19 +95,13 @@ inline bool typeIntoFileDialog(QFileDialog *dlg, const QString &text)
         box->insert(text);
     if (box->completer() && box->completer()->popup()->isVisible())
         box->completer()->popup()->hide();
-    QCoreApplication::processEvents();
-    auto *buttons = dlg->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QPushButton *ok = buttons ? buttons->button(dlg->acceptMode() == QFileDialog::AcceptSave
-                                                    ? QDialogButtonBox::Save
-                                                    : QDialogButtonBox::Open)
-                              : nullptr;
+    QPushButton *ok = fileDialogButton(dlg);
     // A typed absolute path first takes the dialog through its folders (Qt selects them as the
     // name is typed); the button is pressed again until the dialog stays where it is.
-    // The button comes on once the dialog's model has looked the name up, on a thread of its
-    // own: a busy machine may take a while (it stays off for a name the dialog will not take).
     for (int i = 0; ok && i < 4 && dlg->isVisible(); ++i) {
         const QString folder = dlg->directory().absolutePath();
-        [[maybe_unused]] const bool on = QTest::qWaitFor([ok] { return ok->isEnabled(); }, kWaitMs);
+        if (!waitForFileDialogLookups(dlg) || !ok->isEnabled())
+            break;
         QTest::mouseClick(ok, Qt::LeftButton);
         if (dlg->directory().absolutePath() == folder)
             break;
