@@ -18,6 +18,8 @@ public:
     // Opens the club master; false with the reason in error().
     bool open(const QString &path);
     const QString &error() const { return error_; }
+    // True once open() has succeeded.
+    bool isOpen() const { return master_ != nullptr; }
     // Reads the clubs again, in stored order or sorted by name; false when they cannot be read.
     bool reload(bool byName);
     // Deletes the club of a row; false (error() says why) on the new-record row or a failure.

@@ -121,13 +121,20 @@ void fomClabMstr::build()
 
 void fomClabMstr::Form_Load()
 {
-    const QString path =
+    masterPath_ =
         common::ClubMaster::pathIn(QString::fromStdString(platform::paths::programFolder()));
-    if (!model_->open(path))
-        report(QStringLiteral("クラブマスターを開けません。\r") + path + QLatin1Char('\r') +
-               model_->error());
+    openMaster();
     DBGrid1->setCurrentIndex(model_->index(0, 0));
     Data1_Reposition();
+}
+
+bool fomClabMstr::openMaster()
+{
+    if (model_->open(masterPath_))
+        return true;
+    report(QStringLiteral("クラブマスターを開けません。\r") + masterPath_ + QLatin1Char('\r') +
+           model_->error());
+    return false;
 }
 
 void fomClabMstr::report(const QString &text)
@@ -137,7 +144,9 @@ void fomClabMstr::report(const QString &text)
 
 void fomClabMstr::reload(bool byName)
 {
-    if (!model_->reload(byName))
+    // A master that could not be opened is opened again: it may be sound by now, and when it is
+    // not the box names the file and the reason as at the start.
+    if ((model_->isOpen() || openMaster()) && !model_->reload(byName))
         report(model_->error());
     DBGrid1->setCurrentIndex(model_->index(0, 0));
 }

@@ -54,11 +54,14 @@ protected:
 
 private:
     void build();
+    // Opens the club master; a master that cannot be opened is reported naming the file.
+    bool openMaster();
     void reload(bool byName);
     void moveDown(); // to the same column of the next row
     void report(const QString &text);
 
     ClubTableModel *model_ = nullptr;
+    QString masterPath_;
     platform::messaging::WindowRegistration *registration_ = nullptr;
 };
 

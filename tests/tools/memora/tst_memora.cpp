@@ -168,6 +168,12 @@ void TestMemora::missingMasterIsReported()
     QVERIFY(boxes.last().text.startsWith(QStringLiteral("クラブマスターを開けません。")));
     QCOMPARE(w.model()->clubCount(), 0);
     QVERIFY(!QFileInfo::exists(env.file(QStringLiteral("MST/Clbmst.mdb")))); // not created
+    // Once the master is there, a reload lists its clubs.
+    writeClubs(env, {"一", "二"});
+    boxes.clear();
+    QTest::mouseClick(w.Command3, Qt::LeftButton);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(shownNames(w), (QStringList{"一", "二"}));
 
     // A master that is no database: the box gives the reason in words, the file stays as it was.
     const QByteArray text(4096, 'x');
@@ -230,7 +236,11 @@ void TestMemora::refusedMasterStaysAsItWas()
                  QStringLiteral("クラブマスターを開けません。\r") + path + u'\r' + reason);
         QCOMPARE(w.model()->clubCount(), 0);
         // Reloading says why again and makes nothing either.
+        boxes.clear();
         QTest::mouseClick(w.Command3, Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("クラブマスターを開けません。\r") + path + u'\r' + reason);
         QCOMPARE(w.model()->clubCount(), 0);
     }
     if (kind == 1) {
