@@ -878,20 +878,22 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
     // question about riders still on course is answered with Yes.
     const QString file = d.t.env.file(QStringLiteral("結果.txt"));
     d.choose(slot, bib > 0 ? bib : riders.first().section(u'=', 0, 0).toInt());
-    QTimer::singleShot(0, [file] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    // The save dialog is answered with the file; any other window (a tie left open, say) fails
+    // the row at once with its text.
+    modalwindow::Driver modals;
+    modals.on<QFileDialog>([file](QFileDialog *dialog) {
         dialog->selectNameFilter(dialog->nameFilters().value(0));
         emit dialog->filterSelected(dialog->nameFilters().value(0));
         dialog->selectFile(file);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     });
     d.t.boxes.clear();
     d.t.boxes.answer(MsgResult::Yes);
     // The window was started with the file on its command line, which names no result file yet.
     ui(d.w()).form.ResultFilePath = file.toStdString();
     ui(d.w()).MakeXlaFile->trigger();
+    if (QTest::currentTestFailed())
+        return;
     QStringList titles;
     for (const platform::MsgBoxRequest &box : d.t.boxes.boxes())
         titles << box.title + ": " + box.text;
