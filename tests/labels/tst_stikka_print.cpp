@@ -139,12 +139,13 @@ private slots:
         const QString missing = env.file(QStringLiteral("missing"));
         bool suiteDialog = false, stayed = false;
         QString title;
-        printThroughDialog(*w, pdf, Run{}, [&](QFileDialog *dlg) {
+        const bool asked = printThroughDialog(*w, pdf, Run{}, [&](QFileDialog *dlg) {
             suiteDialog = qobject_cast<platform::FileDialog *>(dlg) != nullptr;
             title = dlg->windowTitle();
             stayed = testsupport::typeIntoFileDialog(dlg, missing + QStringLiteral("/x.pdf"));
             testsupport::typeIntoFileDialog(dlg, env.file(QStringLiteral("labels")));
         });
+        QVERIFY(asked);
         QVERIFY(suiteDialog);
         QCOMPARE(title, QStringLiteral("ラベルをPDFファイルに保存"));
         QVERIFY(stayed);
@@ -204,8 +205,10 @@ private slots:
         QTest::mouseClick(w->cmdItem[1], Qt::LeftButton);
         // Default sheet (created by the dialog): continuous paper, 5 x 5, T = GV / 2.
         const QString pdf = env.file(QStringLiteral("continuous.pdf"));
-        printThroughDialog(*w, pdf, Run{1, 1, false});
+        // The print runs to its end before the command returns: the file is there, whole.
+        QVERIFY(printThroughDialog(*w, pdf, Run{1, 1, false}));
         QCOMPARE(boxes.count(), 0);
+        QVERIFY(QFileInfo(pdf).isFile());
         QVERIFY(QFile::exists(env.file(QStringLiteral("Label01.txt"))));
         const auto words = testsupport::pdfWords(pdf);
         const auto marks = postalMarks(words, 1);
@@ -221,8 +224,14 @@ private slots:
         auto w2 = stikkafixture::start(env);
         QTest::mouseClick(w2->cmdItem[1], Qt::LeftButton);
         const QString pdf2 = env.file(QStringLiteral("start.pdf"));
-        printThroughDialog(*w2, pdf2, Run{2, 3});
-        QCOMPARE(testsupport::pdfPageCount(pdf2), 2);
+        boxes.clear();
+        QVERIFY(printThroughDialog(*w2, pdf2, Run{2, 3}));
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(QFileInfo(pdf2).isFile());
+        QString why;
+        const int pages = testsupport::pdfPageCount(pdf2, &why);
+        QVERIFY2(pages >= 0, qPrintable(why));
+        QCOMPARE(pages, 2);
         const auto words2 = testsupport::pdfWords(pdf2);
         const auto first = postalMarks(words2, 1);
         QCOMPARE(first.size(), 3);

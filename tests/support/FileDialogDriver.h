@@ -48,9 +48,10 @@ inline bool waitForFileDialogLookups(QFileDialog *dlg)
     const QTemporaryDir marker;
     const QModelIndex index = marker.isValid() ? model->index(marker.path()) : QModelIndex();
     if (!index.isValid() || !model->canFetchMore(index)) {
-        QTest::qFail(qPrintable(QStringLiteral("the file dialog's model takes no folder to list (%1)")
-                                    .arg(marker.path())),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("the file dialog's model takes no folder to list (%1)")
+                           .arg(marker.path())),
+            __FILE__, __LINE__);
         return false;
     }
     const QString path = model->filePath(index);

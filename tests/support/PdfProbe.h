@@ -7,8 +7,9 @@
 
 namespace testsupport {
 
-// Pages of a PDF file; -1 when pdfinfo cannot read it.
-int pdfPageCount(const QString &path);
+// Pages of a PDF file; -1 when pdfinfo gives none, with the reason in why and in the test's log
+// (pdfinfo's exit code, its error output and how long it ran, and whether the file is there).
+int pdfPageCount(const QString &path, QString *why = nullptr);
 // The text of one page (1-based), or of every page when page is 0, in the physical layout.
 QString pdfText(const QString &path, int page = 0);
 
