@@ -63,17 +63,24 @@ QStringList loadHistory(const QString &fileName)
     return readQuotedItems(QByteArray::fromStdString(bytes), kMaxHistory);
 }
 
-static bool writeQuotedLines(const QString &path, const QStringList &lines)
+static QByteArray quotedLines(const QStringList &lines)
 {
     std::string bytes;
     for (const QString &line : lines)
         bytes += "\"" + platform::sjis::encode(line.toStdString()) + "\"\r\n";
-    return platform::safesave::saveFile(QFile::encodeName(path).toStdString(), bytes).ok;
+    return QByteArray::fromStdString(bytes);
 }
 
-bool saveHistory(const QStringList &entries, const QString &fileName)
+SaveOutcome saveHistory(const QStringList &entries, const QString &fileName)
 {
-    return writeQuotedLines(programFile(fileName), entries.mid(0, kMaxHistory));
+    const QString path = programFile(fileName);
+    const platform::safesave::Result saved = platform::safesave::saveFile(
+        QFile::encodeName(path).toStdString(),
+        quotedLines(entries.mid(0, kMaxHistory)).toStdString());
+    SaveOutcome outcome;
+    if (!saved.ok)
+        outcome.add({path, QString::fromStdString(saved.message), saved.errorNumber});
+    return outcome;
 }
 
 void addToHistory(QStringList &entries, const QString &path)
@@ -93,11 +100,12 @@ void addToHistory(QStringList &entries, const QString &path)
         common::mdlTryal::SwapVariant(entries[i], entries[i - 1]);
 }
 
-void recordCurrentFile(const QString &path)
+SaveOutcome recordCurrentFile(const QString &path)
 {
-    common::mdlTryal::PutIniString(QStringLiteral("Pk98Hwnd"), QStringLiteral("TargetFileNM"),
-                                   path);
-    writeQuotedLines(programFile(QString::fromLatin1(kCurrentFileRecord)), {path});
+    SaveTogether save;
+    save.settingsKey(QStringLiteral("Pk98Hwnd"), QStringLiteral("TargetFileNM"), path);
+    save.wholeFile(programFile(QString::fromLatin1(kCurrentFileRecord)), quotedLines({path}));
+    return save.commit();
 }
 
 QString menuCaption(int index, const QString &path)

@@ -2,6 +2,8 @@
 // The file history of the main windows: the list of recently opened event files (at most nine,
 // newest first) kept in a text file of the program folder, and the current-file records that the
 // card chain reads (TargetFileNM of the settings file and MenuFeTR.ini).
+#include "common/SaveTogether.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,6 +16,12 @@ inline constexpr int kMaxHistory = 9;
 inline constexpr const char *kScoringHistoryFile = "MenuTR.txt";
 inline constexpr const char *kCurrentFileRecord = "MenuFeTR.ini";
 
+// The first lines of the operator's message when a history or the current-file records could not
+// be written (SaveOutcome::text adds each file refused and why).
+inline const QString kHistoryNotSaved = QStringLiteral("ファイル履歴を保存できませんでした。");
+inline const QString kCurrentFileNotRecorded =
+    QStringLiteral("現在の大会ファイルの記録を保存できませんでした。");
+
 // Path of a file of the program folder (an existing file whose name differs only in letter case
 // is used).
 QString programFile(const QString &name);
@@ -22,8 +30,9 @@ QString programFile(const QString &name);
 // entries. A missing file is created empty.
 QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
 // Rewrites the history file with the given entries (at most nine are written), each as a quoted
-// line in code page 932 followed by CR LF. Returns false when the file could not be written.
-bool saveHistory(const QStringList &entries,
+// line in code page 932 followed by CR LF. A file that refuses keeps its old contents and is
+// reported with the operator's message.
+SaveOutcome saveHistory(const QStringList &entries,
                  const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
 
 // Puts path at the top of the history: an entry equal to it (letter case counts) moves up,
@@ -31,8 +40,9 @@ bool saveHistory(const QStringList &entries,
 void addToHistory(QStringList &entries, const QString &path);
 
 // Records path as the current event file: [Pk98Hwnd] TargetFileNM of the settings file and the
-// one line of MenuFeTR.ini.
-void recordCurrentFile(const QString &path);
+// one line of MenuFeTR.ini. Both are written or neither: when one file refuses, the other is put
+// back as it was, and each file refused is reported.
+SaveOutcome recordCurrentFile(const QString &path);
 
 // The caption of history menu entry index (0 based): "(&1)  Users1".
 QString menuCaption(int index, const QString &path);

@@ -538,12 +538,14 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         // From here on an error ends the program.
         d->port->probe(commandLine, d->settings->comMessage());
         layOutControls();
-        if (const platform::safesave::Result saved = CardSetLoad(d->model.mdl); !saved)
+        // SeidSet.ini refused ends the start; the settings file refused is told below.
+        const QString seidSet = QString::fromStdString(seidSetPath(d->model.mdl));
+        if (const common::SaveFailure *refused = CardSetLoad(d->model.mdl).of(seidSet))
             throw StartupError(
                 75,
                 QStringLiteral("パスまたはファイルにアクセスできません\r\n") +
-                    QString::fromStdString(platform::safesave::reasonText(saved.errorNumber)),
-                QString::fromStdString(seidSetPath(d->model.mdl)));
+                    QString::fromStdString(platform::safesave::reasonText(refused->errorNumber)),
+                seidSet);
         if (startWrites.failed())
             common::tellSettingsNotKept(
                 startWrites.failure(),

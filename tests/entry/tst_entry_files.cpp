@@ -9,6 +9,7 @@
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
+#include "common/mdlKeireki.h"
 #include "common/widgets/fomFileKeireki.h"
 #include "entry/files/FileCommands.h"
 #include "entry/store/WorkStore.h"
@@ -97,6 +98,8 @@ private slots:
     void fifoAndProcAreNoEventFiles();
     void fullFileFromHistoryRefusesNewCard();
     void historyEditorRemovesTicked();
+    void refusedHistoryIsTold_data();
+    void refusedHistoryIsTold();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
     void recoveredCopyWithDamagedCount();
@@ -827,6 +830,71 @@ void TestEntryFiles::historyEditorRemovesTicked()
     QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  a"));
     QVERIFY(!w.files->MenuFiles[1]->isVisible());
     QCOMPARE(historyLines(env), QStringList{QStringLiteral("\"") + a + QStringLiteral("\"")});
+}
+
+void TestEntryFiles::refusedHistoryIsTold_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("boxes"); // told during the command
+    QTest::newRow("open") << "open" << 1;
+    QTest::newRow("history editor") << "editor" << 1;
+    // The change the open could not save is tried again at the exit, and told again.
+    QTest::newRow("exit after a refused open") << "exit after open" << 1;
+    QTest::newRow("exit with the history saved") << "exit" << 0;
+}
+
+// MenuVK.txt read-only (which holds also for the administrator): each command that would write
+// it names the file and why in one box; the file keeps what it held, and the history shown after
+// the editor is what a fresh start reads.
+void TestEntryFiles::refusedHistoryIsTold()
+{
+    QFETCH(QString, command);
+    QFETCH(int, boxes);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
+    const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
+    const QString list = env.file(QStringLiteral("MenuVK.txt"));
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    openFile(w, a);
+    QCOMPARE(rec.count(), 0);
+    // Saved at once, not only at the exit.
+    QCOMPARE(historyLines(env), QStringList{QStringLiteral("\"") + a + QStringLiteral("\"")});
+    const QByteArray held = filefixture::readAll(list);
+    QVERIFY(testsupport::makeReadOnly(list));
+    const QString told = QStringLiteral("ファイル履歴を保存できませんでした。\r"
+                                        "ファイル 「%1」 に書き込めませんでした。"
+                                        "(読取り専用のファイルです)")
+                             .arg(list);
+    if (command == QStringLiteral("exit after open")) {
+        openFile(w, b);
+        QCOMPARE(rec.count(), 1);
+        rec.clear();
+    }
+    if (command == QStringLiteral("open")) {
+        openFile(w, b);
+        QCOMPARE(w.files->openPath(), b);
+        QCOMPARE(w.files->history(), QStringList({b, a}));
+    } else if (command == QStringLiteral("editor")) {
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
+            QTest::mouseClick(dlg->cmdKeireki[1], Qt::LeftButton); // "ﾁｴｯｸを削除"
+        });
+        w.files->MenuRekiDel->trigger();
+        QCOMPARE(w.files->history(), common::mdlKeireki::loadHistory(QStringLiteral("MenuVK.txt")));
+        QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  a"));
+    } else {
+        QVERIFY(w.close());
+    }
+    QCOMPARE(rec.count(), boxes);
+    if (boxes > 0) {
+        QCOMPARE(rec.last().text, told);
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    }
+    QCOMPARE(filefixture::readAll(list), held);
 }
 
 void TestEntryFiles::exitAsksAgainUntilAnswered()

@@ -3,6 +3,7 @@
 // open (shown, never registered), the threshold and bib settings and their save, and the
 // card-error panel's OK offered again after a save.
 #include "EventFileBuilder.h"
+#include "FileFailures.h"
 #include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
@@ -87,6 +88,8 @@ private slots:
     void analyserFailure();
     void thresholdAndBibSettings();
     void savedThresholdZeroReadsAsSix();
+    void refusedSaveIsToldAndMirrorsAgree_data();
+    void refusedSaveIsToldAndMirrorsAgree();
     void panelOkOfferedAfterSave();
     void cardWithoutFileOpensWindow();
     void captionsClearOfTheirBoxes();
@@ -342,6 +345,56 @@ void TstCardSeid::savedThresholdZeroReadsAsSix()
     CompetitionState reread = ui(w).mdl;
     QVERIFY(CardSetLoad(reread));
     QCOMPARE(reread.PunchThreshold, 6);
+}
+
+void TstCardSeid::refusedSaveIsToldAndMirrorsAgree_data()
+{
+    QTest::addColumn<QStringList>("refused"); // made read-only before the command
+    QTest::addColumn<QString>("command");     // "end": 設定終了 after a step; "load": the window's
+                                              // load, which saves a stored threshold of 0
+    QTest::newRow("SeidSet.ini, 設定終了") << QStringList{"SeidSet.ini"} << "end";
+    QTest::newRow("Pk98setUp.ini, 設定終了") << QStringList{"Pk98setUp.ini"} << "end";
+    QTest::newRow("both, 設定終了") << QStringList{"Pk98setUp.ini", "SeidSet.ini"} << "end";
+    QTest::newRow("SeidSet.ini, load") << QStringList{"SeidSet.ini"} << "load";
+    QTest::newRow("Pk98setUp.ini, load") << QStringList{"Pk98setUp.ini"} << "load";
+}
+
+// Card settings that a file refuses: one box names each file refused and why, and SeidSet.ini
+// and the settings file still hold the same (old) threshold and flag.
+void TstCardSeid::refusedSaveIsToldAndMirrorsAgree()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(QString, command);
+    fomTrComMain &w = startWithMeeting();
+    const int stored = command == QStringLiteral("load") ? 0 : 6;
+    t_->putIni("Pk98Hwnd", "ReadCard", " " + std::to_string(stored));
+    t_->putIni("Pk98Hwnd", "Z499over", "False");
+    const QByteArray seidSet = QByteArray::fromStdString(seidSetLine(stored, false));
+    t_->env.writeFile("SeidSet.ini", seidSet);
+    for (const QString &f : refused)
+        QVERIFY(testsupport::makeReadOnly(t_->env.file(f)));
+    t_->boxes.clear();
+    withWindow(w, [&](fomCardSeid *win) {
+        if (command == QStringLiteral("load")) {
+            QCOMPARE(t_->boxes.count(), 1);
+            QCOMPARE(win->txtSeid->text(), QStringLiteral("6")); // in force for this run
+        } else {
+            QTest::keyClick(win->updSeid, Qt::Key_Up);
+            QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+            QVERIFY(win->isVisible()); // nothing was saved: the window stays
+        }
+        QTest::mouseClick(win->cmdEnd[0], Qt::LeftButton);
+    });
+    QCOMPARE(t_->boxes.count(), 1);
+    QString told = QStringLiteral("読取り精度の設定を保存できませんでした。");
+    for (const QString &f : refused)
+        told += QStringLiteral("\rファイル 「%1」 に書き込めませんでした。(読取り専用のファイルです)")
+                    .arg(t_->env.file(f));
+    QCOMPARE(t_->boxes.last().text, told);
+    QCOMPARE(t_->boxes.last().title, QStringLiteral("カード読取り精度"));
+    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), " " + std::to_string(stored));
+    QCOMPARE(t_->ini("Pk98Hwnd", "Z499over"), std::string("False"));
+    QCOMPARE(t_->env.readFile("SeidSet.ini"), seidSet);
 }
 
 void TstCardSeid::panelOkOfferedAfterSave()

@@ -40,6 +40,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace scoring;
@@ -170,6 +172,8 @@ private slots:
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void historyEditorFromTheMenu();
+    void refusedRecordsAreTold_data();
+    void refusedRecordsAreTold();
     void editorEndKeepsAllTitleBarRemovesTicked();
     void editorDeleteAll();
     void switchesClickedTwice();
@@ -659,6 +663,109 @@ void TestScoringMenus::readOnlySettingsFile()
 
     QCOMPARE(env.readFile("Pk98setUp.ini"), held);
     QCOMPARE(testsupport::modeOf(path), readOnly);
+}
+
+void TestScoringMenus::refusedRecordsAreTold_data()
+{
+    QTest::addColumn<QStringList>("refused"); // files made read-only before the command
+    QTest::addColumn<bool>("unreadable");     // mode 000 instead, and read as a plain user
+    QTest::addColumn<QString>("command");     // open, close (after an open) or editor
+    QTest::addColumn<QString>("told");        // the one box; %1 is the program folder
+    const QString notWritten =
+        QStringLiteral("ファイル 「%1/%2」 に書き込めませんでした。(読取り専用のファイルです)");
+    const QString history = QStringLiteral("ファイル履歴を保存できませんでした。\r") +
+                            notWritten.arg(QStringLiteral("%1"), QStringLiteral("MenuTR.txt"));
+    const QString records = QStringLiteral("現在の大会ファイルの記録を保存できませんでした。\r");
+    const QString menuFeTR = records + notWritten.arg(QStringLiteral("%1"), "MenuFeTR.ini");
+    QTest::newRow("MenuTR.txt, open") << QStringList{"MenuTR.txt"} << false << "open" << history;
+    QTest::newRow("MenuFeTR.ini, open") << QStringList{"MenuFeTR.ini"} << false << "open"
+                                        << menuFeTR;
+    QTest::newRow("MenuFeTR.ini mode 000, open")
+        << QStringList{"MenuFeTR.ini"} << true << "open" << menuFeTR;
+    QTest::newRow("Pk98setUp.ini, open")
+        << QStringList{"Pk98setUp.ini"} << false << "open"
+        << records + notWritten.arg(QStringLiteral("%1"), "Pk98setUp.ini");
+    QTest::newRow("MenuTR.txt and MenuFeTR.ini, open")
+        << QStringList{"MenuTR.txt", "MenuFeTR.ini"} << false << "open"
+        << history + QStringLiteral("\r") + menuFeTR;
+    QTest::newRow("MenuTR.txt, close") << QStringList{"MenuTR.txt"} << false << "close"
+                                       << history;
+    QTest::newRow("MenuTR.txt, 履歴削除") << QStringList{"MenuTR.txt"} << false << "editor"
+                                          << history;
+}
+
+// A history or current-file record that cannot be written: one box per command names each file
+// refused and why; MenuFeTR.ini and TargetFileNM still name the same file (both the old one), and
+// the history file keeps what it held.
+void TestScoringMenus::refusedRecordsAreTold()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, command);
+    QFETCH(QString, told);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = writeMeeting(env, "VekData/A.vek");
+    const QString b = writeMeeting(env, "VekData/B.vek");
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    openThroughDialog(w, a);
+    QCOMPARE(rec.count(), 0);
+    const auto quoted = [](const QStringList &paths) {
+        QByteArray out;
+        for (const QString &p : paths)
+            out += testsupport::cp932("\"" + p + "\"\r\n");
+        return out;
+    };
+    // Saved at once, not only at the close.
+    QCOMPARE(env.readFile("MenuTR.txt"), quoted({a}));
+    std::optional<testsupport::UnreadableFile> noRead;
+    for (const QString &f : refused) {
+        if (unreadable) {
+            noRead.emplace(env.file(f));
+            QVERIFY(noRead->ok());
+        } else {
+            QVERIFY(testsupport::makeReadOnly(env.file(f)));
+        }
+    }
+    if (command == QStringLiteral("close")) {
+        openThroughDialog(w, b);
+        QCOMPARE(rec.count(), 1);
+        rec.clear();
+    }
+    if (command == QStringLiteral("open")) {
+        openThroughDialog(w, b);
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), b);
+        QCOMPARE(ui(w).MenuFiles()[0]->text(), QStringLiteral("(&1)  B"));
+    } else if (command == QStringLiteral("close")) {
+        ui(w).END->trigger();
+    } else {
+        QTimer::singleShot(0, [&] {
+            auto *editor =
+                qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QTest::mouseClick(editor->cmdKeireki[0], Qt::LeftButton); // "全削除"
+        });
+        ui(w).MenuRekiDel->trigger();
+        // The menu is what the file holds, as at a fresh start.
+        QCOMPARE(ui(w).MenuFiles().size(), 1);
+        QCOMPARE(ui(w).form.FileHistory[0], a.toStdString());
+    }
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, told.arg(env.home()));
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
+    noRead.reset();
+
+    // Both current-file records name the same file: the new one unless either refused.
+    const bool recordsRefused =
+        refused.contains("MenuFeTR.ini") || refused.contains("Pk98setUp.ini");
+    const QString current = recordsRefused ? a : b;
+    QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({current}));
+    QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), current);
+    const bool historyRefused = refused.contains("MenuTR.txt");
+    QCOMPARE(env.readFile("MenuTR.txt"),
+             quoted(historyRefused || command == QStringLiteral("editor") ? QStringList{a}
+                                                                          : QStringList{b, a}));
 }
 
 void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()

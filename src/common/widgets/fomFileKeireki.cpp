@@ -1,6 +1,7 @@
 #include "common/widgets/fomFileKeireki.h"
 
 #include "common/mdlKeireki.h"
+#include "platform/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -104,7 +105,10 @@ void fomFileKeireki::writeHistory()
     if (written_)
         return;
     written_ = true;
-    mdlKeireki::saveHistory(remainingEntries(), historyFile_);
+    // A list that refuses keeps what it held; the caller reads it again.
+    if (const SaveOutcome saved = mdlKeireki::saveHistory(remainingEntries(), historyFile_); !saved)
+        platform::msgBox(saved.text(mdlKeireki::kHistoryNotSaved), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, QString(), 1, this);
 }
 
 void fomFileKeireki::closeEvent(QCloseEvent *event)

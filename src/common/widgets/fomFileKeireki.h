@@ -2,7 +2,7 @@
 // The history editor "読込履歴削除": a list of the history entries with a check box each and the
 // buttons "全削除", "ﾁｴｯｸを削除" and "終了". On closing it rewrites the history file with every
 // unticked entry, so "終了" (which unticks all) keeps them and a close by the title bar removes
-// the ticked ones.
+// the ticked ones; a history file that refuses is named in a box with the reason.
 #include <QDialog>
 #include <QList>
 #include <QString>

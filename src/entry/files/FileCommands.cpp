@@ -478,17 +478,30 @@ void FileCommands::AddToFileHistory()
 {
     common::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
     refreshHistoryMenu();
+    saveHistoryNow();
 }
 
 void FileCommands::LoadFileHistory()
 {
     st.VekHistory = common::mdlKeireki::loadHistory(filetext::kHistoryFile);
+    historyUnsaved_ = false;
     refreshHistoryMenu();
+}
+
+void FileCommands::saveHistoryNow()
+{
+    const common::SaveOutcome saved =
+        common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
+    historyUnsaved_ = !saved;
+    if (!saved)
+        tell(saved.text(common::mdlKeireki::kHistoryNotSaved), platform::MsgIcon::Exclamation,
+             window);
 }
 
 void FileCommands::SaveFileHistory()
 {
-    common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
+    if (historyUnsaved_)
+        saveHistoryNow();
 }
 
 void FileCommands::Form_Unload(int &Cancel)

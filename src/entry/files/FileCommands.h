@@ -116,8 +116,12 @@ public:
     // Save as; true when the working copy was written under the chosen name.
     bool NewName_Click();
     void CheckDiskSpace(std::int16_t &Ok);
+    // Puts OpenEventPath at the top of the history and saves it at once (a killed run keeps it);
+    // a history file that refuses is named in a box with the reason.
     void AddToFileHistory();
     void LoadFileHistory();
+    // At the exit: saves the history when a change of it is not yet in MenuVK.txt (its save was
+    // refused), telling the operator when it is refused again.
     void SaveFileHistory();
     // The window's unload: Cancel becomes 1 when the window must stay open.
     void Form_Unload(int &Cancel);
@@ -149,6 +153,8 @@ private:
     QProgressBar *progressBar;
     VekState &st;
     bool unloading_ = false;
+    bool historyUnsaved_ = false; // VekHistory differs from what MenuVK.txt holds
+    void saveHistoryNow();
 };
 
 } // namespace entry

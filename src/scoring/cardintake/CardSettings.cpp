@@ -4,12 +4,10 @@
 #include "common/widgets/mdlResibu.h"
 #include "platform/Grid.h"
 #include "platform/paths.h"
-#include "platform/safesave.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 namespace scoring {
 
@@ -39,13 +37,15 @@ std::string seidSetLine(int threshold, bool readAll)
     return std::to_string(threshold) + (readAll ? ",#TRUE#" : ",#FALSE#") + "\r\n";
 }
 
-platform::safesave::Result CardSetSave(const CompetitionState &mdl)
+common::SaveOutcome CardSetSave(const CompetitionState &mdl)
 {
-    common::mdlTryal::PutIniString(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
-    common::mdlTryal::PutIniString(
-        kSection, kReadAllKey, mdl.ReadAllBibs ? QStringLiteral("True") : QStringLiteral("False"));
-    return platform::safesave::saveFile(seidSetPath(mdl),
-                                        seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs));
+    common::SaveTogether save;
+    save.settingsKey(kSection, kThresholdKey, numberWithBlank(mdl.PunchThreshold));
+    save.settingsKey(kSection, kReadAllKey,
+                     mdl.ReadAllBibs ? QStringLiteral("True") : QStringLiteral("False"));
+    save.wholeFile(QString::fromStdString(seidSetPath(mdl)),
+                   QByteArray::fromStdString(seidSetLine(mdl.PunchThreshold, mdl.ReadAllBibs)));
+    return save.commit();
 }
 
 platform::safesave::Result CardSetLoad(CompetitionState &mdl)
@@ -59,8 +59,7 @@ platform::safesave::Result CardSetLoad(CompetitionState &mdl)
         value <= std::numeric_limits<std::int16_t>::max())
         threshold = int(value);
     mdl.PunchThreshold = threshold;
-    platform::safesave::Result saved;
-    saved.ok = true;
+    common::SaveOutcome saved;
     if (mdl.PunchThreshold == 0) {
         mdl.PunchThreshold = 6;
         saved = CardSetSave(mdl);
@@ -72,11 +71,8 @@ platform::safesave::Result CardSetLoad(CompetitionState &mdl)
         mdl.ReadAllBibs = true;
     } else {
         mdl.ReadAllBibs = false;
-        if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0) {
-            platform::safesave::Result again = CardSetSave(mdl);
-            if (saved)
-                saved = std::move(again);
-        }
+        if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
+            saved.add(CardSetSave(mdl));
     }
     return saved;
 }

@@ -259,7 +259,10 @@ void fomCardSeid::Form_Load(QWidget *mainWindow)
     readClassSlot_ = mdl_.CurrentClassSlot;
     mdl_.OpenSideForms |= kSideReadingAccuracy;
     common::mdlMove::FormTopMost(this, true);
-    CardSetLoad(mdl_);
+    // A load that had to save and was refused is told; the window opens with what was read.
+    if (const common::SaveOutcome saved = CardSetLoad(mdl_); !saved)
+        platform::msgBox(saved.text(kCardSettingsNotSaved), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, kSaveFailedTitle, 1, mainWindow);
     lblDatMsg->setVisible(false);
     txtSeid->setText(QString::number(mdl_.PunchThreshold));
     // A stored threshold above the up-down's range stays as stored until it is stepped.
@@ -406,11 +409,9 @@ void fomCardSeid::cmdEnd_Click(int index)
         return;
     case 1:
         mdl_.PunchThreshold = int(platform::Grid::leadingNumber(txtSeid->text()));
-        if (!CardSetSave(mdl_)) {
-            platform::msgBox(QStringLiteral("読取り精度の設定を保存できませんでした。") +
-                                 QStringLiteral("\r\n") + QString::fromStdString(seidSetPath(mdl_)),
-                             platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
-                             kSaveFailedTitle, 1, this);
+        if (const common::SaveOutcome saved = CardSetSave(mdl_); !saved) {
+            platform::msgBox(saved.text(kCardSettingsNotSaved), platform::MsgButtons::Ok,
+                             platform::MsgIcon::Exclamation, kSaveFailedTitle, 1, this);
             return;
         }
         if (hooks_.offerErrorPanelOk)

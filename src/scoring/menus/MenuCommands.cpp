@@ -68,11 +68,30 @@ void MenuCommands::clearHistoryMenu()
 void MenuCommands::FileRekiLoad()
 {
     showHistory(common::mdlKeireki::loadHistory());
+    historyUnsaved_ = false;
+}
+
+QString MenuCommands::saveHistory()
+{
+    const common::SaveOutcome saved = common::mdlKeireki::saveHistory(historyEntries());
+    historyUnsaved_ = !saved;
+    return saved ? QString() : saved.text(common::mdlKeireki::kHistoryNotSaved);
+}
+
+static void tellNotSaved(const QStringList &texts, QWidget *parent)
+{
+    if (texts.isEmpty())
+        return;
+    platform::msgBox(texts.join(QStringLiteral("\r")), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Exclamation, QStringLiteral("PK98 エラー"), 1, parent);
 }
 
 void MenuCommands::FileRekiSave()
 {
-    common::mdlKeireki::saveHistory(historyEntries());
+    if (!historyUnsaved_)
+        return;
+    if (const QString refused = saveHistory(); !refused.isEmpty())
+        tellNotSaved({refused}, c_.window);
 }
 
 void MenuCommands::FileRekiAdd(const QString &path)
@@ -82,7 +101,14 @@ void MenuCommands::FileRekiAdd(const QString &path)
     QStringList entries = historyEntries();
     common::mdlKeireki::addToHistory(entries, path);
     showHistory(entries);
-    common::mdlKeireki::recordCurrentFile(entries.first());
+    // Saved at once, so that a program that is killed keeps it.
+    QStringList refused;
+    if (const QString history = saveHistory(); !history.isEmpty())
+        refused << history;
+    if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(entries.first());
+        !recorded)
+        refused << recorded.text(common::mdlKeireki::kCurrentFileNotRecorded);
+    tellNotSaved(refused, c_.window);
 }
 
 void MenuCommands::MenuFiles_Click(int index)

@@ -43,9 +43,11 @@ public:
 
     // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu.
     void FileRekiLoad();
-    // Rewrites MenuTR.txt with the history entries.
+    // At the close: rewrites MenuTR.txt with the history entries when a change of them is not
+    // yet in the file (its save was refused), and tells the operator when it is refused again.
     void FileRekiSave();
-    // Puts path at the top of the history and records it as the current event file.
+    // Puts path at the top of the history, saves the history and records path as the current
+    // event file; one box names each file that refused and why.
     void FileRekiAdd(const QString &path);
     // The history entries of the submenu; the run-time ones go at shutdown.
     void clearHistoryMenu();
@@ -66,12 +68,15 @@ protected:
 private:
     QStringList historyEntries() const;
     void showHistory(const QStringList &entries);
+    // Saves the history entries; the text of the refusal (empty when saved).
+    QString saveHistory();
 
     CompetitionState &mdl_;
     MainFormState &form_;
     Controls c_;
     Hooks hooks_;
     QList<QAction *> MenuFiles_; // history entries 0..8, above the separator MenuFiles10
+    bool historyUnsaved_ = false; // the entries differ from what MenuTR.txt holds
 };
 
 } // namespace scoring
