@@ -35,6 +35,7 @@
 #include "platform/messaging.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/safesave.h"
 
 #include <QAction>
 #include <QApplication>

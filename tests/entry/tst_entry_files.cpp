@@ -835,12 +835,9 @@ void TestEntryFiles::historyEditorRemovesTicked()
 void TestEntryFiles::refusedHistoryIsTold_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("boxes"); // told during the command
-    QTest::newRow("open") << "open" << 1;
-    QTest::newRow("history editor") << "editor" << 1;
-    // The change the open could not save is tried again at the exit, and told again.
-    QTest::newRow("exit after a refused open") << "exit after open" << 1;
-    QTest::newRow("exit with the history saved") << "exit" << 0;
+    QTest::newRow("open") << "open";
+    QTest::newRow("history editor") << "editor";
+    QTest::newRow("exit") << "exit";
 }
 
 // MenuVK.txt read-only (which holds also for the administrator): each command that would write
@@ -849,7 +846,6 @@ void TestEntryFiles::refusedHistoryIsTold_data()
 void TestEntryFiles::refusedHistoryIsTold()
 {
     QFETCH(QString, command);
-    QFETCH(int, boxes);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
@@ -867,11 +863,6 @@ void TestEntryFiles::refusedHistoryIsTold()
                                         "ファイル 「%1」 に書き込めませんでした。"
                                         "(読取り専用のファイルです)")
                              .arg(list);
-    if (command == QStringLiteral("exit after open")) {
-        openFile(w, b);
-        QCOMPARE(rec.count(), 1);
-        rec.clear();
-    }
     if (command == QStringLiteral("open")) {
         openFile(w, b);
         QCOMPARE(w.files->openPath(), b);
@@ -889,11 +880,9 @@ void TestEntryFiles::refusedHistoryIsTold()
     } else {
         QVERIFY(w.close());
     }
-    QCOMPARE(rec.count(), boxes);
-    if (boxes > 0) {
-        QCOMPARE(rec.last().text, told);
-        QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
-    }
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.last().text, told);
+    QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(filefixture::readAll(list), held);
 }
 

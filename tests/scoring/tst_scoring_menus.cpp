@@ -756,10 +756,10 @@ void TestScoringMenus::refusedRecordsAreTold()
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     noRead.reset();
 
-    // Both current-file records name the same file: the new one unless either refused.
+    // Both current-file records name the same file: the one opened last unless either refused.
     const bool recordsRefused =
         refused.contains("MenuFeTR.ini") || refused.contains("Pk98setUp.ini");
-    const QString current = recordsRefused ? a : b;
+    const QString current = recordsRefused || command == QStringLiteral("editor") ? a : b;
     QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({current}));
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), current);
     const bool historyRefused = refused.contains("MenuTR.txt");

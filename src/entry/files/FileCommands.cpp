@@ -478,30 +478,22 @@ void FileCommands::AddToFileHistory()
 {
     common::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
     refreshHistoryMenu();
-    saveHistoryNow();
+    SaveFileHistory();
 }
 
 void FileCommands::LoadFileHistory()
 {
     st.VekHistory = common::mdlKeireki::loadHistory(filetext::kHistoryFile);
-    historyUnsaved_ = false;
     refreshHistoryMenu();
-}
-
-void FileCommands::saveHistoryNow()
-{
-    const common::SaveOutcome saved =
-        common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
-    historyUnsaved_ = !saved;
-    if (!saved)
-        tell(saved.text(common::mdlKeireki::kHistoryNotSaved), platform::MsgIcon::Exclamation,
-             window);
 }
 
 void FileCommands::SaveFileHistory()
 {
-    if (historyUnsaved_)
-        saveHistoryNow();
+    if (const common::SaveOutcome saved =
+            common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
+        !saved)
+        tell(saved.text(common::mdlKeireki::kHistoryNotSaved), platform::MsgIcon::Exclamation,
+             window);
 }
 
 void FileCommands::Form_Unload(int &Cancel)

@@ -120,8 +120,8 @@ public:
     // a history file that refuses is named in a box with the reason.
     void AddToFileHistory();
     void LoadFileHistory();
-    // At the exit: saves the history when a change of it is not yet in MenuVK.txt (its save was
-    // refused), telling the operator when it is refused again.
+    // Saves the history (at the exit); a history file that refuses is named in a box with the
+    // reason.
     void SaveFileHistory();
     // The window's unload: Cancel becomes 1 when the window must stay open.
     void Form_Unload(int &Cancel);
@@ -153,8 +153,6 @@ private:
     QProgressBar *progressBar;
     VekState &st;
     bool unloading_ = false;
-    bool historyUnsaved_ = false; // VekHistory differs from what MenuVK.txt holds
-    void saveHistoryNow();
 };
 
 } // namespace entry

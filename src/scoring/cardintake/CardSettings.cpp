@@ -48,7 +48,7 @@ common::SaveOutcome CardSetSave(const CompetitionState &mdl)
     return save.commit();
 }
 
-platform::safesave::Result CardSetLoad(CompetitionState &mdl)
+common::SaveOutcome CardSetLoad(CompetitionState &mdl)
 {
     const std::string ini = common::mdlTryal::settingsFilePath().toStdString();
     const QString stored =

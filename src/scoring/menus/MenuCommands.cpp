@@ -68,13 +68,11 @@ void MenuCommands::clearHistoryMenu()
 void MenuCommands::FileRekiLoad()
 {
     showHistory(common::mdlKeireki::loadHistory());
-    historyUnsaved_ = false;
 }
 
 QString MenuCommands::saveHistory()
 {
     const common::SaveOutcome saved = common::mdlKeireki::saveHistory(historyEntries());
-    historyUnsaved_ = !saved;
     return saved ? QString() : saved.text(common::mdlKeireki::kHistoryNotSaved);
 }
 
@@ -88,8 +86,6 @@ static void tellNotSaved(const QStringList &texts, QWidget *parent)
 
 void MenuCommands::FileRekiSave()
 {
-    if (!historyUnsaved_)
-        return;
     if (const QString refused = saveHistory(); !refused.isEmpty())
         tellNotSaved({refused}, c_.window);
 }

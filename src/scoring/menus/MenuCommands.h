@@ -43,8 +43,7 @@ public:
 
     // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu.
     void FileRekiLoad();
-    // At the close: rewrites MenuTR.txt with the history entries when a change of them is not
-    // yet in the file (its save was refused), and tells the operator when it is refused again.
+    // At the close: rewrites MenuTR.txt with the history entries; a refusal is told.
     void FileRekiSave();
     // Puts path at the top of the history, saves the history and records path as the current
     // event file; one box names each file that refused and why.
@@ -76,7 +75,6 @@ private:
     Controls c_;
     Hooks hooks_;
     QList<QAction *> MenuFiles_; // history entries 0..8, above the separator MenuFiles10
-    bool historyUnsaved_ = false; // the entries differ from what MenuTR.txt holds
 };
 
 } // namespace scoring
