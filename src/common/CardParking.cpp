@@ -117,7 +117,8 @@ ParkedCard parkMarkedCard(const std::string &cardFolder, const std::string &imag
         card = parkCardFiles(cardFolder, mark.sourcePath);
         card.image = imageName;
     } else {
-        // No image left anywhere: what the analyser left goes, under the image's name.
+        // No image left anywhere: what the analyser left goes, named after the image's name, or
+        // after a free one when the error folder holds that name (or its result or log).
         card.image = imageName;
         const fs::path errorFolder = fs::path(cardFolder) / kErrorFolderName;
         std::error_code ec;

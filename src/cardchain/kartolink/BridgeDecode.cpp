@@ -54,10 +54,10 @@ void BridgeDecode::result(const QString &text)
 }
 
 bool BridgeDecode::ReadAndDecodeCard(const QString &runFolder, const ClassCounts &counts,
-                                     bool readAllBibs)
+                                     bool readAllBibs, const QString &imageName)
 {
     card_ = CardState{};
-    return ReadPunchFile(runFolder + QStringLiteral("/output.txt")) && DecodeClass() &&
+    return ReadPunchFile(runFolder + QStringLiteral("/output.txt"), imageName) && DecodeClass() &&
            DecodeLap(counts) && DecodeNumber(readAllBibs) && DecodeSections(counts);
 }
 
@@ -72,7 +72,7 @@ QByteArray withoutLineEnd(QByteArray line)
 
 } // namespace
 
-bool BridgeDecode::ReadPunchFile(const QString &path)
+bool BridgeDecode::ReadPunchFile(const QString &path, const QString &imageName)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -89,10 +89,12 @@ bool BridgeDecode::ReadPunchFile(const QString &path)
     card_.status = withoutLineEnd(f.readLine()).left(9);
     const QByteArray message = withoutLineEnd(f.readLine(1000));
     if (!card_.status.startsWith('1')) {
+        // The analyser's message, naming the image it did not read.
+        QString text = QString::fromStdString(platform::sjis::decode(message.toStdString()));
+        if (!imageName.isEmpty())
+            text += QStringLiteral(": ") + imageName;
         if (report_.messageToTarget)
-            report_.messageToTarget(
-                QString::fromStdString(platform::sjis::decode(message.toStdString())),
-                QStringLiteral("Error Message"));
+            report_.messageToTarget(text, QStringLiteral("Error Message"));
         return false;
     }
     for (int r = 0; r < kGridRows && !f.atEnd(); ++r)

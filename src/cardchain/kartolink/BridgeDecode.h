@@ -52,13 +52,16 @@ public:
     {
     }
 
-    // Clears the card, reads runFolder/output.txt and decodes it; false at the first failure,
-    // which has been shown.
-    bool ReadAndDecodeCard(const QString &runFolder, const ClassCounts &counts, bool readAllBibs);
+    // Clears the card, reads runFolder/output.txt (the analyser's result for the image named
+    // imageName) and decodes it; false at the first failure, which has been shown.
+    bool ReadAndDecodeCard(const QString &runFolder, const ClassCounts &counts, bool readAllBibs,
+                           const QString &imageName = QString());
     const CardState &card() const { return card_; }
 
     // The steps, in order (public for tests).
-    bool ReadPunchFile(const QString &path);
+    // A card the analyser did not read: its message, ": " and imageName (when given) in the box
+    // "Error Message".
+    bool ReadPunchFile(const QString &path, const QString &imageName = QString());
     bool DecodeClass();
     bool DecodeLap(const ClassCounts &counts);
     bool DecodeNumber(bool readAllBibs);

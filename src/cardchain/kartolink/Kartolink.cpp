@@ -148,7 +148,7 @@ void Kartolink::ProcessCard()
     if (!error.isEmpty())
         ReportError(error);
     RunAnalyser();
-    if (!decode_.ReadAndDecodeCard(s_.runFolder, counts, s_.readAllBibs))
+    if (!decode_.ReadAndDecodeCard(s_.runFolder, counts, s_.readAllBibs, s_.imageFileName))
         return;
     const CardState &card = decode_.card();
     driver_.EnterCard(card.classNo, card.lap, card.bib, card.marks, s_.eventPath);

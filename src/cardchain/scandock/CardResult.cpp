@@ -42,6 +42,42 @@ void setPosition(std::string &grid, int position, char mark)
         grid[index] = mark;
 }
 
+// cp932 within maxBytes: whole, or its start and its end with "..." between them where its
+// middle was cut; the cut never falls inside a double-byte character.
+std::string middleCut(const std::string &cp932, std::size_t maxBytes)
+{
+    if (cp932.size() <= maxBytes)
+        return cp932;
+    const std::string ellipsis = "...";
+    const std::size_t room = maxBytes > ellipsis.size() ? maxBytes - ellipsis.size() : 0;
+    const std::string start = platform::sjis::cutBytes(cp932, room / 2);
+    // The end: the longest tail of at most room - start bytes that begins on a character.
+    const std::size_t from = cp932.size() - std::min(cp932.size(), room - start.size());
+    std::size_t at = 0;
+    while (at < from)
+        at += platform::sjis::isLeadByte(static_cast<unsigned char>(cp932[at])) ? 2 : 1;
+    return start + ellipsis + cp932.substr(std::min(at, cp932.size()));
+}
+
+// A failed card's text ("-1" and its message, CP932) naming the image: the message, ": " and the
+// image's name (UTF-8, written as CP932), within kMaxCardTextBytes. What does not fit is cut in
+// the middle: the name first, down to half the room, then the message.
+std::string namedFailure(const std::string &failedText, const std::string &utf8ImageName)
+{
+    const std::string separator = ": ";
+    const std::string name = platform::sjis::encode(utf8ImageName);
+    if (failedText.size() + separator.size() + name.size() <= kMaxCardTextBytes)
+        return failedText + separator + name;
+    const std::size_t room = kMaxCardTextBytes - separator.size();
+    const std::size_t messageBytes = failedText.size() - 2; // less the "-1"
+    const std::size_t nameRoom =
+        std::max(room - 2 - std::min(messageBytes, room - 2), (room - 2) / 2);
+    const std::string keptName = middleCut(name, nameRoom);
+    const std::string message =
+        middleCut(failedText.substr(2), room - 2 - keptName.size());
+    return "-1" + message + separator + keptName;
+}
+
 } // namespace
 
 char GradeClassLapLine(std::string_view line)
@@ -112,8 +148,11 @@ bool IsFailedCard(std::string_view text)
 
 std::string CardResultText(const std::string &result, const std::string &imageName)
 {
-    if (result.empty() || IsFailedCard(result))
+    if (result.empty())
         return result;
+    // A card the analyser did not read: its message, and the image it was given.
+    if (IsFailedCard(result))
+        return namedFailure(result, imageName);
     const QString name = QString::fromStdString(imageName);
     const QString base = name.size() > 4 ? name.left(name.size() - 4) : QString();
     return result + kNameSeparator + platform::sjis::encode(base.toStdString());
@@ -126,22 +165,7 @@ std::string FailedCardText(const std::string &utf8Message)
 
 std::string FailedCardText(const std::string &utf8Message, const std::string &utf8ImageName)
 {
-    const std::string head = FailedCardText(utf8Message) + ": ";
-    const std::string name = platform::sjis::encode(utf8ImageName);
-    if (head.size() + name.size() <= kMaxCardTextBytes)
-        return head + name;
-    // Too long: the name's start and end stay (its extension tells the file), its middle goes.
-    const std::string ellipsis = "...";
-    const std::size_t room = kMaxCardTextBytes > head.size() + ellipsis.size()
-                                 ? kMaxCardTextBytes - head.size() - ellipsis.size()
-                                 : 0;
-    const std::string start = platform::sjis::cutBytes(name, room / 2);
-    // The end: the shortest tail of at most room - start bytes that begins on a character.
-    std::size_t from = name.size() - std::min(name.size(), room - start.size());
-    std::size_t at = 0;
-    while (at < from)
-        at += platform::sjis::isLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
-    return head + start + ellipsis + name.substr(std::min(at, name.size()));
+    return namedFailure(FailedCardText(utf8Message), utf8ImageName);
 }
 
 } // namespace scandock

@@ -34,7 +34,8 @@ void FixClassLapFromLog(const std::string &resultPath, std::string &grid);
 char GradeClassLapLine(std::string_view line);
 
 // The card text: for a card read, the grid, the separator and the image name without its last
-// four characters (imageName is UTF-8, written as CP932); otherwise the result unchanged.
+// four characters (imageName is UTF-8, written as CP932); for a card not read, "-1", the
+// analyser's message, ": " and the image's whole name, cut as FailedCardText cuts; "" for "".
 std::string CardResultText(const std::string &result, const std::string &imageName);
 
 // True when the text begins with "-1": the analyser could not read the card.
@@ -42,8 +43,10 @@ bool IsFailedCard(std::string_view text);
 
 // The text of a card that fails before reaching the scoring program: "-1" and the message.
 std::string FailedCardText(const std::string &utf8Message);
-// The same naming the card's image: "-1", the message, ": " and the image's name, cut in its
-// middle (marked by "...") where the whole would pass kMaxCardTextBytes.
+// The same naming the card's image: "-1", the message, ": " and the image's name, within
+// kMaxCardTextBytes. Where the whole would pass it, the name is cut in its middle (marked by
+// "..."), down to half the room when the message is long, and then the message likewise; a cut
+// never falls inside a double-byte character.
 std::string FailedCardText(const std::string &utf8Message, const std::string &utf8ImageName);
 
 } // namespace scandock

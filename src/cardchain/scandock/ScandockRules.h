@@ -49,7 +49,6 @@ inline const QString kCaption = QStringLiteral("Scandock");
 inline const QString kEndTitle = QStringLiteral("Scandock.exe");
 inline const QString kFolderTitle = QStringLiteral("ERR");
 inline const QString kFolderFailed = QStringLiteral("フォルダーの作成に失敗しました");
-inline const QString kAnalyserTitle = QStringLiteral("エラー");
 // The scanned image is not there (its path follows).
 inline const QString kImageNotFound = QStringLiteral("ファイルが見つかりません: ");
 // A file of a card that could not be moved: its name, the folder it was to go to, the reason.
@@ -59,7 +58,6 @@ inline const QString kFileExists = common::cardtext::kFileExists;
 inline const QString kFileNotFound = common::cardtext::kFileNotFound;
 inline const QString kPathNotFound = common::cardtext::kPathNotFound;
 inline const QString kTypeMismatch = QStringLiteral("型が一致しません。");
-inline const QString kAnalyserNotStarted = QStringLiteral("画像解析プログラムを起動できません: ");
 inline const QString kScoringNotStarted = QStringLiteral("採点プログラムを起動できません: ");
 inline const QString kNoScoringWindow =
     QStringLiteral("採点プログラムのウィンドウが見つからないため、画像を処理しませんでした: ");
@@ -96,6 +94,9 @@ inline const QString kAnalyserTimedOut =
 inline const QString kNameTooLong =
     QStringLiteral("画像ファイル名が長すぎます (拡張子を除いて 115 バイトまで)");
 inline const QString kInterrupted = QStringLiteral("前回の読取りが中断されました");
+// The analyser could not be started: its path and the reason.
+inline const QString kAnalyserNotStarted =
+    QStringLiteral("画像解析プログラム %1 を起動できません (%2)");
 inline const QString kNoAnalyserResult =
     QStringLiteral("画像を読み込めませんでした (解析結果がありません)");
 } // namespace text

@@ -10,20 +10,24 @@
 #include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
 #include "platform/ProgramStart.h"
+#include "platform/QtFileError.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/safesave.h"
 #include "platform/sjis.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -136,6 +140,17 @@ void forgetNoWindow()
     std::error_code ec;
     fs::remove(noWindowNotePath(), ec);
     fs::remove(noMeetingNotePath(), ec);
+}
+
+// Why a program that passed the system's look could still not be started: the system's reason
+// where Qt's text ends in a system error's text ("execve: <text>"), else Qt's text.
+QString startFailureReason(const QProcess &process)
+{
+    const QString qtText = process.errorString();
+    const qsizetype colon = qtText.lastIndexOf(QLatin1String(": "));
+    if (const int e = platform::systemErrorOfText(colon < 0 ? qtText : qtText.mid(colon + 2)))
+        return platform::systemErrorReason(e);
+    return qtText;
 }
 
 // Waits for ms milliseconds while the window keeps handling its events. False when the program
@@ -457,6 +472,9 @@ fomImg3::LoadStep fomImg3::sendCard(const std::string &image)
         if (!parked.isEmpty())
             parked_ << (delivery == Delivery::NoMeeting ? text::kParkedNoMeeting : text::kParked) +
                            parked;
+        // A failed card's message reached no window: it is told here, beside the parking.
+        if (IsFailedCard(cardText))
+            parked_ << QString::fromStdString(platform::sjis::decode(cardText.substr(2)));
         return LoadStep::Next;
     }
     // A failed card's files go to the error folder once the scoring window has shown its
@@ -651,9 +669,11 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     fs::remove(resultPath, ec);
     fs::remove(cardImage + kLogSuffix, ec);
 
+    QString notStarted;
     const AnalyserRun run =
         RunAnalyserAndWait(options_.binFolder,
-                           {QString::fromStdString(cardImage), QString::fromStdString(resultPath)});
+                           {QString::fromStdString(cardImage), QString::fromStdString(resultPath)},
+                           &notStarted);
     // Being ended (a logout): nothing is sent, and the card keeps its mark, to be parked and
     // named as interrupted by the next program that finds it.
     if (run == AnalyserRun::Ending)
@@ -661,6 +681,10 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     if (run == AnalyserRun::TimedOut)
         return FailedCardText(text::kAnalyserTimedOut.arg(analyserSeconds_).toStdString(),
                               *imageName);
+    // No analyser to run: the card is reported as failed, naming the analyser and why, so the
+    // operator learns of it where every card shows, and its image leaves the card folder.
+    if (run == AnalyserRun::NotStarted)
+        return FailedCardText(notStarted.toStdString(), *imageName);
 
     const std::string result = ReadAnalyserOutput(resultPath);
     // The analyser ended without a result (an image it cannot load): the card is reported as
@@ -673,9 +697,17 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     return cardText;
 }
 
-AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments)
+AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments,
+                                        QString *notStarted)
 {
     const QString program = QString::fromStdString(paths::join(binFolder, kAnalyserProgram));
+    // Missing, or not a program this system may run: the reason is the system's.
+    if (::access(QFile::encodeName(program).constData(), X_OK) != 0) {
+        if (notStarted)
+            *notStarted = text::kAnalyserNotStarted.arg(QDir::toNativeSeparators(program),
+                                                         platform::systemErrorReason(errno));
+        return AnalyserRun::NotStarted;
+    }
     QProcess analyser;
     analyser.setStandardOutputFile(QProcess::nullDevice());
     analyser.setStandardErrorFile(QProcess::nullDevice());
@@ -699,8 +731,9 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
     });
     analyser.start(program, arguments);
     if (!analyser.waitForStarted()) {
-        platform::msgBox(text::kAnalyserNotStarted + program, platform::MsgButtons::Ok,
-                         platform::MsgIcon::Critical, text::kAnalyserTitle, 1, this);
+        if (notStarted)
+            *notStarted = text::kAnalyserNotStarted.arg(QDir::toNativeSeparators(program),
+                                                         startFailureReason(analyser));
         return AnalyserRun::NotStarted;
     }
     if (!markerPath_.empty()) {
@@ -733,11 +766,11 @@ bool fomImg3::FileOperation(int operation, const std::string &source,
     QString reason;
     if (MoveFileNoReplace(source, target, &reason))
         return true;
-    // The folder as the operator knows it: the card folder or its error folder.
+    // The folder as the operator knows it: the card folder (the only folder this moves into;
+    // every road into the error folder goes through the parking routine).
     const fs::path folder = fs::path(target).parent_path();
-    const fs::path cardFolder = fs::path(options_.ownFolder) / kCardFolder;
     QString shownFolder = QString::fromStdString(folder.string());
-    if (folder == cardFolder || folder == cardFolder / kErrorFolder)
+    if (folder == fs::path(options_.ownFolder) / kCardFolder)
         shownFolder =
             QString::fromStdString(folder.lexically_relative(options_.ownFolder).string());
     platform::msgBox(text::kMoveFailed.arg(QString::fromStdString(paths::fileNamePart(source)),

@@ -91,10 +91,13 @@ public:
                                  std::string *imageName);
     // Starts the analyser with its arguments and waits for it, at most the time limit, while
     // the window keeps handling its events. When the limit runs out, or this copy is being ended
-    // meanwhile, the analyser is ended.
-    AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments);
+    // meanwhile, the analyser is ended. When it cannot be started, *notStarted says so, naming
+    // the analyser and the reason (no box: the card's text carries it).
+    AnalyserRun RunAnalyserAndWait(const std::string &binFolder, const QStringList &arguments,
+                                   QString *notStarted = nullptr);
     // Operation 2: moves source (a file) to destination (a file, or a folder when it ends in a
-    // separator). A failure is shown in a box naming the file, the folder and the reason.
+    // separator): the scanned image into the card folder. A failure is shown in a box naming the
+    // file, the folder and the reason.
     bool FileOperation(int operation, const std::string &source, const std::string &destination);
     // Sends a CP932 text to the target window once: the window's answer, nullopt when it did not
     // answer (no window, refused, timed out).

@@ -51,8 +51,9 @@ std::vector<ParkedCard> parkUnsettledCards(const std::string &cardFolder, bool o
 // there, under the lock every program parks under. The card is the one whose mark this program
 // holds (markPath; the mark goes once the image is parked); without one, the image of the card
 // folder that the card text names (imageBase: the image's name less its last four characters)
-// and that no card's mark holds, the newest when there are several. nullopt when there is no
-// such image (nothing to park).
+// and that no card's mark holds. Of several such images, one the analyser left its result or log
+// beside comes first, and of those alike the newest. nullopt when there is no such image
+// (nothing to park).
 std::optional<ParkedCard> parkCardInHand(const std::string &cardFolder, const std::string &markPath,
                                          const std::string &imageBase);
 

@@ -20,6 +20,7 @@
 #include "scoring/StartupLogic.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QtTest>
@@ -210,6 +211,7 @@ private slots:
     void dialogAndGoInTestMode();
     void programOnACardImage();
     void programOnAClassTwoCard();
+    void unreadCardNamesItsImage();
     void serialPortBoxOfAStartingScoringProgram();
     void secondCopyAndMissingScoringWindow();
     void installFolderWithoutSeparator();
@@ -515,6 +517,37 @@ void TstKartolink::programOnAClassTwoCard()
              QStringList({"クラス　[2]", "ラップ　[4]", "ゼッケン　[21]", "スコア　[1212121212]"}));
     t.save();
     QCOMPARE(t.storedLap(5, 4), QByteArray("1212121212"));
+}
+
+// The real analyser cannot read a plain grey image: the box "Error Message" gives its message and
+// names the image; nothing is typed into the scoring window.
+void TstKartolink::unreadCardNamesItsImage()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"));
+    // The bridge's analyser is the suite's, beside the bridge's settings.
+    QVERIFY(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Punkta"),
+                        t.env.file("Punkta")));
+    QFile ini(t.env.file("Kartolink.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QByteArray settings = ini.readAll();
+    ini.close();
+    settings.replace("application_name=analyser.sh", "application_name=Punkta");
+    t.env.writeFile("Kartolink.ini", settings);
+    QImage grey(1654, 1063, QImage::Format_RGB32);
+    grey.fill(QColor(200, 200, 200));
+    const QString image = t.env.file("scan/grey card.png");
+    QVERIFY(QDir().mkpath(t.env.file("scan")));
+    QVERIFY(grey.save(image));
+
+    const QStringList boxes = runBridge({image});
+    const QStringList runs = runFolders(t.env.file("Data"));
+    QCOMPARE(runs.size(), 1);
+    const QStringList output = linesOf(t.env.file("Data/" + runs.first() + "/output.txt"));
+    QVERIFY2(output.size() >= 2 && output[0] == QStringLiteral("-1") && !output[1].isEmpty(),
+             qPrintable(output.join(u'|')));
+    QCOMPARE(boxes, QStringList({"Error Message|" + output[1] + ": grey card.png"}));
+    QCOMPARE(t.rowText(2), QStringLiteral("__________"));
 }
 
 // The scoring program is still starting (its window not shown yet) and its box

@@ -402,6 +402,11 @@ void TstKartolinkLogic::analyserFailureAndMissingFile()
     QCOMPARE(c.boxes, QStringList({"Error Message|カードの枠が見つかりません"}));
     QVERIFY(c.results().isEmpty());
     QVERIFY(c.errors.isEmpty());
+    // Given the image the analyser was run on, the box names it.
+    QVERIFY(!c.decode.ReadAndDecodeCard(c.env.home(), counts(4, 10), false,
+                                        QStringLiteral("カード 1.png")));
+    QCOMPARE(c.boxes.last(), QStringLiteral("Error Message|カードの枠が見つかりません: カード 1.png"));
+    QVERIFY(c.results().isEmpty());
 
     Card missing;
     QVERIFY(!missing.decode.ReadAndDecodeCard(missing.env.file("none"), counts(4, 10), false));

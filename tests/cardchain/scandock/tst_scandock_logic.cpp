@@ -80,6 +80,8 @@ private slots:
     void onlyClassRowWhenLapRowMissing();
     void failedAndMissingResults();
     void cardText();
+    void failedTextKeepsBothWithinLimit_data();
+    void failedTextKeepsBothWithinLimit();
     void failedCardNameCutOnCharacters_data();
     void failedCardNameCutOnCharacters();
     void sizeLimitsAndSwitches();
@@ -213,7 +215,11 @@ void TestScandockLogic::cardText()
     QCOMPARE(CardResultText(grid, "scan001.jpeg"), grid + "\bscan001."); // four characters off
     QCOMPARE(QByteArray::fromStdString(CardResultText(grid, "カード１.jpg")),
              QByteArray::fromStdString(grid) + "\b" + testsupport::cp932("カード１"));
-    QCOMPARE(CardResultText("-1message", "scan001.jpg"), std::string("-1message"));
+    // A card the analyser did not read: its message names the image, whole.
+    QCOMPARE(CardResultText("-1message", "scan001.jpg"), std::string("-1message: scan001.jpg"));
+    QCOMPARE(QByteArray::fromStdString(CardResultText(
+                 "-1" + platform::sjis::encode("太い枠線が取れませんでした"), "カード 1.png")),
+             testsupport::cp932(QStringLiteral("-1太い枠線が取れませんでした: カード 1.png")));
     QCOMPARE(CardResultText("", "scan001.jpg"), std::string());
     QVERIFY(IsFailedCard(FailedCardText("x")));
     QVERIFY(!IsFailedCard(grid));
@@ -301,6 +307,91 @@ void TestScandockLogic::failedCardNameCutOnCharacters()
     const std::size_t raw = bytes.size() - (kMaxCardTextBytes - head.size() - 2 - 3 - start.size());
     QVERIFY2(!starts.count(raw), qPrintable(QStringLiteral("raw cut at %1").arg(raw)));
     QCOMPARE(int(raw % 2), rawCutParity);
+}
+
+namespace {
+
+// Where the characters of a CP932 text begin, and its end.
+std::set<std::size_t> characterStarts(const std::string &bytes)
+{
+    std::set<std::size_t> starts;
+    for (std::size_t i = 0; i < bytes.size();
+         i += platform::sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1)
+        starts.insert(i);
+    starts.insert(bytes.size());
+    return starts;
+}
+
+// Whether part is whole, or the start and end of whole (whole characters of it) around "...".
+bool keptWhole(const std::string &part, const std::string &whole)
+{
+    if (part == whole)
+        return true;
+    const std::size_t dots = part.find("...");
+    if (dots == std::string::npos)
+        return false;
+    const std::string start = part.substr(0, dots), end = part.substr(dots + 3);
+    const std::set<std::size_t> starts = characterStarts(whole);
+    return whole.starts_with(start) && whole.ends_with(end) && starts.count(start.size()) &&
+           starts.count(whole.size() - end.size()) && start.size() + end.size() < whole.size();
+}
+
+} // namespace
+
+void TestScandockLogic::failedTextKeepsBothWithinLimit_data()
+{
+    // A failed card's message (the analyser's, or one naming the analyser's path) and the image's
+    // name, either or both too long for the card text.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("nameWhole");
+    QTest::addColumn<bool>("messageWhole");
+    const QString longPath = QStringLiteral("画像解析プログラム /") +
+                             QStringLiteral("長いフォルダ名/").repeated(20) +
+                             QStringLiteral("Punkta を起動できません (フォルダまたはファイルがありません)");
+    QTest::newRow("both fit") << QStringLiteral("太い枠線が取れませんでした") << "bad.png" << true
+                              << true;
+    QTest::newRow("long message, short name") << longPath << "bad.png" << true << false;
+    QTest::newRow("long message, long kana name")
+        << longPath << QStringLiteral("ソ").repeated(150) + ".png" << false << false;
+    QTest::newRow("short message, long name")
+        << QStringLiteral("太い枠線が取れませんでした") << QStringLiteral("カ").repeated(150) + "x.jpg"
+        << false << true;
+    QTest::newRow("kana message with ASCII second bytes, long name")
+        << QStringLiteral("カ").repeated(140) << QString(200, QLatin1Char('n')) + ".jpg" << false
+        << false;
+}
+
+void TestScandockLogic::failedTextKeepsBothWithinLimit()
+{
+    // The text stays within 254 bytes, cut only between characters; the image is named (all of
+    // it, or at least its start and end around "..." over half the room); the message keeps its
+    // start and its end.
+    QFETCH(QString, message);
+    QFETCH(QString, name);
+    QFETCH(bool, nameWhole);
+    QFETCH(bool, messageWhole);
+    const std::string messageBytes = platform::sjis::encode(message.toStdString());
+    const std::string nameBytes = platform::sjis::encode(name.toStdString());
+    for (const std::string &text :
+         {CardResultText("-1" + messageBytes, name.toStdString()),
+          FailedCardText(message.toStdString(), name.toStdString())}) {
+        QVERIFY2(text.size() <= kMaxCardTextBytes, qPrintable(QString::number(text.size())));
+        // As full as the characters allow (each cut may leave a byte of a character out).
+        if (!nameWhole || !messageWhole)
+            QVERIFY2(text.size() >= kMaxCardTextBytes - 2, qPrintable(QString::number(text.size())));
+        QVERIFY(IsFailedCard(text));
+        QVERIFY(!QString::fromStdString(platform::sjis::decode(text)).contains(QChar(0xFFFD)));
+        const std::size_t separator = text.rfind(": ");
+        QVERIFY(separator != std::string::npos);
+        const std::string keptMessage = text.substr(2, separator - 2);
+        const std::string keptName = text.substr(separator + 2);
+        QVERIFY2(keptWhole(keptName, nameBytes), keptName.c_str());
+        QCOMPARE(keptName == nameBytes, nameWhole);
+        QVERIFY(keptName.size() >= std::min(nameBytes.size(), (kMaxCardTextBytes - 4) / 2 - 1));
+        QVERIFY(keptWhole(keptMessage, messageBytes));
+        QCOMPARE(keptMessage == messageBytes, messageWhole);
+    }
 }
 
 void TestScandockLogic::sizeLimitsAndSwitches()

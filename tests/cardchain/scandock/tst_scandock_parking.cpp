@@ -73,6 +73,7 @@ private slots:
     void cardHeldByRunningScoringProgramLeftAlone();
     void failedCardTextsNameTheImage_data();
     void failedCardTextsNameTheImage();
+    void failedCardInReadingAccuracyWindow();
     void unreadableCardOfTakenNameParkedUnderFreeName();
     void dispatcherEndedWhileAnalysing();
     void cardsInScanOrderWhileFirstCopyComesUp();
@@ -308,42 +309,116 @@ void TestScandockParking::cardHeldByRunningScoringProgramLeftAlone()
 
 void TestScandockParking::failedCardTextsNameTheImage_data()
 {
-    QTest::addColumn<QByteArray>("analyser"); // the stand-in analyser's script
+    // The analyser of the dispatcher's folder: a stand-in script, none (missing), a script the
+    // system will not run, or the real analyser on a plain grey image. "%1" in the text stands
+    // for the analyser's path.
+    QTest::addColumn<QString>("analyser");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("text");
     QTest::newRow("analysis timed out")
-        << QByteArray("#!/bin/sh\nexec sleep 60\n")
+        << "script" << QByteArray("#!/bin/sh\nexec sleep 60\n") << "failed.jpg"
         << QStringLiteral("画像の解析が制限時間 (1 秒) 内に終わりませんでした: failed.jpg");
-    QTest::newRow("no result") << QByteArray("#!/bin/sh\nexit 0\n")
+    QTest::newRow("no result") << "script" << QByteArray("#!/bin/sh\nexit 0\n") << "failed.jpg"
                                << QStringLiteral(
                                       "画像を読み込めませんでした (解析結果がありません): "
                                       "failed.jpg");
+    QTest::newRow("analyser missing")
+        << "missing" << QByteArray() << "failed.jpg"
+        << QStringLiteral("画像解析プログラム %1 を起動できません (フォルダまたはファイルがありま"
+                          "せん): failed.jpg");
+    QTest::newRow("analyser not executable")
+        << "not executable" << QByteArray("#!/bin/sh\nexit 0\n") << "failed.jpg"
+        << QStringLiteral("画像解析プログラム %1 を起動できません (アクセスが拒否されました): "
+                          "failed.jpg");
+    QTest::newRow("grey image") << "real" << QByteArray() << "bad.png"
+                                << QStringLiteral("太い枠線が取れませんでした: bad.png");
 }
 
 void TestScandockParking::failedCardTextsNameTheImage()
 {
-    // A card the analyser does not read: the scoring program's box names its image, which is in
-    // the error folder.
-    QFETCH(QByteArray, analyser);
+    // A card the analyser does not read: the scoring program's one box names its image, the
+    // dispatcher shows none, and the card is in the error folder, where the scoring program's
+    // close leaves it; nothing of it is left in the card folder.
+    QFETCH(QString, analyser);
+    QFETCH(QByteArray, script);
+    QFETCH(QString, image);
     QFETCH(QString, text);
     Road road(kRiders);
     QVERIFY(road.ok);
-    QVERIFY(platform::profile::putString(road.ini, "Scanner", "AnalyserTimeLimit", "1"));
-    const QString standIn = road.env.home() + "/standin";
-    QVERIFY(QDir().mkpath(standIn));
-    QVERIFY(QFile::copy(road.bin + "/Scandock", standIn + "/Scandock"));
-    QVERIFY(writeBytes(standIn + "/Punkta", analyser));
-    QVERIFY(QFile::setPermissions(standIn + "/Punkta",
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // The stand-ins' time limit is short; the real analyser has its usual one.
+    if (analyser == "script")
+        QVERIFY(platform::profile::putString(road.ini, "Scanner", "AnalyserTimeLimit", "1"));
+    QString from = road.bin;
+    if (analyser != "real") {
+        from = road.env.home() + "/standin";
+        QVERIFY(QDir().mkpath(from));
+        QVERIFY(QFile::copy(road.bin + "/Scandock", from + "/Scandock"));
+        if (analyser != "missing") {
+            QVERIFY(writeBytes(from + "/Punkta", script));
+            QVERIFY(QFile::setPermissions(
+                from + "/Punkta", QFile::ReadOwner | QFile::WriteOwner |
+                                      (analyser == "script" ? QFile::ExeOwner : QFile::Permissions())));
+        }
+    }
     QVERIFY(road.startScoring());
-    QProcess &dock = road.scan(road.drawCard("failed.jpg", cardGrid("0012350000")), standIn);
+    QString scanned;
+    if (analyser == "real") {
+        scanned = road.env.home() + "/scan/" + image;
+        QVERIFY(QDir().mkpath(road.env.home() + "/scan"));
+        QVERIFY(cardimage::writeImage(scanned.toStdString(), cardimage::drawBlank()));
+    } else {
+        scanned = road.drawCard(image, cardGrid("0012350000"));
+    }
+    QProcess &dock = road.scan(scanned, from);
     QVERIFY(Road::finished(dock));
     QCOMPARE(dock.exitCode(), 0);
+    const QByteArray dockBoxes = dock.readAllStandardError();
+    QVERIFY2(!dockBoxes.contains("MSGBOX"), dockBoxes.constData());
+    const QString shown = text.contains(QLatin1String("%1")) ? text.arg(from + "/Punkta") : text;
     const QByteArray box =
-        ("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 text=" + text + "\n").toUtf8();
+        ("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 text=" + shown + "\n").toUtf8();
     QTRY_VERIFY2_WITH_TIMEOUT(road.boxes().contains(box), road.boxes().constData(),
                               testsupport::kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains("failed.jpg"),
+    QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains(image), testsupport::kWaitMs);
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+
+    QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+    QVERIFY(road.scoring.waitForFinished(30000));
+    QCOMPARE(road.cardFiles(), QStringList());
+    QVERIFY(road.cardFiles("/ErrFiles").contains(image));
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+}
+
+void TestScandockParking::failedCardInReadingAccuracyWindow()
+{
+    // With no meeting open the reading-accuracy window shows the cards; a plain grey image the
+    // analyser cannot read is told there, naming the image, and the card goes to the error folder.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    QVERIFY(road.startScoring(QString(), false));
+    const auto answer =
+        msg::send(road.scoringWindow(), msg::copyDataText(0, std::string(138, '0')));
+    QCOMPARE(answer, std::optional<std::int64_t>(0));
+    QTRY_VERIFY_WITH_TIMEOUT(msg::FindWindow("fomCardSeid", "カード読取り精度") != 0,
                              testsupport::kWaitMs);
+    const QString scanned = road.env.home() + "/scan/bad.png";
+    QVERIFY(QDir().mkpath(road.env.home() + "/scan"));
+    QVERIFY(cardimage::writeImage(scanned.toStdString(), cardimage::drawBlank()));
+    QProcess &dock = road.scan(scanned);
+    QVERIFY(Road::finished(dock));
+    QCOMPARE(dock.exitCode(), 0);
+    const QByteArray dockBoxes = dock.readAllStandardError();
+    QVERIFY2(!dockBoxes.contains("MSGBOX"), dockBoxes.constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        road.boxes().contains(QStringLiteral("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 "
+                                             "text=太い枠線が取れませんでした: bad.png\n")
+                                  .toUtf8()),
+        road.boxes().constData(), testsupport::kWaitMs);
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+    QVERIFY(msg::FindWindow("fomCardSeid", "カード読取り精度") != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains("bad.png"), testsupport::kWaitMs);
+    QCOMPARE(road.cardFiles(), QStringList());
 }
 
 void TestScandockParking::unreadableCardOfTakenNameParkedUnderFreeName()

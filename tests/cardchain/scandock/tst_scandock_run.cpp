@@ -225,6 +225,8 @@ private slots:
     void failedMoveStopsAndReports();
     void analyserTimeLimit();
     void imageWithoutResultIsReported();
+    void analyserNotStarted_data();
+    void analyserNotStarted();
     void nameLength_data();
     void nameLength();
     void noScoringWindow();
@@ -322,8 +324,10 @@ void TestScandockRun::unreadableCardGoesToErrorFolder()
     fomImg3 w(image, options(realBin()));
     QVERIFY(runWindow(w));
     QCOMPARE(boxes.count(), 0);
+    // The analyser's message names the image it did not read.
     QCOMPARE(scoring_->lastText(),
-             "-1" + testsupport::cp932(QStringLiteral("太い枠線が取れませんでした")) + '\0');
+             "-1" + testsupport::cp932(QStringLiteral("太い枠線が取れませんでした: ") + name) +
+                 '\0');
     for (const QString &f : {name, name + "_output.txt", name + ".out.log"}) {
         QVERIFY2(QFile::exists(errCard(f)), qPrintable(f));
         QVERIFY2(!QFile::exists(card(f)), qPrintable(f));
@@ -490,6 +494,73 @@ void TestScandockRun::imageWithoutResultIsReported()
     QVERIFY(QFile::exists(errCard("broken.jpg")));
     QVERIFY(!QFile::exists(card("broken.jpg")));
     QVERIFY(!QFile::exists(card("broken.jpg_output.txt")));
+}
+
+void TestScandockRun::analyserNotStarted_data()
+{
+    QTest::addColumn<QString>("analyser"); // what stands where the analyser should be
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("windowCloses"); // the scoring window closes before taking the card
+    QTest::newRow("missing") << "missing" << QStringLiteral("フォルダまたはファイルがありません")
+                             << false;
+    QTest::newRow("not executable")
+        << "not executable" << QStringLiteral("アクセスが拒否されました") << false;
+    QTest::newRow("a folder") << "folder" << QStringLiteral("アクセスが拒否されました") << false;
+    QTest::newRow("missing, scoring window closes")
+        << "missing" << QStringLiteral("フォルダまたはファイルがありません") << true;
+}
+
+void TestScandockRun::analyserNotStarted()
+{
+    // The analyser cannot be started: the card's text names the analyser, why, and the image,
+    // and the dispatcher shows no box of its own; the card's image goes to the error folder and
+    // nothing of it (nor its mark) is left in the card folder for the close to empty away. When
+    // no scoring window takes the card, the one box of the dispatcher says both.
+    QFETCH(QString, analyser);
+    QFETCH(QString, reason);
+    QFETCH(bool, windowCloses);
+    setUpSettings("");
+    const QString bin = env_->home() + "/nobin";
+    QVERIFY(QDir().mkpath(bin));
+    if (analyser == "not executable") {
+        writeAll(bin + "/Punkta", "#!/bin/sh\nexit 0\n");
+        QVERIFY(QFile::setPermissions(bin + "/Punkta", QFile::ReadOwner | QFile::WriteOwner));
+    } else if (analyser == "folder") {
+        QVERIFY(QDir().mkpath(bin + "/Punkta"));
+    }
+    const QString image = scanFolder() + "/scan 5.jpg";
+    writeAll(image, QByteArray(5000, 's'));
+    QList<platform::MsgBoxRequest> boxes;
+    platform::setMsgBoxResponder([&](const platform::MsgBoxRequest &r) {
+        boxes << r;
+        return platform::MsgResult::Ok;
+    });
+    const auto restore = qScopeGuard([] { platform::setMsgBoxResponder({}); });
+    if (windowCloses)
+        scoring_->answer = [this](const Message &) {
+            QTimer::singleShot(0, [this] { scoring_.reset(); });
+            return platform::messaging::kCopyDataNotTaken;
+        };
+
+    fomImg3 w(image, options(bin));
+    QVERIFY(runWindow(w));
+    const QString message =
+        QStringLiteral("画像解析プログラム %1 を起動できません (%2): scan 5.jpg").arg(bin + "/Punkta",
+                                                                                reason);
+    if (windowCloses) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("Scandock.exe"));
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: scan 5.jpg") +
+                     "\r\n" + message);
+    } else {
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(scoring_->messages.size(), 1);
+        QCOMPARE(scoring_->lastText(), "-1" + testsupport::cp932(message) + '\0');
+    }
+    QCOMPARE(readAll(errCard("scan 5.jpg")), QByteArray(5000, 's'));
+    QCOMPARE(cardFolderFiles(), QStringList());
+    QVERIFY(!QFile::exists(image));
 }
 
 void TestScandockRun::nameLength_data()

@@ -173,6 +173,7 @@ private slots:
     void cardArrivingDuringHandEntry();
     void cardArrivingWhileErrorPanelShows();
     void panelCardParkedAloneUnderFreeName();
+    void panelCardWhoseImageCannotMoveSurvivesTheClose();
     void waitingCardParkedWhenScoringWindowCloses();
     void queuedCardsParkedWhenScoringWindowCloses();
     void scoringWindowOpenedAgainGetsTheWaitingCard();
@@ -286,6 +287,47 @@ void TestScandockWaits::panelCardParkedAloneUnderFreeName()
     QCOMPARE(
         filesIn(r.dock + "/Card/ErrFiles"),
         (QStringList{"scan1.png", "scan1_2.png", "scan1_2.png.out.log", "scan1_2.png_output.txt"}));
+}
+
+void TestScandockWaits::panelCardWhoseImageCannotMoveSurvivesTheClose()
+{
+    // The card stuck.jpg needs the error panel; meanwhile a regular file has taken the place of
+    // the error folder, so no card can be moved there. The operator cancels: the box names the
+    // image that could not be moved, and the card keeps its mark, so the close leaves its files
+    // in the card folder instead of emptying them away. Once the error folder can be made again,
+    // the next close parks the card.
+    Road r;
+    QProcess &dock = r.scan("stuck.jpg", cardGrid("2222222222", "21 22"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
+    QCOMPARE(Road::finish(dock).first, 0);
+    const QString errorFolder = r.dock + "/Card/ErrFiles";
+    QVERIFY(QDir(errorFolder).removeRecursively());
+    QFile blocker(errorFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") == 12);
+    blocker.close();
+    const QStringList card = {".stuck.jpg.working", "ErrFiles", "stuck.jpg", "stuck.jpg.out.log",
+                              "stuck.jpg_output.txt"};
+    QCOMPARE(filesIn(r.dock + "/Card"), card);
+
+    QTest::mouseClick(ui(*r.w).cardIntake()->errPanel()->cmdErrMsg[0], Qt::LeftButton);
+    QVERIFY(!ui(*r.w).picCardErrMsg->isVisible());
+    QCOMPARE(r.boxes.count(), 1);
+    QVERIFY2(r.boxes.last().text.contains(
+                 QStringLiteral("ファイル 「stuck.jpg」 を Card/ErrFiles に移せませんでした。")),
+             qPrintable(r.boxes.last().text));
+    QCOMPARE(filesIn(r.dock + "/Card"), card);
+
+    r.closeScoringWindow();
+    QCOMPARE(filesIn(r.dock + "/Card"), card);
+    QVERIFY2(r.boxes.last().text.contains(QStringLiteral("stuck.jpg")),
+             qPrintable(r.boxes.last().text));
+
+    QVERIFY(QFile::remove(errorFolder));
+    r.openScoringWindow();
+    r.closeScoringWindow();
+    QCOMPARE(filesIn(r.dock + "/Card"), QStringList());
+    QCOMPARE(filesIn(errorFolder),
+             QStringList({"stuck.jpg", "stuck.jpg.out.log", "stuck.jpg_output.txt"}));
 }
 
 void TestScandockWaits::waitingCardParkedWhenScoringWindowCloses()
