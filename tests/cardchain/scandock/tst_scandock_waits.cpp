@@ -294,8 +294,8 @@ void TestScandockWaits::panelCardWhoseImageCannotMoveSurvivesTheClose()
     // The card stuck.jpg needs the error panel; meanwhile a regular file has taken the place of
     // the error folder, so no card can be moved there. The operator cancels: the box names the
     // image that could not be moved, and the card keeps its mark, so the close leaves its files
-    // in the card folder instead of emptying them away. Once the error folder can be made again,
-    // the next close parks the card.
+    // in the card folder instead of emptying them away (it empties the stray file). With the
+    // error folder made again, the next close parks the card.
     Road r;
     QProcess &dock = r.scan("stuck.jpg", cardGrid("2222222222", "21 22"));
     QTRY_VERIFY_WITH_TIMEOUT(ui(*r.w).picCardErrMsg->isVisible(), 120000);
@@ -305,8 +305,8 @@ void TestScandockWaits::panelCardWhoseImageCannotMoveSurvivesTheClose()
     QFile blocker(errorFolder);
     QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") == 12);
     blocker.close();
-    const QStringList card = {".stuck.jpg.working", "ErrFiles", "stuck.jpg", "stuck.jpg.out.log",
-                              "stuck.jpg_output.txt"};
+    QStringList card = {".stuck.jpg.working", "ErrFiles", "stuck.jpg", "stuck.jpg.out.log",
+                        "stuck.jpg_output.txt"};
     QCOMPARE(filesIn(r.dock + "/Card"), card);
 
     QTest::mouseClick(ui(*r.w).cardIntake()->errPanel()->cmdErrMsg[0], Qt::LeftButton);
@@ -317,12 +317,15 @@ void TestScandockWaits::panelCardWhoseImageCannotMoveSurvivesTheClose()
              qPrintable(r.boxes.last().text));
     QCOMPARE(filesIn(r.dock + "/Card"), card);
 
+    // The close empties the card folder of every file but the marked card's: the file standing
+    // where the error folder should be goes, the card stays.
     r.closeScoringWindow();
+    card.removeOne("ErrFiles");
     QCOMPARE(filesIn(r.dock + "/Card"), card);
+    QCOMPARE(r.boxes.count(), 2);
     QVERIFY2(r.boxes.last().text.contains(QStringLiteral("stuck.jpg")),
              qPrintable(r.boxes.last().text));
 
-    QVERIFY(QFile::remove(errorFolder));
     r.openScoringWindow();
     r.closeScoringWindow();
     QCOMPARE(filesIn(r.dock + "/Card"), QStringList());
