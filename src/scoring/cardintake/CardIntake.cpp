@@ -125,9 +125,16 @@ std::int64_t CardIntake::CopyDataReceive(const platform::messaging::Message &lPa
         return mdl_.NoEventLoaded ? platform::messaging::kCopyDataNoMeeting
                                   : platform::messaging::kCopyDataNotTaken;
     if (accuracyOpen) {
-        mdl_.LastCardData = *text;
-        if (hooks.CardSeidDat)
-            hooks.CardSeidDat();
+        // Shown once the sender has its answer: a box the window shows for the card (an
+        // analyser's failure) would otherwise keep the sender waiting, and it would send the card
+        // again, once more for every time its wait ran out.
+        QTimer::singleShot(0, this, [this, card = *text] {
+            if (!(mdl_.OpenSideForms & kSideReadingAccuracy))
+                return;
+            mdl_.LastCardData = card;
+            if (hooks.CardSeidDat)
+                hooks.CardSeidDat();
+        });
         return kTaken;
     }
     // A card that cannot be dealt with now is not taken: its sender keeps it and sends it again,

@@ -393,10 +393,13 @@ void TestScandockParking::failedCardTextsNameTheImage()
 void TestScandockParking::failedCardInReadingAccuracyWindow()
 {
     // With no meeting open the reading-accuracy window shows the cards; a plain grey image the
-    // analyser cannot read is told there, naming the image, and the card goes to the error folder.
+    // analyser cannot read is told there in one box naming the image, which the operator answers
+    // only well after the dispatcher's send would have run out: the dispatcher has its answer at
+    // once, sends the card once, and parks it.
     Road road(kRiders);
     QVERIFY(road.ok);
-    QVERIFY(road.startScoring(QString(), false));
+    const QString release = road.env.home() + "/release";
+    QVERIFY(road.startScoring(QStringLiteral("ドヴ Punkta|@") + release + "|ok", false));
     const auto answer =
         msg::send(road.scoringWindow(), msg::copyDataText(0, std::string(138, '0')));
     QCOMPARE(answer, std::optional<std::int64_t>(0));
@@ -406,19 +409,24 @@ void TestScandockParking::failedCardInReadingAccuracyWindow()
     QVERIFY(QDir().mkpath(road.env.home() + "/scan"));
     QVERIFY(cardimage::writeImage(scanned.toStdString(), cardimage::drawBlank()));
     QProcess &dock = road.scan(scanned);
-    QVERIFY(Road::finished(dock));
+    const QByteArray box = QStringLiteral("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 "
+                                          "text=太い枠線が取れませんでした: bad.png\n")
+                               .toUtf8();
+    QTRY_VERIFY2_WITH_TIMEOUT(road.boxes().contains(box), road.boxes().constData(),
+                              testsupport::kWaitMs);
+    QVERIFY(Road::finished(dock, testsupport::kWaitMs));
     QCOMPARE(dock.exitCode(), 0);
     const QByteArray dockBoxes = dock.readAllStandardError();
     QVERIFY2(!dockBoxes.contains("MSGBOX"), dockBoxes.constData());
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        road.boxes().contains(QStringLiteral("MSGBOX title=ドヴ Punkta buttons=0 icon=0 default=1 "
-                                             "text=太い枠線が取れませんでした: bad.png\n")
-                                  .toUtf8()),
-        road.boxes().constData(), testsupport::kWaitMs);
+    QCOMPARE(road.cardFiles(), QStringList());
+    QVERIFY(road.cardFiles("/ErrFiles").contains("bad.png"));
+    // Past the send's 5 s: still the one box.
+    QTest::qWait(6000);
+    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+    QVERIFY(writeBytes(release, "go"));
+    QTest::qWait(1000);
     QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
     QVERIFY(msg::FindWindow("fomCardSeid", "カード読取り精度") != 0);
-    QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles("/ErrFiles").contains("bad.png"), testsupport::kWaitMs);
-    QCOMPARE(road.cardFiles(), QStringList());
 }
 
 void TestScandockParking::unreadableCardOfTakenNameParkedUnderFreeName()
