@@ -19,6 +19,31 @@ using namespace scandock;
 
 namespace {
 
+// Where the characters of a CP932 text begin, and its end.
+std::set<std::size_t> characterStarts(const std::string &bytes)
+{
+    std::set<std::size_t> starts;
+    for (std::size_t i = 0; i < bytes.size();
+         i += platform::sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1)
+        starts.insert(i);
+    starts.insert(bytes.size());
+    return starts;
+}
+
+// Whether part is whole, or the start and end of whole (whole characters of it) around "...".
+bool keptWhole(const std::string &part, const std::string &whole)
+{
+    if (part == whole)
+        return true;
+    const std::size_t dots = part.find("...");
+    if (dots == std::string::npos)
+        return false;
+    const std::string start = part.substr(0, dots), end = part.substr(dots + 3);
+    const std::set<std::size_t> starts = characterStarts(whole);
+    return whole.starts_with(start) && whole.ends_with(end) && starts.count(start.size()) &&
+           starts.count(whole.size() - end.size()) && start.size() + end.size() < whole.size();
+}
+
 QByteArray resultFile(const std::string &grid)
 {
     QByteArray r = "1\r\n\r\n";
@@ -278,11 +303,7 @@ void TestScandockLogic::failedCardNameCutOnCharacters()
     const std::string message = "前回の読取りが中断されました";
     const std::string head = FailedCardText(message);
     const std::string bytes = platform::sjis::encode(name.toStdString());
-    std::set<std::size_t> starts; // where the name's characters begin, and its end
-    for (std::size_t i = 0; i < bytes.size();
-         i += platform::sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1)
-        starts.insert(i);
-    starts.insert(bytes.size());
+    const std::set<std::size_t> starts = characterStarts(bytes);
 
     const std::string text = FailedCardText(message, name.toStdString());
     QVERIFY2(text.size() <= kMaxCardTextBytes, qPrintable(QString::number(text.size())));
@@ -308,35 +329,6 @@ void TestScandockLogic::failedCardNameCutOnCharacters()
     QVERIFY2(!starts.count(raw), qPrintable(QStringLiteral("raw cut at %1").arg(raw)));
     QCOMPARE(int(raw % 2), rawCutParity);
 }
-
-namespace {
-
-// Where the characters of a CP932 text begin, and its end.
-std::set<std::size_t> characterStarts(const std::string &bytes)
-{
-    std::set<std::size_t> starts;
-    for (std::size_t i = 0; i < bytes.size();
-         i += platform::sjis::isLeadByte(static_cast<unsigned char>(bytes[i])) ? 2 : 1)
-        starts.insert(i);
-    starts.insert(bytes.size());
-    return starts;
-}
-
-// Whether part is whole, or the start and end of whole (whole characters of it) around "...".
-bool keptWhole(const std::string &part, const std::string &whole)
-{
-    if (part == whole)
-        return true;
-    const std::size_t dots = part.find("...");
-    if (dots == std::string::npos)
-        return false;
-    const std::string start = part.substr(0, dots), end = part.substr(dots + 3);
-    const std::set<std::size_t> starts = characterStarts(whole);
-    return whole.starts_with(start) && whole.ends_with(end) && starts.count(start.size()) &&
-           starts.count(whole.size() - end.size()) && start.size() + end.size() < whole.size();
-}
-
-} // namespace
 
 void TestScandockLogic::failedTextKeepsBothWithinLimit_data()
 {

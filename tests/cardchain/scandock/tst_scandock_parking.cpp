@@ -421,11 +421,12 @@ void TestScandockParking::failedCardInReadingAccuracyWindow()
     QCOMPARE(road.cardFiles(), QStringList());
     QVERIFY(road.cardFiles("/ErrFiles").contains("bad.png"));
     // Past the send's 5 s: still the one box.
+    // (Started without a meeting, the scoring program says first that it has no card reader.)
     QTest::qWait(6000);
-    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+    QVERIFY2(road.boxCount(QStringLiteral("ドヴ Punkta")) == 1, road.boxes().constData());
     QVERIFY(writeBytes(release, "go"));
     QTest::qWait(1000);
-    QCOMPARE(int(road.boxes().count("MSGBOX")), 1);
+    QVERIFY2(road.boxCount(QStringLiteral("ドヴ Punkta")) == 1, road.boxes().constData());
     QVERIFY(msg::FindWindow("fomCardSeid", "カード読取り精度") != 0);
 }
 
