@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <optional>
 #include <random>
 
 using namespace scoring;
@@ -55,12 +56,26 @@ struct Desk
     explicit Desk(const std::function<void(EventFileBuilder &)> &riders)
     {
         mainwindowfixture::writeMasters(t.env);
+        path = write(riders);
+        t.startShown(path);
+        t.boxes.clear();
+    }
+    QString write(const std::function<void(EventFileBuilder &)> &riders)
+    {
         EventFileBuilder b;
         b.event(5).slot(0, 1, 3, kSections).slot(1, 2, 4, kSections);
         riders(b);
-        path = b.write(t.env.file("VekData/Reg.vek"));
-        t.startShown(path);
+        return b.write(t.env.file("VekData/Reg.vek"));
+    }
+    // The event file written anew and loaded again into the window; false when it did not load.
+    bool reopen(const std::function<void(EventFileBuilder &)> &riders)
+    {
+        if (write(riders) != path)
+            return false;
         t.boxes.clear();
+        const bool loaded = !ui(w()).OldFileLoad().isEmpty();
+        t.boxes.clear();
+        return loaded;
     }
     fomTrComMain &w() { return t.window(); }
     platform::Grid &card() { return ui(w()).grids.MSFlexGrid1; }
@@ -220,6 +235,8 @@ private slots:
     void disqualifiedRidersInTheOrderOfTheirPoints();
     void interimStatesMatchFreshOpen_data();
     void interimStatesMatchFreshOpen();
+    void slashLapsReadAsRetirements_data();
+    void slashLapsReadAsRetirements();
     void randomStepsMatchFreshOpen_data();
     void randomStepsMatchFreshOpen();
 };
@@ -539,10 +556,10 @@ QString textLine(const results::ResultSource &src, int bib, int lap)
     return QStringLiteral("no line");
 }
 
-// The rider's row of a lap on the first sheet of the result workbook saved at path (per-section
-// layout), from column A to the total cleans.
-QString bookRow(const results::ResultSource &src, int slot, int bib, int lap, const QString &path,
-                const QString &programFolder)
+// The first sheet of the result workbook saved at path (per-section layout); nullopt (with why)
+// when it was not written or cannot be read.
+std::optional<xlsx::Sheet> resultBook(const results::ResultSource &src, const QString &path,
+                                      const QString &programFolder, QString &why)
 {
     results::WorkbookHooks hooks;
     hooks.busy = [](const QString &, const QString &, const QString &) {};
@@ -551,13 +568,20 @@ QString bookRow(const results::ResultSource &src, int slot, int bib, int lap, co
     hooks.openWorkbook = [](const QString &) { return true; };
     hooks.programFolder = programFolder;
     QDir().mkpath(programFolder + QStringLiteral("/Base"));
+    why = QStringLiteral("not written");
     if (results::ResultExcelMake(src, path, hooks) != path)
-        return QStringLiteral("not written");
+        return std::nullopt;
     const xlsx::Workbook wb = xlsx::read(path);
+    why = QStringLiteral("not read");
     if (!wb.ok || wb.sheets.isEmpty())
-        return QStringLiteral("not read");
-    const xlsx::Sheet &sheet = wb.sheets.first();
-    const int lastColumn = src.state.SlotSectionCount[std::size_t(slot)] + 10;
+        return std::nullopt;
+    return wb.sheets.first();
+}
+
+// The rider's row of a lap on a result workbook's sheet, from column A to the total cleans.
+QString bookRow(const xlsx::Sheet &sheet, int sections, int bib, int lap)
+{
+    const int lastColumn = sections + 10;
     for (int r = 4; r < 100; ++r) {
         if (sheet.cells.value(QStringLiteral("B%1").arg(r)) != common::ZnoCH099(bib).trimmed())
             continue;
@@ -569,26 +593,36 @@ QString bookRow(const results::ResultSource &src, int slot, int bib, int lap, co
     return QStringLiteral("no row");
 }
 
-// The words the ranking sheet after lap n prints on the rider's line of a lap, from the lap rank
-// to the lap points (sheet x 3850 to 9600), read back from a PDF with pdftotext.
-QString sheetWords(const OutputSide &side, const std::array<QString, kClassSlots> &names, int slot,
-                   int n, int bib, int lap, const QString &pdf)
+// The ranking sheet of a class after lap n printed into a PDF and read back with pdftotext; the
+// words, or nullopt (with why) when nothing was printed.
+std::optional<QList<testsupport::PdfWord>> rankSheetWords(const OutputSide &side,
+                                                          const std::array<QString, kClassSlots> &names,
+                                                          int slot, int n, const QString &pdf,
+                                                          QString &why)
 {
     using namespace platform::print;
     RankSheetOptions options;
     RankSheet sheet(side.state, side.grids, names, options);
     auto target = PdfTarget::open(pdf, nullptr);
     PrintJob job(*target);
+    why = QStringLiteral("no paper");
     if (!job.applyPaper(kPaperA4, QStringLiteral("PK98")))
-        return QStringLiteral("no paper");
+        return std::nullopt;
     job.setOrientation(Orientation::Portrait);
     const JobOutcome printed = job.print(QStringLiteral("PK98"), [&](DrawSurface &s) {
         int flag = 0;
         sheet.PrintStart(s, 1.0f, slot, 0, 0, 500, 350, 500, n, flag);
     });
+    why = QStringLiteral("not printed");
     if (printed != JobOutcome::Printed)
-        return QStringLiteral("not printed");
-    const QList<testsupport::PdfWord> words = testsupport::pdfWords(pdf);
+        return std::nullopt;
+    return testsupport::pdfWords(pdf);
+}
+
+// The words a ranking sheet prints on the rider's line of a lap, from the lap rank to the lap
+// points (sheet x 3850 to 9600).
+QString sheetWords(const QList<testsupport::PdfWord> &words, int bib, int lap)
+{
     // The name stands on the line of lap 1, 94 twips below the block's top; the left margin is
     // 500 twips.
     const auto name = testsupport::pdfWordsNamed(words, QStringLiteral("選手%1").arg(bib));
@@ -602,6 +636,15 @@ QString sheetWords(const OutputSide &side, const std::array<QString, kClassSlots
             out << w.text;
     }
     return out.join(u' ');
+}
+
+// Captions of the window's class buttons, by slot.
+std::array<QString, kClassSlots> classNames(Desk &d)
+{
+    std::array<QString, kClassSlots> names;
+    for (int s = 0; s < kClassSlots; ++s)
+        names[std::size_t(s)] = ui(d.w()).cmdClass[std::size_t(s + 1)]->text();
+    return names;
 }
 
 // The block of the one class of a result text file: its title field and, per rider, the rank and
@@ -650,28 +693,137 @@ QString shownDifference(Desk &d, int slot, const QString &check)
 
     auto &live = ui(d.w());
     loadedmeeting::Meeting fresh(d.path);
-    std::array<QString, kClassSlots> names;
-    for (int s = 0; s < kClassSlots; ++s)
-        names[std::size_t(s)] = live.cmdClass[std::size_t(s + 1)]->text();
+    const std::array<QString, kClassSlots> names = classNames(d);
     const OutputSide sides[] = {{QStringLiteral("window"), live.mdl, live.grids},
                                 {QStringLiteral("fresh open"), fresh.state, *fresh.grids}};
     for (const OutputSide &side : sides) {
         const results::ResultSource src{side.state, side.grids, names, d.path, QString()};
         const QString file = d.t.env.file(side.name.left(5));
-        QString shown;
-        if (what.startsWith(QStringLiteral("list")))
+        QString shown, why;
+        if (what.startsWith(QStringLiteral("list"))) {
             shown = listCells(side, slot, n, bib);
-        else if (what == QStringLiteral("text"))
+        } else if (what == QStringLiteral("text")) {
             shown = textLine(src, bib, lap);
-        else if (what == QStringLiteral("book"))
-            shown = bookRow(src, slot, bib, lap, file + QStringLiteral(".xlsx"), d.t.env.home());
-        else if (what.startsWith(QStringLiteral("sheet")))
-            shown = sheetWords(side, names, slot, n, bib, lap, file + QStringLiteral(".pdf"));
+        } else if (what == QStringLiteral("book")) {
+            const auto sheet = resultBook(src, file + QStringLiteral(".xlsx"), d.t.env.home(), why);
+            shown = sheet ? bookRow(*sheet, side.state.SlotSectionCount[std::size_t(slot)], bib, lap)
+                          : why;
+        } else if (what.startsWith(QStringLiteral("sheet"))) {
+            const auto words =
+                rankSheetWords(side, names, slot, n, file + QStringLiteral(".pdf"), why);
+            shown = words ? sheetWords(*words, bib, lap) : why;
+        }
         if (shown != expected)
             return QStringLiteral("%1 on the %2:\n shown:    %3\n expected: %4")
                 .arg(check.section(u'=', 0, 0), side.name, shown, expected);
     }
     return QString();
+}
+
+// The first line where two lists of lines differ, both sides shown; empty when they agree.
+QString firstDifference(const QStringList &a, const QStringList &b)
+{
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("line %1:\n  %2\n  %3").arg(i + 1).arg(a.value(i), b.value(i));
+    }
+    return a.size() == b.size() ? QString() : QStringLiteral("lengths differ");
+}
+
+// What the outputs of the window show of a class, as lines of text, set beside a fresh open of
+// its event file: every lap ranking list and the class list, the progress counters, the result
+// outputs (text file, result table, Web CSV) and, with books, the result workbook's first sheet
+// cell by cell and the ranking sheet's lines of the riders named, every lap. The window's lines;
+// the first line that differs from the fresh open's goes to difference.
+QStringList shownOutputs(Desk &d, int slot, const QList<int> &bibs, bool books,
+                         QString &difference)
+{
+    auto &live = ui(d.w());
+    loadedmeeting::Meeting fresh(d.path);
+    fresh.state.CurrentEventPath = d.path.toStdString();
+    const std::array<QString, kClassSlots> names = classNames(d);
+    const QString day = QString::fromStdString(live.form.MeetingDateText);
+    const OutputSide sides[] = {{QStringLiteral("window"), live.mdl, live.grids},
+                                {QStringLiteral("fresh open"), fresh.state, *fresh.grids}};
+    QStringList shown[2];
+    for (int i = 0; i < 2; ++i) {
+        const OutputSide &side = sides[i];
+        QStringList &out = shown[i];
+        const QString file = d.t.env.file(side.name.left(5));
+        for (int lap = 1; lap <= kMaxLaps; ++lap) {
+            for (const QString &row : freshload::rankingRows(side.grids.rankingList(slot, lap)))
+                out << QStringLiteral("list %1: ").arg(lap) + row;
+        }
+        for (const QString &row : freshload::classRows(side.grids, slot))
+            out << QStringLiteral("class list: ") + row;
+        QStringList counters;
+        for (int k = 0; k <= kMaxLaps; ++k)
+            counters << QString::number(side.state.LapProgress[std::size_t(slot)][std::size_t(k)]);
+        out << QStringLiteral("counters: ") + counters.join(u' ') + QStringLiteral(" non-starters ") +
+                   QString::number(side.state.NonStartersPerClass[std::size_t(slot)]);
+        const results::ResultSource src{side.state, side.grids, names, d.path, day};
+        for (const QString &line : freshload::resultOutputs(src, file + QStringLiteral("-table")))
+            out << line.split(QStringLiteral("\r\n"));
+        if (!books)
+            continue;
+        QString why;
+        if (const auto sheet = resultBook(src, file + QStringLiteral(".xlsx"), d.t.env.home(), why)) {
+            for (auto c = sheet->cells.cbegin(); c != sheet->cells.cend(); ++c)
+                out << QStringLiteral("book %1=").arg(c.key()) + c.value();
+        } else {
+            out << QStringLiteral("book: ") + why;
+        }
+        const int laps = side.state.SlotLapCount[std::size_t(slot)];
+        if (const auto words = rankSheetWords(side, names, slot, laps,
+                                              file + QStringLiteral(".pdf"), why)) {
+            for (int bib : bibs) {
+                for (int lap = 1; lap <= laps; ++lap)
+                    out << QStringLiteral("sheet %1.%2: ").arg(bib).arg(lap) +
+                               sheetWords(*words, bib, lap);
+            }
+        } else {
+            out << QStringLiteral("sheet: ") + why;
+        }
+    }
+    difference = firstDifference(shown[0], shown[1]);
+    return shown[0];
+}
+
+// The operator's steps on the window (see interimStatesMatchFreshOpen); bib is the rider last
+// chosen.
+void runSteps(Desk &d, int slot, const QStringList &steps, int &bib)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(u'c')) {
+            bib = step.mid(1).toInt();
+            d.choose(slot, bib);
+        } else if (step.startsWith(u'K')) {
+            const QString card = step.mid(1);
+            d.card(slot, card.section(u'@', 0, 0).toInt(),
+                   card.section(u'@', 1).section(u'=', 0, 0).toInt(), card.section(u'=', 1));
+        } else if (step == "E") {
+            d.enter();
+        } else if (step == "Q") {
+            d.clickDisqualified();
+        } else if (step == "D") {
+            d.command("DelGenten");
+        } else if (step.startsWith(u'?')) {
+            const QString shown = shownDifference(d, slot, step.mid(1));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        } else if (step == "C") {
+            d.command("AllDelGenten");
+        } else if (step.startsWith(u'P')) {
+            d.savePenalty(step.mid(1));
+        } else if (step.startsWith(u'T') || step.startsWith(u'F')) {
+            bib = step.mid(1).section(u'@', 0, 0).toInt();
+            QVERIFY(d.settleTie(slot, bib, step.section(u'@', 1).toInt(),
+                                step.startsWith(u'T') ? Desk::Settle::Declare : Desk::Settle::Fix));
+        } else {
+            d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 } // namespace
@@ -836,37 +988,9 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
 
     Desk d([&](EventFileBuilder &b) { storedRiders(b, slot + 1, riders); });
     int bib = 0;
-    for (const QString &step : steps) {
-        if (step.startsWith(u'c')) {
-            bib = step.mid(1).toInt();
-            d.choose(slot, bib);
-        } else if (step.startsWith(u'K')) {
-            const QString card = step.mid(1);
-            d.card(slot, card.section(u'@', 0, 0).toInt(),
-                   card.section(u'@', 1).section(u'=', 0, 0).toInt(), card.section(u'=', 1));
-        } else if (step == "E") {
-            d.enter();
-        } else if (step == "Q") {
-            d.clickDisqualified();
-        } else if (step == "D") {
-            d.command("DelGenten");
-        } else if (step.startsWith(u'?')) {
-            const QString shown = shownDifference(d, slot, step.mid(1));
-            QVERIFY2(shown.isEmpty(), qPrintable(shown));
-        } else if (step == "C") {
-            d.command("AllDelGenten");
-        } else if (step.startsWith(u'P')) {
-            d.savePenalty(step.mid(1));
-        } else if (step.startsWith(u'T') || step.startsWith(u'F')) {
-            bib = step.mid(1).section(u'@', 0, 0).toInt();
-            QVERIFY(d.settleTie(slot, bib, step.section(u'@', 1).toInt(),
-                                step.startsWith(u'T') ? Desk::Settle::Declare : Desk::Settle::Fix));
-        } else {
-            d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
-        }
-        if (QTest::currentTestFailed())
-            return;
-    }
+    runSteps(d, slot, steps, bib);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!ui(d.w()).form.CardChanged);
     const QString diff = d.difference();
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -913,6 +1037,104 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
     const ResultBlock block = resultBlock(written);
     QCOMPARE(block.title, title);
     QCOMPARE(block.riders, listed);
+}
+
+// A "/" in a stored lap is read as a "-" in that lap on every road. Each file is written twice,
+// once with "/" and once with "-" where "%" stands, and opened on the window (class IA, 3 laps);
+// the operator takes each road (the file written and loaded again before each): Ctrl+D, a
+// penalty saved, lap 1 registered by hand, each on rider 9. After each, the window's outputs
+// equal a fresh open's (shownOutputs; the workbook and the ranking sheet on the files as
+// opened), the "/" window's equal the "-" window's but for the printed mark, and the "/" file
+// holds what the "-" file holds with "/" wherever that one has "-". Run as a test of its own
+// (tst_scoring_registrations_slash); a run of the whole program leaves it out.
+void TstScoringRegistrations::slashLapsReadAsRetirements_data()
+{
+    QTest::addColumn<QStringList>("riders");
+    QTest::addColumn<QStringList>("before");
+
+    QTest::newRow("in lap 2, lap 3 never written, another rider on lap 1")
+        << QStringList{"3=01000", "9=00000,00%%%"} << QStringList{};
+    QTest::newRow("disqualified, in lap 2") << QStringList{"3=01000", "9=11000,00%%%!"}
+                                            << QStringList{};
+    QTest::newRow("in lap 1") << QStringList{"3=00000,00100", "9=0%%%%"} << QStringList{};
+    QTest::newRow("disqualified, in lap 1") << QStringList{"3=00000,00100", "9=0%%%%!"}
+                                            << QStringList{};
+    QTest::newRow("in the last lap") << QStringList{"3=00000,00000,00000", "9=00000,00100,0%%%%"}
+                                     << QStringList{};
+    QTest::newRow("a written lap after it") << QStringList{"3=00000", "9=0%%%%,01000"}
+                                            << QStringList{};
+    QTest::newRow("disqualified, a written lap after it")
+        << QStringList{"3=00000", "9=00100,0%%%%,01000!"} << QStringList{};
+    QTest::newRow("two such laps") << QStringList{"3=00000,00000", "9=00%%%,%%%%%"}
+                                   << QStringList{};
+    QTest::newRow("other riders in lap 2")
+        << QStringList{"3=00000,00100", "5=01000,00000+3", "9=00000,0%%%%"} << QStringList{};
+    QTest::newRow("the disqualification box ticked and unticked")
+        << QStringList{"3=00000", "9=00000,0%%%%"} << QStringList{"c9", "Q", "Q"};
+}
+
+void TstScoringRegistrations::slashLapsReadAsRetirements()
+{
+    QFETCH(QStringList, riders);
+    QFETCH(QStringList, before);
+    if (!QCoreApplication::arguments().join(u' ').contains(
+            QStringLiteral("slashLapsReadAsRetirements")))
+        QSKIP("run as tst_scoring_registrations_slash");
+    constexpr int slot = 0;
+    const std::pair<QString, QStringList> roads[] = {
+        {QStringLiteral("opened"), {}},
+        {QStringLiteral("Ctrl+D"), {"c9", "D"}},
+        {QStringLiteral("penalty saved"), {"c9", "P3"}},
+        {QStringLiteral("lap 1 registered by hand"), {"c9", "1:0", "E"}},
+        {QStringLiteral("a card of lap 2"), {"K9@2=01000"}},
+    };
+    constexpr int kRoads = int(std::size(roads));
+    const QChar marks[] = {u'/', u'-'};
+    QStringList shown[2][kRoads];
+    std::vector<common::RiderRecord> records[2][kRoads];
+    for (int i = 0; i < 2; ++i) {
+        QStringList file = riders;
+        file.replaceInStrings(QStringLiteral("%"), QString(marks[i]));
+        const auto write = [&](EventFileBuilder &b) { storedRiders(b, slot + 1, file); };
+        Desk d(write);
+        for (int k = 0; k < kRoads; ++k) {
+            const QString where = QStringLiteral("the \"%1\" file, %2: ").arg(marks[i]).arg(roads[k].first);
+            if (k > 0)
+                QVERIFY2(d.reopen(write), qPrintable(where + "not loaded again"));
+            int bib = 0;
+            runSteps(d, slot, before + roads[k].second, bib);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(!ui(d.w()).form.CardChanged, qPrintable(where + "marks left pending"));
+            const QString diff = d.difference();
+            QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+            QString differs;
+            shown[i][k] = shownOutputs(d, slot, {3, 5, 9}, k == 0, differs);
+            QVERIFY2(differs.isEmpty(),
+                     qPrintable(where + "the window and a fresh open differ, " + differs));
+            common::EventHeader header;
+            QVERIFY(common::readEventFile(d.path, header, records[i][k]));
+        }
+    }
+    for (int k = 0; k < kRoads; ++k) {
+        const QString where = roads[k].first + QStringLiteral(": ");
+        // Outputs: equal once the printed "/" reads "-".
+        for (int i = 0; i < 2; ++i)
+            shown[i][k].replaceInStrings(QStringLiteral("/"), QStringLiteral("-"));
+        const QString outputs = firstDifference(shown[0][k], shown[1][k]);
+        QVERIFY2(outputs.isEmpty(),
+                 qPrintable(where + "the \"/\" file's outputs and the \"-\" file's, " + outputs));
+        // The files: the "-" file's laps with "/" wherever they hold "-", every other byte the
+        // same.
+        QCOMPARE(records[0][k].size(), records[1][k].size());
+        for (std::size_t r = 0; r < records[0][k].size(); ++r) {
+            common::RiderRecord expected = records[1][k][r];
+            for (QByteArray &lap : expected.LapMarks)
+                lap.replace('-', '/');
+            QCOMPARE(lapsOf(records[0][k][r], 3), lapsOf(expected, 3));
+            QVERIFY2(records[0][k][r].toBytes() == expected.toBytes(), qPrintable(where));
+        }
+    }
 }
 
 namespace {

@@ -471,7 +471,7 @@ void CardErrPanel::CardGentenRead()
     form.PendingCorrection = card::pending::Confirm.toStdString();
 
     const bool retired = isRetiredLap(marks);
-    const char retireMark = marks.contains(QLatin1Char('R')) ? 'R' : '-';
+    const char retireMark = marks.contains(QLatin1Char('R')) ? 'R' : retirementMark(marks);
     QString question;
     if (!retired) {
         question = card::text::confirmLap(lap, score_);
@@ -561,11 +561,12 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
     if (!hooks.riderScorePut(lap, classRow, 0))
         return false;
     if (score_.Disqualified == 1 && !retired && lap < lapCount) {
-        // As by hand: the disqualified rider stands so in every later lap, without marks; only
-        // their hand orders go into the file.
+        // As by hand: the disqualified rider stands so in every later lap, with the mark his
+        // laps carry into them (none unless an earlier lap is a retired lap), as a fresh open
+        // reads them; only their hand orders go into the file.
         LapScore later = score_;
         ranking.enterLapsAfterOut(
-            later, lap + 1, QString(),
+            later, lap + 1, carriedMarks(lap, classRow),
             [&](int m) {
                 return LapRanking::LaterLap{number16(sc.textMatrix(m, 22)),
                                             number16(sc.textMatrix(m, 23)), 0};
@@ -614,6 +615,22 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             total.setCellForeColor(total.row(), total.col(), 255);
     }
     return true;
+}
+
+QString CardErrPanel::carriedMarks(int lap, int classRow)
+{
+    const int slot = mdl_.CurrentClassSlot;
+    const int sections = mdl_.SlotSectionCount[std::size_t(slot)];
+    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
+    common::RiderRecord rec;
+    QString error;
+    if (!common::readRider(path, int(grids_.flxTryShow[std::size_t(slot)].value(classRow, trycol::RecordNo)), rec,
+                           &error)) {
+        showEventFileError(c_.window, EventFileAccess::Read, path, error);
+        return QString();
+    }
+    const char mark = carriedMarkAfter(rec, lap, sections);
+    return mark != '\0' ? QString(sections, QChar::fromLatin1(mark)) : QString();
 }
 
 void CardErrPanel::finishCard()

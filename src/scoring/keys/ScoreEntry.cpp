@@ -416,28 +416,32 @@ bool ScoreEntry::savePenaltiesAfterLap(int lapsDone, int recordNo)
     if (!writeRider(recordNo, rec))
         return false;
 
-    // A lap that is not scored (a retirement) goes back with the keys it stands with, which are
-    // those of the rider's last scored lap, as a fresh open enters it.
+    // A lap that is not scored (a retirement) goes back with the keys and totals it stands with,
+    // which are those of the rider's last scored lap, as a fresh open enters it.
     const platform::Grid &lapList = grids_.rankingList(slot, lap);
     const int p =
         int(grids_.flxTryShow[std::size_t(slot)].value(classRow(), trycol::FirstLapRow + lap - 1));
     if (p >= 1 && p < lapList.rows()) {
         score_.CumulativeKey = lapList.textMatrix(p, ridercol::CumulativeKey);
         score_.LapKey = lapList.textMatrix(p, ridercol::LapKey);
+        // A disqualified rider's row shows the totals: its cleans, and its points as the key's
+        // less the special-section points of that last scored lap.
+        if (!lapList.textMatrix(p, ridercol::TotalPoints).isEmpty()) {
+            score_.CumulativeCleans =
+                qint16(leadingNumber(lapList.textMatrix(p, ridercol::TotalCleans)));
+            score_.SpecialPoints =
+                qint16(leadingNumber(score_.CumulativeKey.left(4)) -
+                       leadingNumber(lapList.textMatrix(p, ridercol::TotalPoints)));
+        }
     }
     EventFileRiderAccess access(mdl_, c_.window);
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), access);
     ranking.RemoveLapFromRanking(lapsDone);
     score_.Disqualified = disqualified ? 1 : 0;
-    // The stored marks of the lap; a lap never written (a retired rider's later lap) takes what
-    // the card shows for it.
-    QByteArray stored = rec.LapMarks[std::size_t(lap - 1)];
-    if (!rec.lapRegistered(lap)) {
-        stored.clear();
-        for (int s = 0; s < common::kLapMarksWidth; ++s)
-            stored +=
-                grids_.MSFlexGrid1.textMatrix(lap, cardcol::FirstSection + s).toLatin1().left(1);
-    }
+    // The lap's marks as a fresh open reads them: a lap never written after a retired lap holds
+    // its mark ("-", "R" or "/"); a disqualified rider's lap he never rode holds none.
+    const QByteArray stored =
+        listedLaps(rec, mdl_.SlotSectionCount[std::size_t(slot)], lap).back().marks;
     form_.WorkLapMarks = stored.toStdString();
     ranking.ComputeLapScore(QString::fromLatin1(stored), score_, lap, disqualified);
     ranking.LapJunUpdate(score_, lap, handOrder, 0);

@@ -29,17 +29,16 @@ int cellNumber(const Grid &g, int r, int c)
     return leadingNumber(g.textMatrix(r, c));
 }
 
-// The lap a last-lap deletion takes back, at most lap: the laps after a retirement hold its mark
-// and are no laps of their own (a fresh open would carry the mark into them again), so a
-// retired rider's retirement lap; the laps after the last one a disqualified rider rode were
-// never ridden, so his last ridden lap.
+// The lap a last-lap deletion takes back, at most lap: the laps after a retired lap ("-", "R"
+// or "/") hold its mark and are no laps of their own (a fresh open would carry the mark into
+// them again), so a retired rider's retirement lap; the laps after the last one a disqualified
+// rider rode were never ridden, so his last ridden lap.
 int lapToTakeBack(const common::RiderRecord &r, int lap, int sections)
 {
     for (int l = 1; l < lap; ++l) {
         if (!r.lapRegistered(l))
             continue;
-        const QByteArray counted = r.LapMarks[std::size_t(l - 1)].left(sections);
-        if (counted.contains('-') || counted.contains('R'))
+        if (isRetiredLap(QString::fromLatin1(r.LapMarks[std::size_t(l - 1)].left(sections))))
             return l;
     }
     if (r.Disqualified == 1) {
@@ -200,7 +199,8 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqua
     } else if (disqualified) {
         // Still disqualified with the laps before: he stands so again in the lap taken back and
         // every later one, with the totals of the laps left (their penalties and hand orders are
-        // 0 in the file now).
+        // 0 in the file now). The laps left hold no retired lap (lapToTakeBack takes back the
+        // first), so, as a fresh open reads them, those laps carry no mark.
         LapScore score;
         score.Disqualified = 1;
         mdl_.CurrentBib = cellNumber(cl, c, trycol::BibKey);

@@ -97,7 +97,7 @@ RankSheetRider makeRankSheetRider(const RankSheetCells &cells, const common::Rid
         lap.addedPenalty = record.LapAddedPenalty[std::size_t(i)];
         countLap(lap, sections);
         const QByteArray counted = lap.marks.left(sections);
-        r.retired = r.retired || counted.contains('R') || counted.contains('-');
+        r.retired = r.retired || isRetiredLap(QString::fromLatin1(counted));
         r.special = r.special || counted.contains('*');
         lap.retired = r.retired;
         lap.special = r.special;

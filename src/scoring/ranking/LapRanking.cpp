@@ -269,9 +269,11 @@ void LapRanking::insertRankingRow(int slot, int r, int lap, int pos, const LapSc
     g.setTextMatrix(pos, ridercol::Bib, cl.textMatrix(r, trycol::Bib));
     g.setTextMatrix(pos, ridercol::Name, cl.textMatrix(r, trycol::Name));
     if (status == 0 || status == ranksearch::kStatusDisqualified) {
-        // A lap a disqualified rider never rode stands with his totals, without points or cleans
-        // of its own.
-        if (lapRidden(QByteArray::fromStdString(form_.WorkLapMarks))) {
+        // A lap a disqualified rider never rode, and a retired lap of his ("-", "R" or "/",
+        // written or carried), stand with his totals, without points or cleans of their own.
+        const QByteArray marks = QByteArray::fromStdString(form_.WorkLapMarks);
+        const int sections = st_.SlotSectionCount[std::size_t(slot)];
+        if (lapRidden(marks) && !isRetiredLap(QString::fromLatin1(marks.left(sections)))) {
             g.setTextMatrix(pos, ridercol::LapPoints,
                             QString::number(score.LapPoints - score.SpecialPoints +
                                             score.TimePenalty + score.AddedPenalty));

@@ -43,11 +43,7 @@ bool lapNeverWritten(const QByteArray &field)
 
 char endMarkOf(const QByteArray &counted)
 {
-    for (const char mark : {'-', 'R', '/'}) {
-        if (counted.contains(mark))
-            return mark;
-    }
-    return '\0';
+    return retirementMark(QString::fromLatin1(counted));
 }
 
 QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark)
@@ -68,6 +64,14 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
 bool lapRidden(const QByteArray &marks)
 {
     return !lapNeverWritten(marks);
+}
+
+char carriedMarkAfter(const common::RiderRecord &rider, int lap, int sections)
+{
+    char endMark = '\0';
+    for (int l = 1; l <= lap && l <= common::kLaps; ++l)
+        carriedLapMarks(rider.LapMarks[std::size_t(l - 1)], sections, endMark);
+    return endMark;
 }
 
 std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections, int laps)
@@ -265,7 +269,7 @@ std::optional<PendingLap> scoredLap(LapRanking &ranking, CompetitionState &state
     int status = 0;
     if (dq)
         status = ranksearch::kStatusDisqualified;
-    else if (shown.contains(u'-'))
+    else if (isRetiredLap(shown))
         status = ranksearch::kStatusRetired;
     const QString key = ranksearch::orderKey(status, s.CumulativeKey);
     return PendingLap{k, key + ranksearch::handOrderText(handOrder, 4), marks, handOrder, dq};

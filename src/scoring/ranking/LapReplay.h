@@ -17,8 +17,7 @@ namespace scoring {
 // A lap field that holds only NUL bytes was never written.
 bool lapNeverWritten(const QByteArray &field);
 // The mark a lap's marks (the class's sections) leave a rider carrying into the laps after it:
-// '-' (retired during the competition), else 'R' (retired before the start), else '/'; '\0'
-// when they hold none of them.
+// their retirementMark.
 char endMarkOf(const QByteArray &counted);
 // The marks of a stored lap (20 bytes) as a rider's laps are read in order: a lap never written
 // after a lap holding "-", "R" or "/" shows that mark in each of the class's sections. endMark
@@ -29,6 +28,10 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
 // ridden. A disqualified rider stands in the laps after the last he rode with the totals of the
 // laps he rode, but such a lap has no lap points or cleans of its own: it is no 0-point lap.
 bool lapRidden(const QByteArray &marks);
+
+// The mark a rider's laps 1..lap carry into a later lap never written ('\0' for none): what
+// a road that enters such laps after lap enters them with, as a fresh open reads them.
+char carriedMarkAfter(const common::RiderRecord &rider, int lap, int sections);
 
 // One stored lap of a rider as the lists read it: the marks carriedLapMarks gives it (20 bytes)
 // and whether he rode it.

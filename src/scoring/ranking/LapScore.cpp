@@ -32,9 +32,18 @@ MarkCounts countMarks(const QString &marks, int sections)
     return c;
 }
 
+char retirementMark(const QString &marks)
+{
+    for (const char mark : {'-', 'R', '/'}) {
+        if (marks.contains(QChar::fromLatin1(mark)))
+            return mark;
+    }
+    return '\0';
+}
+
 bool isRetiredLap(const QString &marks)
 {
-    return marks.contains(u'R') || marks.contains(u'-');
+    return retirementMark(marks) != '\0';
 }
 
 QString pointsText(int points)

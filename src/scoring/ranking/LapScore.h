@@ -40,8 +40,13 @@ struct MarkCounts
 };
 MarkCounts countMarks(const QString &marks, int sections);
 
-// True when the lap text holds "R" (retired before the start) or "-" (retired during the
-// competition) anywhere: such a lap is not scored.
+// The mark that takes a rider out of the competition in a lap's marks: '-' (retired during the
+// competition), else 'R' (retired before the start), else '/'; '\0' when they hold none of them.
+// A "/" (older files hold it for a rider who went out) is read as a "-" on every road: its lap is
+// a retired lap, the laps after it stand as retired laps, and the rider's status comes from the
+// record's disqualification flag alone. Callers pass the class's sections only.
+char retirementMark(const QString &marks);
+// The lap is a retired lap (it holds "-", "R" or "/"): it is not scored.
 bool isRetiredLap(const QString &marks);
 
 // Points written right-aligned in four characters (a five-digit value keeps its last four).
@@ -60,7 +65,7 @@ int leadingNumber(const QString &text);
 
 // The scoring rule. marks: the lap's marks (at least `sections` characters, closed sections as
 // blanks); previousKey: the rider's cumulative key after the previous lap (empty for lap 1).
-// Leaves the record unchanged for a lap holding "R" or "-", and for any lap passed with
+// Leaves the record unchanged for a retired lap (isRetiredLap), and for any lap passed with
 // retireFlag set unless the rider is disqualified.
 void computeLapScore(const QString &marks, LapScore &score, int lap, bool retireFlag, int sections,
                      int depth, const QString &previousKey);

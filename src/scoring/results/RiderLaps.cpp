@@ -47,11 +47,6 @@ LapResult lapResult(const QString &marks, int timePenalty, int addedPenalty)
         case 'X':
             points += 10;
             break;
-        case 'R':
-        case '-':
-        case '/':
-            lap.retired = true;
-            break;
         case '*':
             lap.special = true;
             break;
@@ -59,6 +54,7 @@ LapResult lapResult(const QString &marks, int timePenalty, int addedPenalty)
             break;
         }
     }
+    lap.retired = isRetiredLap(marks);
     lap.points = points + timePenalty + addedPenalty;
     return lap;
 }

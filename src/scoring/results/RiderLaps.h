@@ -25,7 +25,7 @@ struct LapResult
 {
     // The lap's marks, one character per section; a NUL and everything after it read as blanks.
     QString marks;
-    bool retired = false; // the marks hold "R", "-" or "/"
+    bool retired = false; // a retired lap (isRetiredLap: "R", "-" or "/")
     bool special = false; // the marks hold "*" (a special-section lap)
     int points = 0;       // 1, 2, 3, 5 per mark, 5 per "E", 10 per "X", plus both penalties
     int cleans = 0;       // "0" marks

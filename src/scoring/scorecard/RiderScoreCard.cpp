@@ -320,8 +320,7 @@ void RiderScoreCard::RiderScoreShow()
     const bool anyLap = std::any_of(rec.LapMarks.begin(), rec.LapMarks.end(),
                                     [](const QByteArray &m) { return !lapNeverWritten(m); });
     const auto retiredIn = [&](int lap) {
-        const QByteArray counted = rec.LapMarks[std::size_t(lap - 1)].left(sections);
-        return counted.contains('R') || counted.contains('-');
+        return isRetiredLap(QString::fromLatin1(rec.LapMarks[std::size_t(lap - 1)].left(sections)));
     };
     if ((lapsDone > 0 && lapsDone <= kMaxLaps && retiredIn(lapsDone)) ||
         (rec.Disqualified == 1 && anyLap)) {
@@ -696,7 +695,7 @@ bool RiderScoreCard::confirmRegistration(int lastLap, std::array<QString, kMaxLa
         text = takeLapText(card, lap, sections);
         if (endMet)
             continue;
-        if (holdsEndMark(text))
+        if (isRetiredLap(text))
             endMet = true;
         else if (text.trimmed().isEmpty())
             closedLaps += circledLapNumber(lap) + QStringLiteral(",");
@@ -791,8 +790,8 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
         if (isRetiredLap(text) || disqualified)
             out = true;
         if (isRetiredLap(text) && !disqualified)
-            endMark = text.contains(u'R') ? 'R' : '-'; // written into the later laps
-        else if (const char mark = endMarkOf(text.left(sections).toLatin1()))
+            endMark = text.contains(u'R') ? 'R' : retirementMark(text); // written into the later laps
+        else if (const char mark = retirementMark(text.left(sections)))
             endMark = mark; // carried into them at opening, as they are not written
         mdl_.CurrentBib = bibKey;
         ranking_.ComputeLapScore(text, score, lap, out);

@@ -41,11 +41,6 @@ QString circledLapNumber(int lap)
     return lap >= 1 && lap <= 4 ? numbers[lap - 1] : QString::number(lap);
 }
 
-bool holdsEndMark(const QString &lapText)
-{
-    return lapText.contains(u'R') || lapText.contains(u'-') || lapText.contains(u'/');
-}
-
 QString takeLapText(platform::Grid &card, int row, int sections)
 {
     QString text;

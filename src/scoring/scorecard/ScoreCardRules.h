@@ -32,8 +32,6 @@ QString ageText(const QString &birthDate, const QDate &today);
 // "①".."④" for laps 1..4.
 QString circledLapNumber(int lap);
 
-// The lap ends the rider's competition: it holds "R", "-" or "/".
-bool holdsEndMark(const QString &lapText);
 
 // The text of a lap row of the score card, sections 1..sections. Every empty cell becomes a
 // blank (a closed section), in the text and in the card.
