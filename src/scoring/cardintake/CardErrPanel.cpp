@@ -561,12 +561,13 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
     if (!hooks.riderScorePut(lap, classRow, 0))
         return false;
     if (score_.Disqualified == 1 && !retired && lap < lapCount) {
-        // As by hand: the disqualified rider stands so in every later lap, with the mark his
-        // laps carry into them (none unless an earlier lap is a retired lap), as a fresh open
-        // reads them; only their hand orders go into the file.
+        // As by hand: the disqualified rider stands so in every later lap, without marks, as a
+        // fresh open reads them (his laps before hold no retired lap: a rider out of the
+        // competition counts as through all laps, and his cards are refused as registered);
+        // only their hand orders go into the file.
         LapScore later = score_;
         ranking.enterLapsAfterOut(
-            later, lap + 1, carriedMarks(lap, classRow),
+            later, lap + 1, QString(),
             [&](int m) {
                 return LapRanking::LaterLap{number16(sc.textMatrix(m, 22)),
                                             number16(sc.textMatrix(m, 23)), 0};
@@ -615,22 +616,6 @@ bool CardErrPanel::registerLap(int lap, bool retired, char retireMark)
             total.setCellForeColor(total.row(), total.col(), 255);
     }
     return true;
-}
-
-QString CardErrPanel::carriedMarks(int lap, int classRow)
-{
-    const int slot = mdl_.CurrentClassSlot;
-    const int sections = mdl_.SlotSectionCount[std::size_t(slot)];
-    const QString path = QString::fromStdString(mdl_.CurrentEventPath);
-    common::RiderRecord rec;
-    QString error;
-    if (!common::readRider(path, int(grids_.flxTryShow[std::size_t(slot)].value(classRow, trycol::RecordNo)), rec,
-                           &error)) {
-        showEventFileError(c_.window, EventFileAccess::Read, path, error);
-        return QString();
-    }
-    const char mark = carriedMarkAfter(rec, lap, sections);
-    return mark != '\0' ? QString(sections, QChar::fromLatin1(mark)) : QString();
 }
 
 void CardErrPanel::finishCard()

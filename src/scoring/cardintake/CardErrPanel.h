@@ -122,10 +122,6 @@ private:
     void fillPenaltyFields();
     // False when a record of the card could not be written (the rest is left undone).
     bool registerLap(int lap, bool retired, char retireMark);
-    // The marks a disqualified rider's laps after lap stand with: those his stored laps carry
-    // into a lap never written, as a fresh open reads them; none when the record cannot be read
-    // (the reason is shown).
-    QString carriedMarks(int lap, int classRow);
     void cardNotRegistered(const QString &error);
     // Parks exactly the card's image, result and log in the dispatcher's error folder, under a
     // free name when its name is taken there (common/CardParking.h), failures told in a box;

@@ -66,14 +66,6 @@ bool lapRidden(const QByteArray &marks)
     return !lapNeverWritten(marks);
 }
 
-char carriedMarkAfter(const common::RiderRecord &rider, int lap, int sections)
-{
-    char endMark = '\0';
-    for (int l = 1; l <= lap && l <= common::kLaps; ++l)
-        carriedLapMarks(rider.LapMarks[std::size_t(l - 1)], sections, endMark);
-    return endMark;
-}
-
 std::vector<ListedLap> listedLaps(const common::RiderRecord &rider, int sections, int laps)
 {
     std::vector<ListedLap> out;

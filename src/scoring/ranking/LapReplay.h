@@ -29,10 +29,6 @@ QByteArray carriedLapMarks(const QByteArray &stored, int sections, char &endMark
 // laps he rode, but such a lap has no lap points or cleans of its own: it is no 0-point lap.
 bool lapRidden(const QByteArray &marks);
 
-// The mark a rider's laps 1..lap carry into a later lap never written ('\0' for none): what
-// a road that enters such laps after lap enters them with, as a fresh open reads them.
-char carriedMarkAfter(const common::RiderRecord &rider, int lap, int sections);
-
 // One stored lap of a rider as the lists read it: the marks carriedLapMarks gives it (20 bytes)
 // and whether he rode it.
 struct ListedLap
