@@ -976,6 +976,25 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
     QTest::newRow("3 laps, a declared rank dropped by the penalty save")
         << 0 << QStringList{"3=00000", "4=00100", "5=00200#20002"} << QStringList{"c5", "P5"}
         << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
+    // A "/" in a stored lap: a retired lap, carried into lap 3 and printed as "/"; the riders out
+    // do not hold the results at lap 3.
+    QTest::newRow("3 laps from a file: \"/\" in lap 2, another rider registers lap 2")
+        << 0 << QStringList{"3=01000", "9=00000,00///", "13=11000,00///!"}
+        << QStringList{"c3",
+                       "2:00000",
+                       "E",
+                       "?list2 9=ﾘﾀｲｱ||||",
+                       "?list3 9=ﾘﾀｲｱ||||",
+                       "?list2 13=失格|||2|3",
+                       "?list3 13=失格|||2|3",
+                       "?text 9.2=|||||0|0|/|/|/||||||",
+                       "?text 13.2=|||||0|0|/|/|/||||||",
+                       "?sheet3 13.2=0 0 / / /",
+                       "?sheet3 13.3=/ / / / /"}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "ﾘﾀｲｱ 9", "失格 13"};
+    QTest::newRow("3 laps from a file: the lap holding \"/\" taken back")
+        << 0 << QStringList{"3=01000", "9=00000,00///"} << QStringList{"c3", "2:00000", "E", "c9", "D"}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
 }
 
 void TstScoringRegistrations::interimStatesMatchFreshOpen()
