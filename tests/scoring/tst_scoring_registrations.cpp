@@ -595,10 +595,9 @@ QString bookRow(const xlsx::Sheet &sheet, int sections, int bib, int lap)
 
 // The ranking sheet of a class after lap n printed into a PDF and read back with pdftotext; the
 // words, or nullopt (with why) when nothing was printed.
-std::optional<QList<testsupport::PdfWord>> rankSheetWords(const OutputSide &side,
-                                                          const std::array<QString, kClassSlots> &names,
-                                                          int slot, int n, const QString &pdf,
-                                                          QString &why)
+std::optional<QList<testsupport::PdfWord>>
+rankSheetWords(const OutputSide &side, const std::array<QString, kClassSlots> &names, int slot,
+               int n, const QString &pdf, QString &why)
 {
     using namespace platform::print;
     RankSheetOptions options;
@@ -706,8 +705,8 @@ QString shownDifference(Desk &d, int slot, const QString &check)
             shown = textLine(src, bib, lap);
         } else if (what == QStringLiteral("book")) {
             const auto sheet = resultBook(src, file + QStringLiteral(".xlsx"), d.t.env.home(), why);
-            shown = sheet ? bookRow(*sheet, side.state.SlotSectionCount[std::size_t(slot)], bib, lap)
-                          : why;
+            const int sections = side.state.SlotSectionCount[std::size_t(slot)];
+            shown = sheet ? bookRow(*sheet, sections, bib, lap) : why;
         } else if (what.startsWith(QStringLiteral("sheet"))) {
             const auto words =
                 rankSheetWords(side, names, slot, n, file + QStringLiteral(".pdf"), why);
@@ -759,15 +758,17 @@ QStringList shownOutputs(Desk &d, int slot, const QList<int> &bibs, bool books,
         QStringList counters;
         for (int k = 0; k <= kMaxLaps; ++k)
             counters << QString::number(side.state.LapProgress[std::size_t(slot)][std::size_t(k)]);
-        out << QStringLiteral("counters: ") + counters.join(u' ') + QStringLiteral(" non-starters ") +
-                   QString::number(side.state.NonStartersPerClass[std::size_t(slot)]);
+        out << QStringLiteral("counters: %1, non-starters %2")
+                   .arg(counters.join(u' '))
+                   .arg(side.state.NonStartersPerClass[std::size_t(slot)]);
         const results::ResultSource src{side.state, side.grids, names, d.path, day};
         for (const QString &line : freshload::resultOutputs(src, file + QStringLiteral("-table")))
             out << line.split(QStringLiteral("\r\n"));
         if (!books)
             continue;
         QString why;
-        if (const auto sheet = resultBook(src, file + QStringLiteral(".xlsx"), d.t.env.home(), why)) {
+        const auto sheet = resultBook(src, file + QStringLiteral(".xlsx"), d.t.env.home(), why);
+        if (sheet) {
             for (auto c = sheet->cells.cbegin(); c != sheet->cells.cend(); ++c)
                 out << QStringLiteral("book %1=").arg(c.key()) + c.value();
         } else {
@@ -993,7 +994,8 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
                        "?sheet3 13.3=/ / / / /"}
         << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "ﾘﾀｲｱ 9", "失格 13"};
     QTest::newRow("3 laps from a file: the lap holding \"/\" taken back")
-        << 0 << QStringList{"3=01000", "9=00000,00///"} << QStringList{"c3", "2:00000", "E", "c9", "D"}
+        << 0 << QStringList{"3=01000", "9=00000,00///"}
+        << QStringList{"c3", "2:00000", "E", "c9", "D"}
         << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
 }
 
@@ -1117,7 +1119,8 @@ void TstScoringRegistrations::slashLapsReadAsRetirements()
         const auto write = [&](EventFileBuilder &b) { storedRiders(b, slot + 1, file); };
         Desk d(write);
         for (int k = 0; k < kRoads; ++k) {
-            const QString where = QStringLiteral("the \"%1\" file, %2: ").arg(marks[i]).arg(roads[k].first);
+            const QString where =
+                QStringLiteral("the \"%1\" file, %2: ").arg(marks[i]).arg(roads[k].first);
             if (k > 0)
                 QVERIFY2(d.reopen(write), qPrintable(where + "not loaded again"));
             int bib = 0;

@@ -789,8 +789,8 @@ bool RiderScoreCard::registerLaps(int classRow, int lapsDone, int lastLap, int m
             NoOpLapHook(score, mode, lap, 0);
         if (isRetiredLap(text) || disqualified)
             out = true;
-        if (isRetiredLap(text) && !disqualified)
-            endMark = text.contains(u'R') ? 'R' : retirementMark(text); // written into the later laps
+        if (isRetiredLap(text) && !disqualified) // written into the later laps
+            endMark = text.contains(u'R') ? 'R' : retirementMark(text);
         else if (const char mark = retirementMark(text.left(sections)))
             endMark = mark; // carried into them at opening, as they are not written
         mdl_.CurrentBib = bibKey;
