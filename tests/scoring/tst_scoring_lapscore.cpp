@@ -40,7 +40,6 @@ void TestLapScore::marks_data()
     QTest::newRow("misses") << "XXXXXXXXXX" << 100 << 0 << 0 << " 100~~~~";
     QTest::newRow("special") << "**********" << 200 << 0 << 200 << " 200~~~~";
     QTest::newRow("closed") << "          " << 0 << 0 << 0 << "   0~~~~";
-    QTest::newRow("slash scores nothing") << "//////////" << 0 << 0 << 0 << "   0~~~~";
     QTest::newRow("unknown mark scores nothing") << "0Q00000000" << 0 << 9 << 0 << "   0u~~~";
     QTest::newRow("mixed") << "0123 5EX*0" << 46 << 2 << 20 << "  46|}}}";
     // Only the class's sections count: marks beyond them are ignored.
@@ -48,6 +47,7 @@ void TestLapScore::marks_data()
     // A retirement mark left beyond the sections (the count was lowered) retires nothing.
     QTest::newRow("R beyond sections") << "0000000000R" << 0 << 10 << 0 << "   0t~~~";
     QTest::newRow("- beyond sections") << "1111111111-" << 10 << 0 << 0 << "  10~t~~";
+    QTest::newRow("/ beyond sections") << "0000000000/" << 0 << 10 << 0 << "   0t~~~";
 }
 
 void TestLapScore::marks()
@@ -106,6 +106,10 @@ void TestLapScore::retiredLapsLeaveRecordUnchanged_data()
     QTest::newRow("retired before start") << "RRRRRRRRRR" << false << 0;
     QTest::newRow("retire flag, not disqualified") << "0000000000" << true << 0;
     QTest::newRow("disqualified with R") << "R000000000" << true << 1;
+    // A "/" is read as a "-": its lap is a retired lap.
+    QTest::newRow("slash") << "00/0000000" << false << 0;
+    QTest::newRow("slash, every section") << "//////////" << false << 0;
+    QTest::newRow("disqualified with slash") << "00000000/0" << true << 1;
 }
 
 void TestLapScore::retiredLapsLeaveRecordUnchanged()

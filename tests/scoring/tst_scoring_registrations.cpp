@@ -310,9 +310,13 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
     QTest::newRow("stored R, lap 2 typed")
         << 1 << QStringList{"RRRRR"} << false << QStringList{"2:00000", "E"}
         << QStringList{"RRRRR", "RRRRR", "RRRRR", "RRRRR"};
+    // A "/" is read as a "-": the rider is out from its lap, whatever the card shows later.
     QTest::newRow("stored slash, lap 2 typed")
         << 1 << QStringList{"0/000"} << false << QStringList{"2:00000", "E"}
-        << QStringList{"0/000", "00000", "/////", "/////"};
+        << QStringList{"0/000", "/////", "/////", "/////"};
+    QTest::newRow("stored -, lap 2 typed")
+        << 1 << QStringList{"0-000"} << false << QStringList{"2:00000", "E"}
+        << QStringList{"0-000", "-----", "-----", "-----"};
     QTest::newRow("stored slash, disqualified")
         << 1 << QStringList{"0/000", "00100"} << false << QStringList{"Q"}
         << QStringList{"0/000", "00100", "/////", "/////"};

@@ -253,7 +253,8 @@ void TestReplay::fixtureMatchesHandComputation()
                  "1| 1|0|5|1|9|   1u}~~|   0y~~~|0",
                  "2| 2|3|4|3|9|   3u~~}|   3z~~}|0",
                  "ﾘﾀｲｱ| 3|||||8100|8100|8100",
-                 "失格| 4|0|0|1|4|   1z}~~|   0~~~~|9100",
+                 // "/////" is a retired lap: no lap points or cleans, the keys of lap 1.
+                 "失格| 4|||1|4|   1z}~~|   1z}~~|9100",
              }));
     // Class list: bib | 1L | 2L | row in lap 1 | row in lap 2 | laps | lap ranks 1 and 2.
     QCOMPARE(rowsOf(l.c.cl(0), {0, 2, 3, 8, 9, 12, 13, 14}), QStringList({
