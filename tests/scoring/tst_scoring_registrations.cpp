@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -219,6 +220,20 @@ QStringList lapsOf(const common::RiderRecord &r, int laps)
     return out;
 }
 
+// The test functions that run as tests of their own (tests/scoring/CMakeLists.txt), so that each
+// holds its time limit on a busy machine, are left out of a run of the whole program: true when
+// the function running was named on the command line.
+bool namedOnCommandLine()
+{
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    return std::any_of(args.cbegin(), args.cend(), [&function](const QString &arg) {
+        return arg.section(u':', 0, 0) == function;
+    });
+}
+
+void slashRows();
+
 } // namespace
 
 class TstScoringRegistrations : public QObject
@@ -234,11 +249,29 @@ private slots:
     void lastLapTakenBackMatchesFreshOpen();
     void disqualifiedRidersInTheOrderOfTheirPoints();
     void interimStatesMatchFreshOpen_data();
-    void interimStatesMatchFreshOpen();
-    void slashLapsReadAsRetirements_data();
-    void slashLapsReadAsRetirements();
+    void interimStatesMatchFreshOpen() { interimStates(); }
+    void lapsNeverRiddenMatchFreshOpen_data();
+    void lapsNeverRiddenMatchFreshOpen() { interimStates(); }
+    void declaredTiesMatchFreshOpen_data();
+    void declaredTiesMatchFreshOpen() { interimStates(); }
+    void olderOrdersMatchFreshOpen_data();
+    void olderOrdersMatchFreshOpen() { interimStates(); }
+    void slashLapsOpened_data() { slashRows(); }
+    void slashLapsOpened() { slashOnRoad({}); }
+    void slashLapsTakenBack_data() { slashRows(); }
+    void slashLapsTakenBack() { slashOnRoad({"c9", "D"}); }
+    void slashLapsPenaltySaved_data() { slashRows(); }
+    void slashLapsPenaltySaved() { slashOnRoad({"c9", "P3"}); }
+    void slashLapsRegisteredByHand_data() { slashRows(); }
+    void slashLapsRegisteredByHand() { slashOnRoad({"c9", "1:0", "E"}); }
+    void slashLapsCardRead_data() { slashRows(); }
+    void slashLapsCardRead() { slashOnRoad({"K9@2=01000"}); }
     void randomStepsMatchFreshOpen_data();
     void randomStepsMatchFreshOpen();
+
+private:
+    void interimStates();
+    void slashOnRoad(const QStringList &road);
 };
 
 // What the acted-on rider (bib 9) has stored before, what the operator does, and what the record
@@ -401,6 +434,8 @@ void TstScoringRegistrations::cardsMatchFreshOpen_data()
 
 void TstScoringRegistrations::cardsMatchFreshOpen()
 {
+    if (!namedOnCommandLine())
+        QSKIP("run as a test of its own: tst_scoring_registrations_cards");
     QFETCH(QStringList, stored);
     QFETCH(bool, disqualified);
     QFETCH(int, lap);
@@ -447,6 +482,8 @@ void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen_data()
 
 void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen()
 {
+    if (!namedOnCommandLine())
+        QSKIP("run as a test of its own: tst_scoring_registrations_lastlap");
     QFETCH(QStringList, stored);
     QFETCH(bool, disqualified);
     QFETCH(int, asked);
@@ -831,6 +868,15 @@ void runSteps(Desk &d, int slot, const QStringList &steps, int &bib)
     }
 }
 
+void interimColumns()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("riders");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("listed");
+}
+
 } // namespace
 
 // Interim states of one class built on the window: the class's riders as stored, then the
@@ -842,14 +888,12 @@ void runSteps(Desk &d, int slot, const QStringList &steps, int &bib)
 // the order there ("順位確定"); "?<check>" checks what the outputs show of a rider on the window
 // and on a fresh open (shownDifference). Then the lists, counters and result outputs equal those
 // of a fresh open, and the result text file's block of the class has the title and riders given.
+// The cases stand in four tables, each a test of its own (tst_scoring_registrations_<table>):
+// retirements and disqualifications (interim), the laps never ridden (neverridden), ties settled
+// by hand (ties) and orders fixed under another regulation (olderorders).
 void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
 {
-    QTest::addColumn<int>("slot");
-    QTest::addColumn<QStringList>("riders");
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("listed");
-
+    interimColumns();
     const QString ia = QStringLiteral("RESULT／IA");
     const QString ib = QStringLiteral("RESULT／IB");
     QTest::newRow("4 laps, lap 1 and a retirement in lap 2 with one Enter, the others on lap 1")
@@ -882,7 +926,42 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
                        "9=00000,00100,00000"}
         << QStringList{"c7", "D", "c9", "4:00000", "E"} << ib
         << QStringList{"1 3", "2 9", "ﾘﾀｲｱ 5", "失格 7"};
+    // A rider disqualified after the class's last lap stands 失格 in the block of an earlier lap.
+    QTest::newRow("3 laps from a file: disqualified after lap 3, the others on laps 1 and 2")
+        << 0 << QStringList{"3=00000,00100", "4=00000,00000,00000!", "5=00200"} << QStringList{}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
+    // Stored disqualified without a lap: the penalty save keeps him out from the start ("×").
+    QTest::newRow("3 laps, disqualified before lap 1, overall penalty saved")
+        << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
+    // A "/" in a stored lap: a retired lap, carried into lap 3 and printed as "/"; the riders out
+    // do not hold the results at lap 3.
+    QTest::newRow("3 laps from a file: \"/\" in lap 2, another rider registers lap 2")
+        << 0 << QStringList{"3=01000", "9=00000,00///", "13=11000,00///!"}
+        << QStringList{"c3",
+                       "2:00000",
+                       "E",
+                       "?list2 9=ﾘﾀｲｱ||||",
+                       "?list3 9=ﾘﾀｲｱ||||",
+                       "?list2 13=失格|||2|3",
+                       "?list3 13=失格|||2|3",
+                       "?text 9.2=|||||0|0|/|/|/||||||",
+                       "?text 13.2=|||||0|0|/|/|/||||||",
+                       "?sheet3 13.2=0 0 / / /",
+                       "?sheet3 13.3=/ / / / /"}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "ﾘﾀｲｱ 9", "失格 13"};
+    QTest::newRow("3 laps from a file: the lap holding \"/\" taken back")
+        << 0 << QStringList{"3=01000", "9=00000,00///"}
+        << QStringList{"c3", "2:00000", "E", "c9", "D"}
+        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
+}
 
+// The laps a disqualified or retired rider never rode.
+void TstScoringRegistrations::lapsNeverRiddenMatchFreshOpen_data()
+{
+    interimColumns();
+    const QString ia = QStringLiteral("RESULT／IA");
+    const QString ib = QStringLiteral("RESULT／IB");
     // A disqualified rider stands in the laps after the last he rode with the totals of the laps
     // he rode; those laps have no lap points or cleans of their own, in the lists, the result
     // file, the workbook and on the ranking sheet (their penalties are still shown).
@@ -918,6 +997,14 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
                        "?list3 56=ﾘﾀｲｱ||||",         "?text 56.3=|||||-|-|-|-|-||||||",
                        "?book 56.3=|| ||||||||||||", "?sheet3 56.3=- - - - -"}
         << ia << QStringList{"1 3", "ﾘﾀｲｱ 56", "失格 13"};
+}
+
+// Ties declared or settled by hand, and the riders around them.
+void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
+{
+    interimColumns();
+    const QString ia = QStringLiteral("RESULT／IA");
+    const QString ib = QStringLiteral("RESULT／IB");
     // A group declared tied stands at the rank of its first row when a rider above it comes or
     // goes, live and in the riders' records.
     QTest::newRow("3 laps, a rider registered above a group declared tied")
@@ -930,6 +1017,30 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
     QTest::newRow("3 laps, every lap taken back above a group declared tied")
         << 0 << QStringList{"3=00000", "4=00200,00000", "5=00300#20003", "6=00300#20003"}
         << QStringList{"c4", "C"} << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 5", "2 6"};
+    // A group declared tied from a file: its disqualified and retired members stand by their
+    // status, not at the group's rank.
+    QTest::newRow("3 laps from a file: disqualified and retired members of a declared group")
+        << 0 << QStringList{"3=00000", "4=00200#20002", "5=00200#20002!", "6=00200#20002",
+                            "7=002--#20002"}
+        << QStringList{"?list1 4=2|2|4|2|4", "?list1 5=失格|2|4|2|4", "?list1 6=2|2|4|2|4",
+                       "?list1 7=ﾘﾀｲｱ||||"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "2 6", "ﾘﾀｲｱ 7", "失格 5"};
+    // The overall penalty saved: the lap is entered again without the decision by hand, in the
+    // record as well.
+    QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")
+        << 0 << QStringList{"3=00000", "4=00100", "5=00200#10003"} << QStringList{"c5", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
+    QTest::newRow("3 laps, a declared rank dropped by the penalty save")
+        << 0 << QStringList{"3=00000", "4=00100", "5=00200#20002"} << QStringList{"c5", "P5"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
+}
+
+// Orders fixed by hand under another regulation than the class's.
+void TstScoringRegistrations::olderOrdersMatchFreshOpen_data()
+{
+    interimColumns();
+    const QString ia = QStringLiteral("RESULT／IA");
+    const QString ib = QStringLiteral("RESULT／IB");
     // Riders 3 and 5 tied on lap 1 with orders fixed by hand under another regulation, which the
     // opening drops: every write that stamps one of their records with the class's regulation
     // keeps the other laps' orders dropped.
@@ -957,54 +1068,12 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
         << QStringList{" 5", " 7", "3 3"};
     QTest::newRow("4 laps, older orders, another rider of the lap-1 tie loses every lap")
         << 1 << olderOrdersTwoLaps << QStringList{"c3", "C"} << ib2 << QStringList{" 5", " 7"};
-    // A group declared tied from a file: its disqualified and retired members stand by their
-    // status, not at the group's rank.
-    QTest::newRow("3 laps from a file: disqualified and retired members of a declared group")
-        << 0 << QStringList{"3=00000", "4=00200#20002", "5=00200#20002!", "6=00200#20002",
-                            "7=002--#20002"}
-        << QStringList{"?list1 4=2|2|4|2|4", "?list1 5=失格|2|4|2|4", "?list1 6=2|2|4|2|4",
-                       "?list1 7=ﾘﾀｲｱ||||"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "2 6", "ﾘﾀｲｱ 7", "失格 5"};
-    // A rider disqualified after the class's last lap stands 失格 in the block of an earlier lap.
-    QTest::newRow("3 laps from a file: disqualified after lap 3, the others on laps 1 and 2")
-        << 0 << QStringList{"3=00000,00100", "4=00000,00000,00000!", "5=00200"} << QStringList{}
-        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
-    // Stored disqualified without a lap: the penalty save keeps him out from the start ("×").
-    QTest::newRow("3 laps, disqualified before lap 1, overall penalty saved")
-        << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
-    // The overall penalty saved: the lap is entered again without the decision by hand, in the
-    // record as well.
-    QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")
-        << 0 << QStringList{"3=00000", "4=00100", "5=00200#10003"} << QStringList{"c5", "P5"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
-    QTest::newRow("3 laps, a declared rank dropped by the penalty save")
-        << 0 << QStringList{"3=00000", "4=00100", "5=00200#20002"} << QStringList{"c5", "P5"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
-    // A "/" in a stored lap: a retired lap, carried into lap 3 and printed as "/"; the riders out
-    // do not hold the results at lap 3.
-    QTest::newRow("3 laps from a file: \"/\" in lap 2, another rider registers lap 2")
-        << 0 << QStringList{"3=01000", "9=00000,00///", "13=11000,00///!"}
-        << QStringList{"c3",
-                       "2:00000",
-                       "E",
-                       "?list2 9=ﾘﾀｲｱ||||",
-                       "?list3 9=ﾘﾀｲｱ||||",
-                       "?list2 13=失格|||2|3",
-                       "?list3 13=失格|||2|3",
-                       "?text 9.2=|||||0|0|/|/|/||||||",
-                       "?text 13.2=|||||0|0|/|/|/||||||",
-                       "?sheet3 13.2=0 0 / / /",
-                       "?sheet3 13.3=/ / / / /"}
-        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "ﾘﾀｲｱ 9", "失格 13"};
-    QTest::newRow("3 laps from a file: the lap holding \"/\" taken back")
-        << 0 << QStringList{"3=01000", "9=00000,00///"}
-        << QStringList{"c3", "2:00000", "E", "c9", "D"}
-        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
 }
 
-void TstScoringRegistrations::interimStatesMatchFreshOpen()
+void TstScoringRegistrations::interimStates()
 {
+    if (!namedOnCommandLine())
+        QSKIP("run as a test of its own: tst_scoring_registrations_<table>");
     QFETCH(int, slot);
     QFETCH(QStringList, riders);
     QFETCH(QStringList, steps);
@@ -1064,15 +1133,11 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen()
     QCOMPARE(block.riders, listed);
 }
 
-// A "/" in a stored lap is read as a "-" in that lap on every road. Each file is written twice,
-// once with "/" and once with "-" where "%" stands, and opened on the window (class IA, 3 laps);
-// the operator takes each road (the file written and loaded again before each): Ctrl+D, a
-// penalty saved, lap 1 registered by hand, each on rider 9. After each, the window's outputs
-// equal a fresh open's (shownOutputs; the workbook and the ranking sheet on the files as
-// opened), the "/" window's equal the "-" window's but for the printed mark, and the "/" file
-// holds what the "-" file holds with "/" wherever that one has "-". Run as a test of its own
-// (tst_scoring_registrations_slash); a run of the whole program leaves it out.
-void TstScoringRegistrations::slashLapsReadAsRetirements_data()
+namespace {
+
+// The files of the "/" roads (slashOnRoad): the riders of class IA, "%" standing for the mark,
+// and the operator's steps before the road's own.
+void slashRows()
 {
     QTest::addColumn<QStringList>("riders");
     QTest::addColumn<QStringList>("before");
@@ -1098,68 +1163,60 @@ void TstScoringRegistrations::slashLapsReadAsRetirements_data()
         << QStringList{"3=00000", "9=00000,0%%%%"} << QStringList{"c9", "Q", "Q"};
 }
 
-void TstScoringRegistrations::slashLapsReadAsRetirements()
+} // namespace
+
+// A "/" in a stored lap is read as a "-" in that lap on every road. Each file is written twice,
+// once with "/" and once with "-" where "%" stands, and opened on the window (class IA, 3 laps);
+// the operator takes the road: none (the file as opened), Ctrl+D, a penalty saved, lap 1
+// registered by hand or a card of lap 2, each on rider 9. After it, the window's outputs equal a
+// fresh open's (shownOutputs; the workbook and the ranking sheet on the files as opened), the
+// "/" window's equal the "-" window's but for the printed mark, and the "/" file holds what the
+// "-" file holds with "/" wherever that one has "-". Each road is a test of its own
+// (tst_scoring_registrations_slash_<road>).
+void TstScoringRegistrations::slashOnRoad(const QStringList &road)
 {
     QFETCH(QStringList, riders);
     QFETCH(QStringList, before);
-    if (!QCoreApplication::arguments().join(u' ').contains(
-            QStringLiteral("slashLapsReadAsRetirements")))
-        QSKIP("run as tst_scoring_registrations_slash");
+    if (!namedOnCommandLine())
+        QSKIP("run as a test of its own: tst_scoring_registrations_slash_<road>");
     constexpr int slot = 0;
-    const std::pair<QString, QStringList> roads[] = {
-        {QStringLiteral("opened"), {}},
-        {QStringLiteral("Ctrl+D"), {"c9", "D"}},
-        {QStringLiteral("penalty saved"), {"c9", "P3"}},
-        {QStringLiteral("lap 1 registered by hand"), {"c9", "1:0", "E"}},
-        {QStringLiteral("a card of lap 2"), {"K9@2=01000"}},
-    };
-    constexpr int kRoads = int(std::size(roads));
+    const bool opened = road.isEmpty();
     const QChar marks[] = {u'/', u'-'};
-    QStringList shown[2][kRoads];
-    std::vector<common::RiderRecord> records[2][kRoads];
+    QStringList shown[2];
+    std::vector<common::RiderRecord> records[2];
     for (int i = 0; i < 2; ++i) {
         QStringList file = riders;
         file.replaceInStrings(QStringLiteral("%"), QString(marks[i]));
-        const auto write = [&](EventFileBuilder &b) { storedRiders(b, slot + 1, file); };
-        Desk d(write);
-        for (int k = 0; k < kRoads; ++k) {
-            const QString where =
-                QStringLiteral("the \"%1\" file, %2: ").arg(marks[i]).arg(roads[k].first);
-            if (k > 0)
-                QVERIFY2(d.reopen(write), qPrintable(where + "not loaded again"));
-            int bib = 0;
-            runSteps(d, slot, before + roads[k].second, bib);
-            if (QTest::currentTestFailed())
-                return;
-            QVERIFY2(!ui(d.w()).form.CardChanged, qPrintable(where + "marks left pending"));
-            const QString diff = d.difference();
-            QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
-            QString differs;
-            shown[i][k] = shownOutputs(d, slot, {3, 5, 9}, k == 0, differs);
-            QVERIFY2(differs.isEmpty(),
-                     qPrintable(where + "the window and a fresh open differ, " + differs));
-            common::EventHeader header;
-            QVERIFY(common::readEventFile(d.path, header, records[i][k]));
-        }
+        Desk d([&](EventFileBuilder &b) { storedRiders(b, slot + 1, file); });
+        const QString where = QStringLiteral("the \"%1\" file: ").arg(marks[i]);
+        int bib = 0;
+        runSteps(d, slot, before + road, bib);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!ui(d.w()).form.CardChanged, qPrintable(where + "marks left pending"));
+        const QString diff = d.difference();
+        QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+        QString differs;
+        shown[i] = shownOutputs(d, slot, {3, 5, 9}, opened, differs);
+        QVERIFY2(differs.isEmpty(),
+                 qPrintable(where + "the window and a fresh open differ, " + differs));
+        common::EventHeader header;
+        QVERIFY(common::readEventFile(d.path, header, records[i]));
     }
-    for (int k = 0; k < kRoads; ++k) {
-        const QString where = roads[k].first + QStringLiteral(": ");
-        // Outputs: equal once the printed "/" reads "-".
-        for (int i = 0; i < 2; ++i)
-            shown[i][k].replaceInStrings(QStringLiteral("/"), QStringLiteral("-"));
-        const QString outputs = firstDifference(shown[0][k], shown[1][k]);
-        QVERIFY2(outputs.isEmpty(),
-                 qPrintable(where + "the \"/\" file's outputs and the \"-\" file's, " + outputs));
-        // The files: the "-" file's laps with "/" wherever they hold "-", every other byte the
-        // same.
-        QCOMPARE(records[0][k].size(), records[1][k].size());
-        for (std::size_t r = 0; r < records[0][k].size(); ++r) {
-            common::RiderRecord expected = records[1][k][r];
-            for (QByteArray &lap : expected.LapMarks)
-                lap.replace('-', '/');
-            QCOMPARE(lapsOf(records[0][k][r], 3), lapsOf(expected, 3));
-            QVERIFY2(records[0][k][r].toBytes() == expected.toBytes(), qPrintable(where));
-        }
+    // Outputs: equal once the printed "/" reads "-".
+    for (int i = 0; i < 2; ++i)
+        shown[i].replaceInStrings(QStringLiteral("/"), QStringLiteral("-"));
+    const QString outputs = firstDifference(shown[0], shown[1]);
+    QVERIFY2(outputs.isEmpty(),
+             qPrintable("the \"/\" file's outputs and the \"-\" file's, " + outputs));
+    // The files: the "-" file's laps with "/" wherever they hold "-", every other byte the same.
+    QCOMPARE(records[0].size(), records[1].size());
+    for (std::size_t r = 0; r < records[0].size(); ++r) {
+        common::RiderRecord expected = records[1][r];
+        for (QByteArray &lap : expected.LapMarks)
+            lap.replace('-', '/');
+        QCOMPARE(lapsOf(records[0][r], 3), lapsOf(expected, 3));
+        QCOMPARE(records[0][r].toBytes(), expected.toBytes());
     }
 }
 
