@@ -961,7 +961,6 @@ void TstScoringRegistrations::lapsNeverRiddenMatchFreshOpen_data()
 {
     interimColumns();
     const QString ia = QStringLiteral("RESULT／IA");
-    const QString ib = QStringLiteral("RESULT／IB");
     // A disqualified rider stands in the laps after the last he rode with the totals of the laps
     // he rode; those laps have no lap points or cleans of their own, in the lists, the result
     // file, the workbook and on the ranking sheet (their penalties are still shown).
@@ -1004,7 +1003,6 @@ void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
 {
     interimColumns();
     const QString ia = QStringLiteral("RESULT／IA");
-    const QString ib = QStringLiteral("RESULT／IB");
     // A group declared tied stands at the rank of its first row when a rider above it comes or
     // goes, live and in the riders' records.
     QTest::newRow("3 laps, a rider registered above a group declared tied")
@@ -1039,7 +1037,6 @@ void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
 void TstScoringRegistrations::olderOrdersMatchFreshOpen_data()
 {
     interimColumns();
-    const QString ia = QStringLiteral("RESULT／IA");
     const QString ib = QStringLiteral("RESULT／IB");
     // Riders 3 and 5 tied on lap 1 with orders fixed by hand under another regulation, which the
     // opening drops: every write that stamps one of their records with the class's regulation
