@@ -28,7 +28,7 @@ std::string fileName(const QString &path)
 
 } // namespace
 
-const SaveFailure *SaveOutcome::of(const QString &file) const
+const SaveFailure *SaveOutcome::of(const QString &file) const &
 {
     for (const SaveFailure &f : failures)
         if (QDir::cleanPath(f.file) == QDir::cleanPath(file))

@@ -23,8 +23,10 @@ struct SaveOutcome
 {
     QList<SaveFailure> failures;
     explicit operator bool() const { return failures.isEmpty(); }
-    // The failure of a file (compared by path), nullptr when it was not refused.
-    const SaveFailure *of(const QString &file) const;
+    // The failure of a file (compared by path), nullptr when it was not refused. It points into
+    // this outcome, so an outcome about to be destroyed is not asked.
+    const SaveFailure *of(const QString &file) const &;
+    const SaveFailure *of(const QString &file) const && = delete;
     // Adds a failure, unless its file was refused already.
     void add(const SaveFailure &failure);
     void add(const SaveOutcome &other);

@@ -541,7 +541,8 @@ bool fomTrComMain::Form_Load(const QString &commandLine)
         layOutControls();
         // SeidSet.ini refused ends the start; the settings file refused is told below.
         const QString seidSet = QString::fromStdString(seidSetPath(d->model.mdl));
-        if (const common::SaveFailure *refused = CardSetLoad(d->model.mdl).of(seidSet))
+        const common::SaveOutcome cardSettings = CardSetLoad(d->model.mdl);
+        if (const common::SaveFailure *refused = cardSettings.of(seidSet))
             throw StartupError(
                 75,
                 QStringLiteral("パスまたはファイルにアクセスできません\r\n") +
