@@ -13,7 +13,10 @@
 #include "common/EventFile.h"
 #include "platform/Grid.h"
 #include "platform/UpDown.h"
+#include "platform/messaging.h"
+#include "platform/profile.h"
 #include "scoring/cardintake/CardErrPanel.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/cardintake/CardSeidCheck.h"
 #include "scoring/cardintake/CardSettings.h"
 #include "scoring/cardintake/fomCardSeid.h"
@@ -84,6 +87,7 @@ private slots:
     void reading();
     void gridPlaces();
     void cardShownNotRegistered();
+    void cardsArrivingTogetherEachShown();
     void faintMarksAndClear();
     void analyserFailure();
     void thresholdAndBibSettings();
@@ -253,6 +257,38 @@ void TstCardSeid::cardShownNotRegistered()
     QCOMPARE(t_->boxes.count(), 0);
 }
 
+// Cards that arrive one after another before the window shows the first: each is shown, in the
+// order they came.
+void TstCardSeid::cardsArrivingTogetherEachShown()
+{
+    fomTrComMain &w = startWithMeeting();
+    ui(w).mdl.LastCardData = card123();
+    withWindow(w, [&](fomCardSeid *win) {
+        CardIntake *intake = ui(w).cardIntake();
+        const std::function<void()> show = intake->hooks.CardSeidDat;
+        QStringList shown; // per show: the first mark, then the count or the rider
+        intake->hooks.CardSeidDat = [&] {
+            show();
+            shown << win->grid->textMatrix(0, 1) + QLatin1Char(' ') +
+                         (win->lblDatMsg->isVisible() ? win->lblDatMsg->text()
+                                                      : win->txtRider->toPlainText());
+        };
+        const std::string sixty = '7' + std::string(59, '0');
+        const std::string ninety = '5' + std::string(89, '0');
+        for (const std::string &card : {sixty, ninety, card123()})
+            QCOMPARE(intake->CopyDataReceive(platform::messaging::copyDataText(0, card)), 0);
+        QVERIFY(shown.isEmpty()); // shown once the sender has its answer
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 3, testsupport::kWaitMs);
+        QCOMPARE(shown, (QStringList{QStringLiteral("7 受信 60"), QStringLiteral("5 受信 90"),
+                                     QStringLiteral(" IB  123  鈴木 二郎")}));
+        intake->hooks.CardSeidDat = show;
+        QCOMPARE(ui(w).mdl.LastCardData, card123());
+        QTest::mouseClick(win->cmdEnd[0], Qt::LeftButton);
+    });
+    QCOMPARE(ui(w).grids.flxTryShow[1].textMatrix(1, trycol::LapsDone).toInt(), 0);
+    QCOMPARE(t_->boxes.count(), 0);
+}
+
 void TstCardSeid::faintMarksAndClear()
 {
     fomTrComMain &w = startWithMeeting();
@@ -352,23 +388,37 @@ void TstCardSeid::refusedSaveIsToldAndMirrorsAgree_data()
     QTest::addColumn<QStringList>("refused"); // made read-only before the command
     QTest::addColumn<QString>("command");     // "end": 設定終了 after a step; "load": the window's
                                               // load, which saves a stored threshold of 0
-    QTest::newRow("SeidSet.ini, 設定終了") << QStringList{"SeidSet.ini"} << "end";
-    QTest::newRow("Pk98setUp.ini, 設定終了") << QStringList{"Pk98setUp.ini"} << "end";
-    QTest::newRow("both, 設定終了") << QStringList{"Pk98setUp.ini", "SeidSet.ini"} << "end";
-    QTest::newRow("SeidSet.ini, load") << QStringList{"SeidSet.ini"} << "load";
-    QTest::newRow("Pk98setUp.ini, load") << QStringList{"Pk98setUp.ini"} << "load";
+    QTest::addColumn<QStringList>("absent");  // keys of the settings file not there before
+    QTest::newRow("SeidSet.ini, 設定終了") << QStringList{"SeidSet.ini"} << "end" << QStringList{};
+    QTest::newRow("Pk98setUp.ini, 設定終了")
+        << QStringList{"Pk98setUp.ini"} << "end" << QStringList{};
+    QTest::newRow("both, 設定終了")
+        << QStringList{"Pk98setUp.ini", "SeidSet.ini"} << "end" << QStringList{};
+    QTest::newRow("SeidSet.ini, load") << QStringList{"SeidSet.ini"} << "load" << QStringList{};
+    QTest::newRow("Pk98setUp.ini, load")
+        << QStringList{"Pk98setUp.ini"} << "load" << QStringList{};
+    // Keys the save adds are taken out again.
+    QTest::newRow("SeidSet.ini, load, no ReadCard")
+        << QStringList{"SeidSet.ini"} << "load" << QStringList{"ReadCard"};
+    QTest::newRow("SeidSet.ini, load, no keys")
+        << QStringList{"SeidSet.ini"} << "load" << QStringList{"ReadCard", "Z499over"};
 }
 
 // Card settings that a file refuses: one box names each file refused and why, and SeidSet.ini
-// and the settings file still hold the same (old) threshold and flag.
+// and the settings file read back as they were (the same old threshold and flag).
 void TstCardSeid::refusedSaveIsToldAndMirrorsAgree()
 {
     QFETCH(QStringList, refused);
     QFETCH(QString, command);
+    QFETCH(QStringList, absent);
     fomTrComMain &w = startWithMeeting();
     const int stored = command == QStringLiteral("load") ? 0 : 6;
     t_->putIni("Pk98Hwnd", "ReadCard", " " + std::to_string(stored));
     t_->putIni("Pk98Hwnd", "Z499over", "False");
+    const std::string settingsFile = t_->env.file("Pk98setUp.ini").toStdString();
+    for (const QString &key : absent)
+        QVERIFY(platform::profile::removeKey(settingsFile, "Pk98Hwnd", key.toStdString()));
+    const QByteArray settings = t_->env.readFile("Pk98setUp.ini");
     const QByteArray seidSet = QByteArray::fromStdString(seidSetLine(stored, false));
     t_->env.writeFile("SeidSet.ini", seidSet);
     for (const QString &f : refused)
@@ -392,8 +442,7 @@ void TstCardSeid::refusedSaveIsToldAndMirrorsAgree()
                     .arg(t_->env.file(f));
     QCOMPARE(t_->boxes.last().text, told);
     QCOMPARE(t_->boxes.last().title, QStringLiteral("カード読取り精度"));
-    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), " " + std::to_string(stored));
-    QCOMPARE(t_->ini("Pk98Hwnd", "Z499over"), std::string("False"));
+    QCOMPARE(t_->env.readFile("Pk98setUp.ini"), settings);
     QCOMPARE(t_->env.readFile("SeidSet.ini"), seidSet);
 }
 

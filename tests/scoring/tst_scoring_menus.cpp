@@ -669,7 +669,8 @@ void TestScoringMenus::refusedRecordsAreTold_data()
 {
     QTest::addColumn<QStringList>("refused"); // files made read-only before the command
     QTest::addColumn<bool>("unreadable");     // mode 000 instead, and read as a plain user
-    QTest::addColumn<QString>("command");     // open, close (after an open) or editor
+    QTest::addColumn<QString>("command");     // open, close (after an open) or editor; "open,
+                                              // new key": open, TargetFileNM not there before
     QTest::addColumn<QString>("told");        // the one box; %1 is the program folder
     const QString notWritten =
         QStringLiteral("ファイル 「%1/%2」 に書き込めませんでした。(読取り専用のファイルです)");
@@ -682,6 +683,11 @@ void TestScoringMenus::refusedRecordsAreTold_data()
                                         << menuFeTR;
     QTest::newRow("MenuFeTR.ini mode 000, open")
         << QStringList{"MenuFeTR.ini"} << true << "open" << menuFeTR;
+    // The key the open added to the settings file is taken out again.
+    QTest::newRow("MenuFeTR.ini, open, no TargetFileNM")
+        << QStringList{"MenuFeTR.ini"} << false << "open, new key" << menuFeTR;
+    QTest::newRow("MenuFeTR.ini mode 000, open, no TargetFileNM")
+        << QStringList{"MenuFeTR.ini"} << true << "open, new key" << menuFeTR;
     QTest::newRow("Pk98setUp.ini, open")
         << QStringList{"Pk98setUp.ini"} << false << "open"
         << records + notWritten.arg(QStringLiteral("%1"), "Pk98setUp.ini");
@@ -695,8 +701,9 @@ void TestScoringMenus::refusedRecordsAreTold_data()
 }
 
 // A history or current-file record that cannot be written: one box per command names each file
-// refused and why; MenuFeTR.ini and TargetFileNM still name the same file (both the old one), and
-// the history file keeps what it held.
+// refused and why; MenuFeTR.ini and TargetFileNM still name the same file (both the old one; a
+// TargetFileNM that was not there is not there after, the settings file as it was), and the
+// history file keeps what it held.
 void TestScoringMenus::refusedRecordsAreTold()
 {
     QFETCH(QStringList, refused);
@@ -719,6 +726,13 @@ void TestScoringMenus::refusedRecordsAreTold()
     };
     // Saved at once, not only at the close.
     QCOMPARE(env.readFile("MenuTR.txt"), quoted({a}));
+    const bool newKey = command == QStringLiteral("open, new key");
+    if (newKey) {
+        QVERIFY(platform::profile::removeKey(env.file("Pk98setUp.ini").toStdString(), "Pk98Hwnd",
+                                             "TargetFileNM"));
+        command = QStringLiteral("open");
+    }
+    const QByteArray settings = env.readFile("Pk98setUp.ini");
     std::optional<testsupport::UnreadableFile> noRead;
     for (const QString &f : refused) {
         if (unreadable) {
@@ -761,7 +775,10 @@ void TestScoringMenus::refusedRecordsAreTold()
         refused.contains("MenuFeTR.ini") || refused.contains("Pk98setUp.ini");
     const QString current = recordsRefused || command == QStringLiteral("editor") ? a : b;
     QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({current}));
-    QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), current);
+    if (newKey)
+        QCOMPARE(env.readFile("Pk98setUp.ini"), settings);
+    else
+        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), current);
     const bool historyRefused = refused.contains("MenuTR.txt");
     QCOMPARE(env.readFile("MenuTR.txt"),
              quoted(historyRefused || command == QStringLiteral("editor") ? QStringList{a}
