@@ -87,9 +87,11 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 }
 
 // Typing into a limit box takes up to kTypedCharacters characters. A value the window puts in the
-// box itself (a stored limit, an image's size) is shown whole at any length: the operator may
-// shorten it, but typing never makes a text longer than kTypedCharacters. Applied to every edit
-// (keys, paste, drop, input method), so nothing typed gets around it.
+// box itself (a stored limit, an image's size) is shown whole at any length. An edit is refused
+// only when it leaves the text both longer than kTypedCharacters and longer than it was: a longer
+// text may be shortened or changed at its length (in "1231683", one digit selected and "9" typed
+// leaves seven characters), never lengthened. Applied to every edit (keys, paste, drop, input
+// method), so nothing typed gets around it.
 constexpr int kTypedCharacters = 5;
 
 class TypedLength : public QValidator

@@ -611,10 +611,16 @@ private slots:
         QTest::keyClick(box, Qt::Key_End);
         QTest::keyClicks(box, "9");
         QCOMPARE(box->text(), QStringLiteral("1231683"));
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QCOMPARE(box->text(), QStringLiteral("123168"));
+        // A digit selected and typed over: the text keeps its seven characters.
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClicks(box, "9");
-        QCOMPARE(box->text(), QStringLiteral("123168"));
+        QCOMPARE(box->text(), QStringLiteral("9231683"));
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("923168"));
+        QTest::keyClicks(box, "9");
+        QCOMPARE(box->text(), QStringLiteral("923168"));
         QTest::keyClick(box, Qt::Key_Home);
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClick(box, Qt::Key_Delete);
