@@ -7,6 +7,7 @@
 //     bib 5  山田太郎  laps 0123 (time penalty 5) and 00E0        rank 1 (born 2000-05-15)
 //     bib 30 田中      laps 1000 and **** (a special-section lap) rank 2
 //     bib 012 佐藤,一  laps 0X00 and ---- (retired in lap 2)      ﾘﾀｲｱ  (born 2000-05-16)
+//                      (with retirement "/", his lap 2 is //// as older files hold it)
 //     bib 7  鈴木      laps 1111 and 1110, disqualified           失格  (no birth year)
 //   slot 1 "ＩＢ" (3 laps, 3 sections): bib 1 has laps 1 and 2, bib 2 only lap 1 (on course).
 //   slot 2 "IC"  (1 lap, 5 sections): one rider without a lap.
@@ -18,7 +19,8 @@
 namespace resultfixture {
 
 inline QString writeMeeting(const testsupport::TestEnv &env,
-                            const QString &name = QStringLiteral("VekData/全日本,大会.vek"))
+                            const QString &name = QStringLiteral("VekData/全日本,大会.vek"),
+                            char retirement = '-')
 {
     testsupport::EventFileBuilder b;
     b.event(5).slot(0, 1, 2, 4).slot(1, 2, 3, 3).slot(2, 3, 1, 5).date(2024, 5, 15);
@@ -43,7 +45,7 @@ inline QString writeMeeting(const testsupport::TestEnv &env,
     t.record().LicenceClass = QStringLiteral("IA");
     auto s = b.rider(QStringLiteral("佐藤,一"));
     s.inClass(1, 1012).licence("A00012").club(QStringLiteral("チーム\r\nB"));
-    s.lap(1, "0X00").lap(2, "----");
+    s.lap(1, "0X00").lap(2, QByteArray(4, retirement));
     s.record().BirthDate = QStringLiteral("2000 516");
     auto z = b.rider(QStringLiteral("鈴木"));
     z.inClass(1, 7).lap(1, "1111").lap(2, "1110").disqualified();

@@ -145,6 +145,8 @@ private slots:
     void rankCellOfTiedRiderOpensDialog();
     void counterClickOpensProgressList();
     void lapsBeyondTheClassLapCount();
+    void retiredRidersLastLap_data();
+    void retiredRidersLastLap();
 };
 
 void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
@@ -429,6 +431,50 @@ void TestLapDelete::lapsBeyondTheClassLapCount()
     const int row1 = cl.textMatrix(j, trycol::FirstLapRow).toInt();
     QCOMPARE(ui(w).grids.flxTotal.textMatrix(0, 0),
              " " + ui(w).grids.rankingList(0, 1).textMatrix(row1, ridercol::TotalPoints));
+    compareWithFreshLoad(w, t.path);
+}
+
+// L retired in lap 2 of class 1 (4 laps) with the mark given, carried into laps 3 and 4 in the
+// file; M rode two laps.
+template <char mark>
+QString writeRetiredMeeting(const testsupport::TestEnv &env)
+{
+    writeMeeting(env);
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 5);
+    const QByteArray out(5, mark);
+    b.rider("L").inClass(1, 2).lap(1, "01000").lap(2, "00" + out.left(3)).lap(3, out).lap(4, out);
+    b.rider("M").inClass(1, 3).lap(1, "00000").lap(2, "00100");
+    return b.write(env.file("VekData/Retired.vek"));
+}
+
+// The retirement's lap is the rider's last: the laps after it hold its mark and go with it. A
+// "/" (older files) is read as a "-".
+void TestLapDelete::retiredRidersLastLap_data()
+{
+    QTest::addColumn<char>("mark");
+    QTest::newRow("-") << '-';
+    QTest::newRow("/") << '/';
+}
+
+void TestLapDelete::retiredRidersLastLap()
+{
+    QFETCH(char, mark);
+    Window t(mark == '/' ? writeRetiredMeeting<'/'> : writeRetiredMeeting<'-'>);
+    fomTrComMain &w = *t.w;
+    t.chooseRider("L");
+    const QByteArray before = loadedmeeting::fileBytes(t.path);
+    t.run(ui(w).DelGenten);
+    QCOMPARE(t.boxes.last().text, QString("(L) 選手の最終 2 ラップ目を削除します。"));
+    onlyChanged(before, loadedmeeting::fileBytes(t.path), 2,
+                {{kLapMarksAt + 20, kLapMarksAt + 80}});
+    common::RiderRecord l;
+    QVERIFY(common::readRider(t.path, 2, l));
+    QVERIFY(l.lapRegistered(1));
+    for (int lap = 2; lap <= 4; ++lap)
+        QVERIFY(!l.lapRegistered(lap));
+    QCOMPARE(ui(w).grids.flxTryShow[0].textMatrix(t.classRowOf("L"), trycol::LapsDone),
+             QString("1"));
     compareWithFreshLoad(w, t.path);
 }
 

@@ -43,6 +43,7 @@ class TestResultFiles : public QObject
 private slots:
     void fieldWriterQuotesOnlyWhatWouldShiftColumns_data();
     void fieldWriterQuotesOnlyWhatWouldShiftColumns();
+    void tabFileOfTheFixture_data();
     void tabFileOfTheFixture();
     void commaFileQuotesFieldsHoldingACommaOnly();
     void nothingRegisteredWritesNothing();
@@ -121,15 +122,27 @@ QStringList fixtureTabLines()
 
 } // namespace
 
+// The retired rider's lap 2 stored as "----", or as "////" (read as "-" and written as stored).
+void TestResultFiles::tabFileOfTheFixture_data()
+{
+    QTest::addColumn<char>("retirement");
+    QTest::newRow("-") << '-';
+    QTest::newRow("/") << '/';
+}
+
 void TestResultFiles::tabFileOfTheFixture()
 {
+    QFETCH(char, retirement);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
-    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    resultfixture::Meeting m(
+        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), retirement));
     const QString path = env.file("out/結果.txt");
     QDir().mkpath(env.file("out"));
     QVERIFY(WriteResultFile(m.source(), path, QLatin1Char('\t')));
-    QCOMPARE(loadedmeeting::fileBytes(path), cp932(crlf(fixtureTabLines())));
+    QStringList lines = fixtureTabLines();
+    lines[8].replace(u'-', QLatin1Char(retirement));
+    QCOMPARE(loadedmeeting::fileBytes(path), cp932(crlf(lines)));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, "作成先 : " + path + "\r\r順位成績ﾌｧｲﾙの作成が終了しました。");
     QCOMPARE(boxes.last().title, QStringLiteral("PK98 作成完了"));

@@ -87,6 +87,7 @@ private slots:
     void sheetNamesAreValidAndUnique_data();
     void sheetNamesAreValidAndUnique();
     void savedWorkbookOfTwoClasses();
+    void transferWorkbookOfTwoClasses_data();
     void transferWorkbookOfTwoClasses();
     void oneWorkFolder_data();
     void oneWorkFolder();
@@ -347,11 +348,21 @@ void TestResultWorkbook::savedWorkbookOfTwoClasses()
     QCOMPARE(rec.opened, QStringList{path});
 }
 
+// The retired rider's lap 2 stored as "----", or as "////" (read as "-" and shown as stored).
+void TestResultWorkbook::transferWorkbookOfTwoClasses_data()
+{
+    QTest::addColumn<char>("retirement");
+    QTest::newRow("-") << '-';
+    QTest::newRow("/") << '/';
+}
+
 void TestResultWorkbook::transferWorkbookOfTwoClasses()
 {
+    QFETCH(char, retirement);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
-    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    resultfixture::Meeting m(
+        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), retirement));
     Recorder rec;
     const QString written = ResultExcelMake(m.source(), QString(), rec.hooks(env));
     QCOMPARE(written, env.file("transfer/全日本,大会.xlsx"));
@@ -381,7 +392,9 @@ void TestResultWorkbook::transferWorkbookOfTwoClasses()
     QCOMPARE(ia.cells.value("F8"), QStringLiteral("ＳＳ不出場"));
     QCOMPARE(row(ia, 9, 11),
              QStringList({"ﾘﾀｲｱ", "012", "佐藤,一", " ", "2", "0 X 0 0", "", "", "10", "", ""}));
-    QCOMPARE(ia.cells.value("F10"), QStringLiteral("- - - -"));
+    const QString lap2 = QStringList(4, QString(QLatin1Char(retirement))).join(u' ');
+    QCOMPARE(row(ia, 10, 11),
+             QStringList({"", "", "チームB", "", "", lap2, "", "", "", "", ""}));
     QCOMPARE(ia.cells.value("A11"), QStringLiteral("失格"));
     QCOMPARE(ia.cells.value("A13"),
              QStringLiteral("※通常ラップのゴール後、10位まではスペシャルセクション(SS)に出場しま"

@@ -276,7 +276,8 @@ private:
 
 // What the acted-on rider (bib 9) has stored before, what the operator does, and what the record
 // holds after. Steps: "k:keys" types keys from section 1 of lap k, "E" presses Enter, "Q" clicks
-// the disqualification box. The other riders of the class keep their laps.
+// the disqualification box, "P<keys>" types keys into the P① box and saves it ("入力を登録").
+// The other riders of the class keep their laps.
 void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
 {
     QTest::addColumn<int>("slot");
@@ -353,6 +354,13 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
     QTest::newRow("stored slash, disqualified")
         << 1 << QStringList{"0/000", "00100"} << false << QStringList{"Q"}
         << QStringList{"0/000", "00100", "/////", "/////"};
+    // The penalty saved after the rider went out: his last lap is a retired lap, not scored.
+    QTest::newRow("stored slash, penalty saved")
+        << 1 << QStringList{"00000", "0/000"} << false << QStringList{"P3"}
+        << QStringList{"00000", "0/000", "", ""};
+    QTest::newRow("stored -, penalty saved")
+        << 1 << QStringList{"00000", "0-000"} << false << QStringList{"P3"}
+        << QStringList{"00000", "0-000", "", ""};
 }
 
 void TstScoringRegistrations::handEntryMatchesFreshOpen()
@@ -378,6 +386,8 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
             d.enter();
         else if (step == "Q")
             d.clickDisqualified();
+        else if (step.startsWith(u'P'))
+            d.savePenalty(step.mid(1));
         else
             d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
         for (const platform::MsgBoxRequest &box : d.t.boxes.boxes())
