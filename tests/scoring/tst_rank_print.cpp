@@ -101,7 +101,7 @@ QString writeThreeGroups(const TestEnv &env)
 }
 
 // A meeting under way, each class at its own lap:
-// slot 0 "国際Ａ級", 4 laps (bibs 51 to 54): Ａ退1 retired in lap 1; Ａ選手2 and Ａ選手3 have ridden 2 laps (1 + 2
+// slot 0 "国際Ａ級", 4 laps (bibs 51 to 54): Ａ退1 retired in lap 1 (with the mark given); Ａ選手2 and Ａ選手3 have ridden 2 laps (1 + 2
 //   and 2 + 4 points), Ａ選手4 only lap 1. The result files' lap is 2.
 // slot 1 "国内Ｂ級", 3 laps: Ｂ失格 rode lap 1 and is disqualified; Ｂ選手2 and Ｂ選手3 have ridden
 //   lap 1. The result files' lap is 1.
@@ -109,11 +109,12 @@ QString writeThreeGroups(const TestEnv &env)
 //   同点退 retired in lap 2. The result files' lap is 3, the final one.
 // A rider who went out stands in every later lap's ranking: the newest ranking holding a rider
 // is lap 4, 3 and 3.
+template <char mark = '-'>
 QString writeUnderWay(const TestEnv &env)
 {
     EventFileBuilder b;
     b.event(3).slot(0, 1, 4, 10).slot(1, 2, 3, 10).slot(2, 3, 3, 10);
-    b.rider(QStringLiteral("Ａ退1")).inClass(1, 51).lap(1, "00--------");
+    b.rider(QStringLiteral("Ａ退1")).inClass(1, 51).lap(1, "00" + QByteArray(8, mark));
     b.rider(QStringLiteral("Ａ選手2"))
         .inClass(1, 52)
         .lap(1, testsupport::marksWorth(1))
@@ -255,6 +256,17 @@ QString printedRankOfBib(const QString &page, int bib)
             return tokens[0];
         if (!tokens.isEmpty() && tokens[0] == b)
             return QString();
+    }
+    return QStringLiteral("(missing)");
+}
+
+// The printed line that starts with the rank and the bib, its words joined by one blank.
+QString printedLineOfBib(const QString &page, int bib)
+{
+    for (const QString &line : page.split(u'\n')) {
+        const QStringList tokens = line.split(u' ', Qt::SkipEmptyParts);
+        if (tokens.size() >= 2 && tokens[1] == QString::number(bib))
+            return tokens.join(u' ');
     }
     return QStringLiteral("(missing)");
 }
@@ -834,9 +846,17 @@ private slots:
 
     // In a meeting under way the lap list, the automatic run, its tie check and the preview take
     // the lap the result files show, not the newest ranking holding a rider who went out.
+    // Ａ退1's retirement stored as "-", or as "/" (older files), read as a "-".
+    void meetingUnderWayPrintsTheResultFilesLap_data()
+    {
+        QTest::addColumn<char>("mark");
+        QTest::newRow("-") << '-';
+        QTest::newRow("/") << '/';
+    }
     void meetingUnderWayPrintsTheResultFilesLap()
     {
-        PrintCase t(writeUnderWay);
+        QFETCH(char, mark);
+        PrintCase t(mark == '/' ? writeUnderWay<'/'> : writeUnderWay<'-'>);
         // The result text file of the same moment: lap 2, lap 1 and the final lap 3.
         QByteArray resultText;
         const scoring::results::ResultSource src{
@@ -887,6 +907,9 @@ private slots:
         QCOMPARE(printedRankOfBib(a, 53), QStringLiteral("2"));
         QVERIFY2(a.contains(QStringLiteral("Ａ退1")) && a.contains(QStringLiteral("ﾘﾀｲｱ")),
                  qPrintable(a));
+        // His line: the rank, the bib and the marks of his last lap, no points.
+        QCOMPARE(printedLineOfBib(a, 51),
+                 QStringLiteral("ﾘﾀｲｱ 51 ") + QStringList(10, QString(QLatin1Char(mark))).join(u' '));
         QVERIFY2(!a.contains(QStringLiteral("Ａ選手4")), qPrintable(a)); // riding lap 2
         const QString b = testsupport::pdfText(t.pdf(), 2);
         QVERIFY2(b.contains(QStringLiteral("リザルト（暫定）／国内Ｂ級")), qPrintable(b));

@@ -319,9 +319,18 @@ private slots:
     }
 
     // Riders who retired, were disqualified, missed a special section, scored an X, have a lap
-    // cut short by a NUL, or a time penalty, after lap 3 of 3 and after lap 2.
+    // cut short by a NUL, or a time penalty, after lap 3 of 3 and after lap 2. The retirement is
+    // stored as "-", or as "/" (older files), which is read as a "-" and printed as stored.
+    void riderBlocks_data()
+    {
+        QTest::addColumn<char>("mark");
+        QTest::newRow("-") << '-';
+        QTest::newRow("/") << '/';
+    }
     void riderBlocks()
     {
+        QFETCH(char, mark);
+        const QByteArray outMarks(10, mark);
         TestEnv env;
         MsgBoxRecorder boxes;
         EventFileBuilder b;
@@ -336,8 +345,8 @@ private slots:
         b.rider(QStringLiteral("棄権次郎"))
             .inClass(1, 2)
             .lap(1, "0000000000")
-            .lap(2, "00----------")
-            .lap(3, "----------");
+            .lap(2, "00" + outMarks)
+            .lap(3, outMarks);
         b.rider(QStringLiteral("失格三郎"))
             .inClass(1, 3)
             .lap(1, "1000000000")
@@ -395,8 +404,8 @@ private slots:
         QCOMPARE(at(retired, -1, 3850, 4300), QStringList{QStringLiteral("1")});
         QCOMPARE(at(retired, -1, 9200, 9600), QStringList{QStringLiteral("0")});
         QVERIFY(at(retired, -1, 9600, 10700).isEmpty());
-        QCOMPARE(at(retired, lap2, 4300, 8500).join(QString()), QStringLiteral("00--------"));
-        QCOMPARE(at(retired, lap3, 4300, 8500).join(QString()), QStringLiteral("----------"));
+        QCOMPARE(at(retired, lap2, 4300, 8500).join(QString()), "00" + QString(outMarks.left(8)));
+        QCOMPARE(at(retired, lap3, 4300, 8500).join(QString()), QString(outMarks));
 
         // The disqualified rider: "失格", no lap ranks; lap points and totals printed.
         const double dq = blockTop(QStringLiteral("失格三郎"));
