@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using namespace scoring;
 using loadedmeeting::Meeting;
 using scoringtest::ui;
@@ -66,7 +68,7 @@ struct Window
     std::unique_ptr<fomTrComMain> w;
     bool exposed = false;
 
-    explicit Window(QString (*write)(const testsupport::TestEnv &) = writeMeeting)
+    explicit Window(const std::function<QString(const testsupport::TestEnv &)> &write = writeMeeting)
     {
         mainWindowHooks() = MainWindowHooks{};
         path = write(env);
@@ -131,6 +133,53 @@ void onlyChanged(const QByteArray &before, const QByteArray &after, int recordNo
     }
 }
 
+// Meetings of one class (IA, slot 0) and one section in which disqualified riders went out in
+// lap 1; mark is the retirement mark the file holds ("-" or "/"). Riders are named by their bibs.
+//   1: two laps; bib 1 disqualified, out in lap 1 with lap-1 hand order 7; bib 10 "0", "0"; bibs
+//      11 and 12 out in lap 1; bibs 13 and 14 disqualified, out in lap 1; bibs 15 and 16
+//      disqualified with "0" and "2".
+//   2: meeting 1 with bib 17 "0", "0", bibs 10 and 17 holding lap-1 hand orders 1 and 2.
+//   3: three laps, all disqualified; bib 1 "1", "1", out in lap 3; bib 2 "0", out in lap 2; bib 3
+//      out in lap 1 with lap-2 hand order 3.
+QString writeOutInLapOne(const testsupport::TestEnv &env, int meeting, char mark)
+{
+    writeMeeting(env);
+    const QByteArray out(1, mark);
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, meeting == 3 ? 3 : 2, 1);
+    const auto rider = [&b](int bib) {
+        return b.rider(QString::number(bib)).inClass(1, bib);
+    };
+    if (meeting == 3) {
+        rider(1).lap(1, "1").lap(2, "1").lap(3, out).disqualified();
+        rider(2).lap(1, "0").lap(2, out).disqualified();
+        rider(3).lap(1, out).lapOrder(2, 3).disqualified();
+        return b.write(env.file("VekData/Out.vek"));
+    }
+    rider(1).lap(1, out).lapOrder(1, 7).disqualified();
+    auto leader = rider(10).lap(1, "0").lap(2, "0");
+    rider(11).lap(1, out);
+    rider(12).lap(1, out);
+    rider(13).lap(1, out).disqualified();
+    rider(14).lap(1, out).disqualified();
+    rider(15).lap(1, "0").disqualified();
+    rider(16).lap(1, "2").disqualified();
+    if (meeting == 2) {
+        leader.lapOrder(1, 1);
+        rider(17).lap(1, "0").lap(2, "0").lapOrder(1, 2);
+    }
+    return b.write(env.file("VekData/Out.vek"));
+}
+
+// A lap's ranking list as "bib rank" per row, the rank text as it stands.
+QString rankingOrder(const platform::Grid &g)
+{
+    QStringList rows;
+    for (int r = 1; r < g.rows(); ++r)
+        rows << g.textMatrix(r, ridercol::Bib).trimmed() + u' ' + g.textMatrix(r, ridercol::Rank);
+    return rows.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestLapDelete : public QObject
@@ -147,6 +196,8 @@ private slots:
     void lapsBeyondTheClassLapCount();
     void retiredRidersLastLap_data();
     void retiredRidersLastLap();
+    void outInLapOneMatchesFreshOpen_data();
+    void outInLapOneMatchesFreshOpen();
 };
 
 void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
@@ -476,6 +527,80 @@ void TestLapDelete::retiredRidersLastLap()
     QCOMPARE(ui(w).grids.flxTryShow[0].textMatrix(t.classRowOf("L"), trycol::LapsDone),
              QString("1"));
     compareWithFreshLoad(w, t.path);
+}
+
+// Taking back the lap of one rider leaves every other rider as a fresh open of the file shows
+// him, also where disqualified riders went out in lap 1: the lists, the class list and the result
+// outputs equal a fresh open's after each Ctrl+D, and no other rider's record changes. The lists
+// as opened are those the meeting has always opened with.
+void TestLapDelete::outInLapOneMatchesFreshOpen_data()
+{
+    QTest::addColumn<int>("meeting");
+    QTest::addColumn<QStringList>("opened");  // the lap lists as opened, lap 1 first
+    QTest::addColumn<QList<int>>("takenBack"); // bibs whose last lap Ctrl+D takes back, in turn
+    QTest::addColumn<QStringList>("after");   // the lap lists after the last Ctrl+D
+
+    const QString out = QStringLiteral(", 11 ﾘﾀｲｱ, 12 ﾘﾀｲｱ");
+    const QString lap1 = out + QStringLiteral(", 13 失格, 14 失格, 15 失格, 16 失格, 1 失格");
+    const QString lap2 = out + QStringLiteral(", 1 失格, 13 失格, 14 失格, 15 失格, 16 失格");
+    const QString without1 = out + QStringLiteral(", 13 失格, 14 失格, 15 失格, 16 失格");
+    for (const char mark : {'-', '/'}) {
+        const QString m = QStringLiteral(" \"%1\"").arg(QChar::fromLatin1(mark));
+        QTest::newRow(qPrintable("leader after disqualified riders" + m))
+            << 1 << QStringList{"10 1" + lap1, "10 1" + lap2} << QList<int>{1, 10}
+            << QStringList{"10 1" + without1, without1.mid(2)};
+        QTest::newRow(qPrintable("tied leaders after disqualified riders" + m))
+            << 2 << QStringList{"10 , 17 " + lap1, "10 , 17 " + lap2} << QList<int>{1}
+            << QStringList{"10 , 17 " + without1, "10 , 17 " + without1};
+        const QStringList three = {QStringLiteral("3 失格, 2 失格, 1 失格"),
+                                   QStringLiteral("2 失格, 1 失格, 3 失格"),
+                                   QStringLiteral("3 失格, 2 失格, 1 失格")};
+        QTest::newRow(qPrintable("all disqualified, one out in each lap" + m))
+            << 3 << three << QList<int>{2} << three;
+    }
+}
+
+void TestLapDelete::outInLapOneMatchesFreshOpen()
+{
+    QFETCH(int, meeting);
+    QFETCH(QStringList, opened);
+    QFETCH(QList<int>, takenBack);
+    QFETCH(QStringList, after);
+    const char mark = QByteArray(QTest::currentDataTag()).endsWith("\"/\"") ? '/' : '-';
+    Window t([meeting, mark](const testsupport::TestEnv &env) {
+        return writeOutInLapOne(env, meeting, mark);
+    });
+    fomTrComMain &w = *t.w;
+    const auto lists = [&w, &opened] {
+        QStringList out;
+        for (int lap = 1; lap <= opened.size(); ++lap)
+            out << rankingOrder(ui(w).grids.rankingList(0, lap));
+        return out;
+    };
+    QCOMPARE(lists(), opened);
+    for (const int bib : takenBack) {
+        const QString where = QStringLiteral("Ctrl+D on bib %1: ").arg(bib);
+        t.chooseRider(QString::number(bib));
+        const int own = int(ui(w).grids.flxTryShow[0].value(t.classRowOf(QString::number(bib)),
+                                                            trycol::RecordNo));
+        const QByteArray before = loadedmeeting::fileBytes(t.path);
+        t.run(ui(w).DelGenten);
+        const QByteArray now = loadedmeeting::fileBytes(t.path);
+        QVERIFY2(now != before, qPrintable(where + "nothing written"));
+        // Every other rider's record stays byte for byte.
+        for (int off : loadedmeeting::differingOffsets(before, now)) {
+            QVERIFY2(off / common::kRecordSize + 1 == own,
+                     qPrintable(where + QStringLiteral("record %1 changed at byte %2")
+                                            .arg(off / common::kRecordSize + 1)
+                                            .arg(off % common::kRecordSize)));
+        }
+        const QString diff = freshload::differenceFromFreshLoad(w, t.path);
+        QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+        const QString outputs =
+            freshload::differenceInResultOutputs(w, t.path, t.env.file("outputs"));
+        QVERIFY2(outputs.isEmpty(), qPrintable(where + outputs));
+    }
+    QCOMPARE(lists(), after);
 }
 
 QTEST_MAIN(TestLapDelete)

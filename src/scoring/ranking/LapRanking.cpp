@@ -167,9 +167,18 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     if (existing >= 1 && existing <= n && num(g, existing, ridercol::TryShowRow) == r)
         return;
 
-    const QString composed = ranksearch::orderKey(status, score.CumulativeKey) +
-                             ranksearch::handOrderText(handOrder, width);
-    const int pos = ranksearch::GridTieLast(g, composed, ridercol::CumulativeKey, n, width);
+    const QString order = ranksearch::orderKey(status, score.CumulativeKey);
+    // Live, a disqualified rider who never scored has no tie group to join: the opening orders
+    // him by his hand-order value among the other disqualified riders' points, and he goes where
+    // it puts him.
+    const bool unscoredOut = width == 0 && status == ranksearch::kStatusDisqualified &&
+                             score.CumulativeKey.isEmpty();
+    const int pos =
+        unscoredOut
+            ? ranksearch::GridOpeningPlace(g, order + ranksearch::handOrderText(handOrder, 4), r,
+                                           ridercol::CumulativeKey, n)
+            : ranksearch::GridTieLast(g, order + ranksearch::handOrderText(handOrder, width),
+                                      ridercol::CumulativeKey, n, width);
     insertRankingRow(slot, r, lap, pos, score, status, key, handOrder);
     unrankTiesAbove(lap, pos, status, handOrder, width);
     if (handOrder > ranksearch::kHandFixedOrder)
@@ -185,6 +194,9 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     if (grids_.scoreCard && lap < grids_.scoreCard->rows() && grids_.scoreCard->cols() > 1)
         grids_.scoreCard->setTextMatrix(lap, 1, g.textMatrix(pos, ridercol::Rank));
     renumberRowsBelow(slot, lap, pos, n, width == 0);
+    // The hand-order values written for a tie may move disqualified riders who never scored.
+    if (width == 0 && status == ranksearch::kStatusDisqualified)
+        ranksearch::keepDisqualifiedInOpeningOrder(g, classList(slot), lap);
 }
 
 bool LapRanking::enterLapsAfterOut(LapScore &score, int fromLap, const QString &outMarks,
@@ -398,15 +410,12 @@ void LapRanking::RemoveLapFromRanking(int lap)
         return;
     }
 
-    const int n = g.rows() - 1;
-    const QString key = rowOrderKey(g, p, ridercol::CumulativeKey, 0);
-    const int first = GridTieFirst(g, key, ridercol::CumulativeKey, n);
-    const int last = GridTieLast(g, key, ridercol::CumulativeKey, n, 0);
-    if (last == first + 2) {
-        // The one rider left of a pair is no longer tied.
-        const int v = first + last - 1 - p;
+    const TiedRun tied = tiedRun(g, p);
+    if (tied.size() == 2) {
+        // The one rider left of the removed rider's pair is no longer tied.
+        const int v = tied.first + tied.last - p;
         if (isPlainRank(g.textMatrix(v, ridercol::Rank)))
-            g.setTextMatrix(v, ridercol::Rank, QString::number(first));
+            g.setTextMatrix(v, ridercol::Rank, QString::number(tied.first));
         g.setTextMatrix(v, ridercol::FixedOrder, QStringLiteral("0"));
         g.setCellForeColor(v, ridercol::Rank, 0);
         putHandOrder(lap, num(g, v, ridercol::TryShowRow));
@@ -440,6 +449,7 @@ void LapRanking::RemoveLapFromRanking(int lap)
                 g.setTextMatrix(i, ridercol::Rank, QString::number(i));
         }
     }
+    keepDisqualifiedInOpeningOrder(g, cl, lap);
     RankLap(slot, lap);
 }
 

@@ -4,7 +4,9 @@
 #include "scoring/WorkingGrids.h"
 #include "scoring/ranking/LapScore.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace scoring::ranksearch {
 
@@ -13,6 +15,7 @@ namespace {
 constexpr int kColCumulativeKey = ridercol::CumulativeKey;
 constexpr int kColHandOrder = ridercol::FixedOrder;
 constexpr int kColStatus = ridercol::Status;
+constexpr int kColClassRow = ridercol::TryShowRow;
 
 bool isDisqualifiedRow(const platform::Grid &g, int row)
 {
@@ -76,12 +79,24 @@ int GridFindValue(const platform::Grid &g, int value, int column, int rows)
     return -1;
 }
 
+QString openingKey(const platform::Grid &g, int row, int column)
+{
+    return rowOrderKey(g, row, column, 4);
+}
+
 int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width)
 {
+    // The rows stand in the opening's order; with a cumulative key alone (width 0) the rows of
+    // that key, whatever their hand-order values, count as not greater.
+    const auto notGreater = [&](int row) {
+        if (width != 0)
+            return rowOrderKey(g, row, column, width) <= key;
+        return rowKeyText(g, row, column) == key || openingKey(g, row, column) <= key;
+    };
     int lo = 1, hi = rows + 1; // answer in lo..hi
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (rowOrderKey(g, mid, column, width) <= key)
+        if (notGreater(mid))
             lo = mid + 1;
         else
             hi = mid;
@@ -94,12 +109,109 @@ int GridTieFirst(const platform::Grid &g, const QString &key, int column, int ro
     int lo = 1, hi = rows + 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (rowKeyText(g, mid, column) < key)
+        if (openingKey(g, mid, column) < key)
             lo = mid + 1;
         else
             hi = mid;
     }
     return lo;
+}
+
+int GridOpeningPlace(const platform::Grid &g, const QString &key, int classRow, int column,
+                     int rows)
+{
+    int lo = 1, hi = rows + 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const QString k = openingKey(g, mid, column);
+        if (k < key || (k == key && leadingNumber(g.textMatrix(mid, kColClassRow)) < classRow))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+TiedRun tiedRun(const platform::Grid &g, int r)
+{
+    const int n = g.rows() - 1;
+    if (r < 1 || r > n)
+        return {};
+    TiedRun run{r, r};
+    while (run.first > 1 && sameCumulativeKey(g, run.first - 1, run.first))
+        --run.first;
+    while (run.last < n && sameCumulativeKey(g, run.last, run.last + 1))
+        ++run.last;
+    return run;
+}
+
+void moveRankingRow(platform::Grid &g, int from, int to)
+{
+    if (from == to || from < 1 || to < 1 || from >= g.rows() || to >= g.rows())
+        return;
+    struct Cell
+    {
+        QString text;
+        qint64 back;
+        qint64 fore;
+    };
+    std::vector<Cell> cells;
+    for (int c = 0; c < g.cols(); ++c)
+        cells.push_back({g.textMatrix(from, c), g.cellBackColor(from, c), g.cellForeColor(from, c)});
+    const qint64 data = g.rowData(from);
+    g.removeItem(from);
+    g.addItem(QString(), to < g.rows() ? to : -1);
+    for (int c = 0; c < g.cols(); ++c) {
+        const Cell &cell = cells[std::size_t(c)];
+        g.setTextMatrix(to, c, cell.text);
+        g.setCellBackColor(to, c, cell.back);
+        g.setCellForeColor(to, c, cell.fore);
+    }
+    g.setRowData(to, data);
+}
+
+bool keepDisqualifiedInOpeningOrder(platform::Grid &ranking, platform::Grid &classList, int lap)
+{
+    const int n = ranking.rows() - 1;
+    int first = n + 1;
+    while (first > 1 && isDisqualifiedRow(ranking, first - 1))
+        --first;
+    struct Place
+    {
+        QString key;
+        int classRow;
+        int row;
+    };
+    std::vector<Place> rows;
+    for (int r = first; r <= n; ++r) {
+        rows.push_back({openingKey(ranking, r, kColCumulativeKey),
+                        leadingNumber(ranking.textMatrix(r, kColClassRow)), r});
+    }
+    const auto before = [](const Place &a, const Place &b) {
+        return a.key < b.key || (a.key == b.key && a.classRow < b.classRow);
+    };
+    if (std::is_sorted(rows.begin(), rows.end(), before))
+        return false;
+    std::stable_sort(rows.begin(), rows.end(), before);
+    // Row by row from the top: the row that belongs at t is brought up from where it stands now.
+    std::vector<int> at(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        at[i] = rows[i].row;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int t = first + int(i);
+        const int s = at[i];
+        moveRankingRow(ranking, s, t);
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+            if (at[j] < s)
+                ++at[j];
+        }
+    }
+    for (int r = first; r <= n; ++r) {
+        const int c = leadingNumber(ranking.textMatrix(r, kColClassRow));
+        if (c >= 1 && c < classList.rows() && lap >= 1 && lap <= kMaxLaps)
+            classList.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(r));
+    }
+    return true;
 }
 
 QString effectiveRankKey(const RankRecord &r)

@@ -49,14 +49,49 @@ bool sameCumulativeKey(const platform::Grid &g, int a, int b);
 // ascending order), or -1.
 int GridFindValue(const platform::Grid &g, int value, int column, int rows);
 
+// The key the opening orders a row of a ranking list by: its order key followed by its
+// hand-order value in four characters. A fresh open enters each lap's riders in the order of this
+// key, riders with equal keys in the order of the class list, and every live change keeps a list
+// in that order. (A disqualified rider who never scored has an empty cumulative key: his
+// hand-order value then stands where the points of the other disqualified riders stand.)
+QString openingKey(const platform::Grid &g, int row, int column);
+
 // Where a row with the composed key `key` is inserted: after every row among 1..rows whose
-// composed key is not greater (rows + 1 when there is none greater). The bound is the ranking's
-// defined one (a binary search over the rows); tie groups and insert places follow from it.
+// composed key is not greater (rows + 1 when there is none greater). A binary search over the
+// rows in the order the opening builds; with width 0 the key is a cumulative key alone and the
+// rows of that key count as not greater, so the row goes after its tie group.
 int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width);
 
-// The first row among 1..rows whose key text in `column` is not less than key (rows + 1 when
-// there is none): the ranking's defined lower bound of a tie group.
+// The first row among 1..rows whose key in `column` is not less than key (rows + 1 when there is
+// none), by the opening's order: the lower bound of a tie group.
 int GridTieFirst(const platform::Grid &g, const QString &key, int column, int rows);
+
+// Where the opening puts a row of the opening key `key` whose rider stands in class-list row
+// classRow: after the rows of a smaller key, and after those of an equal key that stand before
+// him in the class list.
+int GridOpeningPlace(const platform::Grid &g, const QString &key, int classRow, int column,
+                     int rows);
+
+// The rows tied with row r (sameCumulativeKey), as the list stands: the run of neighbours around
+// it. A disqualified rider who never scored ties with his neighbours of the same kind only, as
+// the other such riders may stand apart, among the disqualified riders of few points.
+struct TiedRun
+{
+    int first = 0;
+    int last = -1;
+    int size() const { return last - first + 1; }
+};
+TiedRun tiedRun(const platform::Grid &g, int r);
+
+// The disqualified rows (at the end of a lap's ranking list) put back into the order a fresh open
+// gives them (openingKey, then class-list row), after a live change moved a hand-order value
+// that their order reads. The rows that move take their texts and colours along, and the class
+// list's links into the lap (columns trycol::FirstLapRow + lap - 1) follow. True when a row moved.
+bool keepDisqualifiedInOpeningOrder(platform::Grid &ranking, platform::Grid &classList, int lap);
+
+// One row of a ranking list moved from row `from` to row `to`, with its texts, colours and row
+// data (columns 1 and on; the rank text, column 0, stays with the row as well).
+void moveRankingRow(platform::Grid &g, int from, int to);
 
 // One rider of a lap ranking, as the lap-rank numbering sorts them.
 struct RankRecord

@@ -6,9 +6,6 @@
 #include "scoring/ranking/LapScore.h"
 #include "scoring/ranking/RankingSearch.h"
 
-#include <algorithm>
-#include <array>
-
 namespace scoring::tiebreak {
 
 using platform::Grid;
@@ -20,61 +17,17 @@ int num(const Grid &g, int r, int c)
     return leadingNumber(g.textMatrix(r, c));
 }
 
-// Columns 1..12 of a ranking-list row with their colours, as they travel when the row moves.
-struct SavedRow
-{
-    std::array<QString, ridercol::Count> text;
-    std::array<qint64, ridercol::Count> back{};
-    std::array<qint64, ridercol::Count> fore{};
-    qint64 data = 0;
-};
-
-SavedRow saveRow(const Grid &g, int r)
-{
-    SavedRow s;
-    for (int c = ridercol::Bib; c < ridercol::Count; ++c) {
-        s.text[std::size_t(c)] = g.textMatrix(r, c);
-        s.back[std::size_t(c)] = g.cellBackColor(r, c);
-        s.fore[std::size_t(c)] = g.cellForeColor(r, c);
-    }
-    s.data = g.rowData(r);
-    return s;
-}
-
-void restoreRow(Grid &g, int r, const SavedRow &s)
-{
-    for (int c = ridercol::Bib; c < ridercol::Count; ++c) {
-        g.setTextMatrix(r, c, s.text[std::size_t(c)]);
-        g.setCellBackColor(r, c, s.back[std::size_t(c)]);
-        g.setCellForeColor(r, c, s.fore[std::size_t(c)]);
-    }
-    g.setRowData(r, s.data);
-}
-
 } // namespace
 
 TieGroup findTieGroup(const Grid &ranking, int anchor)
 {
-    const int n = ranking.rows() - 1;
-    if (anchor < 1 || anchor > n)
+    // The anchor's own run of tied rows, as the list stands (in the order the opening builds).
+    const ranksearch::TiedRun run = ranksearch::tiedRun(ranking, anchor);
+    if (run.size() < 1)
         return {};
-    // The key with the disqualified status in front, so that the searches find the anchor's own
-    // run whatever its status; the hand-order value is left out (width 0).
-    const QString key = ranksearch::rowOrderKey(ranking, anchor, ridercol::CumulativeKey, 0);
     TieGroup group;
-    group.first = ranksearch::GridTieFirst(ranking, key, ridercol::CumulativeKey, n);
-    group.last = ranksearch::GridTieLast(ranking, key, ridercol::CumulativeKey, n, 0) - 1;
-    // The searches stop early at a disqualified row: make the run exactly the anchor's.
-    group.first = std::clamp(group.first, 1, anchor);
-    while (group.first < anchor && !ranksearch::sameCumulativeKey(ranking, group.first, anchor))
-        ++group.first;
-    while (group.first > 1 && ranksearch::sameCumulativeKey(ranking, group.first - 1, anchor))
-        --group.first;
-    group.last = std::clamp(group.last, anchor, n);
-    while (group.last > anchor && !ranksearch::sameCumulativeKey(ranking, group.last, anchor))
-        --group.last;
-    while (group.last < n && ranksearch::sameCumulativeKey(ranking, group.last + 1, anchor))
-        ++group.last;
+    group.first = run.first;
+    group.last = run.last;
     return group;
 }
 
@@ -114,10 +67,7 @@ void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &grou
         if (s < t || s > group.last)
             continue; // not a row of the group that is still to be placed
         if (s != t) {
-            const SavedRow saved = saveRow(ranking, s);
-            ranking.removeItem(s);
-            ranking.addItem(QString(), t);
-            restoreRow(ranking, t, saved);
+            ranksearch::moveRankingRow(ranking, s, t);
             // The rows between t and s moved down by one.
             for (int q = p + 1; q < int(sources.size()); ++q) {
                 if (sources[std::size_t(q)] < s)
@@ -139,6 +89,9 @@ void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &grou
             riders.putLapFixedOrder(num(classList, classRow, trycol::RecordNo), lap, value, stamp);
         }
     }
+    // Hand-order values fixed for disqualified riders who never scored move them among the other
+    // disqualified riders, as a fresh open orders them.
+    ranksearch::keepDisqualifiedInOpeningOrder(ranking, classList, lap);
     ranking.setCol(ridercol::Bib);
     ranking.setRedraw(redraw);
 }
