@@ -101,6 +101,17 @@ struct Window
         QCOMPARE(ui(*w).form.SelectedRowPerClass[ui(*w).mdl.CurrentClassSlot],
                  classRowOf(name) - 1);
     }
+    // The chosen rider's disqualification box clicked, hand entry switched on first.
+    void clickDisqualified()
+    {
+        if (!ui(*w).MSFlexGrid1->isEnabled()) {
+            QAction *unlock = ui(*w).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+            QTest::mouseClick(ui(*w).tolBarScor->widgetForAction(unlock), Qt::LeftButton);
+        }
+        QCheckBox *box = ui(*w).chk9100;
+        QVERIFY(box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    }
     // Runs a Hensyu command as the operator does: it is enabled while a rider is shown.
     void run(QAction *command)
     {
@@ -530,15 +541,19 @@ void TestLapDelete::retiredRidersLastLap()
 }
 
 // Taking back the lap of one rider leaves every other rider as a fresh open of the file shows
-// him, also where disqualified riders went out in lap 1: the lists, the class list and the result
-// outputs equal a fresh open's after each Ctrl+D, and no other rider's record changes. The lists
-// as opened are those the meeting has always opened with.
+// him, also where disqualified riders went out in lap 1, and so does disqualifying a rider by the
+// box: the lists, the class list and the result outputs equal a fresh open's after each step. A
+// Ctrl+D changes no other rider's record; the box changes other riders' hand orders only. The
+// lists as opened are those the meeting has always opened with.
 void TestLapDelete::outInLapOneMatchesFreshOpen_data()
 {
     QTest::addColumn<int>("meeting");
-    QTest::addColumn<QStringList>("opened");  // the lap lists as opened, lap 1 first
-    QTest::addColumn<QList<int>>("takenBack"); // bibs whose last lap Ctrl+D takes back, in turn
-    QTest::addColumn<QStringList>("after");   // the lap lists after the last Ctrl+D
+    QTest::addColumn<QStringList>("opened"); // the lap lists as opened, lap 1 first
+    // "D<bib>" takes the rider's last lap back (Ctrl+D), "Q<bib>" clicks his disqualification box;
+    // "+<bib>" after it names another rider whose hand orders the step may change (a tie that
+    // arises or ends).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("after"); // the lap lists after the last step
 
     const QString out = QStringLiteral(", 11 ﾘﾀｲｱ, 12 ﾘﾀｲｱ");
     const QString lap1 = out + QStringLiteral(", 13 失格, 14 失格, 15 失格, 16 失格, 1 失格");
@@ -547,16 +562,26 @@ void TestLapDelete::outInLapOneMatchesFreshOpen_data()
     for (const char mark : {'-', '/'}) {
         const QString m = QStringLiteral(" \"%1\"").arg(QChar::fromLatin1(mark));
         QTest::newRow(qPrintable("leader after disqualified riders" + m))
-            << 1 << QStringList{"10 1" + lap1, "10 1" + lap2} << QList<int>{1, 10}
+            << 1 << QStringList{"10 1" + lap1, "10 1" + lap2} << QStringList{"D1", "D10"}
             << QStringList{"10 1" + without1, without1.mid(2)};
         QTest::newRow(qPrintable("tied leaders after disqualified riders" + m))
-            << 2 << QStringList{"10 , 17 " + lap1, "10 , 17 " + lap2} << QList<int>{1}
+            << 2 << QStringList{"10 , 17 " + lap1, "10 , 17 " + lap2} << QStringList{"D1"}
             << QStringList{"10 , 17 " + without1, "10 , 17 " + without1};
         const QStringList three = {QStringLiteral("3 失格, 2 失格, 1 失格"),
                                    QStringLiteral("2 失格, 1 失格, 3 失格"),
                                    QStringLiteral("3 失格, 2 失格, 1 失格")};
         QTest::newRow(qPrintable("all disqualified, one out in each lap" + m))
-            << 3 << three << QList<int>{2} << three;
+            << 3 << three << QStringList{"D2"} << three;
+        // Bibs 11 and 12 disqualified one after the other: tied with the riders out in lap 1
+        // before them, they and those riders take their rows as hand orders, which order them
+        // among the disqualified riders' points (a registration enters the later laps with the
+        // hand order of lap 1); 12 taken back, bib 1 is left of his pair. Bib 15 no longer
+        // disqualified ties with the leader.
+        QTest::newRow(qPrintable("riders out in lap 1 disqualified by the box" + m))
+            << 1 << QStringList{"10 1" + lap1, "10 1" + lap2}
+            << QStringList{"Q11+1", "Q12+11+1", "D13", "D12+1", "D14", "Q15+10"}
+            << QStringList{"10 , 15 , 1 失格, 11 失格, 16 失格",
+                           "10 1, 16 失格, 11 失格, 1 失格"};
     }
 }
 
@@ -564,7 +589,7 @@ void TestLapDelete::outInLapOneMatchesFreshOpen()
 {
     QFETCH(int, meeting);
     QFETCH(QStringList, opened);
-    QFETCH(QList<int>, takenBack);
+    QFETCH(QStringList, steps);
     QFETCH(QStringList, after);
     const char mark = QByteArray(QTest::currentDataTag()).endsWith("\"/\"") ? '/' : '-';
     Window t([meeting, mark](const testsupport::TestEnv &env) {
@@ -578,21 +603,39 @@ void TestLapDelete::outInLapOneMatchesFreshOpen()
         return out;
     };
     QCOMPARE(lists(), opened);
-    for (const int bib : takenBack) {
-        const QString where = QStringLiteral("Ctrl+D on bib %1: ").arg(bib);
-        t.chooseRider(QString::number(bib));
-        const int own = int(ui(w).grids.flxTryShow[0].value(t.classRowOf(QString::number(bib)),
-                                                            trycol::RecordNo));
+    for (const QString &step : steps) {
+        const QStringList bibs = step.mid(1).split(u'+');
+        const QString where = QStringLiteral("%1 on bib %2: ")
+                                  .arg(step.startsWith(u'D') ? "Ctrl+D" : "the box", bibs.first());
+        t.chooseRider(bibs.first());
+        const platform::Grid &cl = ui(w).grids.flxTryShow[0];
+        const int own = int(cl.value(t.classRowOf(bibs.first()), trycol::RecordNo));
+        QList<int> handOrdersOf;
+        for (const QString &bib : bibs.mid(1))
+            handOrdersOf << int(cl.value(t.classRowOf(bib), trycol::RecordNo));
         const QByteArray before = loadedmeeting::fileBytes(t.path);
-        t.run(ui(w).DelGenten);
+        if (step.startsWith(u'D')) {
+            t.run(ui(w).DelGenten);
+        } else {
+            const bool was = ui(w).chk9100->isChecked();
+            t.clickDisqualified();
+            QVERIFY2(ui(w).chk9100->isChecked() != was, qPrintable(where + "the box unchanged"));
+        }
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray now = loadedmeeting::fileBytes(t.path);
         QVERIFY2(now != before, qPrintable(where + "nothing written"));
-        // Every other rider's record stays byte for byte.
+        // Every other rider's record stays byte for byte, but for the hand orders (of the four
+        // laps) of the riders named.
         for (int off : loadedmeeting::differingOffsets(before, now)) {
-            QVERIFY2(off / common::kRecordSize + 1 == own,
+            const int record = off / common::kRecordSize + 1;
+            const int at = off % common::kRecordSize;
+            const bool handOrder = handOrdersOf.contains(record) && at >= kFixedOrderAt &&
+                                   at < kFixedOrderAt + 8;
+            QVERIFY2(record == own || handOrder,
                      qPrintable(where + QStringLiteral("record %1 changed at byte %2")
-                                            .arg(off / common::kRecordSize + 1)
-                                            .arg(off % common::kRecordSize)));
+                                            .arg(record)
+                                            .arg(at)));
         }
         const QString diff = freshload::differenceFromFreshLoad(w, t.path);
         QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
