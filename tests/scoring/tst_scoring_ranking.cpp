@@ -33,6 +33,7 @@ class TestRanking : public QObject
 
 private slots:
     void searches();
+    void searchesInTheOpeningsOrder();
     void quickSortOrderOfEqualKeys_data();
     void quickSortOrderOfEqualKeys();
     void lapRanksShareEqualKeys();
@@ -55,6 +56,62 @@ private slots:
     void disqualifiedRiderNeverSharesAWinnersLapRank();
     void selectedRiderSharingABib();
 };
+
+// A list as the opening orders it: retired riders without a scored lap before the other retired
+// ones, disqualified riders by their real keys, one who never scored by his hand order where the
+// others' points stand. The searches of a live change find tie groups and places in that order.
+void TestRanking::searchesInTheOpeningsOrder()
+{
+    platform::Grid g(1, 13, 1, 0);
+    // cumulative key, hand order, status, class-list row
+    const QList<std::tuple<QString, int, int, int>> rows = {
+        {"   0}~~~", 0, 0, 1},     {"8100", 1, 8100, 2},     {"8100", 2, 8100, 3},
+        {"8100}~~~", 0, 8100, 4}, {"", 0, 9100, 5},         {"", 0, 9100, 6},
+        {"   0}~~~", 0, 9100, 7}, {"   2~~}~", 4, 9100, 8}, {"   2~~}~", 5, 9100, 9},
+        {"", 7, 9100, 10}};
+    for (const auto &[key, hand, status, classRow] : rows) {
+        const int r = g.addItem(QString());
+        g.setTextMatrix(r, 8, key);
+        g.setTextMatrix(r, 9, QString::number(hand));
+        g.setTextMatrix(r, 10, QString::number(classRow));
+        g.setTextMatrix(r, 12, QString::number(status));
+    }
+    for (int r = 2; r <= 10; ++r)
+        QVERIFY(ranksearch::openingKey(g, r - 1, 8) <= ranksearch::openingKey(g, r, 8));
+    // A live row of a key goes after that key's group, whatever its hand orders.
+    QCOMPARE(ranksearch::GridTieLast(g, "8100", 8, 10, 0), 4);
+    QCOMPARE(ranksearch::GridTieFirst(g, "8100", 8, 10), 2);
+    QCOMPARE(ranksearch::GridTieLast(g, "8100}~~~", 8, 10, 0), 5);
+    QCOMPARE(ranksearch::GridTieLast(g, "9100   0}~~~", 8, 10, 0), 8);
+    QCOMPARE(ranksearch::GridTieLast(g, "9100   2~~}~", 8, 10, 0), 10);
+    QCOMPARE(ranksearch::GridTieFirst(g, "9100   2~~}~", 8, 10), 8);
+    QCOMPARE(ranksearch::GridTieLast(g, "9100   1~~~~", 8, 10, 0), 8);
+    // One who never scored goes where the opening puts him: by his hand order among the points,
+    // by his class-list row among equal keys.
+    QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   0", 4, 8, 10), 5);
+    QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   0", 11, 8, 10), 7);
+    QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   3", 11, 8, 10), 10);
+    QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   9", 1, 8, 10), 11);
+    // Tied runs as the list stands: the two who never scored at the top of the disqualified
+    // riders tie with each other only; the one below the others' points stands alone.
+    QCOMPARE(ranksearch::tiedRun(g, 5).first, 5);
+    QCOMPARE(ranksearch::tiedRun(g, 6).last, 6);
+    QCOMPARE(ranksearch::tiedRun(g, 9).first, 8);
+    QCOMPARE(ranksearch::tiedRun(g, 10).size(), 1);
+    QCOMPARE(ranksearch::tiedRun(g, 1).size(), 1);
+
+    // A hand order that moves a rider who never scored puts him where a fresh open does, his
+    // class-list link following.
+    platform::Grid cl(12, 13, 1, 0);
+    g.setTextMatrix(6, 9, "3");
+    QVERIFY(ranksearch::keepDisqualifiedInOpeningOrder(g, cl, 1));
+    QStringList order;
+    for (int r = 5; r <= 10; ++r)
+        order << g.textMatrix(r, 10);
+    QCOMPARE(order.join(u' '), QString("5 7 8 9 6 10"));
+    QCOMPARE(cl.textMatrix(6, trycol::FirstLapRow), QString("9"));
+    QVERIFY(!ranksearch::keepDisqualifiedInOpeningOrder(g, cl, 1));
+}
 
 void TestRanking::quickSortOrderOfEqualKeys_data()
 {
