@@ -78,14 +78,17 @@ void TestRanking::searchesInTheOpeningsOrder()
     }
     for (int r = 2; r <= 10; ++r)
         QVERIFY(ranksearch::openingKey(g, r - 1, 8) <= ranksearch::openingKey(g, r, 8));
-    // A live row of a key goes after that key's group, whatever its hand orders.
-    QCOMPARE(ranksearch::GridTieLast(g, "8100", 8, 10, 0), 4);
-    QCOMPARE(ranksearch::GridTieFirst(g, "8100", 8, 10), 2);
-    QCOMPARE(ranksearch::GridTieLast(g, "8100}~~~", 8, 10, 0), 5);
-    QCOMPARE(ranksearch::GridTieLast(g, "9100   0}~~~", 8, 10, 0), 8);
-    QCOMPARE(ranksearch::GridTieLast(g, "9100   2~~}~", 8, 10, 0), 10);
-    QCOMPARE(ranksearch::GridTieFirst(g, "9100   2~~}~", 8, 10), 8);
-    QCOMPARE(ranksearch::GridTieLast(g, "9100   1~~~~", 8, 10, 0), 8);
+    // A key's group begins at its first row, and a live row of the key goes after the group,
+    // whatever its hand orders: key, first row, insert place.
+    const QList<std::tuple<QString, int, int>> groups = {{"8100", 2, 4},
+                                                         {"8100}~~~", 4, 5},
+                                                         {"9100   0}~~~", 7, 8},
+                                                         {"9100   2~~}~", 8, 10},
+                                                         {"9100   1~~~~", 8, 8}};
+    for (const auto &[key, first, place] : groups) {
+        QCOMPARE(ranksearch::GridTieFirst(g, key, 8, 10), first);
+        QCOMPARE(ranksearch::GridTieLast(g, key, 8, 10, 0), place);
+    }
     // One who never scored goes where the opening puts him: by his hand order among the points,
     // by his class-list row among equal keys.
     QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   0", 4, 8, 10), 5);
