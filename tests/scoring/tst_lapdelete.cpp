@@ -68,7 +68,8 @@ struct Window
     std::unique_ptr<fomTrComMain> w;
     bool exposed = false;
 
-    explicit Window(const std::function<QString(const testsupport::TestEnv &)> &write = writeMeeting)
+    explicit Window(
+        const std::function<QString(const testsupport::TestEnv &)> &write = writeMeeting)
     {
         mainWindowHooks() = MainWindowHooks{};
         path = write(env);
@@ -158,9 +159,7 @@ QString writeOutInLapOne(const testsupport::TestEnv &env, int meeting, char mark
     const QByteArray out(1, mark);
     EventFileBuilder b;
     b.event(3).slot(0, 1, meeting == 3 ? 3 : 2, 1);
-    const auto rider = [&b](int bib) {
-        return b.rider(QString::number(bib)).inClass(1, bib);
-    };
+    const auto rider = [&b](int bib) { return b.rider(QString::number(bib)).inClass(1, bib); };
     if (meeting == 3) {
         rider(1).lap(1, "1").lap(2, "1").lap(3, out).disqualified();
         rider(2).lap(1, "0").lap(2, out).disqualified();
@@ -580,8 +579,7 @@ void TestLapDelete::outInLapOneMatchesFreshOpen_data()
         QTest::newRow(qPrintable("riders out in lap 1 disqualified by the box" + m))
             << 1 << QStringList{"10 1" + lap1, "10 1" + lap2}
             << QStringList{"Q11+1", "Q12+11+1", "D13", "D12+1", "D14", "Q15+10"}
-            << QStringList{"10 , 15 , 1 失格, 11 失格, 16 失格",
-                           "10 1, 16 失格, 11 失格, 1 失格"};
+            << QStringList{"10 , 15 , 1 失格, 11 失格, 16 失格", "10 1, 16 失格, 11 失格, 1 失格"};
     }
 }
 
@@ -630,12 +628,12 @@ void TestLapDelete::outInLapOneMatchesFreshOpen()
         for (int off : loadedmeeting::differingOffsets(before, now)) {
             const int record = off / common::kRecordSize + 1;
             const int at = off % common::kRecordSize;
-            const bool handOrder = handOrdersOf.contains(record) && at >= kFixedOrderAt &&
-                                   at < kFixedOrderAt + 8;
-            QVERIFY2(record == own || handOrder,
-                     qPrintable(where + QStringLiteral("record %1 changed at byte %2")
-                                            .arg(record)
-                                            .arg(at)));
+            const bool handOrder =
+                handOrdersOf.contains(record) && at >= kFixedOrderAt && at < kFixedOrderAt + 8;
+            QVERIFY2(
+                record == own || handOrder,
+                qPrintable(where +
+                           QStringLiteral("record %1 changed at byte %2").arg(record).arg(at)));
         }
         const QString diff = freshload::differenceFromFreshLoad(w, t.path);
         QVERIFY2(diff.isEmpty(), qPrintable(where + diff));

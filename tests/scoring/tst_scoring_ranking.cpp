@@ -65,7 +65,7 @@ void TestRanking::searchesInTheOpeningsOrder()
     platform::Grid g(1, 13, 1, 0);
     // cumulative key, hand order, status, class-list row
     const QList<std::tuple<QString, int, int, int>> rows = {
-        {"   0}~~~", 0, 0, 1},     {"8100", 1, 8100, 2},     {"8100", 2, 8100, 3},
+        {"   0}~~~", 0, 0, 1},    {"8100", 1, 8100, 2},     {"8100", 2, 8100, 3},
         {"8100}~~~", 0, 8100, 4}, {"", 0, 9100, 5},         {"", 0, 9100, 6},
         {"   0}~~~", 0, 9100, 7}, {"   2~~}~", 4, 9100, 8}, {"   2~~}~", 5, 9100, 9},
         {"", 7, 9100, 10}};

@@ -171,8 +171,8 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
     // Live, a disqualified rider who never scored has no tie group to join: the opening orders
     // him by his hand-order value among the other disqualified riders' points, and he goes where
     // it puts him.
-    const bool unscoredOut = width == 0 && status == ranksearch::kStatusDisqualified &&
-                             score.CumulativeKey.isEmpty();
+    const bool unscoredOut =
+        width == 0 && status == ranksearch::kStatusDisqualified && score.CumulativeKey.isEmpty();
     const int pos =
         unscoredOut
             ? ranksearch::GridOpeningPlace(g, order + ranksearch::handOrderText(handOrder, 4), r,

@@ -157,7 +157,8 @@ void moveRankingRow(platform::Grid &g, int from, int to)
     };
     std::vector<Cell> cells;
     for (int c = 0; c < g.cols(); ++c)
-        cells.push_back({g.textMatrix(from, c), g.cellBackColor(from, c), g.cellForeColor(from, c)});
+        cells.push_back(
+            {g.textMatrix(from, c), g.cellBackColor(from, c), g.cellForeColor(from, c)});
     const qint64 data = g.rowData(from);
     g.removeItem(from);
     g.addItem(QString(), to < g.rows() ? to : -1);
