@@ -260,6 +260,11 @@ void TstScoringMain::commandLineLoads_data()
     QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true << "Meet";
     QTest::newRow("path alone") << "%1/Meet.vek" << true << "Meet";
     QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true << "MEET2";
+    // A name typed in another case opens the file as it is named on disk.
+    QTest::newRow("extension in capitals") << "%1/Meet.VEK" << true << "Meet";
+    QTest::newRow("name in capitals") << "%1/MEET.VEK" << true << "Meet";
+    QTest::newRow("ReLood lower case") << "ReLood %1/meet.vek" << true << "Meet";
+    QTest::newRow("lower case of capitals") << "%1/meet2.vek" << true << "MEET2";
     QTest::newRow("ReLood alone") << "ReLood" << false << "Pakal98";
     QTest::newRow("ReLood blank") << "ReLood " << false << "Pakal98";
     QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false << "Pakal98";
@@ -282,10 +287,15 @@ void TstScoringMain::commandLineLoads()
     QCOMPARE(!ui(w).mdl.NoEventLoaded, loads);
     QCOMPARE(ui(w).frmAutoLood->isVisibleTo(&w), loads);
     QCOMPARE(w.windowTitle(), title);
-    if (loads)
+    if (loads) {
         QVERIFY(ui(w).cmdClass[1]->isEnabled());
-    else
+        // The meeting is the file on disk, named as the folder lists it.
+        const QFileInfo loaded(QString::fromStdString(ui(w).mdl.CurrentEventPath));
+        QVERIFY(QDir(folder).entryList(QDir::Files).contains(loaded.fileName()));
+        QCOMPARE(loaded.completeBaseName(), title);
+    } else {
         QCOMPARE(ui(w).cmdClass[1]->text(), QString("ClassName(1)"));
+    }
 }
 
 void TstScoringMain::sixClassFileFillsWindow()

@@ -70,10 +70,13 @@ void EventFileOpen::AutoLoadEventFile(const QString &path)
 {
     if (!startup::autoLoadAccepts(path))
         return;
-    const QString display = common::UserFile(path);
-    const QString summary = loadOrKeep(path, keep(), [this, &path] {
-        // The name was matched without regard to case: open the file as it is named on disk.
-        mdl_.CurrentEventPath = platform::paths::resolveNoCase(path.toStdString());
+    // The name was matched without regard to case: the file is checked and opened as it is
+    // named on disk.
+    const QString onDisk =
+        QString::fromStdString(platform::paths::resolveNoCase(path.toStdString()));
+    const QString display = common::UserFile(onDisk);
+    const QString summary = loadOrKeep(onDisk, keep(), [this, &onDisk] {
+        mdl_.CurrentEventPath = onDisk.toStdString();
     });
     if (summary.isEmpty())
         return;
