@@ -48,7 +48,7 @@ QStringList readQuotedItems(const QByteArray &bytes, int max)
     return items;
 }
 
-QStringList loadHistory(const QString &fileName)
+HistoryRead readHistory(const QString &fileName)
 {
     const QString path = programFile(fileName);
     QFile f(path);
@@ -57,10 +57,17 @@ QStringList loadHistory(const QString &fileName)
             f.close();
         return {};
     }
-    std::string bytes; // a folder or FIFO of the list's name reads as an empty list at once
-    if (!platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes).ok)
-        return {};
-    return readQuotedItems(QByteArray::fromStdString(bytes), kMaxHistory);
+    std::string bytes; // a folder or FIFO of the list's name is refused at once, never waited on
+    const platform::safesave::Result read =
+        platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes);
+    if (!read.ok)
+        return {{}, kHistoryNotRead + QLatin1Char('\r') + QString::fromStdString(read.message)};
+    return {readQuotedItems(QByteArray::fromStdString(bytes), kMaxHistory), {}};
+}
+
+QStringList loadHistory(const QString &fileName)
+{
+    return readHistory(fileName).entries;
 }
 
 static QByteArray quotedLines(const QStringList &lines)

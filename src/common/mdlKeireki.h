@@ -21,13 +21,28 @@ inline constexpr const char *kCurrentFileRecord = "MenuFeTR.ini";
 inline const QString kHistoryNotSaved = QStringLiteral("ファイル履歴を保存できませんでした。");
 inline const QString kCurrentFileNotRecorded =
     QStringLiteral("現在の大会ファイルの記録を保存できませんでした。");
+// The first line of the operator's message when a history file exists and cannot be read.
+inline const QString kHistoryNotRead = QStringLiteral(
+    "ファイル履歴を読み込めませんでした。読み込めるまでファイル履歴は変更しません。");
+
+// What reading a history file came to.
+struct HistoryRead
+{
+    QStringList entries;
+    // For the operator, empty when the file was read: the heading, then the file and why.
+    QString failure;
+    bool ok() const { return failure.isEmpty(); }
+};
 
 // Path of a file of the program folder (an existing file whose name differs only in letter case
 // is used).
 QString programFile(const QString &name);
 
 // Reads the history file: one quoted path a line, empty lines skipped, only the first nine
-// entries. A missing file is created empty.
+// entries. A missing file is created empty and reads as no entries; one that exists and cannot be
+// read (no permission, a folder in its place) is a failure, never an empty history.
+HistoryRead readHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+// The entries alone (none for a file that cannot be read), for those who only look at them.
 QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
 // Rewrites the history file with the given entries (at most nine are written), each as a quoted
 // line in code page 932 followed by CR LF. A file that refuses keeps its old contents and is

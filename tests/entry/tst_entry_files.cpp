@@ -6,6 +6,7 @@
 #include "FileDialogDriver.h"
 #include "FileFailures.h"
 #include "FileFixture.h"
+#include "ModalWindow.h"
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -100,6 +103,8 @@ private slots:
     void historyEditorRemovesTicked();
     void refusedHistoryIsTold_data();
     void refusedHistoryIsTold();
+    void unreadableHistoryIsKept_data();
+    void unreadableHistoryIsKept();
     void exitAsksAgainUntilAnswered();
     void killedRunIsRecovered();
     void recoveredCopyWithDamagedCount();
@@ -884,6 +889,114 @@ void TestEntryFiles::refusedHistoryIsTold()
     QCOMPARE(rec.last().text, told);
     QCOMPARE(rec.last().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(filefixture::readAll(list), held);
+}
+
+void TestEntryFiles::unreadableHistoryIsKept_data()
+{
+    QTest::addColumn<bool>("fromStart"); // unreadable before the start, else once it was read
+    QTest::addColumn<bool>("folder");    // a folder in the file's place, else mode 000
+    QTest::addColumn<QString>("reason"); // as the box gives it
+    const QString denied = QStringLiteral("(アクセスが拒否されました)");
+    const QString isFolder = QStringLiteral("(同じ名前のフォルダがあります)");
+    QTest::newRow("mode 000 at the start") << true << false << denied;
+    QTest::newRow("mode 000 once read") << false << false << denied;
+    QTest::newRow("folder at the start") << true << true << isFolder;
+    QTest::newRow("folder once read") << false << true << isFolder;
+}
+
+// MenuVK.txt that cannot be read is never taken as empty: the start-up, 履歴を削除 and the next
+// open of a file each say so in one box naming the file and why; the editor is not shown, the
+// history keeps the entries it holds, and neither these commands nor the exit write the file.
+// Once it can be read again, the next open puts the file above the entries the list held.
+void TestEntryFiles::unreadableHistoryIsKept()
+{
+    QFETCH(bool, fromStart);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
+    const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
+    const QString old = env.file(QStringLiteral("VEKDATA/old.vek"));
+    const QString list = env.file(QStringLiteral("MenuVK.txt"));
+    const QByteArray held = testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(a, old));
+    env.writeFile(QStringLiteral("MenuVK.txt"), held);
+    const QString told =
+        QStringLiteral("ファイル履歴を読み込めませんでした。読み込めるまでファイル履歴は変更しま"
+                       "せん。\rファイル 「") +
+        list + QStringLiteral("」 を読み込めませんでした。") + reason;
+    const QStringList kept{a, old};
+    const QStringList shown = fromStart ? QStringList{} : kept;
+    std::optional<testsupport::UnreadableFile> noPermission;
+    std::optional<testsupport::FolderInPlace> folderThere;
+    const auto makeUnreadable = [&] {
+        if (folder)
+            return folderThere.emplace(list).ok();
+        return noPermission.emplace(list).ok();
+    };
+    const auto toldOnce = [&] {
+        const bool once = rec.count() == 1 && rec.last().text == told &&
+                          rec.last().icon == platform::MsgIcon::Exclamation;
+        if (!once)
+            qWarning() << "boxes:" << rec.count() << (rec.count() ? rec.last().text : QString());
+        rec.clear();
+        return once;
+    };
+    {
+        if (fromStart)
+            QVERIFY(makeUnreadable());
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        if (fromStart)
+            QVERIFY(toldOnce());
+        else
+            QVERIFY(makeUnreadable());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(w.files->history(), shown);
+
+        // 履歴を削除: the box instead of the editor (an editor would be closed with Esc).
+        int editors = 0;
+        {
+            modalwindow::Driver driver;
+            driver.on<common::fomFileKeireki>([&editors](common::fomFileKeireki *editor) {
+                ++editors;
+                QTest::keyClick(editor, Qt::Key_Escape);
+            });
+            w.files->MenuRekiDel->trigger();
+        }
+        QCOMPARE(editors, 0);
+        QVERIFY(toldOnce());
+        QCOMPARE(w.files->history(), shown);
+        QCOMPARE(w.files->historyMenu->menuAction()->isVisible(), !shown.isEmpty());
+        if (!fromStart)
+            QCOMPARE(w.files->MenuFiles[1]->text(), QStringLiteral("(&2)  old"));
+
+        // A file opened is shown; the history stays as it is.
+        openFile(w, b);
+        QCOMPARE(w.files->openPath(), b);
+        QVERIFY(toldOnce());
+        QCOMPARE(w.files->history(), shown);
+
+        // The exit says nothing more and writes nothing.
+        QVERIFY(w.close());
+        QCOMPARE(rec.count(), 0);
+    }
+    if (folder)
+        QVERIFY(folderThere->stillEmpty());
+    noPermission.reset();
+    folderThere.reset();
+    QCOMPARE(filefixture::readAll(list), held);
+
+    // Readable again: the entries are all there, and an open puts the file above them.
+    fomVekMan w;
+    QVERIFY(w.Form_Load());
+    QCOMPARE(w.files->history(), kept);
+    openFile(w, b);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.files->history(), QStringList({b, a, old}));
+    QCOMPARE(historyLines(env), QStringList({QStringLiteral("\"") + b + QStringLiteral("\""),
+                                             QStringLiteral("\"") + a + QStringLiteral("\""),
+                                             QStringLiteral("\"") + old + QStringLiteral("\"")}));
 }
 
 void TestEntryFiles::exitAsksAgainUntilAnswered()

@@ -6,6 +6,7 @@
 #include "FileFailures.h"
 #include "FitCheck.h"
 #include "MainWindowUi.h"
+#include "ModalWindow.h"
 #include "NotEventFiles.h"
 #include "TestSupport.h"
 #include "common/mdlKeireki.h"
@@ -174,6 +175,8 @@ private slots:
     void historyEditorFromTheMenu();
     void refusedRecordsAreTold_data();
     void refusedRecordsAreTold();
+    void unreadableHistoryIsKept_data();
+    void unreadableHistoryIsKept();
     void editorEndKeepsAllTitleBarRemovesTicked();
     void editorDeleteAll();
     void switchesClickedTwice();
@@ -783,6 +786,118 @@ void TestScoringMenus::refusedRecordsAreTold()
     QCOMPARE(env.readFile("MenuTR.txt"),
              quoted(historyRefused || command == QStringLiteral("editor") ? QStringList{a}
                                                                           : QStringList{b, a}));
+}
+
+void TestScoringMenus::unreadableHistoryIsKept_data()
+{
+    QTest::addColumn<bool>("fromStart"); // unreadable before the start, else once it was read
+    QTest::addColumn<bool>("folder");    // a folder in the file's place, else mode 000
+    QTest::addColumn<QString>("reason"); // as the box gives it
+    const QString denied = QStringLiteral("(アクセスが拒否されました)");
+    const QString isFolder = QStringLiteral("(同じ名前のフォルダがあります)");
+    QTest::newRow("mode 000 at the start") << true << false << denied;
+    QTest::newRow("mode 000 once read") << false << false << denied;
+    QTest::newRow("folder at the start") << true << true << isFolder;
+    QTest::newRow("folder once read") << false << true << isFolder;
+}
+
+// A history file that cannot be read is never taken as empty: the start-up, 履歴削除 and the
+// next open of a meeting each say so in one box naming the file and why; the editor is not shown,
+// the menu keeps the entries it holds, and neither these commands nor the close write the file.
+// Once it can be read again, the next open puts the meeting above the entries the file held.
+void TestScoringMenus::unreadableHistoryIsKept()
+{
+    QFETCH(bool, fromStart);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = writeMeeting(env, "VekData/A.vek");
+    const QString b = writeMeeting(env, "VekData/B.vek");
+    const QString old = env.file("VekData/Old.vek");
+    const auto quoted = [](const QStringList &paths) {
+        QByteArray out;
+        for (const QString &p : paths)
+            out += testsupport::cp932("\"" + p + "\"\r\n");
+        return out;
+    };
+    const QString history = env.file("MenuTR.txt");
+    env.writeFile("MenuTR.txt", quoted({a, old}));
+    const QString told =
+        QStringLiteral("ファイル履歴を読み込めませんでした。読み込めるまでファイル履歴は変更しま"
+                       "せん。\rファイル 「") +
+        history + QStringLiteral("」 を読み込めませんでした。") + reason;
+    const QStringList kept{QStringLiteral("(&1)  A"), QStringLiteral("(&2)  Old")};
+    const QStringList held = fromStart ? QStringList{} : kept;
+    std::optional<testsupport::UnreadableFile> noPermission;
+    std::optional<testsupport::FolderInPlace> folderThere;
+    const auto makeUnreadable = [&] {
+        if (folder)
+            return folderThere.emplace(history).ok();
+        return noPermission.emplace(history).ok();
+    };
+    const auto toldOnce = [&] {
+        const bool once = rec.count() == 1 && rec.last().text == told &&
+                          rec.last().icon == platform::MsgIcon::Exclamation;
+        if (!once)
+            qWarning() << "boxes:" << rec.count() << (rec.count() ? rec.last().text : QString());
+        rec.clear();
+        return once;
+    };
+    {
+        if (fromStart)
+            QVERIFY(makeUnreadable());
+        MenuWindow mw(env);
+        fomTrComMain &w = mw.w;
+        if (fromStart)
+            QVERIFY(toldOnce());
+        else
+            QVERIFY(makeUnreadable());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(captions(ui(w).MenuFiles()), held);
+
+        // 履歴削除: the box instead of the editor (an editor would be closed with Esc).
+        int editors = 0;
+        {
+            modalwindow::Driver driver;
+            driver.on<common::fomFileKeireki>([&editors](common::fomFileKeireki *editor) {
+                ++editors;
+                QTest::keyClick(editor, Qt::Key_Escape);
+            });
+            ui(w).MenuRekiDel->trigger();
+        }
+        QCOMPARE(editors, 0);
+        QVERIFY(toldOnce());
+        QCOMPARE(captions(ui(w).MenuFiles()), held);
+        QCOMPARE(ui(w).MenuKeireki->menuAction()->isVisible(), !held.isEmpty());
+
+        // A meeting opened is shown and is the current file; the history stays as it is.
+        openThroughDialog(w, b);
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), b);
+        QVERIFY(toldOnce());
+        QCOMPARE(captions(ui(w).MenuFiles()), held);
+        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), b);
+        QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({b}));
+
+        // The close says nothing more and writes nothing.
+        ui(w).END->trigger();
+        QCOMPARE(rec.count(), 0);
+    }
+    if (folder)
+        QVERIFY(folderThere->stillEmpty());
+    noPermission.reset();
+    folderThere.reset();
+    QCOMPARE(env.readFile("MenuTR.txt"), quoted({a, old}));
+
+    // Readable again: the entries are all there, and an open puts the meeting above them.
+    MenuWindow mw(env);
+    QCOMPARE(captions(ui(mw.w).MenuFiles()), kept);
+    openThroughDialog(mw.w, b);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(captions(ui(mw.w).MenuFiles()),
+             QStringList({QStringLiteral("(&1)  B"), QStringLiteral("(&2)  A"),
+                          QStringLiteral("(&3)  Old")}));
+    QCOMPARE(env.readFile("MenuTR.txt"), quoted({b, a, old}));
 }
 
 void TestScoringMenus::editorEndKeepsAllTitleBarRemovesTicked()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -96,6 +97,23 @@ UnreadableFile::~UnreadableFile()
     }
     if (mode_ != 0)
         ::chmod(QFile::encodeName(path_).constData(), mode_t(mode_));
+}
+
+FolderInPlace::FolderInPlace(const QString &path)
+    : path_(path), aside_(path + QStringLiteral(".aside"))
+{
+    ok_ = QFile::rename(path_, aside_) && QDir().mkdir(path_);
+}
+
+FolderInPlace::~FolderInPlace()
+{
+    if (QFileInfo(path_).isDir() && QDir().rmdir(path_) && QFile::exists(aside_))
+        QFile::rename(aside_, path_);
+}
+
+bool FolderInPlace::stillEmpty() const
+{
+    return QFileInfo(path_).isDir() && entriesIn(path_).isEmpty();
 }
 
 QStringList entriesIn(const QString &folder)

@@ -59,6 +59,26 @@ private:
     unsigned int effective_[2] = {0, 0};
 };
 
+// A folder where a file should be, for its lifetime: the file is moved aside (renamed within its
+// folder) and an empty folder of its name made in its place; at the end the folder is removed and
+// the file put back. ok() is false when either step failed; stillEmpty() tells whether nothing
+// was put into the folder meanwhile.
+class FolderInPlace
+{
+public:
+    explicit FolderInPlace(const QString &path);
+    ~FolderInPlace();
+    FolderInPlace(const FolderInPlace &) = delete;
+    FolderInPlace &operator=(const FolderInPlace &) = delete;
+    bool ok() const { return ok_; }
+    bool stillEmpty() const;
+
+private:
+    QString path_;
+    QString aside_;
+    bool ok_ = false;
+};
+
 // Makes a folder (created when missing) the system's temporary folder (QDir::tempPath(), through
 // TMPDIR) for its lifetime, to see what a program leaves there; the old value comes back at the
 // end.

@@ -300,10 +300,23 @@ void FileCommands::MenuFiles_Click(int Index)
 
 void FileCommands::MenuRekiDel_Click()
 {
+    // The editor rewrites the file with the entries it keeps: a file that cannot be read is not
+    // rewritten from entries that may not be what it holds.
+    const common::mdlKeireki::HistoryRead now =
+        common::mdlKeireki::readHistory(filetext::kHistoryFile);
+    if (!now.ok()) {
+        historyRead_ = false;
+        tell(now.failure, platform::MsgIcon::Exclamation, window);
+        return;
+    }
+    if (!historyRead_) {
+        historyRead_ = true;
+        st.VekHistory = now.entries;
+        refreshHistoryMenu();
+    }
     common::fomFileKeireki editor(filetext::kHistoryFile, window);
     editor.setEntries(st.VekHistory);
     editor.exec();
-    st.VekHistory.clear();
     LoadFileHistory();
 }
 
@@ -476,19 +489,41 @@ void FileCommands::refreshHistoryMenu()
 
 void FileCommands::AddToFileHistory()
 {
+    if (!historyRead_) {
+        if (const QString unread = readFileHistory(); !unread.isEmpty()) {
+            tell(unread, platform::MsgIcon::Exclamation, window);
+            return;
+        }
+    }
     common::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
     refreshHistoryMenu();
     SaveFileHistory();
 }
 
+QString FileCommands::readFileHistory()
+{
+    const common::mdlKeireki::HistoryRead read =
+        common::mdlKeireki::readHistory(filetext::kHistoryFile);
+    historyRead_ = read.ok();
+    if (historyRead_) {
+        st.VekHistory = read.entries;
+        refreshHistoryMenu();
+    }
+    return read.failure;
+}
+
 void FileCommands::LoadFileHistory()
 {
-    st.VekHistory = common::mdlKeireki::loadHistory(filetext::kHistoryFile);
-    refreshHistoryMenu();
+    if (const QString unread = readFileHistory(); !unread.isEmpty())
+        tell(unread, platform::MsgIcon::Exclamation, window);
 }
 
 void FileCommands::SaveFileHistory()
 {
+    // Entries that are not what the file holds would replace a history never seen; nothing was
+    // added to them since the file could not be read, so the file already holds the newest.
+    if (!historyRead_)
+        return;
     if (const common::SaveOutcome saved =
             common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
         !saved)

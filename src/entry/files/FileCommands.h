@@ -117,8 +117,11 @@ public:
     bool NewName_Click();
     void CheckDiskSpace(std::int16_t &Ok);
     // Puts OpenEventPath at the top of the history and saves it at once (a killed run keeps it);
-    // a history file that refuses is named in a box with the reason.
+    // a history file that refuses is named in a box with the reason. A history that could not be
+    // read is read again first; while it cannot be, it stays as it is and a box says so.
     void AddToFileHistory();
+    // Reads MenuVK.txt into the history. A file that cannot be read is told in a box and leaves
+    // the entries held as they are; until it is read, the history is neither changed nor written.
     void LoadFileHistory();
     // Saves the history (at the exit); a history file that refuses is named in a box with the
     // reason.
@@ -138,6 +141,9 @@ private:
     // "Yes" ends the command after the save as.
     bool readyToReplace(bool stopAfterSave);
     QString askOpenPath(const QString &offered);
+    // Reads MenuVK.txt into the history; the text of the failure (empty when read), which leaves
+    // the entries held as they are.
+    QString readFileHistory();
     QString askSavePath(const QString &offered);
     // Copies an event file into the working copy and rebuilds the indexes and the data list from
     // it; false (the operator told) when the file is refused or could not be taken in: the
@@ -153,6 +159,7 @@ private:
     QProgressBar *progressBar;
     VekState &st;
     bool unloading_ = false;
+    bool historyRead_ = false; // the entries held are what MenuVK.txt held when last read
 };
 
 } // namespace entry

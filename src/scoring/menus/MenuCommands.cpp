@@ -65,9 +65,13 @@ void MenuCommands::clearHistoryMenu()
     common::mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, {}, {});
 }
 
-void MenuCommands::FileRekiLoad()
+QString MenuCommands::readHistory()
 {
-    showHistory(common::mdlKeireki::loadHistory());
+    const common::mdlKeireki::HistoryRead read = common::mdlKeireki::readHistory();
+    historyRead_ = read.ok();
+    if (historyRead_)
+        showHistory(read.entries);
+    return read.failure;
 }
 
 QString MenuCommands::saveHistory()
@@ -76,7 +80,7 @@ QString MenuCommands::saveHistory()
     return saved ? QString() : saved.text(common::mdlKeireki::kHistoryNotSaved);
 }
 
-static void tellNotSaved(const QStringList &texts, QWidget *parent)
+static void tellNotKept(const QStringList &texts, QWidget *parent)
 {
     if (texts.isEmpty())
         return;
@@ -84,27 +88,41 @@ static void tellNotSaved(const QStringList &texts, QWidget *parent)
                      platform::MsgIcon::Exclamation, QStringLiteral("PK98 エラー"), 1, parent);
 }
 
+void MenuCommands::FileRekiLoad()
+{
+    if (const QString unread = readHistory(); !unread.isEmpty())
+        tellNotKept({unread}, c_.window);
+}
+
 void MenuCommands::FileRekiSave()
 {
+    // Entries that are not what the file holds would replace a history never seen; nothing was
+    // added to them since the file could not be read, so the file already holds the newest.
+    if (!historyRead_)
+        return;
     if (const QString refused = saveHistory(); !refused.isEmpty())
-        tellNotSaved({refused}, c_.window);
+        tellNotKept({refused}, c_.window);
 }
 
 void MenuCommands::FileRekiAdd(const QString &path)
 {
     if (hooks_.closeCardPanelAndLists)
         hooks_.closeCardPanelAndLists();
-    QStringList entries = historyEntries();
-    common::mdlKeireki::addToHistory(entries, path);
-    showHistory(entries);
-    // Saved at once, so that a program that is killed keeps it.
     QStringList refused;
-    if (const QString history = saveHistory(); !history.isEmpty())
-        refused << history;
-    if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(entries.first());
+    if (const QString unread = historyRead_ ? QString() : readHistory(); !unread.isEmpty()) {
+        refused << unread;
+    } else {
+        QStringList entries = historyEntries();
+        common::mdlKeireki::addToHistory(entries, path);
+        showHistory(entries);
+        // Saved at once, so that a program that is killed keeps it.
+        if (const QString history = saveHistory(); !history.isEmpty())
+            refused << history;
+    }
+    if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(path);
         !recorded)
         refused << recorded.text(common::mdlKeireki::kCurrentFileNotRecorded);
-    tellNotSaved(refused, c_.window);
+    tellNotKept(refused, c_.window);
 }
 
 void MenuCommands::MenuFiles_Click(int index)
@@ -141,11 +159,22 @@ void MenuCommands::MenuRekiDel_Click()
     DialogBracket portOnly = hooks_.dialogBracket ? hooks_.dialogBracket() : DialogBracket{};
     portOnly.lockClassButtons = nullptr; // the class buttons stay as they are
     portOnly.run([this] {
+        // The editor rewrites the file with the entries it keeps: a file that cannot be read is
+        // not rewritten from entries that may not be what it holds.
+        const common::mdlKeireki::HistoryRead now = common::mdlKeireki::readHistory();
+        if (!now.ok()) {
+            historyRead_ = false;
+            tellNotKept({now.failure}, c_.window);
+            return;
+        }
+        if (!historyRead_) {
+            historyRead_ = true;
+            showHistory(now.entries);
+        }
         common::fomFileKeireki editor(QString::fromLatin1(common::mdlKeireki::kScoringHistoryFile),
                                       c_.window);
         editor.setEntries(historyEntries());
         editor.exec();
-        showHistory({});
         FileRekiLoad();
     });
 }

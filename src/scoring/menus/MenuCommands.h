@@ -41,19 +41,23 @@ public:
     MenuCommands(CompetitionState &mdl, MainFormState &form, Controls controls,
                  MainCommands &commands, Hooks hooks, QObject *parent = nullptr);
 
-    // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu.
+    // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu. A
+    // file that cannot be read is told in a box and leaves the entries held as they are; until it
+    // is read, the history is neither changed nor written.
     void FileRekiLoad();
     // At the close: rewrites MenuTR.txt with the history entries; a refusal is told.
     void FileRekiSave();
     // Puts path at the top of the history, saves the history and records path as the current
-    // event file; one box names each file that refused and why.
+    // event file; one box names each file that refused and why. A history that could not be
+    // read is read again first; while it cannot be, it stays as it is and the box says so.
     void FileRekiAdd(const QString &path);
     // The history entries of the submenu; the run-time ones go at shutdown.
     void clearHistoryMenu();
     const QList<QAction *> &MenuFiles() const { return MenuFiles_; }
     // Opens history entry index (0 based) when its file is still there.
     void MenuFiles_Click(int index);
-    // The history editor "読込履歴削除"; the history is read again when it has closed.
+    // The history editor "読込履歴削除"; the history is read again when it has closed. A
+    // history file that cannot be read is told instead and nothing changes.
     void MenuRekiDel_Click();
     // The mark legend, beside the main window (one at a time).
     void GenKigou_Click();
@@ -69,12 +73,16 @@ private:
     void showHistory(const QStringList &entries);
     // Saves the history entries; the text of the refusal (empty when saved).
     QString saveHistory();
+    // Reads MenuTR.txt into the history; the text of the failure (empty when read), which leaves
+    // the entries held as they are.
+    QString readHistory();
 
     CompetitionState &mdl_;
     MainFormState &form_;
     Controls c_;
     Hooks hooks_;
     QList<QAction *> MenuFiles_; // history entries 0..8, above the separator MenuFiles10
+    bool historyRead_ = false;   // the entries held are what MenuTR.txt held when last read
 };
 
 } // namespace scoring
