@@ -7,6 +7,7 @@
 #include "FileFailures.h"
 #include "FileFixture.h"
 #include "ModalWindow.h"
+#include "UnreadableHistory.h"
 
 #include "VekManParts.h"
 #include "common/EventFile.h"
@@ -26,8 +27,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
-
-#include <optional>
 
 #include <sys/stat.h>
 
@@ -893,15 +892,7 @@ void TestEntryFiles::refusedHistoryIsTold()
 
 void TestEntryFiles::unreadableHistoryIsKept_data()
 {
-    QTest::addColumn<bool>("fromStart"); // unreadable before the start, else once it was read
-    QTest::addColumn<bool>("folder");    // a folder in the file's place, else mode 000
-    QTest::addColumn<QString>("reason"); // as the box gives it
-    const QString denied = QStringLiteral("(アクセスが拒否されました)");
-    const QString isFolder = QStringLiteral("(同じ名前のフォルダがあります)");
-    QTest::newRow("mode 000 at the start") << true << false << denied;
-    QTest::newRow("mode 000 once read") << false << false << denied;
-    QTest::newRow("folder at the start") << true << true << isFolder;
-    QTest::newRow("folder once read") << false << true << isFolder;
+    unreadablehistory::addRows();
 }
 
 // MenuVK.txt that cannot be read is never taken as empty: the start-up, 履歴を削除 and the next
@@ -913,6 +904,7 @@ void TestEntryFiles::unreadableHistoryIsKept()
     QFETCH(bool, fromStart);
     QFETCH(bool, folder);
     QFETCH(QString, reason);
+    using unreadablehistory::toldOnce;
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
@@ -921,51 +913,27 @@ void TestEntryFiles::unreadableHistoryIsKept()
     const QString list = env.file(QStringLiteral("MenuVK.txt"));
     const QByteArray held = testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(a, old));
     env.writeFile(QStringLiteral("MenuVK.txt"), held);
-    const QString told =
-        QStringLiteral("ファイル履歴を読み込めませんでした。読み込めるまでファイル履歴は変更しま"
-                       "せん。\rファイル 「") +
-        list + QStringLiteral("」 を読み込めませんでした。") + reason;
+    const QString told = unreadablehistory::toldText(list, reason);
     const QStringList kept{a, old};
     const QStringList shown = fromStart ? QStringList{} : kept;
-    std::optional<testsupport::UnreadableFile> noPermission;
-    std::optional<testsupport::FolderInPlace> folderThere;
-    const auto makeUnreadable = [&] {
-        if (folder)
-            return folderThere.emplace(list).ok();
-        return noPermission.emplace(list).ok();
-    };
-    const auto toldOnce = [&] {
-        const bool once = rec.count() == 1 && rec.last().text == told &&
-                          rec.last().icon == platform::MsgIcon::Exclamation;
-        if (!once)
-            qWarning() << "boxes:" << rec.count() << (rec.count() ? rec.last().text : QString());
-        rec.clear();
-        return once;
-    };
+    unreadablehistory::Unreadable history(list, folder);
     {
         if (fromStart)
-            QVERIFY(makeUnreadable());
+            QVERIFY(history.make());
         fomVekMan w;
         QVERIFY(w.Form_Load());
         if (fromStart)
-            QVERIFY(toldOnce());
+            QVERIFY(toldOnce(rec, told));
         else
-            QVERIFY(makeUnreadable());
+            QVERIFY(history.make());
         QCOMPARE(rec.count(), 0);
         QCOMPARE(w.files->history(), shown);
 
         // 履歴を削除: the box instead of the editor (an editor would be closed with Esc).
-        int editors = 0;
-        {
-            modalwindow::Driver driver;
-            driver.on<common::fomFileKeireki>([&editors](common::fomFileKeireki *editor) {
-                ++editors;
-                QTest::keyClick(editor, Qt::Key_Escape);
-            });
-            w.files->MenuRekiDel->trigger();
-        }
-        QCOMPARE(editors, 0);
-        QVERIFY(toldOnce());
+        QCOMPARE(modalwindow::shownDuring<common::fomFileKeireki>(
+                     [&] { w.files->MenuRekiDel->trigger(); }),
+                 0);
+        QVERIFY(toldOnce(rec, told));
         QCOMPARE(w.files->history(), shown);
         QCOMPARE(w.files->historyMenu->menuAction()->isVisible(), !shown.isEmpty());
         if (!fromStart)
@@ -974,17 +942,14 @@ void TestEntryFiles::unreadableHistoryIsKept()
         // A file opened is shown; the history stays as it is.
         openFile(w, b);
         QCOMPARE(w.files->openPath(), b);
-        QVERIFY(toldOnce());
+        QVERIFY(toldOnce(rec, told));
         QCOMPARE(w.files->history(), shown);
 
         // The exit says nothing more and writes nothing.
         QVERIFY(w.close());
         QCOMPARE(rec.count(), 0);
     }
-    if (folder)
-        QVERIFY(folderThere->stillEmpty());
-    noPermission.reset();
-    folderThere.reset();
+    QVERIFY(history.readable());
     QCOMPARE(filefixture::readAll(list), held);
 
     // Readable again: the entries are all there, and an open puts the file above them.
@@ -994,9 +959,8 @@ void TestEntryFiles::unreadableHistoryIsKept()
     openFile(w, b);
     QCOMPARE(rec.count(), 0);
     QCOMPARE(w.files->history(), QStringList({b, a, old}));
-    QCOMPARE(historyLines(env), QStringList({QStringLiteral("\"") + b + QStringLiteral("\""),
-                                             QStringLiteral("\"") + a + QStringLiteral("\""),
-                                             QStringLiteral("\"") + old + QStringLiteral("\"")}));
+    QCOMPARE(filefixture::readAll(list),
+             testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n\"%3\"\r\n").arg(b, a, old)));
 }
 
 void TestEntryFiles::exitAsksAgainUntilAnswered()

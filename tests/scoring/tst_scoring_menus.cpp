@@ -9,6 +9,7 @@
 #include "ModalWindow.h"
 #include "NotEventFiles.h"
 #include "TestSupport.h"
+#include "UnreadableHistory.h"
 #include "common/mdlKeireki.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/fomAnima.h"
@@ -790,15 +791,7 @@ void TestScoringMenus::refusedRecordsAreTold()
 
 void TestScoringMenus::unreadableHistoryIsKept_data()
 {
-    QTest::addColumn<bool>("fromStart"); // unreadable before the start, else once it was read
-    QTest::addColumn<bool>("folder");    // a folder in the file's place, else mode 000
-    QTest::addColumn<QString>("reason"); // as the box gives it
-    const QString denied = QStringLiteral("(アクセスが拒否されました)");
-    const QString isFolder = QStringLiteral("(同じ名前のフォルダがあります)");
-    QTest::newRow("mode 000 at the start") << true << false << denied;
-    QTest::newRow("mode 000 once read") << false << false << denied;
-    QTest::newRow("folder at the start") << true << true << isFolder;
-    QTest::newRow("folder once read") << false << true << isFolder;
+    unreadablehistory::addRows();
 }
 
 // A history file that cannot be read is never taken as empty: the start-up, 履歴削除 and the
@@ -810,6 +803,7 @@ void TestScoringMenus::unreadableHistoryIsKept()
     QFETCH(bool, fromStart);
     QFETCH(bool, folder);
     QFETCH(QString, reason);
+    using unreadablehistory::toldOnce;
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     const QString a = writeMeeting(env, "VekData/A.vek");
@@ -821,60 +815,35 @@ void TestScoringMenus::unreadableHistoryIsKept()
             out += testsupport::cp932("\"" + p + "\"\r\n");
         return out;
     };
-    const QString history = env.file("MenuTR.txt");
     env.writeFile("MenuTR.txt", quoted({a, old}));
-    const QString told =
-        QStringLiteral("ファイル履歴を読み込めませんでした。読み込めるまでファイル履歴は変更しま"
-                       "せん。\rファイル 「") +
-        history + QStringLiteral("」 を読み込めませんでした。") + reason;
+    const QString told = unreadablehistory::toldText(env.file("MenuTR.txt"), reason);
     const QStringList kept{QStringLiteral("(&1)  A"), QStringLiteral("(&2)  Old")};
     const QStringList held = fromStart ? QStringList{} : kept;
-    std::optional<testsupport::UnreadableFile> noPermission;
-    std::optional<testsupport::FolderInPlace> folderThere;
-    const auto makeUnreadable = [&] {
-        if (folder)
-            return folderThere.emplace(history).ok();
-        return noPermission.emplace(history).ok();
-    };
-    const auto toldOnce = [&] {
-        const bool once = rec.count() == 1 && rec.last().text == told &&
-                          rec.last().icon == platform::MsgIcon::Exclamation;
-        if (!once)
-            qWarning() << "boxes:" << rec.count() << (rec.count() ? rec.last().text : QString());
-        rec.clear();
-        return once;
-    };
+    unreadablehistory::Unreadable history(env.file("MenuTR.txt"), folder);
     {
         if (fromStart)
-            QVERIFY(makeUnreadable());
+            QVERIFY(history.make());
         MenuWindow mw(env);
         fomTrComMain &w = mw.w;
         if (fromStart)
-            QVERIFY(toldOnce());
+            QVERIFY(toldOnce(rec, told));
         else
-            QVERIFY(makeUnreadable());
+            QVERIFY(history.make());
         QCOMPARE(rec.count(), 0);
         QCOMPARE(captions(ui(w).MenuFiles()), held);
 
         // 履歴削除: the box instead of the editor (an editor would be closed with Esc).
-        int editors = 0;
-        {
-            modalwindow::Driver driver;
-            driver.on<common::fomFileKeireki>([&editors](common::fomFileKeireki *editor) {
-                ++editors;
-                QTest::keyClick(editor, Qt::Key_Escape);
-            });
-            ui(w).MenuRekiDel->trigger();
-        }
-        QCOMPARE(editors, 0);
-        QVERIFY(toldOnce());
+        QCOMPARE(
+            modalwindow::shownDuring<common::fomFileKeireki>([&] { ui(w).MenuRekiDel->trigger(); }),
+            0);
+        QVERIFY(toldOnce(rec, told));
         QCOMPARE(captions(ui(w).MenuFiles()), held);
         QCOMPARE(ui(w).MenuKeireki->menuAction()->isVisible(), !held.isEmpty());
 
         // A meeting opened is shown and is the current file; the history stays as it is.
         openThroughDialog(w, b);
         QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), b);
-        QVERIFY(toldOnce());
+        QVERIFY(toldOnce(rec, told));
         QCOMPARE(captions(ui(w).MenuFiles()), held);
         QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), b);
         QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({b}));
@@ -883,10 +852,7 @@ void TestScoringMenus::unreadableHistoryIsKept()
         ui(w).END->trigger();
         QCOMPARE(rec.count(), 0);
     }
-    if (folder)
-        QVERIFY(folderThere->stillEmpty());
-    noPermission.reset();
-    folderThere.reset();
+    QVERIFY(history.readable());
     QCOMPARE(env.readFile("MenuTR.txt"), quoted({a, old}));
 
     // Readable again: the entries are all there, and an open puts the meeting above them.

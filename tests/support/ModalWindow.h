@@ -111,4 +111,18 @@ private:
     bool busy_ = false;
 };
 
+// Runs command and counts the modal windows of type T it opened, each closed with Esc; any other
+// modal window fails the test (Driver).
+template <typename T> int shownDuring(const std::function<void()> &command)
+{
+    int shown = 0;
+    Driver driver;
+    driver.on<T>([&shown](T *w) {
+        ++shown;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    command();
+    return shown;
+}
+
 } // namespace modalwindow

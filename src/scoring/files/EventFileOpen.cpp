@@ -75,9 +75,8 @@ void EventFileOpen::AutoLoadEventFile(const QString &path)
     const QString onDisk =
         QString::fromStdString(platform::paths::resolveNoCase(path.toStdString()));
     const QString display = common::UserFile(onDisk);
-    const QString summary = loadOrKeep(onDisk, keep(), [this, &onDisk] {
-        mdl_.CurrentEventPath = onDisk.toStdString();
-    });
+    const QString summary = loadOrKeep(
+        onDisk, keep(), [this, &onDisk] { mdl_.CurrentEventPath = onDisk.toStdString(); });
     if (summary.isEmpty())
         return;
     c_.lblAutoLoadMSG->setText(summary + display);

@@ -119,8 +119,7 @@ void MenuCommands::FileRekiAdd(const QString &path)
         if (const QString history = saveHistory(); !history.isEmpty())
             refused << history;
     }
-    if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(path);
-        !recorded)
+    if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(path); !recorded)
         refused << recorded.text(common::mdlKeireki::kCurrentFileNotRecorded);
     tellNotKept(refused, c_.window);
 }
