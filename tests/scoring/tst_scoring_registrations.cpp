@@ -71,8 +71,11 @@ struct Desk
     // The event file written anew and loaded again into the window; false when it did not load.
     bool reopen(const std::function<void(EventFileBuilder &)> &riders)
     {
-        if (write(riders) != path)
-            return false;
+        return write(riders) == path && reload();
+    }
+    // The event file as it stands loaded again into the window; false when it did not load.
+    bool reload()
+    {
         t.boxes.clear();
         const bool loaded = !ui(w()).OldFileLoad().isEmpty();
         t.boxes.clear();
@@ -1256,13 +1259,18 @@ private:
 
 } // namespace
 
-// Walks of random steps, each from a seed of its own. The walks run as tests of their own
-// (tst_scoring_registrations_walk<n>, naming the function and the walk on the command line), so
-// that each holds its time limit on a busy machine; a run of the whole program leaves them out.
+// Walks of random steps, each from a seed of its own, over two classes of ten riders: laps by
+// hand and by cards, riders who go out in lap 1 and are disqualified, ties settled, laps and
+// scores taken back; now and then the file is opened again, so that the later steps act on lists
+// the opening built. After each step the lists equal a fresh open's. The walks run as tests of
+// their own (tst_scoring_registrations_walk<n>, naming the function and the walk on the command
+// line), so that each holds its time limit on a busy machine; a run of the whole program leaves
+// them out.
 void TstScoringRegistrations::randomStepsMatchFreshOpen_data()
 {
     QTest::addColumn<unsigned>("seed");
-    const unsigned seeds[] = {20261215, 20261216, 20261217, 20261218};
+    const unsigned seeds[] = {20261215, 20261216, 20261217, 20261218,
+                              20261219, 20261220, 20261221, 20261222};
     for (std::size_t i = 0; i < std::size(seeds); ++i)
         QTest::newRow(qPrintable(QStringLiteral("walk %1").arg(i + 1))) << seeds[i];
 }
@@ -1273,7 +1281,7 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             QStringLiteral("randomStepsMatchFreshOpen")))
         QSKIP("run as tst_scoring_registrations_walk<n>: randomStepsMatchFreshOpen:\"walk <n>\"");
     QFETCH(unsigned, seed);
-    constexpr int kRiders = 5;
+    constexpr int kRiders = 10;
     Desk d([](EventFileBuilder &b) {
         for (int i = 0; i < kRiders; ++i) {
             b.rider(QStringLiteral("一組%1").arg(i)).inClass(1, 1 + i);
@@ -1296,8 +1304,19 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         return stored.isEmpty() || !rnd.chance(50) ? QString()
                                                    : stored.at(rnd.pick(0, int(stored.size()) - 1));
     };
+    // The rider whose laps a deletion takes back: bib, or when he has none the next rider of the
+    // class who has.
+    const auto lapsTaken = [&d](int slot, int bib) {
+        const int first = slot == 0 ? 1 : 21;
+        for (int i = 0; i < kRiders; ++i) {
+            const int other = first + (bib - first + i) % kRiders;
+            if (d.list(slot).value(d.rowOfBib(slot, other), trycol::LapsDone) >= 1)
+                return other;
+        }
+        return bib;
+    };
     QStringList log;
-    constexpr int kSteps = 100;
+    constexpr int kSteps = 60;
     for (int step = 0; step < kSteps; ++step) {
         const int slot = rnd.pick(0, 1);
         const int laps = slot == 0 ? 3 : 4;
@@ -1305,9 +1324,27 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         const int bib = (slot == 0 ? 1 : 21) + rnd.pick(0, kRiders - 1);
         const int row = d.rowOfBib(slot, bib);
         const int done = int(d.list(slot).value(row, trycol::LapsDone));
-        const int kind = rnd.pick(1, 100);
+        // Each walk opens with riders disqualified after a lap 1 of few points and riders out in
+        // lap 1 and disqualified (who stand among the others by their hand orders as if those
+        // were points), then the file opened again.
+        constexpr int kOpening = 12;
+        const int kind = step < kOpening    ? (step % 2 == 0 ? 0 : 40)
+                         : step == kOpening ? 90
+                                            : rnd.pick(1, 100);
         QString what;
-        if (kind <= 26 && done < laps) {
+        if (kind == 0) {
+            d.choose(slot, bib);
+            if (done >= 1 || ui(d.w()).chk9100->isChecked())
+                d.command("AllDelGenten");
+            QString keys;
+            for (int s = 0; s < sections; ++s)
+                keys += rnd.chance(80) ? u'0' : u'1';
+            d.type(1, keys);
+            d.enter();
+            if (!ui(d.w()).chk9100->isChecked())
+                d.clickDisqualified();
+            what = QStringLiteral("lap 1 %1, disqualified").arg(keys);
+        } else if (kind <= 20 && done < laps) {
             // Several laps with one Enter, or lap by lap.
             const bool oneEnter = rnd.chance(60);
             const int upTo = rnd.pick(done + 1, laps);
@@ -1330,7 +1367,7 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                         break;
                 }
             }
-        } else if (kind <= 34 && done >= 1) {
+        } else if (kind <= 26 && done >= 1) {
             // An earlier lap typed over.
             const int lap = rnd.pick(1, std::min(done, laps));
             const QString level = levelWith(slot, bib, lap, sections);
@@ -1339,11 +1376,23 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             d.type(lap, keys);
             d.enter();
             what = QStringLiteral("edit lap %1: %2").arg(lap).arg(keys);
-        } else if (kind <= 38) {
+        } else if (kind <= 32) {
             d.choose(slot, bib);
             d.clickDisqualified();
             what = QStringLiteral("disqualification box");
-        } else if (kind <= 62) {
+        } else if (kind <= 44) {
+            // Out in lap 1 and disqualified, the rider's scores taken back first.
+            d.choose(slot, bib);
+            what = QStringLiteral("out in lap 1, disqualified");
+            if (done >= 1 || ui(d.w()).chk9100->isChecked()) {
+                d.command("AllDelGenten");
+                what = "scores taken back, " + what;
+            }
+            d.type(1, QStringLiteral("-"));
+            d.enter();
+            if (!ui(d.w()).chk9100->isChecked())
+                d.clickDisqualified();
+        } else if (kind <= 56) {
             const int lap = rnd.chance(80) ? std::min(done + 1, laps) : rnd.pick(1, laps);
             const QString level = levelWith(slot, bib, lap, sections);
             const QString marks =
@@ -1352,7 +1401,7 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                     : rnd.lapKeys(rnd.chance(50), sections).leftJustified(sections, u'-');
             d.card(slot, bib, lap, marks);
             what = QStringLiteral("card lap %1: %2").arg(lap).arg(marks);
-        } else if (kind <= 70) {
+        } else if (kind <= 63) {
             // A tied rider of one of the class's lists: his group's order fixed, or the group
             // declared tied.
             QList<QPair<int, int>> tied; // lap, bib
@@ -1375,19 +1424,24 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
                            .arg(tiedBib)
                            .arg(lap);
             }
-        } else if (kind <= 76) {
+        } else if (kind <= 67) {
             const QString p1 = QString::number(rnd.pick(0, 9));
             d.choose(slot, bib);
             d.savePenalty(p1);
             what = QStringLiteral("P1 typed %1 and saved").arg(p1);
-        } else if (kind <= 90) {
-            d.choose(slot, bib);
+        } else if (kind <= 82) {
+            const int taken = lapsTaken(slot, bib);
+            d.choose(slot, taken);
             d.command("DelGenten");
-            what = QStringLiteral("delete last lap");
-        } else if (kind <= 96) {
-            d.choose(slot, bib);
+            what = QStringLiteral("delete the last lap of bib %1").arg(taken);
+        } else if (kind <= 88) {
+            const int taken = lapsTaken(slot, bib);
+            d.choose(slot, taken);
             d.command("AllDelGenten");
-            what = QStringLiteral("delete the rider's scores");
+            what = QStringLiteral("delete the scores of bib %1").arg(taken);
+        } else if (kind <= 97) {
+            QVERIFY(d.reload());
+            what = QStringLiteral("the file opened again");
         } else if (kind <= 99) {
             // The class's regulation changed: its sections between 5 and 6.
             const int now = sections == kSections ? kSections + 1 : kSections;

@@ -9,6 +9,7 @@
 #include "scoring/EventFileError.h"
 #include "scoring/EventFileRiderAccess.h"
 #include "scoring/WorkingGrids.h"
+#include "scoring/ranking/LapRanking.h"
 #include "scoring/ranking/LapReplay.h"
 
 #include <QApplication>
@@ -410,8 +411,15 @@ void fomJUNSET::writeOrder(tiebreak::TieDecision how)
                             common::regulationStamp(state_.ClassRegulationKey[std::size_t(slot)]));
     // An order the file did not take is not shown either: the lists as the file holds them (the
     // group stays open).
-    if (writes.refused())
+    if (writes.refused()) {
         ReloadRankingsFromFile(state_, grids_);
+        return;
+    }
+    // The lap ranks of disqualified riders follow the order their rows stand in, as a fresh open
+    // ranks them.
+    MainFormState form;
+    LapRanking ranking(state_, form, rankingGridsOf(grids_), riders);
+    ranking.RankLap(slot, lap);
 }
 
 void fomJUNSET::Command1_Click(int index)
