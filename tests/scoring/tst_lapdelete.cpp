@@ -4,6 +4,7 @@
 #include "EventFileBuilder.h"
 #include "FreshLoadCompare.h"
 #include "LoadedMeeting.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 
 #include "MainWindowUi.h"
@@ -513,9 +514,7 @@ QString writeRetiredMeeting(const testsupport::TestEnv &env)
 // "/" (older files) is read as a "-".
 void TestLapDelete::retiredRidersLastLap_data()
 {
-    QTest::addColumn<char>("mark");
-    QTest::newRow("-") << '-';
-    QTest::newRow("/") << '/';
+    retirementmarks::rows();
 }
 
 void TestLapDelete::retiredRidersLastLap()

@@ -11,6 +11,7 @@
 #include "ModalWindow.h"
 #include "PdfProbe.h"
 #include "PreviewPagingDrive.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "platform/UpDown.h"
 #include "platform/print/PrintSetupDialog.h"
@@ -849,9 +850,7 @@ private slots:
     // Ａ退1's retirement stored as "-", or as "/" (older files), read as a "-".
     void meetingUnderWayPrintsTheResultFilesLap_data()
     {
-        QTest::addColumn<char>("mark");
-        QTest::newRow("-") << '-';
-        QTest::newRow("/") << '/';
+        retirementmarks::rows();
     }
     void meetingUnderWayPrintsTheResultFilesLap()
     {

@@ -7,6 +7,7 @@
 #include "FitCheck.h"
 #include "LoadedMeeting.h"
 #include "PdfProbe.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "platform/print/PrintJob.h"
 #include "scoring/print/RankSheet.h"
@@ -323,9 +324,7 @@ private slots:
     // stored as "-", or as "/" (older files), which is read as a "-" and printed as stored.
     void riderBlocks_data()
     {
-        QTest::addColumn<char>("mark");
-        QTest::newRow("-") << '-';
-        QTest::newRow("/") << '/';
+        retirementmarks::rows();
     }
     void riderBlocks()
     {

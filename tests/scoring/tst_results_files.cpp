@@ -3,6 +3,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "ResultFixture.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 
 #include "common/EventFile.h"
@@ -125,23 +126,21 @@ QStringList fixtureTabLines()
 // The retired rider's lap 2 stored as "----", or as "////" (read as "-" and written as stored).
 void TestResultFiles::tabFileOfTheFixture_data()
 {
-    QTest::addColumn<char>("retirement");
-    QTest::newRow("-") << '-';
-    QTest::newRow("/") << '/';
+    retirementmarks::rows();
 }
 
 void TestResultFiles::tabFileOfTheFixture()
 {
-    QFETCH(char, retirement);
+    QFETCH(char, mark);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     resultfixture::Meeting m(
-        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), retirement));
+        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), mark));
     const QString path = env.file("out/結果.txt");
     QDir().mkpath(env.file("out"));
     QVERIFY(WriteResultFile(m.source(), path, QLatin1Char('\t')));
     QStringList lines = fixtureTabLines();
-    lines[8].replace(u'-', QLatin1Char(retirement));
+    lines[8].replace(u'-', QLatin1Char(mark));
     QCOMPARE(loadedmeeting::fileBytes(path), cp932(crlf(lines)));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, "作成先 : " + path + "\r\r順位成績ﾌｧｲﾙの作成が終了しました。");

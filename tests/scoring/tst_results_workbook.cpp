@@ -3,6 +3,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "ResultFixture.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "XlsxReader.h"
 
@@ -351,18 +352,16 @@ void TestResultWorkbook::savedWorkbookOfTwoClasses()
 // The retired rider's lap 2 stored as "----", or as "////" (read as "-" and shown as stored).
 void TestResultWorkbook::transferWorkbookOfTwoClasses_data()
 {
-    QTest::addColumn<char>("retirement");
-    QTest::newRow("-") << '-';
-    QTest::newRow("/") << '/';
+    retirementmarks::rows();
 }
 
 void TestResultWorkbook::transferWorkbookOfTwoClasses()
 {
-    QFETCH(char, retirement);
+    QFETCH(char, mark);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder boxes;
     resultfixture::Meeting m(
-        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), retirement));
+        resultfixture::writeMeeting(env, QStringLiteral("VekData/全日本,大会.vek"), mark));
     Recorder rec;
     const QString written = ResultExcelMake(m.source(), QString(), rec.hooks(env));
     QCOMPARE(written, env.file("transfer/全日本,大会.xlsx"));
@@ -392,7 +391,7 @@ void TestResultWorkbook::transferWorkbookOfTwoClasses()
     QCOMPARE(ia.cells.value("F8"), QStringLiteral("ＳＳ不出場"));
     QCOMPARE(row(ia, 9, 11),
              QStringList({"ﾘﾀｲｱ", "012", "佐藤,一", " ", "2", "0 X 0 0", "", "", "10", "", ""}));
-    const QString lap2 = QStringList(4, QString(QLatin1Char(retirement))).join(u' ');
+    const QString lap2 = QStringList(4, QString(QLatin1Char(mark))).join(u' ');
     QCOMPARE(row(ia, 10, 11),
              QStringList({"", "", "チームB", "", "", lap2, "", "", "", "", ""}));
     QCOMPARE(ia.cells.value("A11"), QStringLiteral("失格"));

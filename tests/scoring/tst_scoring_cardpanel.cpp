@@ -8,6 +8,7 @@
 #include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
+#include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "common/BibRules.h"
 #include "common/EventFile.h"
@@ -46,7 +47,7 @@ QStringList files(const QString &dir)
 }
 
 // The main window on a meeting of event 5: class 1 (slot 0, 4 laps, 10 sections) with bibs 12,
-// 1012 and 620; class 2 (slot 1) with bib 7.
+// 1012 and 620; class 2 (slot 1) with bib 7. Bib 12 has the stored lap 1 given, if any.
 struct CardWindow
 {
     testsupport::TestEnv env;
@@ -57,14 +58,17 @@ struct CardWindow
     QList<QList<int>> written; // riderScorePut calls: lap, class row, orderOnly
 
     // recordWrites: the record writer is replaced by a recorder of its calls.
-    explicit CardWindow(bool recordWrites = true)
+    explicit CardWindow(bool recordWrites = true, const QByteArray &lap1 = QByteArray())
     {
         mainWindowHooks() = MainWindowHooks{};
         cardmessage::noSerialPorts(env.file("Pk98setUp.ini"), env.file("nodev"));
         writeMasters(env);
         testsupport::EventFileBuilder b;
         b.event(5).slot(0, 1, 4, 10).slot(1, 2, 3, 10);
-        b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
+        auto first = b.rider(QStringLiteral("山田 一郎"));
+        first.inClass(1, 12);
+        if (!lap1.isEmpty())
+            first.lap(1, lap1);
         b.rider(QStringLiteral("佐藤 二郎")).inClass(1, 1012);
         b.rider(QStringLiteral("鈴木 三郎")).inClass(1, 620);
         b.rider(QStringLiteral("高橋 四郎")).inClass(2, 7);
@@ -129,6 +133,8 @@ private slots:
     void cancelledConfirmationWritesNothing();
     void typedCorrectionThenCancelMovesTheImage();
     void retirementFillsLaterLaps();
+    void cardAfterARetirementRefused_data();
+    void cardAfterARetirementRefused();
     void panelStaysWithinReach();
     void unreadableLapChosenOnTheCard();
     void cardMessageRegistersTheLap();
@@ -415,6 +421,27 @@ void TestCardPanel::retirementFillsLaterLaps()
     // The rider is out: ranked as retired in laps 1 and 4.
     QCOMPARE(ui(w).grids.rankingList(0, 1).rows(), 2);
     QCOMPARE(ui(w).grids.rankingList(0, 4).rows(), 2);
+}
+
+// A card of lap 2 after the rider retired in lap 1 (stored "-", or "/" as older files hold it,
+// read as a "-"): the panel refuses it as a lap registered, and nothing is written.
+void TestCardPanel::cardAfterARetirementRefused_data()
+{
+    retirementmarks::rows();
+}
+
+void TestCardPanel::cardAfterARetirementRefused()
+{
+    QFETCH(char, mark);
+    CardWindow c(true, "0012" + QByteArray(6, mark));
+    fomTrComMain &w = *c.w;
+    c.run(makeCard(12, 2, QStringLiteral("0000000000")));
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(c.pending(), card::pending::Lap);
+    QCOMPARE(ui(w).lblErrMsg->text(),
+             card::text::lapRegistered(QStringLiteral("山田 一郎"), 2).replace(u'\r', u'\n'));
+    QVERIFY(c.written.isEmpty());
+    QCOMPARE(c.boxes.count(), 0);
 }
 
 void TestCardPanel::panelStaysWithinReach()
