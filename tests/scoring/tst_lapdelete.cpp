@@ -498,8 +498,7 @@ void TestLapDelete::lapsBeyondTheClassLapCount()
 
 // L retired in lap 2 of class 1 (4 laps) with the mark given, carried into laps 3 and 4 in the
 // file; M rode two laps.
-template <char mark>
-QString writeRetiredMeeting(const testsupport::TestEnv &env)
+template <char mark> QString writeRetiredMeeting(const testsupport::TestEnv &env)
 {
     writeMeeting(env);
     EventFileBuilder b;

@@ -102,16 +102,16 @@ QString writeThreeGroups(const TestEnv &env)
 }
 
 // A meeting under way, each class at its own lap:
-// slot 0 "国際Ａ級", 4 laps (bibs 51 to 54): Ａ退1 retired in lap 1 (with the mark given); Ａ選手2 and Ａ選手3 have ridden 2 laps (1 + 2
-//   and 2 + 4 points), Ａ選手4 only lap 1. The result files' lap is 2.
+// slot 0 "国際Ａ級", 4 laps (bibs 51 to 54): Ａ退1 retired in lap 1 (with the mark given); Ａ選手2
+//   and Ａ選手3 have ridden 2 laps (1 + 2 and 2 + 4 points), Ａ選手4 only lap 1. The result files'
+//   lap is 2.
 // slot 1 "国内Ｂ級", 3 laps: Ｂ失格 rode lap 1 and is disqualified; Ｂ選手2 and Ｂ選手3 have ridden
 //   lap 1. The result files' lap is 1.
 // slot 2 "同点級", 3 laps: 同点1 and 同点2 have ridden every lap level (a tie in the final lap);
 //   同点退 retired in lap 2. The result files' lap is 3, the final one.
 // A rider who went out stands in every later lap's ranking: the newest ranking holding a rider
 // is lap 4, 3 and 3.
-template <char mark = '-'>
-QString writeUnderWay(const TestEnv &env)
+template <char mark = '-'> QString writeUnderWay(const TestEnv &env)
 {
     EventFileBuilder b;
     b.event(3).slot(0, 1, 4, 10).slot(1, 2, 3, 10).slot(2, 3, 3, 10);
@@ -848,10 +848,7 @@ private slots:
     // In a meeting under way the lap list, the automatic run, its tie check and the preview take
     // the lap the result files show, not the newest ranking holding a rider who went out.
     // Ａ退1's retirement stored as "-", or as "/" (older files), read as a "-".
-    void meetingUnderWayPrintsTheResultFilesLap_data()
-    {
-        retirementmarks::rows();
-    }
+    void meetingUnderWayPrintsTheResultFilesLap_data() { retirementmarks::rows(); }
     void meetingUnderWayPrintsTheResultFilesLap()
     {
         QFETCH(char, mark);
@@ -908,7 +905,8 @@ private slots:
                  qPrintable(a));
         // His line: the rank, the bib and the marks of his last lap, no points.
         QCOMPARE(printedLineOfBib(a, 51),
-                 QStringLiteral("ﾘﾀｲｱ 51 ") + QStringList(10, QString(QLatin1Char(mark))).join(u' '));
+                 QStringLiteral("ﾘﾀｲｱ 51 ") +
+                     QStringList(10, QString(QLatin1Char(mark))).join(u' '));
         QVERIFY2(!a.contains(QStringLiteral("Ａ選手4")), qPrintable(a)); // riding lap 2
         const QString b = testsupport::pdfText(t.pdf(), 2);
         QVERIFY2(b.contains(QStringLiteral("リザルト（暫定）／国内Ｂ級")), qPrintable(b));

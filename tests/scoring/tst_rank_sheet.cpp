@@ -322,10 +322,7 @@ private slots:
     // Riders who retired, were disqualified, missed a special section, scored an X, have a lap
     // cut short by a NUL, or a time penalty, after lap 3 of 3 and after lap 2. The retirement is
     // stored as "-", or as "/" (older files), which is read as a "-" and printed as stored.
-    void riderBlocks_data()
-    {
-        retirementmarks::rows();
-    }
+    void riderBlocks_data() { retirementmarks::rows(); }
     void riderBlocks()
     {
         QFETCH(char, mark);

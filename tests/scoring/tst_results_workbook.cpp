@@ -392,8 +392,7 @@ void TestResultWorkbook::transferWorkbookOfTwoClasses()
     QCOMPARE(row(ia, 9, 11),
              QStringList({"ﾘﾀｲｱ", "012", "佐藤,一", " ", "2", "0 X 0 0", "", "", "10", "", ""}));
     const QString lap2 = QStringList(4, QString(QLatin1Char(mark))).join(u' ');
-    QCOMPARE(row(ia, 10, 11),
-             QStringList({"", "", "チームB", "", "", lap2, "", "", "", "", ""}));
+    QCOMPARE(row(ia, 10, 11), QStringList({"", "", "チームB", "", "", lap2, "", "", "", "", ""}));
     QCOMPARE(ia.cells.value("A11"), QStringLiteral("失格"));
     QCOMPARE(ia.cells.value("A13"),
              QStringLiteral("※通常ラップのゴール後、10位まではスペシャルセクション(SS)に出場しま"

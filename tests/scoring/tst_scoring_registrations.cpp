@@ -945,8 +945,8 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
         << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "失格 4"};
     // Stored disqualified without a lap: the penalty save keeps him out from the start ("×").
     QTest::newRow("3 laps, disqualified before lap 1, overall penalty saved")
-        << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"}
-        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
+        << 0 << QStringList{"3=00000", "9=!"} << QStringList{"c9", "P5"} << ia + "（1ﾗｯﾌﾟ競技中）"
+        << QStringList{"1 3"};
     // A "/" in a stored lap: a retired lap, carried into lap 3 and printed as "/"; the riders out
     // do not hold the results at lap 3.
     QTest::newRow("3 laps from a file: \"/\" in lap 2, another rider registers lap 2")
@@ -965,8 +965,8 @@ void TstScoringRegistrations::interimStatesMatchFreshOpen_data()
         << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "ﾘﾀｲｱ 9", "失格 13"};
     QTest::newRow("3 laps from a file: the lap holding \"/\" taken back")
         << 0 << QStringList{"3=01000", "9=00000,00///"}
-        << QStringList{"c3", "2:00000", "E", "c9", "D"}
-        << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3"};
+        << QStringList{"c3", "2:00000", "E", "c9", "D"} << ia + "（2ﾗｯﾌﾟ競技中）"
+        << QStringList{"1 3"};
 }
 
 // The laps a disqualified or retired rider never rode.
@@ -1031,8 +1031,9 @@ void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
     // A group declared tied from a file: its disqualified and retired members stand by their
     // status, not at the group's rank.
     QTest::newRow("3 laps from a file: disqualified and retired members of a declared group")
-        << 0 << QStringList{"3=00000", "4=00200#20002", "5=00200#20002!", "6=00200#20002",
-                            "7=002--#20002"}
+        << 0
+        << QStringList{"3=00000", "4=00200#20002", "5=00200#20002!", "6=00200#20002",
+                       "7=002--#20002"}
         << QStringList{"?list1 4=2|2|4|2|4", "?list1 5=失格|2|4|2|4", "?list1 6=2|2|4|2|4",
                        "?list1 7=ﾘﾀｲｱ||||"}
         << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "2 6", "ﾘﾀｲｱ 7", "失格 5"};
