@@ -96,6 +96,31 @@ function(trial_test_environment)
         FIXTURES_REQUIRED trial_test_homes)
 endfunction()
 
+# trial_check_function_timeout(NAME name SOURCES ... [TIMEOUT seconds])
+# Stops the configuration when a source of the test sets QTEST_FUNCTION_TIMEOUT (milliseconds) to
+# the test's time limit (120 s unless told) or more: ctest would end the test before Qt Test
+# could say which function ran too long.
+function(trial_check_function_timeout)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    math(EXPR limit "${T_TIMEOUT} * 1000")
+    foreach(source IN LISTS T_SOURCES)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(STRINGS ${path} lines REGEX "QTEST_FUNCTION_TIMEOUT")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "QTEST_FUNCTION_TIMEOUT\"[ ,]*\"([0-9]+)\"")
+                set(ms ${CMAKE_MATCH_1})
+                if(ms GREATER_EQUAL limit)
+                    message(FATAL_ERROR "${T_NAME}: ${source} sets QTEST_FUNCTION_TIMEOUT to "
+                        "${ms} ms, not below the test's limit of ${T_TIMEOUT} s")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
 # trial_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH] [TIMEOUT seconds])
 # A Qt Test program registered with ctest in the environment of trial_test_environment (on an
 # offscreen screen of WxH pixels when SCREEN is given); every test also gets a fresh
@@ -108,6 +133,7 @@ function(trial_add_test)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     trial_test_environment(TEST ${T_NAME} SCREEN "${T_SCREEN}" TIMEOUT "${T_TIMEOUT}")
+    trial_check_function_timeout(NAME ${T_NAME} SOURCES ${T_SOURCES} TIMEOUT "${T_TIMEOUT}")
 endfunction()
 
 # trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...)
@@ -120,6 +146,7 @@ function(trial_add_screen_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    trial_check_function_timeout(NAME ${T_NAME} SOURCES ${T_SOURCES} TIMEOUT "${T_TIMEOUT}")
     foreach(screen IN LISTS T_SCREENS)
         add_test(NAME ${T_NAME}@${screen} COMMAND ${T_NAME})
         trial_test_environment(TEST ${T_NAME}@${screen} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -27,6 +28,40 @@ MsgBoxFocus &boxFocus()
 {
     static MsgBoxFocus focus = MsgBoxFocus::Take;
     return focus;
+}
+
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+bool onScreen(const QWidget *w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+// The window a box shown without a parent belongs to (see msgBox); none when the program shows
+// no window yet.
+QWidget *ownerOfParentlessBox()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); onScreen(modal))
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); onScreen(active))
+        return active;
+    QWidget *main = mainWindow();
+    return onScreen(main) ? main->window() : nullptr;
+}
+
+// After a box that held the keys is answered: the modal window still up takes them, else the
+// window the box belonged to.
+void giveKeysBack(QWidget *owner)
+{
+    QWidget *to = QApplication::activeModalWidget();
+    if (!onScreen(to))
+        to = owner ? owner->window() : nullptr;
+    if (onScreen(to))
+        to->activateWindow();
 }
 
 std::function<void()> &beepHook()
@@ -291,6 +326,11 @@ void setMsgBoxFocus(MsgBoxFocus focus)
     boxFocus() = focus;
 }
 
+void setMsgBoxMainWindow(QWidget *window)
+{
+    mainWindow() = window;
+}
+
 void setMsgBoxResponder(MsgBoxResponder r)
 {
     responder() = std::move(r);
@@ -304,7 +344,16 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     if (echoToStderr() && !planned)
         return echoBox(request);
 
+    const bool leaveFocus = boxFocus() == MsgBoxFocus::Leave;
+    if (!parent && !leaveFocus)
+        parent = ownerOfParentlessBox();
     QMessageBox box(parent);
+    const QPointer<QWidget> owner(parent);
+    // Whether the box held the keys when it was answered (read as it closes: the window system
+    // tells the program of the keys' going only later).
+    bool heldKeys = false;
+    QObject::connect(&box, &QDialog::finished, &box,
+                     [&box, &heldKeys] { heldKeys = box.isActiveWindow(); });
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
     // Texts break their lines with CR LF or a lone CR; the box breaks at LF.
     QString shown = request.text;
@@ -315,7 +364,6 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     std::optional<CopiedTextMender> mender;
     if (breakable != shown)
         mender.emplace(breakable);
-    const bool leaveFocus = boxFocus() == MsgBoxFocus::Leave;
     if (leaveFocus) {
         // (Changing the modality resets the window's flags: it comes first.)
         box.setWindowModality(Qt::NonModal);
@@ -388,10 +436,13 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
         if (echoToStderr())
             QTimer::singleShot(0, &box, [request] { writeEcho(request); });
     }
-    if (leaveFocus)
+    if (leaveFocus) {
         execWithoutFocus(box);
-    else
+    } else {
         box.exec();
+        if (heldKeys)
+            giveKeysBack(owner);
+    }
     if (mender)
         mender->mendNow();
     auto clicked = box.standardButton(box.clickedButton());

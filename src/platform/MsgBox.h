@@ -24,6 +24,14 @@ struct MsgBoxRequest
 
 // Shows a modal box and returns the button pressed. Closing the box by its close button or Esc
 // gives Cancel (or No for a yes/no box, Ok for an Ok-only box).
+//
+// The box belongs to parent's window; given none, to the program's window with the keys (its
+// modal window first), else to its main window (setMsgBoxMainWindow) while that is on the screen:
+// the window manager keeps the box above the window it belongs to, also above one kept on top of
+// all others. A box answered while it held the keys gives them back to the program: to the
+// modal window still up, else to the window the box belonged to (the window manager would give
+// them to whichever window it chose next, perhaps another program's). A box that leaves the keys
+// where they are (MsgBoxFocus::Leave) does neither.
 MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent = nullptr);
 MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString &title = QString(),
@@ -36,6 +44,10 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
 // beside the operator's own work (the card dispatcher); other programs keep the usual way.
 enum class MsgBoxFocus { Take, Leave };
 void setMsgBoxFocus(MsgBoxFocus focus);
+
+// The program's main window, which the boxes shown without a parent belong to when none of the
+// program's windows has the keys (see msgBox). Forgotten when the window is deleted.
+void setMsgBoxMainWindow(QWidget *window);
 
 // A responder replaces the real box (tests). Pass an empty function to show real boxes again.
 //

@@ -137,6 +137,8 @@ fomTrComMain::fomTrComMain(QWidget *parent) : QMainWindow(parent), d(new Private
     d->ui = buildMainControls(*this, d->model.grids, d->commands);
     buildParts();
     wireScoreCard();
+    // A box shown without a parent stands above this window, also while it is kept on top.
+    platform::setMsgBoxMainWindow(this);
 }
 
 fomTrComMain::~fomTrComMain()

@@ -9,8 +9,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <sys/types.h>
@@ -61,6 +65,8 @@ QString XWindow::describe() const
 
 XDesktop::~XDesktop()
 {
+    if (connection_)
+        xcb_disconnect(connection_);
     if (managerPaused_)
         resumeManager();
     stop(manager_);
@@ -346,7 +352,67 @@ XWindow XDesktop::window(quint32 id) const
     w.title = name.hasMatch() ? name.captured(1) : QString();
     w.maximised = props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
                   props.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    w.above = props.contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
     return w;
+}
+
+QList<quint32> XDesktop::stackingOrder() const
+{
+    const QString out =
+        tool(QStringLiteral("xprop"),
+             {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<quint32> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << it.next().captured().toUInt(nullptr, 16);
+    return ids;
+}
+
+xcb_connection_t *XDesktop::connection() const
+{
+    if (connection_ && xcb_connection_has_error(connection_)) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+    if (!connection_ && !display_.isEmpty())
+        connection_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    return connection_ && !xcb_connection_has_error(connection_) ? connection_ : nullptr;
+}
+
+namespace {
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+
+} // namespace
+
+quint32 XDesktop::focusedWindow() const
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return 0;
+    const std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply ? reply->focus : 0;
+}
+
+qint64 XDesktop::processOfWindow(quint32 id) const
+{
+    xcb_connection_t *c = connection();
+    if (!c || id == 0)
+        return 0;
+    const char name[] = "_NET_WM_PID";
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return 0;
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
 }
 
 quint32 XDesktop::waitForFramed(const QString &pattern, int timeoutMs) const

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+struct xcb_connection_t;
+
 namespace testsupport {
 
 // One top-level window as the X server and the window manager see it.
@@ -25,6 +27,7 @@ struct XWindow
     bool framed = false;    // the manager has made its frame (_NET_FRAME_EXTENTS set)
     bool viewable = false;  // mapped and shown
     bool maximised = false; // both maximised states set by the manager
+    bool above = false;     // kept above the other windows by the manager (_NET_WM_STATE_ABOVE)
     QString describe() const;
 };
 
@@ -67,6 +70,14 @@ public:
     // The viewable top-level windows of a process.
     QList<quint32> windowsOfProcess(qint64 pid) const;
     XWindow window(quint32 id) const;
+    // The managed windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
+    QList<quint32> stackingOrder() const;
+    // The window with the keyboard focus (0 when none; the root window when the focus follows
+    // the pointer), and the process that made a window (_NET_WM_PID; 0 when it names none):
+    // asked of the X server directly, in well under a millisecond, so that a test can watch the
+    // focus closely.
+    quint32 focusedWindow() const;
+    qint64 processOfWindow(quint32 id) const;
 
     // Waits (up to timeoutMs) for a viewable window whose title matches `pattern` and that the
     // manager has framed; 0 when none came.
@@ -90,6 +101,10 @@ private:
     // Sends a signal to the window manager's process.
     bool signalManager(int signal);
 
+    // The test's own connection to the server, made when first needed.
+    xcb_connection_t *connection() const;
+
+    mutable xcb_connection_t *connection_ = nullptr;
     QProcess server_;
     QProcess manager_;
     QTemporaryDir managerConfigDir_;

@@ -6,6 +6,7 @@
 #include "common/CardParking.h"
 #include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/FocusKeptAway.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/ProcessLock.h"
@@ -180,8 +181,9 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
     : QWidget(parent), commandLine_(std::move(commandLine)), options_(std::move(options))
 {
     setWindowTitle(text::kCaption);
-    // Shown while the operator works elsewhere: the window never takes his keys.
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Shown while the operator works elsewhere: the window never takes his keys, not even when
+    // the window manager looks for a window to give them to as another closes.
+    platform::keepFocusAway(this);
     setFixedSize(platform::twipsToPixels(kClientWidthTwips),
                  platform::twipsToPixels(kClientHeightTwips));
     while (options_.ownFolder.size() > 1 && options_.ownFolder.back() == '/')

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -40,7 +39,7 @@ constexpr int kWindowTimeoutMs = 60000;
 constexpr int kCardTimeoutMs = 120000;
 // How long the operator's window is watched once a box is up.
 constexpr int kBoxWatchMs = 3000;
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "840000");
+[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "540000");
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -69,19 +68,6 @@ bool activate(quint32 id)
 quint32 focusedWindow()
 {
     return xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).toUInt();
-}
-
-// The managed windows from the bottom of the stack to its top.
-QList<quint32> stackingOrder()
-{
-    const QString out =
-        xDesktop().tool(QStringLiteral("xprop"),
-                        {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    QList<quint32> ids;
-    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = hex.globalMatch(out); it.hasNext();)
-        ids << it.next().captured().toUInt(nullptr, 16);
-    return ids;
 }
 
 QString describeWindow(quint32 id)
@@ -249,7 +235,7 @@ QStringList TestScandockDesktop::watchFor(int ms)
 
 void TestScandockDesktop::checkAbove(quint32 id, const QString &when)
 {
-    const QList<quint32> order = stackingOrder();
+    const QList<quint32> order = xDesktop().stackingOrder();
     QStringList shown;
     for (quint32 w : order)
         shown << describeWindow(w);
@@ -296,6 +282,12 @@ void TestScandockDesktop::cardsLeaveTheOperatorsKeys()
                              kWindowTimeoutMs);
     failures += watchFor(2000);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    // While the cards wait, the window manager keeps the scoring window above the others when
+    // so set (the widget's own flag alone would keep nothing above).
+    if (onTop)
+        QTRY_VERIFY_WITH_TIMEOUT(xDesktop().window(idOf(*scoring_)).above, kWindowTimeoutMs);
+    else
+        QVERIFY(!xDesktop().window(idOf(*scoring_)).above);
     // What the operator types goes to his window.
     QVERIFY(xDesktop()
                 .tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
@@ -318,6 +310,7 @@ void TestScandockDesktop::cardsLeaveTheOperatorsKeys()
     // The scoring window was on top while a card was at work when so set, and only then.
     QCOMPARE(topMostSeen_ > 0, onTop);
     QVERIFY(!scoring_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_VERIFY_WITH_TIMEOUT(!xDesktop().window(idOf(*scoring_)).above, kWindowTimeoutMs);
     QCOMPARE(focusedWindow(), idOf(*notes_));
 }
 

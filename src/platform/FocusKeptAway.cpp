@@ -1,0 +1,86 @@
+#include "FocusKeptAway.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+
+xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Takes WM_TAKE_FOCUS out of the WM_PROTOCOLS of the window's X window (nothing to do on another
+// window system).
+void withdrawFocusOffer(QWidget *window)
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                              : nullptr;
+    if (!x11 || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_connection_t *c = x11->connection();
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t protocols = atomNamed(c, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
+    if (protocols == XCB_ATOM_NONE || takeFocus == XCB_ATOM_NONE)
+        return;
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+        return;
+    const auto *offered = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < count; ++i)
+        if (offered[i] != takeFocus)
+            kept.push_back(offered[i]);
+    if (int(kept.size()) == count)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                        std::uint32_t(kept.size()), kept.data());
+    xcb_flush(c);
+}
+
+// Withdraws the offer whenever the window is about to show: its X window exists by then and is
+// not yet mapped, and one made anew (Qt re-creates a window for some changes) offers it again.
+class FocusOfferWithdrawal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            withdrawFocusOffer(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void keepFocusAway(QWidget *window)
+{
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    window->installEventFilter(new FocusOfferWithdrawal(window));
+    withdrawFocusOffer(window);
+}
+
+} // namespace platform

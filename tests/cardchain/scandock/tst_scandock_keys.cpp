@@ -1,0 +1,375 @@
+// The scoring program's boxes and its card-error panel while the dispatchers of the next cards
+// wait at its window, on a real X server with a window manager, the real scoring program on a
+// meeting and the real dispatcher and analyser on drawn cards: once the operator answers a box,
+// the keys go back to the scoring program (its window, its next box or its panel), never to a
+// dispatcher's window, also when the window manager chooses where they go; and every box of the
+// scoring program stands above its window while that is kept on top of all others.
+#include "DockWatch.h"
+#include "FitCheck.h"
+#include "ScoringRoad.h"
+#include "XDesktop.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
+
+using namespace scoringroad;
+using scannedcard::cardGrid;
+using testsupport::xDesktop;
+
+namespace {
+
+// Generous: other programs are built and tested beside this one.
+constexpr int kWindowTimeoutMs = 60000;
+constexpr int kCardTimeoutMs = 120000;
+// How long the keys are watched after each answer, and how often (at least, on average) they are
+// looked at meanwhile.
+constexpr int kWatchMs = 3000;
+constexpr int kPollMs = 50;
+[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "600000");
+
+const QString kConfirm = QStringLiteral("PK98 登録確認");
+const QString kUnread = QStringLiteral("ドヴ Punkta");
+const QString kInput = QStringLiteral("PK98 入力");
+
+const QList<std::pair<QString, int>> kRiders = {{QStringLiteral("選手 11"), 11},
+                                                {QStringLiteral("山田 一郎"), 12},
+                                                {QStringLiteral("佐藤 二郎"), 30}};
+// Records of the riders above.
+constexpr int kRecord12 = 3, kRecord30 = 4;
+
+// The analyser's grid of a card of rider 12 (lap 1) whose second section holds no punch.
+std::string cardWithBlankSection()
+{
+    std::string grid = cardGrid("0000000000");
+    grid[std::size_t(4 * 6 + 1)] = '0'; // section 2's clean mark
+    return grid;
+}
+
+// Boxes of these titles are shown for real and wait for the operator; the program's other boxes
+// are answered at once (both are written to its standard error).
+QString shownForReal(const QStringList &titles)
+{
+    QStringList lines;
+    for (const QString &title : titles)
+        lines << title + QStringLiteral("|@/nonexistent/never|ok");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void pressKey(const QString &key)
+{
+    xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
+QString describeWindow(quint32 id)
+{
+    return id == 0 ? QStringLiteral("none") : xDesktop().window(id).describe();
+}
+
+} // namespace
+
+class TestScandockKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysBackToTheScoringProgram_data();
+    void keysBackToTheScoringProgram();
+    void unreadCardBoxAboveTheWindowOnTop();
+    void refusedMarkBoxAboveTheWindowOnTop();
+
+private:
+    // The scoring program started on the meeting with the boxes named shown for real, the window
+    // kept on top during each card or not; its window, framed, with the operator's keys.
+    quint32 startScoring(Road &road, bool onTop, const QStringList &realBoxes);
+    // A dispatcher started on a card drawn under name; its process id is kept.
+    QProcess &scan(Road &road, const QString &name, const std::string &grid);
+    // The scoring program's framed window titled `title` (0 when none shows).
+    quint32 scoringWindowTitled(Road &road, const QString &title) const;
+    quint32 waitForBox(Road &road, const QString &title) const;
+    // A dispatcher whose card waits at the scoring window, its own window up, and the scoring
+    // window then above all others when kept on top.
+    void waitUntilQueued(QProcess &dispatcher, const QString &name, quint32 scoringWindow,
+                         bool onTop);
+    // The keys watched for ms: a failure each time (the first five) a dispatcher's window has
+    // them.
+    QStringList watchKeys(int ms);
+    // The card-error panel shows in the scoring window (its green title, as the operator sees it).
+    bool panelShown(quint32 scoringWindow) const;
+    // The box lies above the scoring window in the window manager's stacking order.
+    bool above(quint32 box, quint32 scoringWindow, QString *order) const;
+    void shoot(const QString &name) const;
+
+    QSet<qint64> dispatcherPids_;
+};
+
+quint32 TestScandockKeys::startScoring(Road &road, bool onTop, const QStringList &realBoxes)
+{
+    platform::profile::putString(road.ini, "Pk98Hwnd", "DosWinBak", onTop ? "True" : "False");
+    dispatcherPids_.clear();
+    if (!road.startScoring(shownForReal(realBoxes)))
+        return 0;
+    quint32 main = 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                main = scoringWindowTitled(road, QStringLiteral("Meet"));
+                return main != 0;
+            },
+            kWindowTimeoutMs))
+        return 0;
+    // The operator works in the scoring window.
+    xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
+                                                QStringLiteral("--sync"), QString::number(main)});
+    return QTest::qWaitFor([&] { return xDesktop().focusedWindow() == main; }, kWindowTimeoutMs)
+               ? main
+               : 0;
+}
+
+QProcess &TestScandockKeys::scan(Road &road, const QString &name, const std::string &grid)
+{
+    QProcess &p = road.scan(road.drawCard(name, grid));
+    dispatcherPids_ << p.processId();
+    return p;
+}
+
+quint32 TestScandockKeys::scoringWindowTitled(Road &road, const QString &title) const
+{
+    for (quint32 id : xDesktop().windowsOfProcess(road.scoring.processId())) {
+        const testsupport::XWindow w = xDesktop().window(id);
+        if (w.title == title && w.framed && w.viewable)
+            return id;
+    }
+    return 0;
+}
+
+quint32 TestScandockKeys::waitForBox(Road &road, const QString &title) const
+{
+    quint32 box = 0;
+    return QTest::qWaitFor(
+               [&] {
+                   box = scoringWindowTitled(road, title);
+                   return box != 0;
+               },
+               kCardTimeoutMs)
+               ? box
+               : 0;
+}
+
+void TestScandockKeys::waitUntilQueued(QProcess &dispatcher, const QString &name,
+                                       quint32 scoringWindow, bool onTop)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dockwatch::waitingLines().contains(QStringLiteral("採点プログラムの受付待ち:") + name),
+        kCardTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!xDesktop().windowsOfProcess(dispatcher.processId()).isEmpty(),
+                             kWindowTimeoutMs);
+    // Kept on top through the window manager, which alone keeps a window above the others.
+    if (onTop)
+        QTRY_VERIFY_WITH_TIMEOUT(xDesktop().window(scoringWindow).above, kWindowTimeoutMs);
+    else
+        QVERIFY(!xDesktop().window(scoringWindow).above);
+}
+
+QStringList TestScandockKeys::watchKeys(int ms)
+{
+    QStringList failures;
+    QElapsedTimer watched;
+    watched.start();
+    // However busy the machine, the keys are looked at as often as every kPollMs on average.
+    for (int polls = 0; watched.elapsed() < ms || polls < ms / kPollMs; ++polls) {
+        const quint32 focused = xDesktop().focusedWindow();
+        if (dispatcherPids_.contains(xDesktop().processOfWindow(focused)) && failures.size() < 5)
+            failures << QStringLiteral("after %1 ms the keys went to a dispatcher's %2")
+                            .arg(watched.elapsed())
+                            .arg(describeWindow(focused));
+        QTest::qWait(10);
+    }
+    return failures;
+}
+
+bool TestScandockKeys::panelShown(quint32 scoringWindow) const
+{
+    const QImage shown =
+        QGuiApplication::primaryScreen()->grabWindow(scoringWindow).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    const QRgb titleGreen = qRgb(0, 128, 0);
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            green += (row[x] & 0xFFFFFF) == (titleGreen & 0xFFFFFF);
+    }
+    return green > 500;
+}
+
+bool TestScandockKeys::above(quint32 box, quint32 scoringWindow, QString *order) const
+{
+    const QList<quint32> stack = xDesktop().stackingOrder();
+    QStringList shown;
+    for (quint32 w : stack)
+        shown << describeWindow(w);
+    *order = shown.join(QStringLiteral(" < "));
+    return stack.contains(box) && stack.indexOf(box) > stack.indexOf(scoringWindow);
+}
+
+void TestScandockKeys::shoot(const QString &name) const
+{
+    testsupport::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                             testsupport::onThisScreen(name));
+}
+
+void TestScandockKeys::keysBackToTheScoringProgram_data()
+{
+    QTest::addColumn<bool>("onTop");
+    QTest::addColumn<bool>("bibMissing"); // the queued card opens the card-error panel
+    QTest::newRow("good card queued") << false << false;
+    QTest::newRow("good card queued, window kept on top") << true << false;
+    QTest::newRow("card of a bib not entered queued") << false << true;
+    QTest::newRow("card of a bib not entered queued, window kept on top") << true << true;
+}
+
+void TestScandockKeys::keysBackToTheScoringProgram()
+{
+    // A card waits on its confirmation box, which has the keys; the next card's dispatcher waits
+    // at the scoring window behind it. The operator presses Enter: the next card comes in, with
+    // its own confirmation box or the card-error panel for its bib, and the keys stay with the
+    // scoring program throughout: a Space presses the panel's OK.
+    QFETCH(bool, onTop);
+    QFETCH(bool, bibMissing);
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    const quint32 main = startScoring(road, onTop, {kConfirm});
+    QVERIFY2(main != 0, "the scoring window did not come up with the keys");
+
+    QProcess &first = scan(road, QStringLiteral("first.jpg"), cardGrid("0012350000"));
+    const quint32 box = waitForBox(road, kConfirm);
+    QVERIFY2(box != 0, road.boxes().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), box, kWindowTimeoutMs);
+    QVERIFY(Road::finished(first));
+    // Rider 30's first lap, or lap 2 of bib 99, whom the meeting does not hold.
+    QProcess &next =
+        scan(road, QStringLiteral("next.jpg"),
+             bibMissing ? cardGrid("1111111111", "5 14", 2) : cardGrid("1111111111", "11"));
+    waitUntilQueued(next, QStringLiteral("next.jpg"), main, onTop);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(xDesktop().focusedWindow(), box);
+    shoot(QStringLiteral("keys-box-and-queued-card"));
+
+    pressKey(QStringLiteral("Return"));
+    QStringList failures = watchKeys(kWatchMs);
+    QVERIFY(Road::finished(next));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
+                              kWindowTimeoutMs);
+    if (!bibMissing) {
+        // The next card's box has the keys; Enter registers the card.
+        const quint32 nextBox = waitForBox(road, kConfirm);
+        QVERIFY(nextBox != 0 && nextBox != box);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), nextBox, kWindowTimeoutMs);
+        pressKey(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord30, 1).left(10), QByteArray("1111111111"),
+                                  kWindowTimeoutMs);
+        QCOMPARE(road.boxCount(kConfirm), 2);
+        return;
+    }
+    // The panel says the bib is not entered and waits for the operator; the keys stay with the
+    // scoring window.
+    QTRY_VERIFY_WITH_TIMEOUT(panelShown(main), kWindowTimeoutMs);
+    QVERIFY2(road.boxCount(kConfirm) == 1, road.boxes().constData());
+    shoot(QStringLiteral("keys-bib-panel"));
+    failures += watchKeys(kWatchMs);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QCOMPARE(xDesktop().focusedWindow(), main);
+    // Space presses the panel's OK: the card goes to the rider shown, rider 12, as his lap 2.
+    pressKey(QStringLiteral("space"));
+    const quint32 nextBox = waitForBox(road, kConfirm);
+    QVERIFY2(nextBox != 0, road.boxes().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), nextBox, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 2).left(10), QByteArray("1111111111"),
+                              kWindowTimeoutMs);
+}
+
+void TestScandockKeys::unreadCardBoxAboveTheWindowOnTop()
+{
+    // The analyser cannot read a grey image: the scoring program's box naming it stands above its
+    // window, kept on top while the next card waits, and Enter answers it; the next card is then
+    // registered.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    const quint32 main = startScoring(road, true, {kUnread, kConfirm});
+    QVERIFY2(main != 0, "the scoring window did not come up with the keys");
+    const QString grey = road.env.home() + "/scan/greycard01.png";
+    QVERIFY(QDir().mkpath(road.env.home() + "/scan"));
+    QVERIFY(cardimage::writeImage(grey.toStdString(), cardimage::drawBlank()));
+    QProcess &unread = road.scan(grey);
+    dispatcherPids_ << unread.processId();
+    const quint32 box = waitForBox(road, kUnread);
+    QVERIFY2(box != 0, road.boxes().constData());
+    QVERIFY(Road::finished(unread));
+
+    QProcess &next = scan(road, QStringLiteral("next.jpg"), cardGrid("0012350000"));
+    waitUntilQueued(next, QStringLiteral("next.jpg"), main, true);
+    if (QTest::currentTestFailed())
+        return;
+    QString order;
+    QTRY_VERIFY2_WITH_TIMEOUT(above(box, main, &order), qPrintable(order), 10000);
+    shoot(QStringLiteral("keys-unread-card-box"));
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), box, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    const quint32 confirm = waitForBox(road, kConfirm);
+    QVERIFY2(confirm != 0, road.boxes().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), confirm, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
+                              kWindowTimeoutMs);
+}
+
+void TestScandockKeys::refusedMarkBoxAboveTheWindowOnTop()
+{
+    // A card's second section is blank: the panel waits for its mark, the next card waits at the
+    // window kept on top. A start retirement typed there is refused in a box that stands above
+    // the window; Enter answers it, the mark typed then is taken, and both cards are registered.
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    const quint32 main = startScoring(road, true, {kInput, kConfirm});
+    QVERIFY2(main != 0, "the scoring window did not come up with the keys");
+    QProcess &blank = scan(road, QStringLiteral("blank.jpg"), cardWithBlankSection());
+    QTRY_VERIFY_WITH_TIMEOUT(panelShown(main), kCardTimeoutMs);
+    QVERIFY(Road::finished(blank));
+    QProcess &next = scan(road, QStringLiteral("next.jpg"), cardGrid("1111111111", "11"));
+    waitUntilQueued(next, QStringLiteral("next.jpg"), main, true);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), main, kWindowTimeoutMs);
+
+    pressKey(QStringLiteral("r"));
+    const quint32 box = waitForBox(road, kInput);
+    QVERIFY2(box != 0, road.boxes().constData());
+    QString order;
+    QTRY_VERIFY2_WITH_TIMEOUT(above(box, main, &order), qPrintable(order), 10000);
+    shoot(QStringLiteral("keys-refused-mark-box"));
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), box, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), main, kWindowTimeoutMs);
+    pressKey(QStringLiteral("0"));
+    quint32 confirm = waitForBox(road, kConfirm);
+    QVERIFY2(confirm != 0, road.boxes().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), confirm, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0000000000"),
+                              kWindowTimeoutMs);
+    QVERIFY(Road::finished(next));
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(kConfirm), 2, kCardTimeoutMs);
+    confirm = waitForBox(road, kConfirm);
+    QVERIFY(confirm != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), confirm, kWindowTimeoutMs);
+    pressKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord30, 1).left(10), QByteArray("1111111111"),
+                              kWindowTimeoutMs);
+}
+
+TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockKeys)
+#include "tst_scandock_keys.moc"
