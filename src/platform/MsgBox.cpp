@@ -349,11 +349,9 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
         parent = ownerOfParentlessBox();
     QMessageBox box(parent);
     const QPointer<QWidget> owner(parent);
-    // Whether the box held the keys when it was answered (read as it closes: the window system
-    // tells the program of the keys' going only later).
+    // Whether the box held the keys when it was answered: read as one of its buttons is pressed
+    // (by the keys, Esc included, or the mouse), while the box is still up.
     bool heldKeys = false;
-    QObject::connect(&box, &QDialog::finished, &box,
-                     [&box, &heldKeys] { heldKeys = box.isActiveWindow(); });
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
     // Texts break their lines with CR LF or a lone CR; the box breaks at LF.
     QString shown = request.text;
@@ -389,6 +387,8 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     auto buttons = buttonsOf(request.buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         QPushButton *btn = box.addButton(buttons[i].first);
+        QObject::connect(btn, &QAbstractButton::pressed, &box,
+                         [&box, &heldKeys] { heldKeys = box.isActiveWindow(); });
         if (static_cast<int>(i) + 1 == request.defaultButton)
             box.setDefaultButton(btn);
     }

@@ -110,6 +110,7 @@ private slots:
     void shortRecordGivesCountBox();
     void droppedWhileNotReady();
     void cardWithImageNameRunsTheSteps();
+    void cardTakenWhileThePanelFlashesRunsTheSteps();
     void unreadableCardShowsItsText();
     void testPanelToggleAndRecord();
     void otherDataKindIgnored();
@@ -248,6 +249,28 @@ void TestCardIntake::cardWithImageNameRunsTheSteps()
     QCOMPARE(int(w.form.CurrentLap), 3);
     QCOMPARE(boxes.count(), 0);
     QVERIFY(!w.TimerSendMsg->isActive());
+}
+
+void TestCardIntake::cardTakenWhileThePanelFlashesRunsTheSteps()
+{
+    // The card before was settled on its error panel, which goes on flashing a moment after it
+    // closed (the card timer drives the flashes): the next card taken meanwhile runs its steps.
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    IntakeWindow w;
+    w.mdl.NoEventLoaded = false;
+    int sections = 0;
+    w.intake->steps().hooks().CardGentenRead = [&] { ++sections; };
+    w.intake->hooks.flashErrorPanel = [] {};
+    // Its next flash far off, so that the card surely comes while it flashes.
+    w.form.ErrorBlinkCount = 1;
+    w.TimerSendMsg->start(600000);
+    QVERIFY(sendFromProcess(w.recept, IntakeWindow::card(3) + QChar(8) + "scan002"));
+    QTRY_COMPARE_WITH_TIMEOUT(sections, 1, testsupport::kWaitMs);
+    QCOMPARE(w.form.CardImageName, std::string("scan002"));
+    QCOMPARE(int(w.form.ErrorBlinkCount), 0);
+    QVERIFY(!w.TimerSendMsg->isActive());
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestCardIntake::unreadableCardShowsItsText()

@@ -249,8 +249,13 @@ void CardIntake::txtRecept_Change()
     c_.txtRecept->clear();
     if (hooks.unloadProgressList)
         hooks.unloadProgressList();
-    if (c_.TimerSendMsg)
+    if (c_.TimerSendMsg) {
+        // The card-error panel of the card before may still be flashing (a card is taken once the
+        // panel has closed): the flashing ends here, else it would take this card's tick.
+        form_.ErrorBlinkCount = 0;
+        c_.TimerSendMsg->setInterval(1);
         c_.TimerSendMsg->start();
+    }
 }
 
 void CardIntake::TimerSendMsg_Timer()

@@ -88,6 +88,7 @@ private slots:
     void cardsLeaveTheOperatorsKeys();
     void boxComesUpAboveWithoutTheKeys();
     void scoringBoxKeepsTheKeys();
+    void answeredBoxGivesTheKeysBack();
 
 private:
     QString dockHome() const { return env_->home(); }
@@ -396,6 +397,57 @@ void TestScandockDesktop::scoringBoxKeepsTheKeys()
     QCOMPARE(answer, platform::MsgResult::Ok);
     QCOMPARE(taken_.size(), 2);
     QVERIFY(topMostSeen_ > 0);
+}
+
+void TestScandockDesktop::answeredBoxGivesTheKeysBack()
+{
+    // The scoring program's box has the keys when a dispatcher's own box comes up beside it
+    // (without the keys). Once the operator answers the scoring program's box, the keys go back
+    // to the scoring window, not to the dispatcher's box the window manager would choose next.
+    setUpSettings("AutoBoot=perhaps\r\n");
+    const QString image = env_->home() + "/scan/odd.jpg";
+    writeAll(image, QByteArray(5000, 'x'));
+    QVERIFY(activate(idOf(*scoring_)));
+    QStringList failures;
+    quint32 box = 0, dispatcherBox = 0;
+    QTimer::singleShot(0, this, [&] {
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
+                             kWindowTimeoutMs))
+            return;
+        box = idOf(*QApplication::activeModalWidget());
+        if (!QTest::qWaitFor([&] { return focusedWindow() == box; }, kWindowTimeoutMs)) {
+            failures << QStringLiteral("the scoring program's box did not take the keys");
+        } else {
+            scan(image);
+            failures += watchFocus(
+                [&] {
+                    const QList<quint32> boxes =
+                        xDesktop().windowsNamed(QStringLiteral("^Scandock\\.exe$"));
+                    dispatcherBox = boxes.isEmpty() ? 0 : boxes.first();
+                    return dispatcherBox != 0 && xDesktop().window(dispatcherBox).framed;
+                },
+                kCardTimeoutMs, box);
+        }
+        xDesktop().tool(QStringLiteral("xdotool"),
+                        {QStringLiteral("key"), QStringLiteral("Return")});
+    });
+    const platform::MsgResult answer = platform::msgBox(
+        QStringLiteral("このカードを登録しますか"), platform::MsgButtons::OkCancel,
+        platform::MsgIcon::Question, QStringLiteral("PK98 登録確認"), 1, scoring_.get());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QVERIFY(dispatcherBox != 0);
+    QCOMPARE(answer, platform::MsgResult::Ok);
+    QTRY_VERIFY2_WITH_TIMEOUT(focusedWindow() == idOf(*scoring_),
+                              qPrintable(QStringLiteral("the keys are with ") +
+                                         describeWindow(focusedWindow())),
+                              kWindowTimeoutMs);
+    QElapsedTimer watched;
+    watched.start();
+    failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; }, kBoxWatchMs * 4,
+                           idOf(*scoring_));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    // The dispatcher's box is still up, waiting for the operator's click.
+    QVERIFY(xDesktop().window(dispatcherBox).viewable);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockDesktop)

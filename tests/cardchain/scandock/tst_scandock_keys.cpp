@@ -362,7 +362,8 @@ void TestScandockKeys::refusedMarkBoxAboveTheWindowOnTop()
     QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0000000000"),
                               kWindowTimeoutMs);
     QVERIFY(Road::finished(next));
-    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(kConfirm), 2, kCardTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(road.boxCount(kConfirm) == 2, road.boxes().constData(),
+                              kCardTimeoutMs);
     confirm = waitForBox(road, kConfirm);
     QVERIFY(confirm != 0);
     QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), confirm, kWindowTimeoutMs);
