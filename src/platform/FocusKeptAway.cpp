@@ -30,11 +30,14 @@ xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
 // window system).
 void withdrawFocusOffer(QWidget *window)
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
-    if (!x11 || !window->testAttribute(Qt::WA_WState_Created))
+    // (Qt's offscreen platform may answer for X as well, with no connection to a server.)
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !window->testAttribute(Qt::WA_WState_Created))
         return;
-    xcb_connection_t *c = x11->connection();
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t protocols = atomNamed(c, "WM_PROTOCOLS");
     const xcb_atom_t takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
