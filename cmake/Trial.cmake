@@ -76,6 +76,10 @@ function(trial_test_environment)
         trial_screen_file(${T_SCREEN} config)
         set(platform "offscreen:configfile=${config}")
     endif()
+    # Qt Test's watchdog (300 s unless told) must not end a long test before ctest's limit does,
+    # nor outlast it: it fires at nine tenths of the limit, so a test stopped there says which
+    # function ran too long. A test that sets its own value (qputenv) keeps it.
+    math(EXPR watchdog "${T_TIMEOUT} * 900")
     set(home ${TRIAL_TEST_HOMES}/${T_TEST})
     foreach(folder IN LISTS TRIAL_TEST_HOME_FOLDERS)
         file(MAKE_DIRECTORY ${home}/${folder})
@@ -89,6 +93,7 @@ function(trial_test_environment)
         XDG_STATE_HOME=${home}/state
         TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin
         TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+        QTEST_FUNCTION_TIMEOUT=${watchdog}
         ${T_ENVIRONMENT})
     set_tests_properties(${T_TEST} PROPERTIES
         TIMEOUT ${T_TIMEOUT}

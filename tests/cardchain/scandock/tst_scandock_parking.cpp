@@ -22,10 +22,6 @@ using scannedcard::cardGrid;
 
 namespace {
 
-// Each function runs real programs over several cards; under the sanitizers on a busy machine one
-// takes longer than Qt Test's 300 s default. Kept below the test's own limit of 900 s.
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "840000");
-
 const QString kConfirm = QStringLiteral("PK98 登録確認");
 
 QByteArray parkedBox(const QString &name)
