@@ -137,10 +137,10 @@ struct Desk
         w().findChild<QAction *>(QString::fromLatin1(name))->trigger();
     }
     // The rank cell of the rider's row in the lap's ranking list pressed, and the tie-break
-    // dialog that opens answered: "順位確定", or "同着とする" (first, with inClassOrder, the riders
-    // dragged into the order of the class list, the order a fresh open gives a declared tie).
-    // False when no dialog opened.
-    enum class Settle { Fix, Declare, DeclareInClassOrder };
+    // dialog that opens answered: "順位確定", or "同着とする" (with DeclareDragged, first the
+    // riders dragged into the reverse of the class list's order, which a declared tie does not
+    // keep). False when no dialog opened.
+    enum class Settle { Fix, Declare, DeclareDragged };
     bool settleTie(int slot, int bib, int lap, Settle how)
     {
         choose(slot, bib);
@@ -157,12 +157,12 @@ struct Desk
                     return int(g.value(d->lstJun->item(i)->data(Qt::UserRole).toInt(),
                                        ridercol::TryShowRow));
                 };
-                for (int p = 0; how == Settle::DeclareInClassOrder && p < d->lstJun->count(); ++p) {
-                    int first = p;
+                for (int p = 0; how == Settle::DeclareDragged && p < d->lstJun->count(); ++p) {
+                    int last = p;
                     for (int q = p + 1; q < d->lstJun->count(); ++q)
-                        first = classRow(q) < classRow(first) ? q : first;
-                    if (first != p)
-                        tiedialog::drag(*d, first, p);
+                        last = classRow(q) > classRow(last) ? q : last;
+                    if (last != p)
+                        tiedialog::drag(*d, last, p);
                 }
                 QTest::mouseClick(d->Command1[how == Settle::Fix ? 1 : 3], Qt::LeftButton);
             },
@@ -870,9 +870,13 @@ void runSteps(Desk &d, int slot, const QStringList &steps, int &bib)
         } else if (step.startsWith(u'P')) {
             d.savePenalty(step.mid(1));
         } else if (step.startsWith(u'T') || step.startsWith(u'F')) {
-            bib = step.mid(1).section(u'@', 0, 0).toInt();
-            QVERIFY(d.settleTie(slot, bib, step.section(u'@', 1).toInt(),
-                                step.startsWith(u'T') ? Desk::Settle::Declare : Desk::Settle::Fix));
+            const bool dragged = step.endsWith(u'^');
+            const QString at = step.mid(1).chopped(dragged ? 1 : 0);
+            bib = at.section(u'@', 0, 0).toInt();
+            const Desk::Settle how = step.startsWith(u'F') ? Desk::Settle::Fix
+                                     : dragged             ? Desk::Settle::DeclareDragged
+                                                           : Desk::Settle::Declare;
+            QVERIFY(d.settleTie(slot, bib, at.section(u'@', 1).toInt(), how));
         } else {
             d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
         }
@@ -897,7 +901,8 @@ void interimColumns()
 // presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D), "C"
 // takes all of the rider's laps back (Ctrl+C), "P<keys>" types keys into the rider's P① box and
 // saves it ("入力を登録"), "K<bib>@<lap>=<marks>" reads a card, "T<bib>@<lap>" presses the
-// rider's rank cell in the lap's list and declares the tie ("同着とする"), "F<bib>@<lap>" fixes
+// rider's rank cell in the lap's list and declares the tie ("同着とする"; "T<bib>@<lap>^" after
+// dragging the riders into the reverse of the class list's order), "F<bib>@<lap>" fixes
 // the order there ("順位確定"); "?<check>" checks what the outputs show of a rider on the window
 // and on a fresh open (shownDifference). Then the lists, counters and result outputs equal those
 // of a fresh open, and the result text file's block of the class has the title and riders given.
@@ -1016,6 +1021,7 @@ void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
 {
     interimColumns();
     const QString ia = QStringLiteral("RESULT／IA");
+    const QString ib = QStringLiteral("RESULT／IB");
     // A group declared tied stands at the rank of its first row when a rider above it comes or
     // goes, live and in the riders' records.
     QTest::newRow("3 laps, a rider registered above a group declared tied")
@@ -1042,6 +1048,14 @@ void TstScoringRegistrations::declaredTiesMatchFreshOpen_data()
     QTest::newRow("3 laps, an order fixed by hand dropped by the penalty save")
         << 0 << QStringList{"3=00000", "4=00100", "5=00200#10003"} << QStringList{"c5", "P5"}
         << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
+    // The file holds no order inside a declared group: its riders stand in class-list order,
+    // whatever order they were dragged into or the list showed them in.
+    QTest::newRow("4 laps, tied after lap 4, the later rider dragged above, declared tied")
+        << 1 << QStringList{"21=00100,00000,00000,00000#1", "22=00000,00000,00000,00100#2"}
+        << QStringList{"T21@4^"} << ib << QStringList{"1 21", "1 22"};
+    QTest::newRow("3 laps, a tie shown against the class list's order declared without a drag")
+        << 0 << QStringList{"3=00000#2", "5=00000#1"} << QStringList{"T3@1"}
+        << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "1 5"};
     QTest::newRow("3 laps, a declared rank dropped by the penalty save")
         << 0 << QStringList{"3=00000", "4=00100", "5=00200#20002"} << QStringList{"c5", "P5"}
         << ia + "（1ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 4", "3 5"};
@@ -1417,9 +1431,8 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
             if (!tied.isEmpty()) {
                 const auto [lap, tiedBib] = tied.at(rnd.pick(0, int(tied.size()) - 1));
                 const bool declare = rnd.chance(50);
-                QVERIFY(
-                    d.settleTie(slot, tiedBib, lap,
-                                declare ? Desk::Settle::DeclareInClassOrder : Desk::Settle::Fix));
+                QVERIFY(d.settleTie(slot, tiedBib, lap,
+                                    declare ? Desk::Settle::DeclareDragged : Desk::Settle::Fix));
                 what = QStringLiteral("%1 bib %2's group of lap %3")
                            .arg(declare ? "declare tied" : "fix the order of")
                            .arg(tiedBib)

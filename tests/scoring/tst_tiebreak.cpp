@@ -257,22 +257,25 @@ void TestTieBreak::declareTieAfterMovingLastToTop()
     drag(*dlg, 2, 0);
     QTest::mouseClick(dlg->Command1[3], Qt::LeftButton);
     QCOMPARE(dlg->outcome(), fomJUNSET::Outcome::TieDeclared);
+    // The file holds no order inside a declared group: the riders stand in class-list order, as
+    // a fresh open lists them, not in the order they were dragged into.
     platform::Grid &g = m.ranking(0, 1);
     QCOMPARE(loadedmeeting::rowsOf(g, kShownCols),
-             (QStringList{"1| 4|20001|3", "1| 2|20001|1", "1| 3|20001|2", "4| 5|0|4"}));
+             (QStringList{"1| 2|20001|1", "1| 3|20001|2", "1| 4|20001|3", "4| 5|0|4"}));
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(g.cellForeColor(r, ridercol::Rank), qint64(255));
+    QCOMPARE(loadedmeeting::rowsOf(m.classList(0), {trycol::FirstLapRow}),
+             (QStringList{"1", "2", "3", "4"}));
     for (int rec = 2; rec <= 4; ++rec) {
         common::RiderRecord r;
         QVERIFY(common::readRider(path, rec, r));
         QCOMPARE(int(r.LapFixedOrder[0]), 20001);
     }
-    // A fresh load shows every rider of the group with the same rank and value (the order
-    // within a declared tie is not stored).
     Meeting fresh(path);
-    QStringList reloaded = loadedmeeting::rowsOf(fresh.ranking(0, 1), {0, 1, 9});
-    QStringList live = loadedmeeting::rowsOf(g, {0, 1, 9});
-    reloaded.sort();
-    live.sort();
-    QCOMPARE(reloaded, live);
+    QCOMPARE(loadedmeeting::rowsOf(fresh.ranking(0, 1), kShownCols),
+             loadedmeeting::rowsOf(g, kShownCols));
+    QCOMPARE(loadedmeeting::rowsOf(fresh.classList(0), {trycol::FirstLapRow}),
+             loadedmeeting::rowsOf(m.classList(0), {trycol::FirstLapRow}));
 }
 
 void TestTieBreak::leaveOpenCancelAndEnterChangeNothing()

@@ -6,6 +6,8 @@
 #include "scoring/ranking/LapScore.h"
 #include "scoring/ranking/RankingSearch.h"
 
+#include <algorithm>
+
 namespace scoring::tiebreak {
 
 using platform::Grid;
@@ -58,6 +60,14 @@ void writeTieOrder(Grid &ranking, Grid &classList, int lap, const TieGroup &grou
 {
     if (!group.valid() || int(sources.size()) != group.size() || lap < 1 || lap > kMaxLaps)
         return;
+    if (how == TieDecision::DeclareTie) {
+        // Every rider of a declared group gets the same hand-order value, so the file holds no
+        // order inside the group: a fresh open lists such riders in the order of the class list,
+        // and so does the live list, whatever order they were dragged into.
+        std::stable_sort(sources.begin(), sources.end(), [&ranking](int a, int b) {
+            return num(ranking, a, ridercol::TryShowRow) < num(ranking, b, ridercol::TryShowRow);
+        });
+    }
     const bool redraw = ranking.redraw();
     ranking.setCol(ridercol::Rank);
     ranking.setRedraw(false);

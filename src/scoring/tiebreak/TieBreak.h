@@ -37,15 +37,17 @@ QString listEntryText(const platform::Grid &ranking, int row);
 
 enum class TieDecision : std::uint8_t {
     FixOrder,   // 順位確定: ranks first..last in list order, hand order 10000 + rank
-    DeclareTie, // 同着とする: every rider gets the first rank, hand order 20000 + first
+    DeclareTie, // 同着とする: every rider gets the first rank, hand order 20000 + first; the
+                // riders stand in class-list order, as a fresh open lists them
 };
 
 // The hand-order value of the rider standing at row t of a settled group.
 int handOrderValue(TieDecision how, const TieGroup &group, int t);
 
 // Writes the order of a group: sources[p] is the ranking-list row (as it was when the group was
-// found) of the rider who is to stand at row group.first + p. The rows move with their cells,
-// every rank cell of the group is painted red and gets its rank (a retired or disqualified
+// found) of the rider who is to stand at row group.first + p; a declared tie, whose value keeps no
+// order inside the group, puts the sources in class-list order first. The rows move with their
+// cells, every rank cell of the group is painted red and gets its rank (a retired or disqualified
 // rider keeps "ﾘﾀｲｱ" or "失格"), column 9 its hand-order value,
 // the class list's back-link (column lap + 7) its new row, and each rider's record the hand-order
 // value of the lap with the regulation stamp.
