@@ -224,16 +224,53 @@ QStringList lapsOf(const common::RiderRecord &r, int laps)
 }
 
 // The test functions that run as tests of their own (tests/scoring/CMakeLists.txt), so that each
-// holds its time limit on a busy machine, are left out of a run of the whole program: true when
-// the function running was named on the command line.
-bool namedOnCommandLine()
+// holds its time limit on a busy machine, are left out of a run of the whole program: false when
+// the function running was named on the command line (it runs here). Otherwise true, the caller
+// to return: skipped when the whole program's test names the function (or "function:data tag")
+// in TRIAL_OWN_TESTS among the tests of their own, failed when it does not, so that a part
+// without a test of its own never passes silently.
+bool leftToOwnTest(const char *ownTest)
 {
     const QString function = QString::fromLatin1(QTest::currentTestFunction());
     const QStringList args = QCoreApplication::arguments().mid(1);
-    return std::any_of(args.cbegin(), args.cend(), [&function](const QString &arg) {
-        return arg.section(u':', 0, 0) == function;
-    });
+    if (std::any_of(args.cbegin(), args.cend(), [&function](const QString &arg) {
+            return arg.section(u':', 0, 0) == function;
+        }))
+        return false;
+    const QString tagged = function + u':' + QString::fromLatin1(QTest::currentDataTag());
+    const QStringList own = qEnvironmentVariable("TRIAL_OWN_TESTS").split(u',', Qt::SkipEmptyParts);
+    if (own.contains(function) || own.contains(tagged)) {
+        QTest::qSkip(qPrintable(QStringLiteral("run as a test of its own: ") + ownTest), __FILE__,
+                     __LINE__);
+    } else {
+        QTest::qFail(
+            qPrintable(tagged + QStringLiteral(" has no test of its own (TRIAL_OWN_TESTS): "
+                                               "give it one in tests/scoring/"
+                                               "CMakeLists.txt")),
+            __FILE__, __LINE__);
+    }
+    return true;
 }
+
+// The steps a walk took, printed when the walk fails, whichever check stops it: the steps done,
+// then the step under way.
+struct StepLog
+{
+    QStringList done;
+    QString current;
+    StepLog() = default;
+    StepLog(const StepLog &) = delete;
+    StepLog &operator=(const StepLog &) = delete;
+    ~StepLog()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        for (const QString &line : done)
+            qWarning("%s", qPrintable(line));
+        if (!current.isEmpty())
+            qWarning("%s: the step that failed", qPrintable(current));
+    }
+};
 
 void slashRows();
 
@@ -447,8 +484,8 @@ void TstScoringRegistrations::cardsMatchFreshOpen_data()
 
 void TstScoringRegistrations::cardsMatchFreshOpen()
 {
-    if (!namedOnCommandLine())
-        QSKIP("run as a test of its own: tst_scoring_registrations_cards");
+    if (leftToOwnTest("tst_scoring_registrations_cards"))
+        return;
     QFETCH(QStringList, stored);
     QFETCH(bool, disqualified);
     QFETCH(int, lap);
@@ -495,8 +532,8 @@ void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen_data()
 
 void TstScoringRegistrations::lastLapTakenBackMatchesFreshOpen()
 {
-    if (!namedOnCommandLine())
-        QSKIP("run as a test of its own: tst_scoring_registrations_lastlap");
+    if (leftToOwnTest("tst_scoring_registrations_lastlap"))
+        return;
     QFETCH(QStringList, stored);
     QFETCH(bool, disqualified);
     QFETCH(int, asked);
@@ -1097,8 +1134,8 @@ void TstScoringRegistrations::olderOrdersMatchFreshOpen_data()
 
 void TstScoringRegistrations::interimStates()
 {
-    if (!namedOnCommandLine())
-        QSKIP("run as a test of its own: tst_scoring_registrations_<table>");
+    if (leftToOwnTest("tst_scoring_registrations_<table>"))
+        return;
     QFETCH(int, slot);
     QFETCH(QStringList, riders);
     QFETCH(QStringList, steps);
@@ -1202,8 +1239,8 @@ void TstScoringRegistrations::slashOnRoad(const QStringList &road)
 {
     QFETCH(QStringList, riders);
     QFETCH(QStringList, before);
-    if (!namedOnCommandLine())
-        QSKIP("run as a test of its own: tst_scoring_registrations_slash_<road>");
+    if (leftToOwnTest("tst_scoring_registrations_slash_<road>"))
+        return;
     constexpr int slot = 0;
     const bool opened = road.isEmpty();
     const QChar marks[] = {u'/', u'-'};
@@ -1292,9 +1329,8 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen_data()
 
 void TstScoringRegistrations::randomStepsMatchFreshOpen()
 {
-    if (!QCoreApplication::arguments().join(u' ').contains(
-            QStringLiteral("randomStepsMatchFreshOpen")))
-        QSKIP("run as tst_scoring_registrations_walk<n>: randomStepsMatchFreshOpen:\"walk <n>\"");
+    if (leftToOwnTest("tst_scoring_registrations_walk<n> (randomStepsMatchFreshOpen:\"walk <n>\")"))
+        return;
     QFETCH(unsigned, seed);
     constexpr int kRiders = 10;
     Desk d([](EventFileBuilder &b) {
@@ -1330,7 +1366,7 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         }
         return bib;
     };
-    QStringList log;
+    StepLog log;
     constexpr int kSteps = 60;
     for (int step = 0; step < kSteps; ++step) {
         const int slot = rnd.pick(0, 1);
@@ -1346,6 +1382,12 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         const int kind = step < kOpening    ? (step % 2 == 0 ? 0 : 40)
                          : step == kOpening ? 90
                                             : rnd.pick(1, 100);
+        log.current = QStringLiteral("%1: slot %2 bib %3 (%4 done), step kind %5")
+                          .arg(step)
+                          .arg(slot)
+                          .arg(bib)
+                          .arg(done)
+                          .arg(kind);
         QString what;
         if (kind == 0) {
             d.choose(slot, bib);
@@ -1468,24 +1510,21 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
         }
         if (QTest::currentTestFailed())
             return;
-        log << QStringLiteral("%1: slot %2 bib %3 (%4 done) %5")
-                   .arg(step)
-                   .arg(slot)
-                   .arg(bib)
-                   .arg(done)
-                   .arg(what);
-        QVERIFY2(!ui(d.w()).form.CardChanged, qPrintable(log.join(u'\n')));
-
+        log.done << QStringLiteral("%1: slot %2 bib %3 (%4 done) %5")
+                        .arg(step)
+                        .arg(slot)
+                        .arg(bib)
+                        .arg(done)
+                        .arg(what);
+        log.current.clear();
+        // A failure from here on prints the steps, this one last.
+        QVERIFY2(!ui(d.w()).form.CardChanged, "a card edit is still pending after the step");
         const QString diff = d.difference();
-        if (!diff.isEmpty()) {
-            for (const QString &line : log)
-                qWarning("%s", qPrintable(line));
-        }
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         if (step % 15 == 14) {
             const QString outputs =
                 freshload::differenceInResultOutputs(d.w(), d.path, d.t.env.file("outputs"));
-            QVERIFY2(outputs.isEmpty(), qPrintable(log.join(u'\n') + '\n' + outputs));
+            QVERIFY2(outputs.isEmpty(), qPrintable(outputs));
         }
     }
 }
