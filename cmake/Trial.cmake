@@ -77,8 +77,9 @@ function(trial_test_environment)
         set(platform "offscreen:configfile=${config}")
     endif()
     # Qt Test's watchdog (300 s unless told) must not end a long test before ctest's limit does,
-    # nor outlast it: it fires at nine tenths of the limit, so a test stopped there says which
-    # function ran too long. A test that sets its own value (qputenv) keeps it.
+    # nor outlast it: it fires at nine tenths of the limit (the sanitizer build's limit too), so a
+    # test stopped there says which function ran too long. Every test takes it from here: a test
+    # source that sets its own stops the configuration (trial_check_watchdog_unpinned).
     math(EXPR watchdog "${T_TIMEOUT} * 900")
     set(home ${TRIAL_TEST_HOMES}/${T_TEST})
     foreach(folder IN LISTS TRIAL_TEST_HOME_FOLDERS)
@@ -101,30 +102,7 @@ function(trial_test_environment)
         FIXTURES_REQUIRED trial_test_homes)
 endfunction()
 
-# trial_check_function_timeout(NAME name SOURCES ... [TIMEOUT seconds])
-# Stops the configuration when a source of the test sets QTEST_FUNCTION_TIMEOUT (milliseconds) to
-# the test's time limit (120 s unless told) or more: ctest would end the test before Qt Test
-# could say which function ran too long.
-function(trial_check_function_timeout)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES" ${ARGN})
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
-    endif()
-    math(EXPR limit "${T_TIMEOUT} * 1000")
-    foreach(source IN LISTS T_SOURCES)
-        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-        file(STRINGS ${path} lines REGEX "QTEST_FUNCTION_TIMEOUT")
-        foreach(line IN LISTS lines)
-            if(line MATCHES "QTEST_FUNCTION_TIMEOUT\"[ ,]*\"([0-9]+)\"")
-                set(ms ${CMAKE_MATCH_1})
-                if(ms GREATER_EQUAL limit)
-                    message(FATAL_ERROR "${T_NAME}: ${source} sets QTEST_FUNCTION_TIMEOUT to "
-                        "${ms} ms, not below the test's limit of ${T_TIMEOUT} s")
-                endif()
-            endif()
-        endforeach()
-    endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/WatchdogCheck.cmake)
 
 # trial_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH] [TIMEOUT seconds])
 # A Qt Test program registered with ctest in the environment of trial_test_environment (on an
@@ -138,7 +116,6 @@ function(trial_add_test)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     trial_test_environment(TEST ${T_NAME} SCREEN "${T_SCREEN}" TIMEOUT "${T_TIMEOUT}")
-    trial_check_function_timeout(NAME ${T_NAME} SOURCES ${T_SOURCES} TIMEOUT "${T_TIMEOUT}")
 endfunction()
 
 # trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...)
@@ -151,7 +128,6 @@ function(trial_add_screen_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    trial_check_function_timeout(NAME ${T_NAME} SOURCES ${T_SOURCES} TIMEOUT "${T_TIMEOUT}")
     foreach(screen IN LISTS T_SCREENS)
         add_test(NAME ${T_NAME}@${screen} COMMAND ${T_NAME})
         trial_test_environment(TEST ${T_NAME}@${screen} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"

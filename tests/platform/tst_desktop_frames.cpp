@@ -39,9 +39,6 @@ constexpr int kSettleTimeoutMs = 20000;
 // Long after a window was fitted: well past the first seconds in which a manager usually
 // settles a new window's frame.
 constexpr int kLongAfterMs = 5000;
-// Each test drives a program through many steps, every look at a window an X tool run: on a
-// busy machine a test may take longer than Qt Test's usual 5 minutes (ctest's limit holds).
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "840000");
 
 // Time given to a window to move once more where nothing more should happen.
 constexpr int kQuietMs = 1500;

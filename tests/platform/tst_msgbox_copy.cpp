@@ -24,7 +24,6 @@ using testsupport::xDesktop;
 namespace {
 
 constexpr int kTimeoutMs = 60000;
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "270000");
 
 const QString kName =
     QStringLiteral("L") + QString(130, QLatin1Char('x')) + QStringLiteral("END.png");

@@ -3,6 +3,7 @@
 // overall penalty boxes and the disqualification box.
 #include "CardMessage.h"
 #include "EventFileBuilder.h"
+#include "FreshLoadCompare.h"
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
 #include "TestSupport.h"
@@ -174,6 +175,8 @@ private slots:
     void typedPenaltiesLoseTheirRed_data();
     void typedPenaltiesLoseTheirRed();
     void saveGenRegistersTypedMarks();
+    void saveGenEntersLaps_data();
+    void saveGenEntersLaps();
     void enterOnCardSavesPenaltyBoxes();
     void disqualificationBox();
     void classListPointsAtTheShownRider();
@@ -980,6 +983,73 @@ void TstHandEntry::saveGenRegistersTypedMarks()
     QCOMPARE(t.boxes.count(), 1);
     QCOMPARE(t.record(2).LapMarks[0], QByteArray("1111111111          "));
     QVERIFY(!ui(*t.w).form.CardChanged);
+}
+
+void TstHandEntry::saveGenEntersLaps_data()
+{
+    QTest::addColumn<bool>("cardEdit"); // else P① changed
+    QTest::addColumn<bool>("lapOneOpen");
+    QTest::newRow("time penalty typed on the card") << true << true;
+    QTest::newRow("P1 changed") << false << false;
+}
+
+// "入力を登録" with a typed card edit pending enters every registered lap of the rider again from
+// lap 1, as Enter does, so his hand-settled lap-1 tie opens again; with only P① changed it enters
+// his last lap, and lap 1 keeps its order.
+void TstHandEntry::saveGenEntersLaps()
+{
+    QFETCH(bool, cardEdit);
+    QFETCH(bool, lapOneOpen);
+    // IA (3 laps): bibs 21 and 22 tied on lap 1, ordered by hand 21 before 22; 22 one point
+    // more in lap 2.
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 3, 10);
+    b.rider(QStringLiteral("山田 一郎"))
+        .inClass(1, 21)
+        .lap(1, "0010000000")
+        .lapOrder(1, 10001)
+        .lap(2, "0000000000");
+    b.rider(QStringLiteral("鈴木 二郎"))
+        .inClass(1, 22)
+        .lap(1, "0010000000")
+        .lapOrder(1, 10002)
+        .lap(2, "0000000001");
+    Window t(b);
+    const platform::Grid &lap1 = ui(*t.w).grids.rankingList(0, 1);
+    QCOMPARE(lap1.textMatrix(1, ridercol::Bib).trimmed(), QStringLiteral("21"));
+    QCOMPARE(lap1.textMatrix(1, ridercol::Rank), QStringLiteral("1"));
+    QCOMPARE(lap1.textMatrix(2, ridercol::Rank), QStringLiteral("2"));
+
+    t.selectRow(1);
+    QAction *unlock = t.button("KeyUnLock");
+    QTest::mouseClick(ui(*t.w).tolBarScor->widgetForAction(unlock), Qt::LeftButton);
+    if (cardEdit) {
+        t.at(2, 22);
+        t.type("3");
+        QVERIFY(ui(*t.w).form.CardChanged);
+    } else {
+        testsupport::typeText(ui(*t.w).txtPG[0], "3");
+        QVERIFY(ui(*t.w).form.PenaltiesChanged);
+    }
+    t.boxes.answer(MsgResult::Ok);
+    QTest::mouseClick(ui(*t.w).tolBarScor->widgetForAction(t.button("SaveGen")), Qt::LeftButton);
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text, QStringLiteral(" 登録します。 入力した点数を確認！"));
+    const common::RiderRecord r = t.record(2);
+    if (cardEdit)
+        QCOMPARE(int(r.LapTimePenalty[1]), 3);
+    else
+        QCOMPARE(int(r.OverallPenalty[0]), 3);
+
+    // Lap 1: open again, the registering rider last and both ranks blank; or as it was.
+    const QStringList order = {lap1.textMatrix(1, ridercol::Bib).trimmed(),
+                               lap1.textMatrix(2, ridercol::Bib).trimmed()};
+    QCOMPARE(order, lapOneOpen ? QStringList({"22", "21"}) : QStringList({"21", "22"}));
+    QCOMPARE(lap1.textMatrix(1, ridercol::Rank), lapOneOpen ? QString() : QStringLiteral("1"));
+    QCOMPARE(lap1.textMatrix(2, ridercol::Rank), lapOneOpen ? QString() : QStringLiteral("2"));
+    QCOMPARE(int(r.LapFixedOrder[0]) > 10000, !lapOneOpen);
+    const QString diff = freshload::differenceFromFreshLoad(*t.w, t.path);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TstHandEntry::enterOnCardSavesPenaltyBoxes()

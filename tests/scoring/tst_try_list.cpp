@@ -4,6 +4,7 @@
 // the reading-accuracy command).
 #include "EventFileBuilder.h"
 #include "FitCheck.h"
+#include "FreshLoadCompare.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
@@ -15,11 +16,16 @@
 #include "scoring/progress/TryListModel.h"
 #include "scoring/progress/fomTryList.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
+
+#include <array>
 
 using namespace scoring;
 using modalwindow::whenShown;
@@ -55,6 +61,36 @@ QString writeBusyMeeting(const testsupport::TestEnv &env)
     return b.write(env.file("VekData/Busy.vek"));
 }
 
+// IA (slot 0, three laps): 石井 (bib 3) disqualified in lap 1, his only lap; 井上 (4)
+// disqualified before riding a lap; 木村 (5) out in lap 1; 林 (6) has ridden two laps; 清水 (7)
+// one; 森 (8) none.
+QString writeOutMeeting(const testsupport::TestEnv &env)
+{
+    mainwindowfixture::writeMasters(env);
+    EventFileBuilder b;
+    b.event(5).slot(0, 1, 3, 5);
+    b.rider("石井 三郎").inClass(1, 3).lap(1, "00000").disqualified();
+    b.rider("井上 四郎").inClass(1, 4).disqualified();
+    b.rider("木村 五郎").inClass(1, 5).lap(1, "-----");
+    b.rider("林 六郎").inClass(1, 6).lap(1, "00100").lap(2, "00000");
+    b.rider("清水 七郎").inClass(1, 7).lap(1, "00000");
+    b.rider("森 八郎").inClass(1, 8);
+    return b.write(env.file("VekData/Out.vek"));
+}
+
+// The riders of a class list whose lap column k marks lap k + 1 as their next ("⇒"), as the
+// progress list writes them: the riders the counter under that lap counts.
+QStringList markedStillToRide(const platform::Grid &classList, int k)
+{
+    QStringList riders;
+    for (int r = 1; r < classList.rows(); ++r) {
+        if (classList.textMatrix(r, trycol::FirstLap + k) == kNextLapMark)
+            riders << trylist::riderLine(classList.textMatrix(r, trycol::Bib),
+                                         classList.textMatrix(r, trycol::Name));
+    }
+    return riders;
+}
+
 } // namespace
 
 class TstTryList : public QObject
@@ -72,6 +108,7 @@ private slots:
     void finishedClassAndClassChoice();
     void classButtonRedraws();
     void manyRidersScroll();
+    void ridersOutAreNotStillToRide();
     void closedByCardsAndDialogs();
     void notOpenedBehindErrorPanel();
 
@@ -90,6 +127,64 @@ private:
         if (list && !QTest::qWaitForWindowExposed(list, testsupport::kWaitMs))
             return nullptr;
         return list;
+    }
+    // The rider of a bib chosen in the shown class list with a click, as the operator does.
+    void chooseBib(fomTrComMain &w, const QString &bib)
+    {
+        const platform::Grid &cl = ui(w).grids.flxTryShow[ui(w).mdl.CurrentClassSlot];
+        int row = -1;
+        for (int r = 1; r < cl.rows() && row < 0; ++r) {
+            if (cl.textMatrix(r, trycol::Bib).trimmed() == bib)
+                row = r;
+        }
+        QVERIFY2(row >= 1, qPrintable(bib));
+        platform::GridView *v = ui(w).flxTryShow[ui(w).mdl.CurrentClassSlot];
+        const QRect cell = v->visualRect(v->model()->index(row, trycol::Name));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(ui(w).form.SelectedRowPerClass[ui(w).mdl.CurrentClassSlot], row - 1);
+    }
+    // The progress list of the shown class opened and compared with the class list and the
+    // counters: each lap's column lists the riders the class list marks "⇒" in that lap, as many
+    // as its heading counts, and they are those expected. The list is closed again.
+    void checkStillToRide(fomTrComMain &w, const std::array<QStringList, 3> &expected,
+                          const QString &grabName)
+    {
+        fomTryList *list = openList(w);
+        QVERIFY(list);
+        const int slot = list->shownSlot();
+        const platform::Grid &cl = ui(w).grids.flxTryShow[std::size_t(slot)];
+        const trylist::ClassProgress &p = list->shownProgress();
+        QCOMPARE(p.laps, 3);
+        list->grab();
+        QStringList headings;
+        for (int k = 0; k < p.laps; ++k) {
+            const auto at = std::size_t(k);
+            const QString lap = QStringLiteral("%1Lap").arg(k + 1);
+            QVERIFY2(p.riders[at] == markedStillToRide(cl, k),
+                     qPrintable(lap + ": " + p.riders[at].join(u',') +
+                                " / class list: " + markedStillToRide(cl, k).join(u',')));
+            QCOMPARE(p.lapCounts[at], int(ui(w).mdl.LapProgress[std::size_t(slot)][at]));
+            QCOMPARE(p.riders[at].size(), p.lapCounts[at]);
+            QVERIFY2(p.riders[at] == expected[at],
+                     qPrintable(lap + ": " + p.riders[at].join(u',')));
+            for (const QString &rider : p.riders[at])
+                QVERIFY2(list->listTexts().contains(rider), qPrintable(rider));
+            headings << QString::number(k + 1).rightJustified(4, QLatin1Char(' ')) + "Lap"
+                     << QString::number(expected[at].size()) + QStringLiteral("台");
+        }
+        QCOMPARE(list->headingTexts(), headings);
+        // Nobody else is drawn: the list's texts are its row numbers and these riders.
+        for (const QString &text : list->listTexts())
+            QVERIFY2(text.trimmed().toInt() > 0 || expected[0].contains(text) ||
+                         expected[1].contains(text) || expected[2].contains(text),
+                     qPrintable(text));
+        saveGrab(list, grabName);
+        testsupport::FitOptions fit;
+        fit.allowOverlap = {{"picBase", "VScroll1"}};
+        fit.allowOutside = {"picList"};
+        TRIAL_VERIFY_FITS(list, fit);
+        QVERIFY(list->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<fomTryList *>(), testsupport::kWaitMs);
     }
     std::unique_ptr<mainwindowfixture::MainWindowTest> t_;
 };
@@ -236,6 +331,67 @@ void TstTryList::manyRidersScroll()
     fit.allowOverlap = {{"picBase", "VScroll1"}};
     fit.allowOutside = {"picList"};
     TRIAL_VERIFY_FITS(list, fit);
+}
+
+// Riders out of the competition are not still to ride any lap, however they went out: 石井
+// disqualified with his only lap taken away by Ctrl+D, 井上 disqualified before any lap, 木村
+// out in lap 1 and 林 disqualified after lap 2; the columns list what the counters count, live
+// and after a fresh open of the file.
+void TstTryList::ridersOutAreNotStillToRide()
+{
+    const QString path = writeOutMeeting(t_->env);
+    fomTrComMain &w = startWith(path);
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    const std::array<QStringList, 3> before = {QStringList{QStringLiteral("  8  森 八郎")},
+                                               QStringList{QStringLiteral("  7  清水 七郎")},
+                                               QStringList{QStringLiteral("  6  林 六郎")}};
+    checkStillToRide(w, before, QStringLiteral("try-list-out-opened"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Ctrl+D takes 石井's only lap: disqualified, he has none left.
+    chooseBib(w, QStringLiteral("3"));
+    if (QTest::currentTestFailed())
+        return;
+    t_->boxes.clear();
+    QVERIFY(ui(w).DelGenten->isEnabled());
+    // The keys reach the main window once it is active again (the list had the focus).
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(t_->boxes.count(), 1);
+    const platform::Grid &cl = ui(w).grids.flxTryShow[0];
+    QCOMPARE(cl.textMatrix(1, trycol::Bib).trimmed(), QStringLiteral("3"));
+    QCOMPARE(cl.textMatrix(1, trycol::FirstLap), kDroppedLapMark);
+    checkStillToRide(w, before, QStringLiteral("try-list-out-deleted"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // 林 disqualified after lap 2 with his "失格" box.
+    chooseBib(w, QStringLiteral("6"));
+    if (QTest::currentTestFailed())
+        return;
+    QAction *unlock = ui(w).tolBarScor->findChild<QAction *>(QStringLiteral("KeyUnLock"));
+    QTest::mouseClick(ui(w).tolBarScor->widgetForAction(unlock), Qt::LeftButton);
+    QCheckBox *box = ui(w).chk9100;
+    QVERIFY(box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QVERIFY(box->isChecked());
+    common::RiderRecord hayashi;
+    QVERIFY(common::readRider(path, 5, hayashi));
+    QCOMPARE(int(hayashi.Disqualified), 1);
+    const std::array<QStringList, 3> after = {QStringList{QStringLiteral("  8  森 八郎")},
+                                              QStringList{QStringLiteral("  7  清水 七郎")},
+                                              QStringList{}};
+    checkStillToRide(w, after, QStringLiteral("try-list-out-disqualified"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A fresh open of the file shows the same.
+    const QString diff = freshload::differenceFromFreshLoad(w, path);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    fomTrComMain &again = startWith(path);
+    checkStillToRide(again, after, QStringLiteral("try-list-out-reopened"));
 }
 
 void TstTryList::closedByCardsAndDialogs()

@@ -8,15 +8,6 @@
 
 namespace scoring::trylist {
 
-namespace {
-
-int numberIn(const platform::Grid &g, int row, int col)
-{
-    return int(platform::Grid::leadingNumber(g.textMatrix(row, col)));
-}
-
-} // namespace
-
 QString riderLine(const QString &bib, const QString &name)
 {
     return bib.rightJustified(3, QLatin1Char(' ')) + QStringLiteral("  ") + name;
@@ -35,16 +26,16 @@ ClassProgress progressOf(const CompetitionState &mdl, const platform::Grid &clas
         p.rows = kMinimumRows;
     if (p.rows == 0)
         return p;
+    // A rider stands under the lap his class-list row marks as the one he rides next, the mark
+    // the counters count: a rider out of the competition (retired or disqualified, also one who
+    // never rode a lap) has none and is not listed, whatever his count of laps says.
     for (int j = 1; j <= mdl.RidersPerClass[s] && j < classList.rows(); ++j) {
-        // The next lap is the one after the laps registered; the lap before it must have put
-        // the rider into its ranking (the bib key stands in for the start).
-        const int g = numberIn(classList, j, trycol::LapsDone);
-        if (g < 0 || g >= p.laps)
-            continue;
-        if (numberIn(classList, j, trycol::BibKey + g) <= 0)
-            continue;
-        p.riders[std::size_t(g)] << riderLine(classList.textMatrix(j, trycol::Bib),
-                                              classList.textMatrix(j, trycol::Name));
+        for (int k = 0; k < p.laps; ++k) {
+            if (classList.textMatrix(j, trycol::FirstLap + k) != kNextLapMark)
+                continue;
+            p.riders[std::size_t(k)] << riderLine(classList.textMatrix(j, trycol::Bib),
+                                                  classList.textMatrix(j, trycol::Name));
+        }
     }
     return p;
 }

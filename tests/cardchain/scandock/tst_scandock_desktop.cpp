@@ -39,7 +39,6 @@ constexpr int kWindowTimeoutMs = 60000;
 constexpr int kCardTimeoutMs = 120000;
 // How long the operator's window is watched once a box is up.
 constexpr int kBoxWatchMs = 3000;
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "540000");
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {

@@ -27,7 +27,6 @@ constexpr int kCardTimeoutMs = 120000;
 // looked at meanwhile.
 constexpr int kWatchMs = 3000;
 constexpr int kPollMs = 50;
-[[maybe_unused]] const bool kLongTests = qputenv("QTEST_FUNCTION_TIMEOUT", "600000");
 
 const QString kConfirm = QStringLiteral("PK98 登録確認");
 const QString kUnread = QStringLiteral("ドヴ Punkta");
