@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace common::mdlKeireki {
 
 QString programFile(const QString &name)
@@ -51,15 +53,17 @@ QStringList readQuotedItems(const QByteArray &bytes, int max)
 HistoryRead readHistory(const QString &fileName)
 {
     const QString path = programFile(fileName);
-    QFile f(path);
-    if (!f.exists()) {
+    std::string bytes; // a folder or FIFO of the list's name is refused at once, never waited on
+    const platform::safesave::Result read =
+        platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes);
+    if (!read.ok && read.errorNumber == ENOENT) {
+        // Only a file that is not there is made: a link that loops or a folder that cannot be
+        // searched hides a file that may hold entries.
+        QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.close();
         return {};
     }
-    std::string bytes; // a folder or FIFO of the list's name is refused at once, never waited on
-    const platform::safesave::Result read =
-        platform::safesave::readFile(QFile::encodeName(path).toStdString(), bytes);
     if (!read.ok)
         return {{}, kHistoryNotRead + QLatin1Char('\r') + QString::fromStdString(read.message)};
     return {readQuotedItems(QByteArray::fromStdString(bytes), kMaxHistory), {}};
@@ -81,9 +85,9 @@ static QByteArray quotedLines(const QStringList &lines)
 SaveOutcome saveHistory(const QStringList &entries, const QString &fileName)
 {
     const QString path = programFile(fileName);
-    const platform::safesave::Result saved = platform::safesave::saveFile(
-        QFile::encodeName(path).toStdString(),
-        quotedLines(entries.mid(0, kMaxHistory)).toStdString());
+    const platform::safesave::Result saved =
+        platform::safesave::saveFile(QFile::encodeName(path).toStdString(),
+                                     quotedLines(entries.mid(0, kMaxHistory)).toStdString());
     SaveOutcome outcome;
     if (!saved.ok)
         outcome.add({path, QString::fromStdString(saved.message), saved.errorNumber});
@@ -113,6 +117,31 @@ SaveOutcome recordCurrentFile(const QString &path)
     save.settingsKey(QStringLiteral("Pk98Hwnd"), QStringLiteral("TargetFileNM"), path);
     save.wholeFile(programFile(QString::fromLatin1(kCurrentFileRecord)), quotedLines({path}));
     return save.commit();
+}
+
+QString KeptHistory::read()
+{
+    HistoryRead now = readHistory(fileName_);
+    if (now.ok())
+        entries_ = std::move(now.entries);
+    return now.failure;
+}
+
+QString KeptHistory::add(const QString &path)
+{
+    if (QString unread = read(); !unread.isEmpty())
+        return unread;
+    addToHistory(entries_, path);
+    const SaveOutcome saved = saveHistory(entries_, fileName_);
+    return saved ? QString() : saved.text(kHistoryNotSaved);
+}
+
+QString KeptHistory::close()
+{
+    if (!read().isEmpty())
+        return {};
+    const SaveOutcome saved = saveHistory(entries_, fileName_);
+    return saved ? QString() : saved.text(kHistoryNotSaved);
 }
 
 QString menuCaption(int index, const QString &path)

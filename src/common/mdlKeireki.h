@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace common::mdlKeireki {
 
 inline constexpr int kMaxHistory = 9;
@@ -40,7 +42,8 @@ QString programFile(const QString &name);
 
 // Reads the history file: one quoted path a line, empty lines skipped, only the first nine
 // entries. A missing file is created empty and reads as no entries; one that exists and cannot be
-// read (no permission, a folder in its place) is a failure, never an empty history.
+// read (no permission, a folder or a FIFO in its place, a symbolic link that loops) is a failure,
+// never an empty history.
 HistoryRead readHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
 // The entries alone (none for a file that cannot be read), for those who only look at them.
 QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
@@ -48,7 +51,34 @@ QStringList loadHistory(const QString &fileName = QString::fromLatin1(kScoringHi
 // line in code page 932 followed by CR LF. A file that refuses keeps its old contents and is
 // reported with the operator's message.
 SaveOutcome saveHistory(const QStringList &entries,
-                 const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+                        const QString &fileName = QString::fromLatin1(kScoringHistoryFile));
+
+// A history as its file holds it: the rule both main windows keep their history by. Every command
+// that changes the history (an open, a history choice, save-as, the editor, the close) reads the
+// file first, whatever an earlier read gave, and starts from what it holds. While the file cannot
+// be read the entries stay what it held when last read (none when it never was), the command is
+// told why, and nothing is written to it; the next change once it can be read again starts from
+// every entry it kept.
+class KeptHistory
+{
+public:
+    explicit KeptHistory(QString fileName) : fileName_(std::move(fileName)) {}
+    const QStringList &entries() const { return entries_; }
+    // Reads the file (at the start, before and after the editor): the text of the failure, empty
+    // when read.
+    QString read();
+    // Puts path at the top of what the file holds and saves it at once, so that a run that ends
+    // abruptly keeps it: the text of the failure to read (nothing changed) or of the refused
+    // save (the entries hold path all the same); empty when saved.
+    QString add(const QString &path);
+    // At the close: rewrites the file with what it holds; a file that cannot be read is left
+    // alone without a word (each command before told it). The text of a refused save.
+    QString close();
+
+private:
+    QString fileName_;
+    QStringList entries_;
+};
 
 // Puts path at the top of the history: an entry equal to it (letter case counts) moves up,
 // otherwise it is added, dropping the oldest entry when there are nine already.

@@ -90,17 +90,21 @@ std::string findNoCase(std::string_view dir, std::string_view name)
 {
     std::string exact = join(dir, name);
     std::error_code ec;
-    if (fs::exists(exact, ec))
+    // Any entry of the exact name is taken, a link that points nowhere included.
+    if (fs::exists(fs::symlink_status(exact, ec)))
         return exact;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
     if (ec)
         return exact;
+    // Of several names that differ only in case, the smallest in byte order, whatever order the
+    // folder lists them in.
+    std::string best;
     for (const auto &entry : it) {
         std::string entryName = entry.path().filename().string();
-        if (equalsNoCase(entryName, name))
-            return join(dir, entryName);
+        if (equalsNoCase(entryName, name) && (best.empty() || entryName < best))
+            best = std::move(entryName);
     }
-    return exact;
+    return best.empty() ? exact : join(dir, best);
 }
 
 std::string resolveNoCase(std::string_view path)
@@ -110,7 +114,14 @@ std::string resolveNoCase(std::string_view path)
         std::string found = findNoCase(".", path);
         return found.substr(2); // drop the "./" that findNoCase put in front
     }
-    return findNoCase(path.substr(0, sep), path.substr(sep + 1));
+    // The folders on the way are matched the same way, each only when its exact name is not one.
+    std::string folder(sep == 0 ? path.substr(0, 1) : path.substr(0, sep));
+    if (!folderExists(folder)) {
+        std::string found = resolveNoCase(folder);
+        if (folderExists(found))
+            folder = std::move(found);
+    }
+    return findNoCase(folder, path.substr(sep + 1));
 }
 
 std::string folderPart(std::string_view path)

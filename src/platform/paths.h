@@ -14,10 +14,14 @@ std::string programFolder();
 // else /tmp/trial-<uid>; created (mode 0700) when missing.
 std::string runtimeFolder();
 
-// dir + "/" + name, with name matched against the folder's entries without regard to ASCII case.
-// When no entry matches, the path with name as given is returned.
+// dir + "/" + name, with name matched against the folder's entries without regard to ASCII case:
+// an entry of exactly that name is taken (whatever it is), else of the entries whose names differ
+// from it only in case the smallest in byte order ("MENU.TXT" before "Menu.txt" before
+// "menu.txt"), so the choice never depends on the order the folder lists them in. When no entry
+// matches, the path with name as given is returned.
 std::string findNoCase(std::string_view dir, std::string_view name);
-// Same for a full path: only the file-name part is matched without regard to case.
+// Same for a full path: every part of it, the folders on the way and the file's name, is matched
+// that way; a folder that is found under its exact name is taken as it is.
 std::string resolveNoCase(std::string_view path);
 
 // Text before the last '/' or '\' (without it); "" when the path has none.

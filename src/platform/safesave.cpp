@@ -66,15 +66,19 @@ std::string nameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a save replaces: the target of a symbolic link, else the path itself.
-std::string resolveTarget(const std::string &path)
+// The file a save replaces: the target of a symbolic link, else the path itself. A link that
+// loops (or runs through too many links) names no file: *loops is set, and nothing may replace it.
+std::string resolveTarget(const std::string &path, bool *loops)
 {
+    *loops = false;
     struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char *real = ::realpath(path.c_str(), nullptr);
-    if (!real)
+    if (!real) {
+        *loops = errno == ELOOP;
         return path; // a dangling link: the rename replaces the link itself
+    }
     std::string resolved(real);
     std::free(real);
     return resolved;
@@ -211,8 +215,14 @@ std::string reasonText(int errorNumber)
     }
 }
 
-Writer::Writer(std::string_view path) : path_(path), target_(resolveTarget(path_))
+Writer::Writer(std::string_view path) : path_(path)
 {
+    bool loops = false;
+    target_ = resolveTarget(path_, &loops);
+    if (loops) {
+        failWith(ELOOP);
+        return;
+    }
     struct stat st = {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

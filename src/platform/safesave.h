@@ -7,10 +7,11 @@
 // written in place in an event file and the byte-addressed index files do not.
 //
 // Paths are UTF-8 with '/' separators. A target that is a symbolic link is replaced at the file it
-// points to (the link stays). A target that exists but is no regular file (a folder, a FIFO, a
-// device) is refused, and so is a read-only one (see mayWrite), whoever runs the program. The
-// replacement keeps the permission bits of the file it replaces; a new file gets the usual 0666
-// less the umask.
+// points to (the link stays); a link that points nowhere is replaced by the new file, and one that
+// loops is refused (ELOOP) and stays as it is. A target that exists but is no regular file (a
+// folder, a FIFO, a device) is refused, and so is a read-only one (see mayWrite), whoever runs the
+// program. The replacement keeps the permission bits of the file it replaces; a new file gets the
+// usual 0666 less the umask.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -892,62 +892,78 @@ void TestEntryFiles::refusedHistoryIsTold()
 
 void TestEntryFiles::unreadableHistoryIsKept_data()
 {
-    unreadablehistory::addRows();
+    unreadablehistory::addRows(true);
 }
 
-// MenuVK.txt that cannot be read is never taken as empty: the start-up, 履歴を削除 and the next
-// open of a file each say so in one box naming the file and why; the editor is not shown, the
-// history keeps the entries it holds, and neither these commands nor the exit write the file.
-// Once it can be read again, the next open puts the file above the entries the list held.
+// MenuVK.txt that cannot be read is never taken as empty: every command that changes the history
+// reads it first, whatever an earlier read gave. The start-up, 履歴を削除, an open, a history
+// choice and save-as each say so in one box naming the file and why; the editor is not shown, the
+// history keeps the entries the list held when last read, and nothing is written to the list, at
+// the exit neither (which says nothing). Once it can be read again, the next open puts the file
+// above the entries the list held.
 void TestEntryFiles::unreadableHistoryIsKept()
 {
     QFETCH(bool, fromStart);
-    QFETCH(bool, folder);
+    QFETCH(unreadablehistory::Blocker, blocker);
     QFETCH(QString, reason);
-    using unreadablehistory::toldOnce;
+    QFETCH(QStringList, commands);
+    namespace uh = unreadablehistory;
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
     const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
+    const QString c = env.file(QStringLiteral("VEKDATA/c.vek"));
     const QString old = env.file(QStringLiteral("VEKDATA/old.vek"));
     const QString list = env.file(QStringLiteral("MenuVK.txt"));
     const QByteArray held = testsupport::cp932(QStringLiteral("\"%1\"\r\n\"%2\"\r\n").arg(a, old));
     env.writeFile(QStringLiteral("MenuVK.txt"), held);
-    const QString told = unreadablehistory::toldText(list, reason);
+    const QString told = uh::toldText(list, reason);
     const QStringList kept{a, old};
     const QStringList shown = fromStart ? QStringList{} : kept;
-    unreadablehistory::Unreadable history(list, folder);
+    uh::Unreadable history(list, blocker);
     {
         if (fromStart)
             QVERIFY(history.make());
         fomVekMan w;
         QVERIFY(w.Form_Load());
         if (fromStart)
-            QVERIFY(toldOnce(rec, told));
+            QVERIFY(uh::toldOnce(rec, told));
         else
             QVERIFY(history.make());
         QCOMPARE(rec.count(), 0);
         QCOMPARE(w.files->history(), shown);
-
-        // 履歴を削除: the box instead of the editor (an editor would be closed with Esc).
-        QCOMPARE(modalwindow::shownDuring<common::fomFileKeireki>(
-                     [&] { w.files->MenuRekiDel->trigger(); }),
-                 0);
-        QVERIFY(toldOnce(rec, told));
-        QCOMPARE(w.files->history(), shown);
-        QCOMPARE(w.files->historyMenu->menuAction()->isVisible(), !shown.isEmpty());
-        if (!fromStart)
-            QCOMPARE(w.files->MenuFiles[1]->text(), QStringLiteral("(&2)  old"));
-
-        // A file opened is shown; the history stays as it is.
-        openFile(w, b);
-        QCOMPARE(w.files->openPath(), b);
-        QVERIFY(toldOnce(rec, told));
-        QCOMPARE(w.files->history(), shown);
-
-        // The exit says nothing more and writes nothing.
-        QVERIFY(w.close());
-        QCOMPARE(rec.count(), 0);
+        for (const QString &command : commands) {
+            QString current; // the file the command leaves open
+            if (command == uh::kEditor) {
+                // The box instead of the editor (an editor would be closed with Esc).
+                QCOMPARE(modalwindow::shownDuring<common::fomFileKeireki>(
+                             [&] { w.files->MenuRekiDel->trigger(); }),
+                         0);
+            } else if (command == uh::kOpen) {
+                openFile(w, b);
+                current = b;
+            } else if (command == uh::kChoice) {
+                w.files->MenuFiles[0]->trigger();
+                current = a;
+            } else if (command == uh::kSaveAs) {
+                answerFileDialog(c);
+                w.files->NewName->trigger();
+                QVERIFY(QFileInfo(c).isFile());
+                current = c;
+            } else {
+                QVERIFY(w.close());
+                QCOMPARE(rec.count(), 0);
+                break;
+            }
+            QVERIFY2(uh::toldOnce(rec, told), qPrintable(command));
+            QCOMPARE(w.files->history(), shown);
+            QCOMPARE(w.files->historyMenu->menuAction()->isVisible(), !shown.isEmpty());
+            if (!fromStart)
+                QCOMPARE(w.files->MenuFiles[1]->text(), QStringLiteral("(&2)  old"));
+            QVERIFY(history.untouched());
+            if (!current.isEmpty())
+                QCOMPARE(w.files->openPath(), current);
+        }
     }
     QVERIFY(history.readable());
     QCOMPARE(filefixture::readAll(list), held);

@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
@@ -90,6 +91,8 @@ private slots:
     void pathParts_data();
     void pathParts();
     void programFolderFromEnvironment();
+    void namesFoundWithoutCase_data();
+    void namesFoundWithoutCase();
     void processLockExcludes();
     void processLockWaiterTakesReleasedLock();
     void processLockWaiterGivenUpLeavesLockFree();
@@ -481,6 +484,82 @@ void TestPlatformCore::programFolderFromEnvironment()
              env.file("OZR.FIL"));
     QCOMPARE(QString::fromStdString(paths::findNoCase(env.home().toStdString(), "none.txt")),
              env.file("none.txt"));
+}
+
+void TestPlatformCore::namesFoundWithoutCase_data()
+{
+    // Entries made in the program folder in this order (a name ending in "/" a folder, "a->b" a
+    // symbolic link a to b), the path asked for and the path found, both within the folder.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("exact") << QStringList{"Pk98setUp.ini"} << "Pk98setUp.ini"
+                           << "Pk98setUp.ini";
+    QTest::newRow("another case") << QStringList{"PK98SETUP.INI"} << "Pk98setUp.ini"
+                                  << "PK98SETUP.INI";
+    QTest::newRow("none") << QStringList{"other.ini"} << "Pk98setUp.ini"
+                          << "Pk98setUp.ini";
+    QTest::newRow("exact of three")
+        << QStringList{"pk98setup.ini", "PK98SETUP.INI", "Pk98setUp.ini"} << "Pk98setUp.ini"
+        << "Pk98setUp.ini";
+    QTest::newRow("smallest of two")
+        << QStringList{"pk98setup.ini", "Pk98Setup.ini"} << "PK98SETUP.INI"
+        << "Pk98Setup.ini";
+    QTest::newRow("smallest of two, made the other way")
+        << QStringList{"Pk98Setup.ini", "pk98setup.ini"} << "PK98SETUP.INI"
+        << "Pk98Setup.ini";
+    QTest::newRow("smallest of three")
+        << QStringList{"menutr.txt", "MenuTR.TXT", "MENUTR.TXT"} << "MenuTr.txt"
+        << "MENUTR.TXT";
+    QTest::newRow("folder in another case")
+        << QStringList{"VekData/", "VekData/Sample.vek"} << "vekdata/Sample.vek"
+        << "VekData/Sample.vek";
+    QTest::newRow("folders and name in another case")
+        << QStringList{"BASE/", "BASE/VEKBASE/", "BASE/VEKBASE/Rider.ve_"}
+        << "base/VekBase/RIDER.VE_"
+        << "BASE/VEKBASE/Rider.ve_";
+    QTest::newRow("exact folder of two")
+        << QStringList{"base/", "BASE/", "BASE/x.txt", "base/x.txt"} << "base/X.TXT"
+        << "base/x.txt";
+    QTest::newRow("smallest folder of two")
+        << QStringList{"base/", "Base/", "Base/x.txt", "base/x.txt"} << "BASe/x.txt"
+        << "Base/x.txt";
+    QTest::newRow("missing folder") << QStringList{"a.txt"} << "none/A.TXT"
+                                    << "none/A.TXT";
+    QTest::newRow("link that loops, exact")
+        << QStringList{"MENUTR.TXT", "MenuTR.txt->MenuTR.txt"} << "MenuTR.txt"
+        << "MenuTR.txt";
+    QTest::newRow("link to nothing, exact")
+        << QStringList{"MENUTR.TXT", "MenuTR.txt->gone.txt"} << "MenuTR.txt"
+        << "MenuTR.txt";
+}
+
+// A name is found without regard to case in every part of its path: the exact name first, else
+// the smallest in byte order of those that differ from it only in case, whatever order the
+// folder lists them in. findNoCase matches the last part alone.
+void TestPlatformCore::namesFoundWithoutCase()
+{
+    QFETCH(QStringList, made);
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    testsupport::TestEnv env;
+    for (const QString &entry : made) {
+        const qsizetype arrow = entry.indexOf(QStringLiteral("->"));
+        if (arrow >= 0)
+            QCOMPARE(::symlink(entry.mid(arrow + 2).toLocal8Bit().constData(),
+                               env.file(entry.left(arrow)).toLocal8Bit().constData()),
+                     0);
+        else if (entry.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(env.file(entry)));
+        else
+            env.writeFile(entry, "x");
+    }
+    const std::string home = env.home().toStdString();
+    QCOMPARE(QString::fromStdString(paths::resolveNoCase(env.file(asked).toStdString())),
+             env.file(found));
+    if (!asked.contains(u'/'))
+        QCOMPARE(QString::fromStdString(paths::findNoCase(home, asked.toStdString())),
+                 env.file(found));
 }
 
 void TestPlatformCore::processLockExcludes()

@@ -101,6 +101,9 @@ private slots:
     void copyFromWhatIsNoFile();
     void copyOntoItselfChangesNothing();
     void symbolicLinkStaysALink();
+    void linksThatLoopAreRefused_data();
+    void linksThatLoopAreRefused();
+    void danglingLinkIsReplaced();
     void readOnlyFilesAreLeftAlone();
     void anotherUsersFileThisUserMayNotWrite();
     void writerDroppedWithoutCommit();
@@ -304,6 +307,62 @@ void TestSafeSave::symbolicLinkStaysALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readAll(real), QByteArray("new"));
     QCOMPARE(entriesIn(dir.filePath("real")), QStringList{"Pk98setUp.ini"});
+}
+
+void TestSafeSave::linksThatLoopAreRefused_data()
+{
+    QTest::addColumn<QStringList>("links"); // name, then what it points to, for each link
+    QTest::newRow("itself") << QStringList{"MenuTR.txt", "MenuTR.txt"};
+    QTest::newRow("two links") << QStringList{"MenuTR.txt", "b.txt", "b.txt", "MenuTR.txt"};
+    QTest::newRow("through a folder link that loops")
+        << QStringList{"MenuTR.txt", "loop/MenuTR.txt", "loop", "loop"};
+}
+
+// A symbolic link that loops names no file: a save or a copy to it is refused with its reason,
+// the link stays as it was and nothing is left beside it.
+void TestSafeSave::linksThatLoopAreRefused()
+{
+    QFETCH(QStringList, links);
+    QTemporaryDir dir;
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2)
+        QCOMPARE(::symlink(local(links[i + 1]).c_str(), local(dir.filePath(links[i])).c_str()), 0);
+    writeRaw(dir.filePath("source.txt"), "new");
+    const QString path = dir.filePath("MenuTR.txt");
+    const QStringList folder = entriesIn(dir.path());
+    const safesave::Result tries[] = {
+        safesave::saveFile(local(path), "new"),
+        safesave::copyFile(local(dir.filePath("source.txt")), local(path)),
+    };
+    for (const safesave::Result &r : tries) {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.errorNumber, ELOOP);
+        QCOMPARE(QString::fromStdString(r.message),
+                 QStringLiteral("ファイル 「%1」 に書き込めませんでした。(シンボリックリンクが循環"
+                                "しているか、たどる段数が多すぎます)")
+                     .arg(path));
+    }
+    QString error;
+    QVERIFY(!saveWholeFile(path, "new", &error));
+    QVERIFY(error.endsWith(QStringLiteral("たどる段数が多すぎます)")));
+    QCOMPARE(entriesIn(dir.path()), folder);
+    for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+        char target[256] = {};
+        QCOMPARE(::readlink(local(dir.filePath(links[i])).c_str(), target, sizeof target - 1),
+                 ssize_t(links[i + 1].size()));
+        QCOMPARE(QString::fromLocal8Bit(target), links[i + 1]);
+    }
+}
+
+// A link that points to no file is replaced by the saved file, as a missing file is made.
+void TestSafeSave::danglingLinkIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("MenuTR.txt");
+    QCOMPARE(::symlink("gone/MenuTR.txt", local(link).c_str()), 0);
+    QVERIFY(safesave::saveFile(local(link), "new").ok);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(link), QByteArray("new"));
+    QCOMPARE(entriesIn(dir.path()), QStringList{"MenuTR.txt"});
 }
 
 // A file its owner may not write is the user's way to say "keep this": a save or a copy refuses it

@@ -254,21 +254,42 @@ void TstScoringMain::comBoxOnlyWithoutCommandLine()
 
 void TstScoringMain::commandLineLoads_data()
 {
-    QTest::addColumn<QString>("commandLine"); // %1 = the fixture's folder
+    // %1 = the fixture's folder VekData, %2 = the program folder holding it.
+    QTest::addColumn<QString>("commandLine");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<QString>("title"); // the file's name without its folder and extension
-    QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true << "Meet";
-    QTest::newRow("path alone") << "%1/Meet.vek" << true << "Meet";
-    QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true << "MEET2";
+    // More meetings written into VekData, in this order (the folder may list them in another).
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("ReLood path") << "ReLood %1/Meet.vek" << true << "Meet" << QStringList();
+    QTest::newRow("path alone") << "%1/Meet.vek" << true << "Meet" << QStringList();
+    QTest::newRow("upper-case extension") << "%1/MEET2.VEK" << true << "MEET2" << QStringList();
     // A name typed in another case opens the file as it is named on disk.
-    QTest::newRow("extension in capitals") << "%1/Meet.VEK" << true << "Meet";
-    QTest::newRow("name in capitals") << "%1/MEET.VEK" << true << "Meet";
-    QTest::newRow("ReLood lower case") << "ReLood %1/meet.vek" << true << "Meet";
-    QTest::newRow("lower case of capitals") << "%1/meet2.vek" << true << "MEET2";
-    QTest::newRow("ReLood alone") << "ReLood" << false << "Pakal98";
-    QTest::newRow("ReLood blank") << "ReLood " << false << "Pakal98";
-    QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false << "Pakal98";
-    QTest::newRow("text file") << "%1/Meet.txt" << false << "Pakal98";
+    QTest::newRow("extension in capitals") << "%1/Meet.VEK" << true << "Meet" << QStringList();
+    QTest::newRow("name in capitals") << "%1/MEET.VEK" << true << "Meet" << QStringList();
+    QTest::newRow("ReLood lower case") << "ReLood %1/meet.vek" << true << "Meet" << QStringList();
+    QTest::newRow("lower case of capitals") << "%1/meet2.vek" << true << "MEET2" << QStringList();
+    // Every part of the path is matched so, the folders too.
+    QTest::newRow("folder in another case")
+        << "ReLood %2/vekdata/Meet.vek" << true << "Meet" << QStringList();
+    QTest::newRow("folder and name in another case")
+        << "%2/VEKDATA/meet.VEK" << true << "Meet" << QStringList();
+    QTest::newRow("missing file in a folder of another case")
+        << "ReLood %2/vekdata/Nope.vek" << false << "Pakal98" << QStringList();
+    // Of names that differ only in case, the exact one, else the smallest in byte order, however
+    // the folder lists them.
+    QTest::newRow("exact of two") << "ReLood %1/Sample.vek" << true << "Sample"
+                                  << QStringList{"SAMPLE.vek", "Sample.vek"};
+    QTest::newRow("third spelling of two")
+        << "ReLood %1/sample.vek" << true << "SAMPLE" << QStringList{"Sample.vek", "SAMPLE.vek"};
+    QTest::newRow("third spelling of two, written the other way")
+        << "ReLood %1/sample.vek" << true << "SAMPLE" << QStringList{"SAMPLE.vek", "Sample.vek"};
+    QTest::newRow("third spelling of three")
+        << "%2/vekdata/SAMple.VEK" << true << "SAMPLE"
+        << QStringList{"sample.vek", "Sample.vek", "SAMPLE.vek"};
+    QTest::newRow("ReLood alone") << "ReLood" << false << "Pakal98" << QStringList();
+    QTest::newRow("ReLood blank") << "ReLood " << false << "Pakal98" << QStringList();
+    QTest::newRow("missing file") << "ReLood %1/Nope.vek" << false << "Pakal98" << QStringList();
+    QTest::newRow("text file") << "%1/Meet.txt" << false << "Pakal98" << QStringList();
 }
 
 void TstScoringMain::commandLineLoads()
@@ -276,12 +297,15 @@ void TstScoringMain::commandLineLoads()
     QFETCH(QString, commandLine);
     QFETCH(bool, loads);
     QFETCH(QString, title);
+    QFETCH(QStringList, written);
     writeMasters(env());
     const QString folder = env().home() + "/VekData";
     writeMeeting(folder + "/Meet.vek", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     writeMeeting(folder + "/MEET2.VEK", sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
+    for (const QString &name : written)
+        writeMeeting(folder + "/" + name, sixClassRiders(), 5, {1, 2, 3, 4, 5, 6});
     QFile::copy(folder + "/Meet.vek", folder + "/Meet.txt");
-    QVERIFY(start(QString(commandLine).replace("%1", folder)));
+    QVERIFY(start(QString(commandLine).replace("%1", folder).replace("%2", env().home())));
     fomTrComMain &w = window();
     QCOMPARE(rec().count(), 0); // nothing is said either way
     QCOMPARE(!ui(w).mdl.NoEventLoaded, loads);
@@ -291,6 +315,7 @@ void TstScoringMain::commandLineLoads()
         QVERIFY(ui(w).cmdClass[1]->isEnabled());
         // The meeting is the file on disk, named as the folder lists it.
         const QFileInfo loaded(QString::fromStdString(ui(w).mdl.CurrentEventPath));
+        QCOMPARE(loaded.absolutePath(), folder);
         QVERIFY(QDir(folder).entryList(QDir::Files).contains(loaded.fileName()));
         QCOMPARE(loaded.completeBaseName(), title);
     } else {

@@ -683,8 +683,8 @@ void TestScoringMenus::refusedRecordsAreTold_data()
     const QString records = QStringLiteral("現在の大会ファイルの記録を保存できませんでした。\r");
     const QString menuFeTR = records + notWritten.arg(QStringLiteral("%1"), "MenuFeTR.ini");
     QTest::newRow("MenuTR.txt, open") << QStringList{"MenuTR.txt"} << false << "open" << history;
-    QTest::newRow("MenuFeTR.ini, open") << QStringList{"MenuFeTR.ini"} << false << "open"
-                                        << menuFeTR;
+    QTest::newRow("MenuFeTR.ini, open")
+        << QStringList{"MenuFeTR.ini"} << false << "open" << menuFeTR;
     QTest::newRow("MenuFeTR.ini mode 000, open")
         << QStringList{"MenuFeTR.ini"} << true << "open" << menuFeTR;
     // The key the open added to the settings file is taken out again.
@@ -698,10 +698,9 @@ void TestScoringMenus::refusedRecordsAreTold_data()
     QTest::newRow("MenuTR.txt and MenuFeTR.ini, open")
         << QStringList{"MenuTR.txt", "MenuFeTR.ini"} << false << "open"
         << history + QStringLiteral("\r") + menuFeTR;
-    QTest::newRow("MenuTR.txt, close") << QStringList{"MenuTR.txt"} << false << "close"
-                                       << history;
-    QTest::newRow("MenuTR.txt, 履歴削除") << QStringList{"MenuTR.txt"} << false << "editor"
-                                          << history;
+    QTest::newRow("MenuTR.txt, close") << QStringList{"MenuTR.txt"} << false << "close" << history;
+    QTest::newRow("MenuTR.txt, 履歴削除")
+        << QStringList{"MenuTR.txt"} << false << "editor" << history;
 }
 
 // A history or current-file record that cannot be written: one box per command names each file
@@ -791,19 +790,22 @@ void TestScoringMenus::refusedRecordsAreTold()
 
 void TestScoringMenus::unreadableHistoryIsKept_data()
 {
-    unreadablehistory::addRows();
+    unreadablehistory::addRows(false);
 }
 
-// A history file that cannot be read is never taken as empty: the start-up, 履歴削除 and the
-// next open of a meeting each say so in one box naming the file and why; the editor is not shown,
-// the menu keeps the entries it holds, and neither these commands nor the close write the file.
-// Once it can be read again, the next open puts the meeting above the entries the file held.
+// A history file that cannot be read is never taken as empty: every command that changes the
+// history reads it first, whatever an earlier read gave. The start-up, 履歴削除, an open and a
+// history choice each say so in one box naming the file and why; the editor is not shown, the menu
+// keeps the entries the file held when last read, the meeting opened is the current file, and
+// nothing is written to the history, at the close neither (which says nothing). Once it can be
+// read again, the next open puts the meeting above the entries the file held.
 void TestScoringMenus::unreadableHistoryIsKept()
 {
     QFETCH(bool, fromStart);
-    QFETCH(bool, folder);
+    QFETCH(unreadablehistory::Blocker, blocker);
     QFETCH(QString, reason);
-    using unreadablehistory::toldOnce;
+    QFETCH(QStringList, commands);
+    namespace uh = unreadablehistory;
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     const QString a = writeMeeting(env, "VekData/A.vek");
@@ -816,41 +818,49 @@ void TestScoringMenus::unreadableHistoryIsKept()
         return out;
     };
     env.writeFile("MenuTR.txt", quoted({a, old}));
-    const QString told = unreadablehistory::toldText(env.file("MenuTR.txt"), reason);
+    const QString told = uh::toldText(env.file("MenuTR.txt"), reason);
     const QStringList kept{QStringLiteral("(&1)  A"), QStringLiteral("(&2)  Old")};
     const QStringList held = fromStart ? QStringList{} : kept;
-    unreadablehistory::Unreadable history(env.file("MenuTR.txt"), folder);
+    uh::Unreadable history(env.file("MenuTR.txt"), blocker);
     {
         if (fromStart)
             QVERIFY(history.make());
         MenuWindow mw(env);
         fomTrComMain &w = mw.w;
         if (fromStart)
-            QVERIFY(toldOnce(rec, told));
+            QVERIFY(uh::toldOnce(rec, told));
         else
             QVERIFY(history.make());
         QCOMPARE(rec.count(), 0);
         QCOMPARE(captions(ui(w).MenuFiles()), held);
-
-        // 履歴削除: the box instead of the editor (an editor would be closed with Esc).
-        QCOMPARE(
-            modalwindow::shownDuring<common::fomFileKeireki>([&] { ui(w).MenuRekiDel->trigger(); }),
-            0);
-        QVERIFY(toldOnce(rec, told));
-        QCOMPARE(captions(ui(w).MenuFiles()), held);
-        QCOMPARE(ui(w).MenuKeireki->menuAction()->isVisible(), !held.isEmpty());
-
-        // A meeting opened is shown and is the current file; the history stays as it is.
-        openThroughDialog(w, b);
-        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), b);
-        QVERIFY(toldOnce(rec, told));
-        QCOMPARE(captions(ui(w).MenuFiles()), held);
-        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), b);
-        QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({b}));
-
-        // The close says nothing more and writes nothing.
-        ui(w).END->trigger();
-        QCOMPARE(rec.count(), 0);
+        for (const QString &command : commands) {
+            QString current; // the meeting the command opens
+            if (command == uh::kEditor) {
+                // The box instead of the editor (an editor would be closed with Esc).
+                QCOMPARE(modalwindow::shownDuring<common::fomFileKeireki>(
+                             [&] { ui(w).MenuRekiDel->trigger(); }),
+                         0);
+            } else if (command == uh::kOpen) {
+                openThroughDialog(w, b);
+                current = b;
+            } else if (command == uh::kChoice) {
+                ui(w).MenuFiles()[0]->trigger();
+                current = a;
+            } else {
+                ui(w).END->trigger();
+                QCOMPARE(rec.count(), 0);
+                break;
+            }
+            QVERIFY2(uh::toldOnce(rec, told), qPrintable(command));
+            QCOMPARE(captions(ui(w).MenuFiles()), held);
+            QCOMPARE(ui(w).MenuKeireki->menuAction()->isVisible(), !held.isEmpty());
+            QVERIFY(history.untouched());
+            if (!current.isEmpty()) {
+                QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath), current);
+                QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), current);
+                QCOMPARE(env.readFile("MenuFeTR.ini"), quoted({current}));
+            }
+        }
     }
     QVERIFY(history.readable());
     QCOMPARE(env.readFile("MenuTR.txt"), quoted({a, old}));

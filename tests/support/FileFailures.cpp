@@ -99,21 +99,61 @@ UnreadableFile::~UnreadableFile()
         ::chmod(QFile::encodeName(path_).constData(), mode_t(mode_));
 }
 
-FolderInPlace::FolderInPlace(const QString &path)
-    : path_(path), aside_(path + QStringLiteral(".aside"))
+InPlace::InPlace(const QString &path, StandIn stand)
+    : path_(path), aside_(path + QStringLiteral(".aside")), stand_(stand)
 {
-    ok_ = QFile::rename(path_, aside_) && QDir().mkdir(path_);
+    movedAside_ = QFile::rename(path_, aside_);
+    if (!movedAside_)
+        return;
+    const QByteArray local = QFile::encodeName(path_);
+    switch (stand_) {
+    case StandIn::Folder:
+        ok_ = QDir().mkdir(path_);
+        break;
+    case StandIn::Fifo:
+        ok_ = ::mkfifo(local.constData(), 0600) == 0;
+        break;
+    case StandIn::LoopingLink:
+        ok_ = ::symlink(linkName().constData(), local.constData()) == 0;
+        break;
+    }
 }
 
-FolderInPlace::~FolderInPlace()
+InPlace::~InPlace()
 {
-    if (QFileInfo(path_).isDir() && QDir().rmdir(path_) && QFile::exists(aside_))
-        QFile::rename(aside_, path_);
+    if (!movedAside_)
+        return;
+    const QByteArray local = QFile::encodeName(path_);
+    struct stat st = {};
+    if (::lstat(local.constData(), &st) == 0 &&
+        !(S_ISDIR(st.st_mode) ? QDir().rmdir(path_) : ::unlink(local.constData()) == 0))
+        return;
+    QFile::rename(aside_, path_);
 }
 
-bool FolderInPlace::stillEmpty() const
+QByteArray InPlace::linkName() const
 {
-    return QFileInfo(path_).isDir() && entriesIn(path_).isEmpty();
+    return QFile::encodeName(QFileInfo(path_).fileName());
+}
+
+bool InPlace::untouched() const
+{
+    const QByteArray local = QFile::encodeName(path_);
+    struct stat st = {};
+    if (!ok_ || ::lstat(local.constData(), &st) != 0)
+        return false;
+    switch (stand_) {
+    case StandIn::Folder:
+        return S_ISDIR(st.st_mode) && entriesIn(path_).isEmpty();
+    case StandIn::Fifo:
+        return S_ISFIFO(st.st_mode);
+    case StandIn::LoopingLink: {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(local.constData(), target, sizeof target - 1);
+        return S_ISLNK(st.st_mode) && n >= 0 && QByteArray(target, n) == linkName();
+    }
+    }
+    return false;
 }
 
 QStringList entriesIn(const QString &folder)
@@ -146,14 +186,11 @@ TempFolderAt::~TempFolderAt()
         qunsetenv("TMPDIR");
 }
 
-SmallFileSystem::SmallFileSystem(const QString &folder, int kilobytes, int inodes)
-    : folder_(folder)
+SmallFileSystem::SmallFileSystem(const QString &folder, int kilobytes, int inodes) : folder_(folder)
 {
     QDir().mkpath(folder);
-    const QByteArray options = QStringLiteral("size=%1k,nr_inodes=%2,mode=0777")
-                                   .arg(kilobytes)
-                                   .arg(inodes)
-                                   .toLatin1();
+    const QByteArray options =
+        QStringLiteral("size=%1k,nr_inodes=%2,mode=0777").arg(kilobytes).arg(inodes).toLatin1();
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                 options.constData()) != 0) {
         why_ = QStringLiteral("mounting a tmpfs at %1 was refused: %2")

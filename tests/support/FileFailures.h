@@ -59,23 +59,31 @@ private:
     unsigned int effective_[2] = {0, 0};
 };
 
-// A folder where a file should be, for its lifetime: the file is moved aside (renamed within its
-// folder) and an empty folder of its name made in its place; at the end the folder is removed and
-// the file put back. ok() is false when either step failed; stillEmpty() tells whether nothing
-// was put into the folder meanwhile.
-class FolderInPlace
+// What stands where a file should be: an empty folder, a FIFO, or a symbolic link to itself (which
+// loops).
+enum class StandIn { Folder, Fifo, LoopingLink };
+
+// Something else where a file should be, for its lifetime: the file is moved aside (renamed within
+// its folder) and the stand-in made in its place; at the end the stand-in is removed and the file
+// put back. ok() is false when either step failed; untouched() tells whether the stand-in is
+// still as it was made (a folder still empty).
+class InPlace
 {
 public:
-    explicit FolderInPlace(const QString &path);
-    ~FolderInPlace();
-    FolderInPlace(const FolderInPlace &) = delete;
-    FolderInPlace &operator=(const FolderInPlace &) = delete;
+    InPlace(const QString &path, StandIn stand);
+    ~InPlace();
+    InPlace(const InPlace &) = delete;
+    InPlace &operator=(const InPlace &) = delete;
     bool ok() const { return ok_; }
-    bool stillEmpty() const;
+    bool untouched() const;
 
 private:
+    QByteArray linkName() const;
+
     QString path_;
     QString aside_;
+    StandIn stand_;
+    bool movedAside_ = false;
     bool ok_ = false;
 };
 

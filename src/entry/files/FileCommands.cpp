@@ -302,18 +302,8 @@ void FileCommands::MenuRekiDel_Click()
 {
     // The editor rewrites the file with the entries it keeps: a file that cannot be read is not
     // rewritten from entries that may not be what it holds.
-    const common::mdlKeireki::HistoryRead now =
-        common::mdlKeireki::readHistory(filetext::kHistoryFile);
-    if (!now.ok()) {
-        historyRead_ = false;
-        tell(now.failure, platform::MsgIcon::Exclamation, window);
+    if (!LoadFileHistory())
         return;
-    }
-    if (!historyRead_) {
-        historyRead_ = true;
-        st.VekHistory = now.entries;
-        refreshHistoryMenu();
-    }
     common::fomFileKeireki editor(filetext::kHistoryFile, window);
     editor.setEntries(st.VekHistory);
     editor.exec();
@@ -487,48 +477,37 @@ void FileCommands::refreshHistoryMenu()
     historyMenu->menuAction()->setVisible(n > 0);
 }
 
+void FileCommands::showKeptHistory()
+{
+    if (st.VekHistory == history_.entries())
+        return;
+    st.VekHistory = history_.entries();
+    refreshHistoryMenu();
+}
+
 void FileCommands::AddToFileHistory()
 {
-    if (!historyRead_) {
-        if (const QString unread = readFileHistory(); !unread.isEmpty()) {
-            tell(unread, platform::MsgIcon::Exclamation, window);
-            return;
-        }
-    }
-    common::mdlKeireki::addToHistory(st.VekHistory, st.OpenEventPath);
-    refreshHistoryMenu();
-    SaveFileHistory();
+    const QString refused = history_.add(st.OpenEventPath);
+    showKeptHistory();
+    if (!refused.isEmpty())
+        tell(refused, platform::MsgIcon::Exclamation, window);
 }
 
-QString FileCommands::readFileHistory()
+bool FileCommands::LoadFileHistory()
 {
-    const common::mdlKeireki::HistoryRead read =
-        common::mdlKeireki::readHistory(filetext::kHistoryFile);
-    historyRead_ = read.ok();
-    if (historyRead_) {
-        st.VekHistory = read.entries;
-        refreshHistoryMenu();
-    }
-    return read.failure;
-}
-
-void FileCommands::LoadFileHistory()
-{
-    if (const QString unread = readFileHistory(); !unread.isEmpty())
+    const QString unread = history_.read();
+    showKeptHistory();
+    if (!unread.isEmpty())
         tell(unread, platform::MsgIcon::Exclamation, window);
+    return unread.isEmpty();
 }
 
 void FileCommands::SaveFileHistory()
 {
-    // Entries that are not what the file holds would replace a history never seen; nothing was
-    // added to them since the file could not be read, so the file already holds the newest.
-    if (!historyRead_)
-        return;
-    if (const common::SaveOutcome saved =
-            common::mdlKeireki::saveHistory(st.VekHistory, filetext::kHistoryFile);
-        !saved)
-        tell(saved.text(common::mdlKeireki::kHistoryNotSaved), platform::MsgIcon::Exclamation,
-             window);
+    const QString refused = history_.close();
+    showKeptHistory();
+    if (!refused.isEmpty())
+        tell(refused, platform::MsgIcon::Exclamation, window);
 }
 
 void FileCommands::Form_Unload(int &Cancel)

@@ -7,6 +7,7 @@
 // Saving copies the working copy over the event file through a temporary file in the event
 // file's folder that is renamed over it, so the event file is always either the old one or the
 // whole new one; a failed save is reported and leaves the change flags set.
+#include "common/mdlKeireki.h"
 #include "entry/store/VekState.h"
 
 #include <QObject>
@@ -116,15 +117,16 @@ public:
     // Save as; true when the working copy was written under the chosen name.
     bool NewName_Click();
     void CheckDiskSpace(std::int16_t &Ok);
+    // The history follows common::mdlKeireki::KeptHistory: each of these reads MenuVK.txt first;
+    // while it cannot be read the history keeps what it held when last read and nothing is
+    // written.
     // Puts OpenEventPath at the top of the history and saves it at once (a killed run keeps it);
-    // a history file that refuses is named in a box with the reason. A history that could not be
-    // read is read again first; while it cannot be, it stays as it is and a box says so.
+    // a history file that refuses or cannot be read is named in a box with the reason.
     void AddToFileHistory();
-    // Reads MenuVK.txt into the history. A file that cannot be read is told in a box and leaves
-    // the entries held as they are; until it is read, the history is neither changed nor written.
-    void LoadFileHistory();
+    // Reads MenuVK.txt into the history; false when it cannot be read, which a box tells.
+    bool LoadFileHistory();
     // Saves the history (at the exit); a history file that refuses is named in a box with the
-    // reason.
+    // reason, one that cannot be read is left alone without a box.
     void SaveFileHistory();
     // The window's unload: Cancel becomes 1 when the window must stay open.
     void Form_Unload(int &Cancel);
@@ -141,9 +143,6 @@ private:
     // "Yes" ends the command after the save as.
     bool readyToReplace(bool stopAfterSave);
     QString askOpenPath(const QString &offered);
-    // Reads MenuVK.txt into the history; the text of the failure (empty when read), which leaves
-    // the entries held as they are.
-    QString readFileHistory();
     QString askSavePath(const QString &offered);
     // Copies an event file into the working copy and rebuilds the indexes and the data list from
     // it; false (the operator told) when the file is refused or could not be taken in: the
@@ -153,13 +152,15 @@ private:
     void showLoaded(const RecordList &loaded);
     bool saveWorkCopyTo(const QString &path);
     void refreshHistoryMenu();
+    // VekHistory and the menu made what history_ holds.
+    void showKeptHistory();
 
     QWidget *window;
     ListPane &lists;
     QProgressBar *progressBar;
     VekState &st;
     bool unloading_ = false;
-    bool historyRead_ = false; // the entries held are what MenuVK.txt held when last read
+    common::mdlKeireki::KeptHistory history_{filetext::kHistoryFile};
 };
 
 } // namespace entry

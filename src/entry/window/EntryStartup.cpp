@@ -279,13 +279,6 @@ void EntryStartup::showDefaultClass()
 void EntryStartup::loadFileHistory()
 {
     // The list file is created when missing.
-    const QString menuVk = QString::fromStdString(
-        platform::paths::findNoCase(st.ProgramFolder.chopped(1).toStdString(), "MenuVK.txt"));
-    if (!QFileInfo::exists(menuVk)) {
-        QFile f(menuVk);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-    }
     p.files->LoadFileHistory();
 }
 

@@ -60,24 +60,17 @@ void MenuCommands::showHistory(const QStringList &entries)
                                        [this](int index) { MenuFiles_Click(index); });
 }
 
+void MenuCommands::showKept()
+{
+    // The entries of the menu are rebuilt only when they change: a history choice runs inside
+    // its entry's signal.
+    if (history_.entries() != historyEntries())
+        showHistory(history_.entries());
+}
+
 void MenuCommands::clearHistoryMenu()
 {
     common::mdlKeireki::setHistoryMenu(c_.MenuKeireki, c_.MenuFiles10, MenuFiles_, {}, {});
-}
-
-QString MenuCommands::readHistory()
-{
-    const common::mdlKeireki::HistoryRead read = common::mdlKeireki::readHistory();
-    historyRead_ = read.ok();
-    if (historyRead_)
-        showHistory(read.entries);
-    return read.failure;
-}
-
-QString MenuCommands::saveHistory()
-{
-    const common::SaveOutcome saved = common::mdlKeireki::saveHistory(historyEntries());
-    return saved ? QString() : saved.text(common::mdlKeireki::kHistoryNotSaved);
 }
 
 static void tellNotKept(const QStringList &texts, QWidget *parent)
@@ -90,17 +83,17 @@ static void tellNotKept(const QStringList &texts, QWidget *parent)
 
 void MenuCommands::FileRekiLoad()
 {
-    if (const QString unread = readHistory(); !unread.isEmpty())
+    const QString unread = history_.read();
+    showKept();
+    if (!unread.isEmpty())
         tellNotKept({unread}, c_.window);
 }
 
 void MenuCommands::FileRekiSave()
 {
-    // Entries that are not what the file holds would replace a history never seen; nothing was
-    // added to them since the file could not be read, so the file already holds the newest.
-    if (!historyRead_)
-        return;
-    if (const QString refused = saveHistory(); !refused.isEmpty())
+    const QString refused = history_.close();
+    showKept();
+    if (!refused.isEmpty())
         tellNotKept({refused}, c_.window);
 }
 
@@ -109,16 +102,9 @@ void MenuCommands::FileRekiAdd(const QString &path)
     if (hooks_.closeCardPanelAndLists)
         hooks_.closeCardPanelAndLists();
     QStringList refused;
-    if (const QString unread = historyRead_ ? QString() : readHistory(); !unread.isEmpty()) {
-        refused << unread;
-    } else {
-        QStringList entries = historyEntries();
-        common::mdlKeireki::addToHistory(entries, path);
-        showHistory(entries);
-        // Saved at once, so that a program that is killed keeps it.
-        if (const QString history = saveHistory(); !history.isEmpty())
-            refused << history;
-    }
+    if (const QString history = history_.add(path); !history.isEmpty())
+        refused << history;
+    showKept();
     if (const common::SaveOutcome recorded = common::mdlKeireki::recordCurrentFile(path); !recorded)
         refused << recorded.text(common::mdlKeireki::kCurrentFileNotRecorded);
     tellNotKept(refused, c_.window);
@@ -160,15 +146,11 @@ void MenuCommands::MenuRekiDel_Click()
     portOnly.run([this] {
         // The editor rewrites the file with the entries it keeps: a file that cannot be read is
         // not rewritten from entries that may not be what it holds.
-        const common::mdlKeireki::HistoryRead now = common::mdlKeireki::readHistory();
-        if (!now.ok()) {
-            historyRead_ = false;
-            tellNotKept({now.failure}, c_.window);
+        const QString unread = history_.read();
+        showKept();
+        if (!unread.isEmpty()) {
+            tellNotKept({unread}, c_.window);
             return;
-        }
-        if (!historyRead_) {
-            historyRead_ = true;
-            showHistory(now.entries);
         }
         common::fomFileKeireki editor(QString::fromLatin1(common::mdlKeireki::kScoringHistoryFile),
                                       c_.window);

@@ -2,6 +2,7 @@
 // The file history of the main window (the history submenu, MenuTR.txt and the current-file
 // records), the history editor command MenuRekiDel, the mark legend GenKigou and the version
 // window Ver.
+#include "common/mdlKeireki.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/menus/DialogBracket.h"
 
@@ -41,15 +42,16 @@ public:
     MenuCommands(CompetitionState &mdl, MainFormState &form, Controls controls,
                  MainCommands &commands, Hooks hooks, QObject *parent = nullptr);
 
-    // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu. A
-    // file that cannot be read is told in a box and leaves the entries held as they are; until it
-    // is read, the history is neither changed nor written.
+    // The history follows common::mdlKeireki::KeptHistory: each of these reads MenuTR.txt first;
+    // while it cannot be read the menu shows what it held when last read and nothing is written.
+    // Reads MenuTR.txt (created empty when missing) into FileHistory and the history submenu; a
+    // file that cannot be read is told in a box.
     void FileRekiLoad();
-    // At the close: rewrites MenuTR.txt with the history entries; a refusal is told.
+    // At the close: rewrites MenuTR.txt with what it holds; a refusal is told, a file that cannot
+    // be read is left alone without a box.
     void FileRekiSave();
     // Puts path at the top of the history, saves the history and records path as the current
-    // event file; one box names each file that refused and why. A history that could not be
-    // read is read again first; while it cannot be, it stays as it is and the box says so.
+    // event file; one box names each file that refused (or could not be read) and why.
     void FileRekiAdd(const QString &path);
     // The history entries of the submenu; the run-time ones go at shutdown.
     void clearHistoryMenu();
@@ -71,18 +73,16 @@ protected:
 private:
     QStringList historyEntries() const;
     void showHistory(const QStringList &entries);
-    // Saves the history entries; the text of the refusal (empty when saved).
-    QString saveHistory();
-    // Reads MenuTR.txt into the history; the text of the failure (empty when read), which leaves
-    // the entries held as they are.
-    QString readHistory();
+    // The menu and FileHistory made what history_ holds.
+    void showKept();
 
     CompetitionState &mdl_;
     MainFormState &form_;
     Controls c_;
     Hooks hooks_;
     QList<QAction *> MenuFiles_; // history entries 0..8, above the separator MenuFiles10
-    bool historyRead_ = false;   // the entries held are what MenuTR.txt held when last read
+    common::mdlKeireki::KeptHistory history_{
+        QString::fromLatin1(common::mdlKeireki::kScoringHistoryFile)};
 };
 
 } // namespace scoring
