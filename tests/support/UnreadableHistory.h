@@ -56,7 +56,8 @@ inline void addRows(bool saveAs)
         fromStart.removeAll(kChoice);
         QTest::addRow("%s at the start", b.name)
             << true << b.blocker << b.reason << (fromStart << kClose);
-        for (const QString &first : QStringList(changes) << kClose) {
+        const QStringList firsts = QStringList(changes) << kClose;
+        for (const QString &first : firsts) {
             QStringList commands{first};
             if (first != kClose) {
                 for (const QString &c : changes)
