@@ -67,6 +67,18 @@ QList<NoFile> noFiles(const QTemporaryDir &dir, const QString &extension)
     };
 }
 
+// Whether r is a save refused with error and the operator's text naming path and reason.
+bool writeRefused(const safesave::Result &r, int error, const QString &path, const QString &reason)
+{
+    const QString text =
+        QStringLiteral("ファイル 「%1」 に書き込めませんでした。(%2)").arg(path, reason);
+    if (!r.ok && r.errorNumber == error && QString::fromStdString(r.message) == text)
+        return true;
+    qWarning() << "refusal:" << r.ok << r.errorNumber << QString::fromStdString(r.message)
+               << "expected:" << error << text;
+    return false;
+}
+
 // What the sync step was handed: the device and inode of each descriptor, in call order.
 std::vector<std::pair<dev_t, ino_t>> synced;
 
@@ -198,12 +210,8 @@ void TestSafeSave::writeFailureKeepsOldFileAndRemovesTemporary()
         r = copy ? safesave::copyFile(local(source), local(path))
                  : safesave::saveFile(local(path), fresh.toStdString());
     }
-    QVERIFY(!r.ok);
-    QCOMPARE(r.errorNumber, EFBIG);
-    QCOMPARE(QString::fromStdString(r.message),
-             QStringLiteral("ファイル 「%1」 に書き込めませんでした。"
-                            "(ファイルの大きさが許される上限を超えました)")
-                 .arg(path));
+    QVERIFY(
+        writeRefused(r, EFBIG, path, QStringLiteral("ファイルの大きさが許される上限を超えました")));
     QCOMPARE(readAll(path), old);
     QCOMPARE(entriesIn(dir.path()), (QStringList{"Rider.ve_", "big.vek"}));
 }
@@ -333,14 +341,10 @@ void TestSafeSave::linksThatLoopAreRefused()
         safesave::saveFile(local(path), "new"),
         safesave::copyFile(local(dir.filePath("source.txt")), local(path)),
     };
-    for (const safesave::Result &r : tries) {
-        QVERIFY(!r.ok);
-        QCOMPARE(r.errorNumber, ELOOP);
-        QCOMPARE(QString::fromStdString(r.message),
-                 QStringLiteral("ファイル 「%1」 に書き込めませんでした。(シンボリックリンクが循環"
-                                "しているか、たどる段数が多すぎます)")
-                     .arg(path));
-    }
+    for (const safesave::Result &r : tries)
+        QVERIFY(writeRefused(
+            r, ELOOP, path,
+            QStringLiteral("シンボリックリンクが循環しているか、たどる段数が多すぎます")));
     QString error;
     QVERIFY(!saveWholeFile(path, "new", &error));
     QVERIFY(error.endsWith(QStringLiteral("たどる段数が多すぎます)")));
