@@ -1,7 +1,7 @@
 // Both main programs killed (SIGKILL) right after the operator opened a meeting through the file
 // dialog: the file history of each, and the scoring program's current-file records, already name
-// the meeting, so the next start offers it in ファイル履歴. The programs run on a real X server with
-// a window manager and are driven by keys, as an operator drives them.
+// the meeting, so the next start offers it in ファイル履歴. The programs run on a real X server
+// with a window manager and are driven by keys, as an operator drives them.
 #include "TestSupport.h"
 #include "XDesktop.h"
 
@@ -73,11 +73,11 @@ void TstDesktopKilled::historyKeptAfterKill()
     QTemporaryDir home;
     QTemporaryDir runtime;
     QVERIFY(home.isValid() && runtime.isValid());
-    QCOMPARE(QProcess::execute(QStringLiteral("cp"),
-                               {QStringLiteral("-R"),
-                                qEnvironmentVariable("TRIAL_SOURCE_DIR") + "/samples/.",
-                                home.path()}),
-             0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-R"),
+                           qEnvironmentVariable("TRIAL_SOURCE_DIR") + "/samples/.", home.path()}),
+        0);
     // No serial port of the machine is probed, and no box says so.
     const std::string ini = home.filePath(QStringLiteral("Pk98setUp.ini")).toStdString();
     for (int n = 1; n <= 9; ++n)
@@ -110,16 +110,26 @@ void TstDesktopKilled::historyKeptAfterKill()
     QVERIFY(x.type(dialog, meeting));
     QVERIFY(x.keys(dialog, {QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(x.window(main).title, QStringLiteral("Sample"), kTimeoutMs);
+    // The caption may reach the X server before the open has recorded the meeting: the kill
+    // comes once every record is on disk, and they must all still be there after it.
+    const QByteArray line = "\"" + meeting.toUtf8() + "\"\r\n";
+    const auto recorded = [&] {
+        return readAll(home.filePath(history)) == line &&
+               (!records || (readAll(home.filePath(QStringLiteral("MenuFeTR.ini"))) == line &&
+                             platform::profile::getString(ini, "Pk98Hwnd", "TargetFileNM") ==
+                                 meeting.toStdString()));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), kTimeoutMs);
 
     p.kill();
     QVERIFY(p.waitForFinished(kTimeoutMs));
     QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-    const QByteArray line = "\"" + meeting.toUtf8() + "\"\r\n";
     QCOMPARE(readAll(home.filePath(history)), line);
     if (records) {
         QCOMPARE(readAll(home.filePath(QStringLiteral("MenuFeTR.ini"))), line);
-        QCOMPARE(QString::fromStdString(platform::profile::getString(ini, "Pk98Hwnd", "TargetFileNM")),
-                 meeting);
+        QCOMPARE(
+            QString::fromStdString(platform::profile::getString(ini, "Pk98Hwnd", "TargetFileNM")),
+            meeting);
     }
 }
 
