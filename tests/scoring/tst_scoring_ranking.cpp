@@ -78,17 +78,15 @@ void TestRanking::searchesInTheOpeningsOrder()
     }
     for (int r = 2; r <= 10; ++r)
         QVERIFY(ranksearch::openingKey(g, r - 1, 8) <= ranksearch::openingKey(g, r, 8));
-    // A key's group begins at its first row, and a live row of the key goes after the group,
-    // whatever its hand orders: key, first row, insert place.
-    const QList<std::tuple<QString, int, int>> groups = {{"8100", 2, 4},
-                                                         {"8100}~~~", 4, 5},
-                                                         {"9100   0}~~~", 7, 8},
-                                                         {"9100   2~~}~", 8, 10},
-                                                         {"9100   1~~~~", 8, 8}};
-    for (const auto &[key, first, place] : groups) {
-        QCOMPARE(ranksearch::GridTieFirst(g, key, 8, 10), first);
+    // A live row of a key goes after the key's group, whatever its hand orders: key, insert
+    // place.
+    const QList<std::tuple<QString, int>> groups = {{"8100", 4},
+                                                    {"8100}~~~", 5},
+                                                    {"9100   0}~~~", 8},
+                                                    {"9100   2~~}~", 10},
+                                                    {"9100   1~~~~", 8}};
+    for (const auto &[key, place] : groups)
         QCOMPARE(ranksearch::GridTieLast(g, key, 8, 10, 0), place);
-    }
     // One who never scored goes where the opening puts him: by his hand order among the points,
     // by his class-list row among equal keys.
     QCOMPARE(ranksearch::GridOpeningPlace(g, "9100   0", 4, 8, 10), 5);
@@ -102,6 +100,15 @@ void TestRanking::searchesInTheOpeningsOrder()
     QCOMPARE(ranksearch::tiedRun(g, 9).first, 8);
     QCOMPARE(ranksearch::tiedRun(g, 10).size(), 1);
     QCOMPARE(ranksearch::tiedRun(g, 1).size(), 1);
+    QCOMPARE(ranksearch::tiedRun(g, 2).last, 3);
+    // The riders who never scored, wherever they stand.
+    QCOMPARE(ranksearch::unscoredDisqualifiedRows(g, 10), std::vector<int>({5, 6, 10}));
+    QCOMPARE(ranksearch::unscoredDisqualifiedRows(g, 9), std::vector<int>({5, 6}));
+    // The opening's order of two rows: by key, then by class-list row.
+    QVERIFY(ranksearch::opensBefore(g, 5, 6, 8));
+    QVERIFY(!ranksearch::opensBefore(g, 6, 5, 8));
+    QVERIFY(ranksearch::opensBefore(g, 9, 10, 8));
+    QVERIFY(!ranksearch::opensBefore(g, 5, 5, 8));
 
     // A hand order that moves a rider who never scored puts him where a fresh open does, his
     // class-list link following.
@@ -114,6 +121,24 @@ void TestRanking::searchesInTheOpeningsOrder()
     QCOMPARE(order.join(u' '), QString("5 7 8 9 6 10"));
     QCOMPARE(cl.textMatrix(6, trycol::FirstLapRow), QString("9"));
     QVERIFY(!ranksearch::keepDisqualifiedInOpeningOrder(g, cl, 1));
+
+    // A rider of 9990 points stands after the disqualified riders: they are put in order among
+    // the rows they hold, and he keeps his.
+    const int last = g.addItem(QStringLiteral("11"));
+    g.setTextMatrix(last, 8, "9990}~~~");
+    g.setTextMatrix(last, 9, "0");
+    g.setTextMatrix(last, 10, "11");
+    g.setTextMatrix(last, 12, "0");
+    QVERIFY(ranksearch::opensBefore(g, 10, last, 8));
+    g.setTextMatrix(5, 9, "9");
+    QVERIFY(ranksearch::keepDisqualifiedInOpeningOrder(g, cl, 1));
+    order.clear();
+    for (int r = 5; r <= 11; ++r)
+        order << g.textMatrix(r, 10);
+    QCOMPARE(order.join(u' '), QString("7 8 9 6 10 5 11"));
+    QCOMPARE(g.textMatrix(11, 0), QString("11"));
+    QCOMPARE(cl.textMatrix(5, trycol::FirstLapRow), QString("10"));
+    QCOMPARE(cl.textMatrix(10, trycol::FirstLapRow), QString("9"));
 }
 
 void TestRanking::quickSortOrderOfEqualKeys_data()
@@ -168,13 +193,18 @@ void TestRanking::searches()
         g.setTextMatrix(r, 12, "0");
         g.setTextMatrix(r, 7, QString::number(r * 10));
     }
-    QCOMPARE(ranksearch::GridTieFirst(g, "   7~~~~", 8, 4), 2);
     QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~", 8, 4, 0), 4);
     QCOMPARE(ranksearch::GridTieLast(g, "   1~~~~", 8, 4, 0), 1);
     QCOMPARE(ranksearch::GridTieLast(g, "  10~~~~", 8, 4, 0), 5);
-    QCOMPARE(ranksearch::GridTieFirst(g, "  10~~~~", 8, 4), 5);
     QCOMPARE(ranksearch::GridTieLast(g, "   1~~~~", 8, 0, 0), 1);
-    QCOMPARE(ranksearch::GridTieFirst(g, "   1~~~~", 8, 0), 1);
+    // The group of a row: its run of tied neighbours.
+    for (int r : {2, 3}) {
+        QCOMPARE(ranksearch::tiedRun(g, r).first, 2);
+        QCOMPARE(ranksearch::tiedRun(g, r).last, 3);
+    }
+    QCOMPARE(ranksearch::tiedRun(g, 1).size(), 1);
+    QCOMPARE(ranksearch::tiedRun(g, 4).size(), 1);
+    QCOMPARE(ranksearch::tiedRun(g, 5).size(), 0);
     // With width 4 the hand order takes part: "   7~~~~   2" sits after row 2 ("...   2").
     QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~   2", 8, 4, 4), 3);
     QCOMPARE(ranksearch::GridTieLast(g, "   7~~~~   1", 8, 4, 4), 2);
@@ -529,8 +559,7 @@ void TestRanking::disqualifiedRowsDoNotMisplaceBetterRiders()
     QStringList dq = ranks.mid(3, 5);
     dq.sort();
     QCOMPARE(dq, QStringList({"5", "6", "7", "8", "9"}));
-    // The tie searches order disqualified rows last too.
-    QCOMPARE(ranksearch::GridTieFirst(c.lap(1), "   2t~~~", 8, 9), 2);
+    // The insert search orders disqualified rows last too.
     QCOMPARE(ranksearch::GridTieLast(c.lap(1), "   2t~~~", 8, 9, 0), 2);
 }
 

@@ -296,6 +296,8 @@ private slots:
     void declaredTiesMatchFreshOpen() { interimStates(); }
     void olderOrdersMatchFreshOpen_data();
     void olderOrdersMatchFreshOpen() { interimStates(); }
+    void undecidedTiesMatchFreshOpen_data();
+    void undecidedTiesMatchFreshOpen();
     void slashLapsOpened_data() { slashRows(); }
     void slashLapsOpened() { slashOnRoad({}); }
     void slashLapsTakenBack_data() { slashRows(); }
@@ -579,9 +581,9 @@ void TstScoringRegistrations::disqualifiedRidersInTheOrderOfTheirPoints()
 namespace {
 
 // Riders "bib=lap1,lap2,..." entered in class code classCode. A lap "marks+t" holds a time
-// penalty of t, a lap "marks#order" a hand order; a lap without marks is never written. At the
-// end, "!" marks a disqualified rider and "~" a record last scored under another regulation than
-// the class's.
+// penalty of t ("marks+t+a" an added penalty of a as well), a lap "marks#order" a hand order; a lap
+// without marks is never written. At the end, "!" marks a disqualified rider and "~" a record last
+// scored under another regulation than the class's.
 void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
 {
     for (const QString &rider : riders) {
@@ -598,7 +600,8 @@ void storedRiders(EventFileBuilder &b, int classCode, const QStringList &riders)
             if (!marks.isEmpty())
                 r.lap(lap, marks.toLatin1());
             if (entry.contains(u'+'))
-                r.lapPenalties(lap, entry.section(u'+', 1).toInt(), 0);
+                r.lapPenalties(lap, entry.section(u'+', 1, 1).toInt(),
+                               entry.section(u'+', 2, 2).toInt());
             if (stored.at(lap - 1).contains(u'#'))
                 r.lapOrder(lap, stored.at(lap - 1).section(u'#', 1).toInt());
         }
@@ -1197,6 +1200,90 @@ void TstScoringRegistrations::interimStates()
 
 namespace {
 
+// A lap's ranking list as its riders' bibs, top to bottom.
+QString lapOrderOf(const platform::Grid &g)
+{
+    QStringList bibs;
+    for (int r = 1; r < g.rows(); ++r)
+        bibs << g.textMatrix(r, ridercol::Bib).trimmed();
+    return bibs.join(u' ');
+}
+
+} // namespace
+
+// Riders who come level with undecided ties whose stored hand orders are 0, as older files hold
+// them, and disqualified riders who never scored (class IA: 3 laps, 5 sections). The riders as
+// stored ("%" a lap's mark of the riders out of the competition, "-" in one row and "/" in the
+// other), the operator's steps (see interimStatesMatchFreshOpen), and the lap lists after the
+// last step, lap 1 first. After every step the lists, the class list, the counters and the result
+// outputs equal a fresh open's.
+void TstScoringRegistrations::undecidedTiesMatchFreshOpen_data()
+{
+    QTest::addColumn<QStringList>("riders");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("lists");
+    for (const QString &mark : {QStringLiteral("-"), QStringLiteral("/")}) {
+        const QString m = QStringLiteral(" \"%1\"").arg(mark);
+        QStringList riders;
+        // Bib 16 comes level with 11 in lap 1 and with 11 and 12 in lap 2, whose lap-2 hand
+        // orders are 0; retired bib 8 loses his laps and retires again beside 5 and 6, whose
+        // hand orders are 0 in every lap.
+        riders =
+            QStringList{"5=%%%%%", "6=%%%%%", "8=%%%%%", "11=00000,00001", "12=00001,00000", "16="};
+        riders.replaceInStrings(QStringLiteral("%"), mark);
+        QTest::newRow(qPrintable("a tie of hand orders 0 joined, by hand and retired" + m))
+            << riders << QStringList{"c16", "1:00000", "2:00001", "E", "c8", "C", "1:-", "E"}
+            << QStringList{"11 16 12 5 6 8", "11 12 16 5 6 8", "5 6 8"};
+        // Bibs 3 and 4 disqualified without a point, then 5: they stand in the order in which
+        // they came level, in every lap.
+        riders =
+            QStringList{"3=%%%%%#1!", "4=%%%%%#2!", "5=%%%%%", "6=%%%%%", "7=00000,00000,00000"};
+        riders.replaceInStrings(QStringLiteral("%"), mark);
+        QTest::newRow(qPrintable("a rider out in lap 1 disqualified after two others" + m))
+            << riders << QStringList{"c5", "Q"}
+            << QStringList{"7 6 3 4 5", "7 6 3 4 5", "7 6 3 4 5"};
+        // Bib 2 holds 9990 points and stands after the disqualified riders: 3 disqualified with
+        // his lap 1, then 4 and 5 out in lap 1 and disqualified.
+        QTest::newRow(qPrintable("disqualified riders above a rider of 9990 points" + m))
+            << QStringList{"2=00000+0+9990", "3=", "4=", "5="}
+            << QStringList{"c3", "1:00000", "Q", "c4", "1:" + mark, "Q", "c5", "1:" + mark, "Q"}
+            << QStringList{"3 4 5 2", "3 4 5", "3 4 5"};
+    }
+}
+
+void TstScoringRegistrations::undecidedTiesMatchFreshOpen()
+{
+    if (leftToOwnTest("tst_scoring_registrations_undecided"))
+        return;
+    QFETCH(QStringList, riders);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, lists);
+    constexpr int slot = 0;
+    Desk d([&](EventFileBuilder &b) { storedRiders(b, slot + 1, riders); });
+    int bib = 0;
+    QStringList done;
+    for (const QString &step : steps) {
+        runSteps(d, slot, {step}, bib);
+        if (QTest::currentTestFailed())
+            return;
+        done << step;
+        if (ui(d.w()).form.CardChanged)
+            continue; // marks typed, not yet registered
+        const QString where = "after " + done.join(u' ') + ": ";
+        const QString diff = d.difference();
+        QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+        const QString outputs =
+            freshload::differenceInResultOutputs(d.w(), d.path, d.t.env.file("outputs"));
+        QVERIFY2(outputs.isEmpty(), qPrintable(where + outputs));
+    }
+    QStringList shown;
+    for (int lap = 1; lap <= lists.size(); ++lap)
+        shown << lapOrderOf(ui(d.w()).grids.rankingList(slot, lap));
+    QCOMPARE(shown, lists);
+}
+
+namespace {
+
 // The files of the "/" roads (slashOnRoad): the riders of class IA, "%" standing for the mark,
 // and the operator's steps before the road's own.
 void slashRows()
@@ -1206,19 +1293,19 @@ void slashRows()
 
     QTest::newRow("in lap 2, lap 3 never written, another rider on lap 1")
         << QStringList{"3=01000", "9=00000,00%%%"} << QStringList{};
-    QTest::newRow("disqualified, in lap 2") << QStringList{"3=01000", "9=11000,00%%%!"}
-                                            << QStringList{};
+    QTest::newRow("disqualified, in lap 2")
+        << QStringList{"3=01000", "9=11000,00%%%!"} << QStringList{};
     QTest::newRow("in lap 1") << QStringList{"3=00000,00100", "9=0%%%%"} << QStringList{};
-    QTest::newRow("disqualified, in lap 1") << QStringList{"3=00000,00100", "9=0%%%%!"}
-                                            << QStringList{};
-    QTest::newRow("in the last lap") << QStringList{"3=00000,00000,00000", "9=00000,00100,0%%%%"}
-                                     << QStringList{};
-    QTest::newRow("a written lap after it") << QStringList{"3=00000", "9=0%%%%,01000"}
-                                            << QStringList{};
+    QTest::newRow("disqualified, in lap 1")
+        << QStringList{"3=00000,00100", "9=0%%%%!"} << QStringList{};
+    QTest::newRow("in the last lap")
+        << QStringList{"3=00000,00000,00000", "9=00000,00100,0%%%%"} << QStringList{};
+    QTest::newRow("a written lap after it")
+        << QStringList{"3=00000", "9=0%%%%,01000"} << QStringList{};
     QTest::newRow("disqualified, a written lap after it")
         << QStringList{"3=00000", "9=00100,0%%%%,01000!"} << QStringList{};
-    QTest::newRow("two such laps") << QStringList{"3=00000,00000", "9=00%%%,%%%%%"}
-                                   << QStringList{};
+    QTest::newRow("two such laps")
+        << QStringList{"3=00000,00000", "9=00%%%,%%%%%"} << QStringList{};
     QTest::newRow("other riders in lap 2")
         << QStringList{"3=00000,00100", "5=01000,00000+3", "9=00000,0%%%%"} << QStringList{};
     QTest::newRow("the disqualification box ticked and unticked")

@@ -168,11 +168,13 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
         return;
 
     const QString order = ranksearch::orderKey(status, score.CumulativeKey);
-    // Live, a disqualified rider who never scored has no tie group to join: the opening orders
-    // him by his hand-order value among the other disqualified riders' points, and he goes where
-    // it puts him.
+    // Live, a disqualified rider who never scored is placed where the opening puts him: by his
+    // hand-order value among the other disqualified riders' points (comingLevelUnscored).
     const bool unscoredOut =
         width == 0 && status == ranksearch::kStatusDisqualified && score.CumulativeKey.isEmpty();
+    bool cameLevel = false;
+    if (unscoredOut)
+        cameLevel = comingLevelUnscored(slot, lap, handOrder);
     const int pos =
         unscoredOut
             ? ranksearch::GridOpeningPlace(g, order + ranksearch::handOrderText(handOrder, 4), r,
@@ -180,7 +182,10 @@ void LapRanking::LapJunUpdate(LapScore &score, int lap, int handOrder, int width
             : ranksearch::GridTieLast(g, order + ranksearch::handOrderText(handOrder, width),
                                       ridercol::CumulativeKey, n, width);
     insertRankingRow(slot, r, lap, pos, score, status, key, handOrder);
-    unrankTiesAbove(lap, pos, status, handOrder, width);
+    if (cameLevel)
+        putHandOrder(lap, r); // the value he takes, into his record as well
+    else
+        unrankTiesAbove(lap, pos, status, handOrder, width);
     if (handOrder > ranksearch::kHandFixedOrder)
         g.setCellForeColor(pos, ridercol::Rank, rankmark::Red);
     if (status == 0 && !deferCounters) {
@@ -317,11 +322,15 @@ void LapRanking::insertRankingRow(int slot, int r, int lap, int pos, const LapSc
 // Ties above the new row: riders with the same cumulative key stay unranked until the tie is
 // settled; live (width 0) the tied riders keep their places by hand-order values, rising from
 // row to row as a fresh open orders them (the new row ends with its row number, so the row above
-// it keeps a smaller value).
+// it keeps a smaller value). Where the values so written do not rise down the group (a 0 that an
+// older file holds above or between written values, which a fresh open sorts first), every row
+// of the group takes its row number.
 void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, int width)
 {
     Grid &g = lapList(st_.CurrentClassSlot, lap);
+    int first = pos;
     for (int l = pos; l > 1 && ranksearch::sameCumulativeKey(g, l - 1, l); --l) {
+        first = l - 1;
         if (handOrder < ranksearch::kHandFixedOrder) {
             g.setTextMatrix(l - 1, ridercol::Rank, statusRankText(status));
             g.setTextMatrix(l, ridercol::Rank, statusRankText(status));
@@ -337,6 +346,65 @@ void LapRanking::unrankTiesAbove(int lap, int pos, int status, int handOrder, in
             putHandOrder(lap, num(g, l, ridercol::TryShowRow));
         }
     }
+    if (width != 0 || first == pos)
+        return;
+    bool rising = true;
+    for (int l = first + 1; l <= pos && rising; ++l)
+        rising = ranksearch::opensBefore(g, l - 1, l, ridercol::CumulativeKey);
+    for (int l = first; l <= pos && !rising; ++l)
+        putRowNumberAsHandOrder(lap, l);
+}
+
+// Row l of the lap's list takes its row number as hand-order value, in the list and in the
+// rider's record; a value fixed by hand that it replaces no longer shows red.
+void LapRanking::putRowNumberAsHandOrder(int lap, int l)
+{
+    Grid &g = lapList(st_.CurrentClassSlot, lap);
+    if (num(g, l, ridercol::FixedOrder) == l)
+        return;
+    g.setTextMatrix(l, ridercol::FixedOrder, QString::number(l));
+    g.setCellForeColor(l, ridercol::Rank, 0);
+    putHandOrder(lap, num(g, l, ridercol::TryShowRow));
+}
+
+// A disqualified rider who never scored comes level with the other such riders of the lap, who
+// stand among the disqualified riders by their hand-order values as if those were points: he
+// stands after all of them, so that they keep the order in which they came level. Each of them
+// who holds no value yet (0) takes the row he stands in; where their values then do not rise down
+// the list, or one of them holds an order fixed by hand or declared, which his coming opens again,
+// each takes his row number. He takes the row after the last of them, or one more than the
+// highest value they hold when that is more (handOrder, on return). The disqualified rows are put
+// back into the opening's order for the values written. False, and handOrder as given, when no
+// such rider stands in the lap.
+bool LapRanking::comingLevelUnscored(int slot, int lap, int &handOrder)
+{
+    Grid &g = lapList(slot, lap);
+    const int n = g.rows() - 1;
+    std::vector<int> level = ranksearch::unscoredDisqualifiedRows(g, n);
+    if (level.empty())
+        return false;
+    const auto value = [&g](int row) { return num(g, row, ridercol::FixedOrder); };
+    for (int row : level) {
+        if (value(row) == 0)
+            putRowNumberAsHandOrder(lap, row);
+    }
+    bool open = true;
+    for (std::size_t i = 0; i < level.size() && open; ++i) {
+        open = value(level[i]) < ranksearch::kHandFixedOrder &&
+               (i == 0 || ranksearch::handOrderText(value(level[i - 1]), 4) <
+                              ranksearch::handOrderText(value(level[i]), 4));
+    }
+    if (!open) {
+        for (int row : level)
+            putRowNumberAsHandOrder(lap, row);
+    }
+    ranksearch::keepDisqualifiedInOpeningOrder(g, classList(slot), lap);
+    level = ranksearch::unscoredDisqualifiedRows(g, n);
+    int taken = level.back() + 1;
+    for (int row : level)
+        taken = std::max(taken, value(row) + 1);
+    handOrder = taken;
+    return true;
 }
 
 // A row of a declared tie shows the rank of the group's first row: one more than the riders

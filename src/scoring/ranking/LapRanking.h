@@ -132,6 +132,8 @@ private:
     void insertRankingRow(int slot, int r, int lap, int pos, const LapScore &score, int status,
                           const QString &key, int handOrder);
     void unrankTiesAbove(int lap, int pos, int status, int handOrder, int width);
+    void putRowNumberAsHandOrder(int lap, int row);
+    bool comingLevelUnscored(int slot, int lap, int &handOrder);
     void renumberRowsBelow(int slot, int lap, int pos, int n, bool write);
     void showDeclaredRank(int lap, int row, bool write);
     void colourClassRow(platform::Grid &cl, int row, RowState state) const;

@@ -28,6 +28,41 @@ QString rowKeyText(const platform::Grid &g, int row, int column)
     return isDisqualifiedRow(g, row) ? orderKey(kStatusDisqualified, t) : t;
 }
 
+// What a row of a ranking list carries when it changes place: every cell's text and colours, and
+// the row data.
+struct RowCells
+{
+    struct Cell
+    {
+        QString text;
+        qint64 back;
+        qint64 fore;
+    };
+    std::vector<Cell> cells;
+    qint64 data = 0;
+};
+
+RowCells takeRow(const platform::Grid &g, int row)
+{
+    RowCells out;
+    out.data = g.rowData(row);
+    for (int c = 0; c < g.cols(); ++c)
+        out.cells.push_back(
+            {g.textMatrix(row, c), g.cellBackColor(row, c), g.cellForeColor(row, c)});
+    return out;
+}
+
+void putRow(platform::Grid &g, int row, const RowCells &cells)
+{
+    for (int c = 0; c < g.cols() && c < int(cells.cells.size()); ++c) {
+        const RowCells::Cell &cell = cells.cells[std::size_t(c)];
+        g.setTextMatrix(row, c, cell.text);
+        g.setCellBackColor(row, c, cell.back);
+        g.setCellForeColor(row, c, cell.fore);
+    }
+    g.setRowData(row, cells.data);
+}
+
 } // namespace
 
 QString orderKey(int status, const QString &cumulativeKey)
@@ -84,6 +119,14 @@ QString openingKey(const platform::Grid &g, int row, int column)
     return rowOrderKey(g, row, column, 4);
 }
 
+bool opensBefore(const platform::Grid &g, int a, int b, int column)
+{
+    const QString ka = openingKey(g, a, column);
+    const QString kb = openingKey(g, b, column);
+    return ka < kb || (ka == kb && leadingNumber(g.textMatrix(a, kColClassRow)) <
+                                       leadingNumber(g.textMatrix(b, kColClassRow)));
+}
+
 int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width)
 {
     // The rows stand in the opening's order; with a cumulative key alone (width 0) the rows of
@@ -97,19 +140,6 @@ int GridTieLast(const platform::Grid &g, const QString &key, int column, int row
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (notGreater(mid))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-int GridTieFirst(const platform::Grid &g, const QString &key, int column, int rows)
-{
-    int lo = 1, hi = rows + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (openingKey(g, mid, column) < key)
             lo = mid + 1;
         else
             hi = mid;
@@ -149,68 +179,53 @@ void moveRankingRow(platform::Grid &g, int from, int to)
 {
     if (from == to || from < 1 || to < 1 || from >= g.rows() || to >= g.rows())
         return;
-    struct Cell
-    {
-        QString text;
-        qint64 back;
-        qint64 fore;
-    };
-    std::vector<Cell> cells;
-    for (int c = 0; c < g.cols(); ++c)
-        cells.push_back(
-            {g.textMatrix(from, c), g.cellBackColor(from, c), g.cellForeColor(from, c)});
-    const qint64 data = g.rowData(from);
+    const RowCells cells = takeRow(g, from);
     g.removeItem(from);
     g.addItem(QString(), to < g.rows() ? to : -1);
-    for (int c = 0; c < g.cols(); ++c) {
-        const Cell &cell = cells[std::size_t(c)];
-        g.setTextMatrix(to, c, cell.text);
-        g.setCellBackColor(to, c, cell.back);
-        g.setCellForeColor(to, c, cell.fore);
+    putRow(g, to, cells);
+}
+
+bool isUnscoredDisqualifiedRow(const platform::Grid &g, int row)
+{
+    return isDisqualifiedRow(g, row) && g.textMatrix(row, kColCumulativeKey).isEmpty();
+}
+
+std::vector<int> unscoredDisqualifiedRows(const platform::Grid &g, int rows)
+{
+    std::vector<int> out;
+    for (int r = 1; r <= rows && r < g.rows(); ++r) {
+        if (isUnscoredDisqualifiedRow(g, r))
+            out.push_back(r);
     }
-    g.setRowData(to, data);
+    return out;
 }
 
 bool keepDisqualifiedInOpeningOrder(platform::Grid &ranking, platform::Grid &classList, int lap)
 {
     const int n = ranking.rows() - 1;
-    int first = n + 1;
-    while (first > 1 && isDisqualifiedRow(ranking, first - 1))
-        --first;
-    struct Place
-    {
-        QString key;
-        int classRow;
-        int row;
-    };
-    std::vector<Place> rows;
-    for (int r = first; r <= n; ++r) {
-        rows.push_back({openingKey(ranking, r, kColCumulativeKey),
-                        leadingNumber(ranking.textMatrix(r, kColClassRow)), r});
+    std::vector<int> held; // the rows the disqualified riders hold, top to bottom
+    for (int r = 1; r <= n; ++r) {
+        if (isDisqualifiedRow(ranking, r))
+            held.push_back(r);
     }
-    const auto before = [](const Place &a, const Place &b) {
-        return a.key < b.key || (a.key == b.key && a.classRow < b.classRow);
+    std::vector<int> order = held;
+    const auto before = [&ranking](int a, int b) {
+        return opensBefore(ranking, a, b, kColCumulativeKey);
     };
-    if (std::is_sorted(rows.begin(), rows.end(), before))
+    if (std::is_sorted(order.begin(), order.end(), before))
         return false;
-    std::stable_sort(rows.begin(), rows.end(), before);
-    // Row by row from the top: the row that belongs at t is brought up from where it stands now.
-    std::vector<int> at(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        at[i] = rows[i].row;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int t = first + int(i);
-        const int s = at[i];
-        moveRankingRow(ranking, s, t);
-        for (std::size_t j = i + 1; j < rows.size(); ++j) {
-            if (at[j] < s)
-                ++at[j];
-        }
-    }
-    for (int r = first; r <= n; ++r) {
-        const int c = leadingNumber(ranking.textMatrix(r, kColClassRow));
-        if (c >= 1 && c < classList.rows() && lap >= 1 && lap <= kMaxLaps)
-            classList.setTextMatrix(c, trycol::FirstLapRow + lap - 1, QString::number(r));
+    std::stable_sort(order.begin(), order.end(), before);
+    // The rows' cells taken first, then written into the held rows in the opening's order.
+    std::vector<RowCells> rows;
+    rows.reserve(order.size());
+    for (int r : order)
+        rows.push_back(takeRow(ranking, r));
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const int t = held[i];
+        putRow(ranking, t, rows[i]);
+        const int classRow = leadingNumber(ranking.textMatrix(t, kColClassRow));
+        if (classRow >= 1 && classRow < classList.rows() && lap >= 1 && lap <= kMaxLaps)
+            classList.setTextMatrix(classRow, trycol::FirstLapRow + lap - 1, QString::number(t));
     }
     return true;
 }

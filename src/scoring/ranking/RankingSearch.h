@@ -1,11 +1,15 @@
 #pragma once
 // Searches and the sort that the lap ranking lists and the tie-break dialog share.
 //
-// A ranking list keeps its riders in the order of the composed key: the cumulative rank key
-// (column 8) followed by the hand-order value (column 9) right-aligned in `width` characters.
-// A disqualified row (status 9100 in column 12) keeps its real keys in the cells but is ordered
-// as if its key began with "9100", so disqualified riders come after every other rider and a
-// rider is always placed by his own key, whatever rows the search probes.
+// A ranking list keeps its riders in the order the opening of the event file builds (openingKey,
+// riders of equal keys in class-list order), and every live change keeps it so: the cumulative
+// rank key (column 8) followed by the hand-order value (column 9) in four characters. A retired
+// row (status 8100 in column 12) holds the status in place of its points; a disqualified row
+// (9100) keeps its real keys in the cells but is ordered as if its key began with "9100", so
+// disqualified riders come after every rider of fewer than 9100 points and a rider is always
+// placed by his own key, whatever rows the search probes. A disqualified rider who never scored
+// has an empty key: his hand-order value stands where the other disqualified riders' points
+// stand, so such riders need not stand together.
 #include <QString>
 #include <vector>
 
@@ -56,15 +60,21 @@ int GridFindValue(const platform::Grid &g, int value, int column, int rows);
 // hand-order value then stands where the points of the other disqualified riders stand.)
 QString openingKey(const platform::Grid &g, int row, int column);
 
+// Row a stands before row b in the opening's order: a smaller openingKey, or an equal one and an
+// earlier class-list row.
+bool opensBefore(const platform::Grid &g, int a, int b, int column);
+
 // Where a row with the composed key `key` is inserted: after every row among 1..rows whose
 // composed key is not greater (rows + 1 when there is none greater). A binary search over the
-// rows in the order the opening builds; with width 0 the key is a cumulative key alone and the
-// rows of that key count as not greater, so the row goes after its tie group.
+// rows in the order the opening builds. With width 0 the key is a cumulative key alone and the
+// rows of that key, whatever their hand-order values, count as not greater, so the row goes after
+// its tie group; that relies on the rows of one cumulative key standing together, which holds for
+// every key but the one of disqualified riders who never scored ("9100" alone): they stand among
+// the other disqualified riders by their hand orders, and LapJunUpdate places such a rider with
+// GridOpeningPlace instead. (Every row of the key "9100" counts as not greater, and the rows of
+// other keys only when their order key is not greater, so with such rows apart the search may
+// stop at either side of them.)
 int GridTieLast(const platform::Grid &g, const QString &key, int column, int rows, int width);
-
-// The first row among 1..rows whose key in `column` is not less than key (rows + 1 when there is
-// none), by the opening's order: the lower bound of a tie group.
-int GridTieFirst(const platform::Grid &g, const QString &key, int column, int rows);
 
 // Where the opening puts a row of the opening key `key` whose rider stands in class-list row
 // classRow: after the rows of a smaller key, and after those of an equal key that stand before
@@ -73,8 +83,13 @@ int GridOpeningPlace(const platform::Grid &g, const QString &key, int classRow, 
                      int rows);
 
 // The rows tied with row r (sameCumulativeKey), as the list stands: the run of neighbours around
-// it. A disqualified rider who never scored ties with his neighbours of the same kind only, as
-// the other such riders may stand apart, among the disqualified riders of few points.
+// it. This is the one way a tie group is found (the tie-break dialog, a lap taken out of a pair,
+// the hand orders written when a rider comes level): since the list stands in the opening's
+// order, the rows of one cumulative key stand together. The exception is the disqualified riders
+// who never scored: the opening orders them by their hand orders among the other disqualified
+// riders' points, so such riders of one list may stand apart, and each run of them is a group of
+// its own; a rider who comes level with them is placed after all of them
+// (unscoredDisqualifiedRows).
 struct TiedRun
 {
     int first = 0;
@@ -83,10 +98,17 @@ struct TiedRun
 };
 TiedRun tiedRun(const platform::Grid &g, int r);
 
-// The disqualified rows (at the end of a lap's ranking list) put back into the order a fresh open
-// gives them (openingKey, then class-list row), after a live change moved a hand-order value
-// that their order reads. The rows that move take their texts and colours along, and the class
-// list's links into the lap (columns trycol::FirstLapRow + lap - 1) follow. True when a row moved.
+// A disqualified rider who never scored: status 9100 and an empty cumulative key.
+bool isUnscoredDisqualifiedRow(const platform::Grid &g, int row);
+// The rows of such riders among 1..rows, top to bottom.
+std::vector<int> unscoredDisqualifiedRows(const platform::Grid &g, int rows);
+
+// The disqualified rows, wherever they stand in a lap's ranking list (a rider of 9100 points or
+// more stands after them), put back into the order a fresh open gives them (openingKey, then
+// class-list row), after a live change moved a hand-order value that their order reads. The rows
+// change places among the rows the disqualified riders hold, taking their texts and colours
+// along, and the class list's links into the lap (columns trycol::FirstLapRow + lap - 1) follow.
+// True when a row moved.
 bool keepDisqualifiedInOpeningOrder(platform::Grid &ranking, platform::Grid &classList, int lap);
 
 // One row of a ranking list moved from row `from` to row `to`, with its texts, colours and row
