@@ -1243,12 +1243,18 @@ void TstScoringRegistrations::undecidedTiesMatchFreshOpen_data()
             << riders << QStringList{"c5", "Q"}
             << QStringList{"7 6 3 4 5", "7 6 3 4 5", "7 6 3 4 5"};
         // Bib 2 holds 9990 points and stands after the disqualified riders: 3 disqualified with
-        // his lap 1, then 4 and 5 out in lap 1 and disqualified.
+        // his lap 1, then 4 and 5, out in lap 1, disqualified.
         QTest::newRow(qPrintable("disqualified riders above a rider of 9990 points" + m))
-            << QStringList{"2=00000+0+9990", "3=", "4=", "5="}
-            << QStringList{"c3", "1:00000", "Q", "c4", "1:" + mark, "Q", "c5", "1:" + mark, "Q"}
+            << QStringList{"2=00000+0+9990", "3=", "4=" + QString(5, mark[0]),
+                           "5=" + QString(5, mark[0])}
+            << QStringList{"c3", "1:00000", "Q", "c4", "Q", "c5", "Q"}
             << QStringList{"3 4 5 2", "3 4 5", "3 4 5"};
     }
+    // The same with 4 and 5 going out by hand.
+    QTest::newRow("disqualified riders above a rider of 9990 points, out by hand")
+        << QStringList{"2=00000+0+9990", "3=", "4=", "5="}
+        << QStringList{"c3", "1:00000", "Q", "c4", "1:-", "Q", "c5", "1:-", "Q"}
+        << QStringList{"3 4 5 2", "3 4 5", "3 4 5"};
 }
 
 void TstScoringRegistrations::undecidedTiesMatchFreshOpen()
