@@ -569,15 +569,15 @@ void TestLapDelete::outInLapOneMatchesFreshOpen_data()
                                    QStringLiteral("3 失格, 2 失格, 1 失格")};
         QTest::newRow(qPrintable("all disqualified, one out in each lap" + m))
             << 3 << three << QStringList{"D2"} << three;
-        // Bibs 11 and 12 disqualified one after the other: tied with the riders out in lap 1
-        // before them, they and those riders take their rows as hand orders, which order them
-        // among the disqualified riders' points (a registration enters the later laps with the
-        // hand order of lap 1); 12 taken back, bib 1 is left of his pair. Bib 15 no longer
-        // disqualified ties with the leader.
+        // Bibs 11 and 12 disqualified one after the other: coming level with the riders out in
+        // lap 1 and disqualified before them, each stands after those riders, who take their
+        // rows as hand orders where they hold none, and takes the row after them; the hand
+        // orders order them among the disqualified riders' points. 12 taken back, bib 1 is left
+        // of his pair. Bib 15 no longer disqualified ties with the leader.
         QTest::newRow(qPrintable("riders out in lap 1 disqualified by the box" + m))
             << 1 << QStringList{"10 1" + lap1, "10 1" + lap2}
-            << QStringList{"Q11+1", "Q12+11+1", "D13", "D12+1", "D14", "Q15+10"}
-            << QStringList{"10 , 15 , 1 失格, 11 失格, 16 失格", "10 1, 16 失格, 11 失格, 1 失格"};
+            << QStringList{"Q11+1+13+14", "Q12+11+1", "D13", "D12+1", "D14", "Q15+10"}
+            << QStringList{"10 , 15 , 16 失格, 1 失格, 11 失格", "10 1, 16 失格, 1 失格, 11 失格"};
     }
 }
 
