@@ -1414,10 +1414,14 @@ private:
 void TstScoringRegistrations::randomStepsMatchFreshOpen_data()
 {
     QTest::addColumn<unsigned>("seed");
+    // The even walks start from a file as older programs left it: undecided ties whose hand
+    // orders are 0, among riders who scored, riders retired in lap 1 and riders out in lap 1 and
+    // disqualified.
+    QTest::addColumn<bool>("undecided");
     const unsigned seeds[] = {20261215, 20261216, 20261217, 20261218,
                               20261219, 20261220, 20261221, 20261222};
     for (std::size_t i = 0; i < std::size(seeds); ++i)
-        QTest::newRow(qPrintable(QStringLiteral("walk %1").arg(i + 1))) << seeds[i];
+        QTest::newRow(qPrintable(QStringLiteral("walk %1").arg(i + 1))) << seeds[i] << (i % 2 == 1);
 }
 
 void TstScoringRegistrations::randomStepsMatchFreshOpen()
@@ -1425,11 +1429,24 @@ void TstScoringRegistrations::randomStepsMatchFreshOpen()
     if (leftToOwnTest("tst_scoring_registrations_walk<n> (randomStepsMatchFreshOpen:\"walk <n>\")"))
         return;
     QFETCH(unsigned, seed);
+    QFETCH(bool, undecided);
     constexpr int kRiders = 10;
-    Desk d([](EventFileBuilder &b) {
+    Desk d([undecided](EventFileBuilder &b) {
+        // Riders 0..2 tied after lap 1, 3 and 4 after laps 1 and 2, 5 and 6 retired in lap 1
+        // ("-" in class IA, "/" in IB), 7 and 8 out in lap 1 and disqualified; every hand order 0.
+        const auto stored = [undecided](testsupport::RiderRef r, int i, char out) {
+            if (!undecided)
+                return;
+            if (i <= 2)
+                r.lap(1, "00100");
+            else if (i <= 4)
+                r.lap(1, "01000").lap(2, "00000");
+            else if (i <= 8)
+                r.lap(1, QByteArray(kSections, out)).disqualified(i >= 7);
+        };
         for (int i = 0; i < kRiders; ++i) {
-            b.rider(QStringLiteral("一組%1").arg(i)).inClass(1, 1 + i);
-            b.rider(QStringLiteral("二組%1").arg(i)).inClass(2, 21 + i);
+            stored(b.rider(QStringLiteral("一組%1").arg(i)).inClass(1, 1 + i), i, '-');
+            stored(b.rider(QStringLiteral("二組%1").arg(i)).inClass(2, 21 + i), i, '/');
         }
     });
     Steps rnd(seed);
