@@ -118,20 +118,34 @@ function(trial_add_test)
     trial_test_environment(TEST ${T_NAME} SCREEN "${T_SCREEN}" TIMEOUT "${T_TIMEOUT}")
 endfunction()
 
-# trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...)
+# trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...
+#                       [WINDOW_MANAGERS openbox icewm])
 # A Qt Test program run once per screen size: each run is a test of its own, name@WxH, whose
 # offscreen screen (and work area) is WxH pixels, TRIAL_TEST_SCREEN=WxH telling the test (and
-# the fit check, which then also checks the work area) its size.
+# the fit check, which then also checks the work area) its size. A test on an X desktop of its
+# own runs there under the window manager of TRIAL_X_WINDOW_MANAGER (openbox unless told): with
+# WINDOW_MANAGERS, once per screen under each, the first named giving name@WxH and each other
+# name@WxH@manager.
 function(trial_add_screen_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;SCREENS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;SCREENS;WINDOW_MANAGERS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(NOT T_WINDOW_MANAGERS)
+        set(T_WINDOW_MANAGERS openbox)
+    endif()
+    list(GET T_WINDOW_MANAGERS 0 usual)
     foreach(screen IN LISTS T_SCREENS)
-        add_test(NAME ${T_NAME}@${screen} COMMAND ${T_NAME})
-        trial_test_environment(TEST ${T_NAME}@${screen} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"
-                               ENVIRONMENT TRIAL_TEST_SCREEN=${screen})
+        foreach(manager IN LISTS T_WINDOW_MANAGERS)
+            set(test ${T_NAME}@${screen})
+            if(NOT manager STREQUAL usual)
+                set(test ${test}@${manager})
+            endif()
+            add_test(NAME ${test} COMMAND ${T_NAME})
+            trial_test_environment(TEST ${test} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"
+                ENVIRONMENT TRIAL_TEST_SCREEN=${screen} TRIAL_X_WINDOW_MANAGER=${manager})
+        endforeach()
     endforeach()
 endfunction()
 

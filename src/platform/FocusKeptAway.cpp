@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -62,27 +64,72 @@ void withdrawFocusOffer(QWidget *window)
 
 // Withdraws the offer whenever the window is about to show: its X window exists by then and is
 // not yet mapped, and one made anew (Qt re-creates a window for some changes) offers it again.
+// With ClickGivesKeys::Yes it also lets the window take the keys on a press of a mouse button in
+// it, and refuse them again once it has lost them.
 class FocusOfferWithdrawal : public QObject
 {
 public:
-    using QObject::QObject;
+    FocusOfferWithdrawal(QWidget *window, ClickGivesKeys onClick)
+        : QObject(window), window_(window), onClick_(onClick)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            withdrawFocusOffer(static_cast<QWidget *>(watched));
+        if (watched == window_) {
+            if (event->type() == QEvent::Show) {
+                withdrawFocusOffer(window_);
+                watchClicks();
+            } else if (event->type() == QEvent::WindowDeactivate) {
+                refuseKeys(true);
+            }
+        } else if (event->type() == QEvent::MouseButtonPress && watched == clicked_) {
+            // (Seen on the window before any control of it: Qt's own activation on a click has
+            // been skipped for a window that takes no keys.)
+            if (refuseKeys(false))
+                window_->activateWindow();
+        }
         return false;
     }
+
+private:
+    void watchClicks()
+    {
+        QWindow *handle = window_->windowHandle();
+        if (onClick_ != ClickGivesKeys::Yes || !handle || handle == clicked_)
+            return;
+        if (clicked_)
+            clicked_->removeEventFilter(this);
+        clicked_ = handle;
+        handle->installEventFilter(this);
+    }
+
+    // Sets whether the window refuses the keys (the input hint of its X window follows); true
+    // when that changed.
+    bool refuseKeys(bool refuse)
+    {
+        QWindow *handle = window_->windowHandle();
+        if (onClick_ != ClickGivesKeys::Yes || !handle ||
+            handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus) == refuse)
+            return false;
+        // On the window itself, not the widget: a widget's window changing its flags is hidden.
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, refuse);
+        return true;
+    }
+
+    QWidget *window_;
+    ClickGivesKeys onClick_;
+    QPointer<QWindow> clicked_;
 };
 
 } // namespace
 
-void keepFocusAway(QWidget *window)
+void keepFocusAway(QWidget *window, ClickGivesKeys onClick)
 {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    window->installEventFilter(new FocusOfferWithdrawal(window));
+    window->installEventFilter(new FocusOfferWithdrawal(window, onClick));
     withdrawFocusOffer(window);
 }
 

@@ -1,5 +1,6 @@
 #include "MsgBox.h"
 
+#include "FocusKeptAway.h"
 #include "messaging.h"
 
 #include <QApplication>
@@ -284,6 +285,29 @@ private:
     QList<const QWidget *> waiting_;
 };
 
+// Records whether the box held the keys as the window manager closes it.
+class ClosedByManager : public QObject
+{
+public:
+    ClosedByManager(QWidget *box, bool *heldKeys) : box_(box), heldKeys_(heldKeys)
+    {
+        box->installEventFilter(this);
+    }
+    ~ClosedByManager() override { box_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == box_ && event->type() == QEvent::Close && event->spontaneous())
+            *heldKeys_ = box_->isActiveWindow();
+        return false;
+    }
+
+private:
+    QWidget *box_;
+    bool *heldKeys_;
+};
+
 // Shows the box above the other windows without activating it, and waits for its answer. (Qt
 // activates every modal window it shows: this box is not modal to Qt, OtherWindowsWait holds the
 // program's other windows instead.)
@@ -350,8 +374,10 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     QMessageBox box(parent);
     const QPointer<QWidget> owner(parent);
     // Whether the box held the keys when it was answered: read as one of its buttons is pressed
-    // (by the keys, Esc included, or the mouse), while the box is still up.
+    // (by the keys, Esc included, or the mouse), or as the window manager closes it (its frame's
+    // close button, Alt+F4), while the box is still up.
     bool heldKeys = false;
+    const ClosedByManager closedByManager(&box, &heldKeys);
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationName() : request.title);
     // Texts break their lines with CR LF or a lone CR; the box breaks at LF.
     QString shown = request.text;
@@ -366,7 +392,9 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
         // (Changing the modality resets the window's flags: it comes first.)
         box.setWindowModality(Qt::NonModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.setAttribute(Qt::WA_ShowWithoutActivating);
+        // Neither the program nor the window manager gives the box the keys (not even as the
+        // next window to have them when another closes); the operator's click does.
+        keepFocusAway(&box, ClickGivesKeys::Yes);
     }
     switch (request.icon) {
     case MsgIcon::Critical:

@@ -39,9 +39,14 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
 
 // Whether the boxes of this program take the keyboard focus when they come up (Take, the usual
 // way), or leave it where it is (Leave): such a box comes up above the other windows without
-// being activated, the keys going to it once the operator clicks it; meanwhile the program's other
-// windows take no input, as under any modal box. Set once, at the start of a program that works
-// beside the operator's own work (the card dispatcher); other programs keep the usual way.
+// being activated and refuses the keys (under X its input hint is off and it offers no
+// WM_TAKE_FOCUS), so neither the program nor the window manager gives them to it, not even as the
+// next window to have them when another window closes. The operator answers it with the mouse:
+// a click on a button answers it; a click elsewhere in it gives it the keys (and the box takes
+// them as any window does while he works in it) until it loses them again, from then on refusing
+// them as before. Meanwhile the program's other windows take no input, as under any modal box.
+// Set once, at the start of a program that works beside the operator's own work (the card
+// dispatcher); other programs keep the usual way.
 enum class MsgBoxFocus { Take, Leave };
 void setMsgBoxFocus(MsgBoxFocus focus);
 

@@ -105,23 +105,31 @@ bool XDesktop::start(const QSize &size, QString *why)
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
-    manager_.setProcessEnvironment(env);
     manager_.setProcessChannelMode(QProcess::MergedChannels);
-    // The manager reads a copy of the system's settings, so that a test can change its theme.
-    QStringList managerArgs{QStringLiteral("--sm-disable")};
-    const QString systemConfig = QStringLiteral("/etc/xdg/openbox/rc.xml");
-    if (managerConfigDir_.isValid() && QFile::exists(systemConfig)) {
-        const QString copy = managerConfigDir_.filePath(QStringLiteral("rc.xml"));
-        if (QFile::copy(systemConfig, copy)) {
-            managerConfig_ = copy;
-            managerArgs << QStringLiteral("--config-file") << copy;
+    QStringList managerArgs;
+    if (managerName_ == QLatin1String("icewm")) {
+        // Its settings and state in a folder of the test's own, not the user's ~/.icewm.
+        if (managerConfigDir_.isValid())
+            env.insert(QStringLiteral("ICEWM_PRIVCFG"), managerConfigDir_.path());
+    } else {
+        // The manager reads a copy of the system's settings, so that a test can change its
+        // theme.
+        managerArgs << QStringLiteral("--sm-disable");
+        const QString systemConfig = QStringLiteral("/etc/xdg/openbox/rc.xml");
+        if (managerConfigDir_.isValid() && QFile::exists(systemConfig)) {
+            const QString copy = managerConfigDir_.filePath(QStringLiteral("rc.xml"));
+            if (QFile::copy(systemConfig, copy)) {
+                managerConfig_ = copy;
+                managerArgs << QStringLiteral("--config-file") << copy;
+            }
         }
     }
-    manager_.start(QStringLiteral("openbox"), managerArgs);
+    manager_.setProcessEnvironment(env);
+    manager_.start(managerName_, managerArgs);
     if (!manager_.waitForStarted(10000)) {
-        *why = QStringLiteral("the window manager openbox could not be started (%1); "
-                              "scripts/setup installs it (package openbox)")
-                   .arg(manager_.errorString());
+        *why = QStringLiteral("the window manager %1 could not be started (%2); "
+                              "scripts/setup installs it (package %1)")
+                   .arg(managerName_, manager_.errorString());
         return false;
     }
     // The manager is ready once it names its check window on the root window.
@@ -135,8 +143,8 @@ bool XDesktop::start(const QSize &size, QString *why)
             break;
         QThread::msleep(100);
     }
-    *why = QStringLiteral("the window manager openbox did not take the display %1: %2")
-               .arg(display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
+    *why = QStringLiteral("the window manager %1 did not take the display %2: %3")
+               .arg(managerName_, display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
     return false;
 }
 
@@ -167,6 +175,8 @@ int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
 {
     const QSize screen = testScreenSize();
     if (qEnvironmentVariableIsSet(kDesktopRun)) {
+        QString unused;
+        theDesktop().setManager(testWindowManager(), &unused);
         theDesktop().attach(qEnvironmentVariable("DISPLAY"), screen);
         QApplication app(argc, argv);
         std::unique_ptr<QObject> tests(makeTests());
@@ -174,7 +184,7 @@ int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
     }
     QCoreApplication app(argc, argv);
     QString why;
-    if (!theDesktop().start(screen, &why)) {
+    if (!theDesktop().setManager(testWindowManager(), &why) || !theDesktop().start(screen, &why)) {
         std::fprintf(stderr, "FAIL!  : no desktop for the tests: %s\n", qPrintable(why));
         return 1;
     }
@@ -191,6 +201,23 @@ int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)())
         return 1;
     }
     return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+}
+
+bool XDesktop::setManager(const QString &name, QString *why)
+{
+    if (!kWindowManagers.contains(name)) {
+        *why = QStringLiteral("no window manager \"%1\" for the tests (%2)")
+                   .arg(name, kWindowManagers.join(QStringLiteral(", ")));
+        return false;
+    }
+    managerName_ = name;
+    return true;
+}
+
+QString testWindowManager()
+{
+    const QString named = qEnvironmentVariable(kWindowManagerVariable);
+    return named.isEmpty() ? kWindowManagers.first() : named;
 }
 
 bool XDesktop::signalManager(int signal)
@@ -215,6 +242,11 @@ bool XDesktop::resumeManager()
 
 bool XDesktop::setTitleFontSize(int points, QString *why)
 {
+    if (managerName_ != QLatin1String("openbox")) {
+        *why =
+            QStringLiteral("the title bars' font is set only for openbox, not for ") + managerName_;
+        return false;
+    }
     QFile file(managerConfig_);
     if (managerConfig_.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         *why = QStringLiteral("the window manager's settings could not be read (a copy of "

@@ -1,6 +1,7 @@
 #pragma once
-// A real X server (Xvfb) of one screen size with a window manager (openbox) that frames its
-// windows with a title bar and borders, for tests of where programs put their windows. Each test
+// A real X server (Xvfb) of one screen size with a window manager (openbox, or IceWM) that frames
+// its windows with a title bar and borders, for tests of where programs put their windows and
+// where the keys go. Each test
 // starts its own server on a free display (-displayfd), so tests run side by side; the programs
 // the test starts are given that display and the xcb platform. The windows are looked at and
 // driven with the X tools an operator's desktop has (xwininfo, xprop, xdotool, wmctrl).
@@ -31,6 +32,12 @@ struct XWindow
     QString describe() const;
 };
 
+// The window managers a desktop can run, the usual one first; a test run names its own in the
+// environment variable TRIAL_X_WINDOW_MANAGER (the usual one when unset).
+inline const QStringList kWindowManagers = {QStringLiteral("openbox"), QStringLiteral("icewm")};
+inline constexpr const char *kWindowManagerVariable = "TRIAL_X_WINDOW_MANAGER";
+QString testWindowManager();
+
 class XDesktop
 {
 public:
@@ -39,8 +46,12 @@ public:
     XDesktop(const XDesktop &) = delete;
     XDesktop &operator=(const XDesktop &) = delete;
 
-    // Starts Xvfb with one screen of `size` and openbox on it; false with the reason in `why`
-    // when either cannot start.
+    // The window manager start() starts (openbox unless told); false with the reason in `why`
+    // for one not in kWindowManagers.
+    bool setManager(const QString &name, QString *why);
+    QString manager() const { return managerName_; }
+    // Starts Xvfb with one screen of `size` and the window manager on it; false with the reason
+    // in `why` when either cannot start.
     bool start(const QSize &size, QString *why);
     // Uses the desktop already on `display` (started by another process).
     void attach(const QString &display, const QSize &size);
@@ -55,7 +66,7 @@ public:
     bool resumeManager();
     // Gives the title bars the font size in points (the manager's theme; 8 at start) and has the
     // manager take it: every frame's title bar grows or shrinks, as when the desktop's theme
-    // changes. False with the reason in `why` when the manager could not take it.
+    // changes. False with the reason in `why` when the manager could not take it (openbox only).
     bool setTitleFontSize(int points, QString *why);
 
     // The environment for a program shown on this desktop (xcb platform, this display).
@@ -108,6 +119,7 @@ private:
     QProcess server_;
     QProcess manager_;
     QTemporaryDir managerConfigDir_;
+    QString managerName_ = kWindowManagers.first();
     QString managerConfig_; // the manager's settings (a copy of the system's), empty when none
     bool managerPaused_ = false;
     QString display_;
@@ -115,7 +127,8 @@ private:
 };
 
 // Runs a Qt Test program's tests on a desktop of their own: the program, started as usual,
-// starts an X desktop of the test screen's size (TRIAL_TEST_SCREEN) and runs itself again on it
+// starts an X desktop of the test screen's size (TRIAL_TEST_SCREEN), with the window manager
+// the run names (TRIAL_X_WINDOW_MANAGER, see testWindowManager), and runs itself again on it
 // with the xcb platform; that second run makes the QApplication and runs the tests, which reach
 // the desktop through xDesktop(). When the desktop cannot start, the run fails and says why.
 int runTestsOnXDesktop(int argc, char *argv[], QObject *(*makeTests)());

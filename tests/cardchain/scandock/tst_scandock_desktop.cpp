@@ -1,9 +1,11 @@
 // The dispatcher on a real X server with a window manager, while the operator types into a window
 // of another program: the dispatchers of the cards he scans, the one at work and those queued
 // behind it, never take his keys, also when the scoring window is kept on top during a card; a
-// box of a dispatcher comes up above his window without taking his keys, and takes them once he
-// clicks it; the scoring program's own box about a card keeps the keys while the next cards are
-// dispatched. The scoring window is a stand-in in this process, beside the operator's window.
+// box of a dispatcher comes up above his window without taking his keys (it offers the window
+// manager none), and takes them once he clicks it, until he works elsewhere again; the scoring
+// program's own box about a card keeps the keys while the next cards are dispatched, and gives
+// them back to the scoring window however it is answered. The scoring window is a stand-in in
+// this process, beside the operator's window.
 #include "CardImage.h"
 #include "DockWatch.h"
 #include "FitCheck.h"
@@ -74,6 +76,27 @@ QString describeWindow(quint32 id)
     return id == 0 ? QStringLiteral("none") : xDesktop().window(id).describe();
 }
 
+// Whether the window offers the window manager to take the keys: its input hint on (or not
+// stated), or WM_TAKE_FOCUS among its protocols.
+bool offersKeys(quint32 id)
+{
+    const QString props = xDesktop().tool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                  QStringLiteral("WM_HINTS"), QStringLiteral("WM_PROTOCOLS")});
+    return !props.contains(QStringLiteral("Client accepts input or input focus: False")) ||
+           props.contains(QStringLiteral("WM_TAKE_FOCUS"));
+}
+
+// The operator clicks the window at a point of its own area (not a button of a box).
+void clickInto(quint32 id)
+{
+    const testsupport::XWindow shown = xDesktop().window(id);
+    xDesktop().tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(shown.client.center().x()),
+                     QString::number(shown.client.top() + 10), QStringLiteral("click"),
+                     QStringLiteral("1")});
+}
+
 } // namespace
 
 class TestScandockDesktop : public QObject
@@ -87,6 +110,7 @@ private slots:
     void cardsLeaveTheOperatorsKeys();
     void boxComesUpAboveWithoutTheKeys();
     void scoringBoxKeepsTheKeys();
+    void answeredBoxGivesTheKeysBack_data();
     void answeredBoxGivesTheKeysBack();
 
 private:
@@ -277,9 +301,11 @@ void TestScandockDesktop::cardsLeaveTheOperatorsKeys()
             return dockwatch::waitsForLock(queued.processId(), env_->runtime() + "/Scandock.lock");
         },
         kCardTimeoutMs);
-    // Both windows are up: the one at work and the queued one.
+    // Both windows are up: the one at work and the queued one; neither offers to take the keys.
     QTRY_VERIFY_WITH_TIMEOUT(xDesktop().windowsNamed(QStringLiteral("^Scandock$")).size() == 2,
                              kWindowTimeoutMs);
+    for (quint32 id : xDesktop().windowsNamed(QStringLiteral("^Scandock$")))
+        QVERIFY2(!offersKeys(id), qPrintable(describeWindow(id)));
     failures += watchFor(2000);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     // While the cards wait, the window manager keeps the scoring window above the others when
@@ -331,6 +357,7 @@ void TestScandockDesktop::boxComesUpAboveWithoutTheKeys()
         },
         kCardTimeoutMs);
     QVERIFY2(box != 0, "no box of the dispatcher came up");
+    QVERIFY2(!offersKeys(box), "the dispatcher's box offers to take the keys");
     failures += watchFor(kBoxWatchMs);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     // Above the operator's window, also once he has clicked into his window again (which raises
@@ -345,12 +372,18 @@ void TestScandockDesktop::boxComesUpAboveWithoutTheKeys()
         return;
     shoot(QStringLiteral("scandock-box-above"));
 
-    // A click gives the box the keys; Enter answers it and the dispatcher ends.
-    const testsupport::XWindow shown = xDesktop().window(box);
-    xDesktop().tool(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(shown.client.center().x()),
-                     QString::number(shown.client.top() + 10), QStringLiteral("click"),
-                     QStringLiteral("1")});
+    // A click gives the box the keys. Once the operator clicks his own window again, the box
+    // refuses them as before: the window manager does not hand them back to it.
+    clickInto(box);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), box, kWindowTimeoutMs);
+    QVERIFY(activate(idOf(*notes_)));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), idOf(*notes_), kWindowTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!offersKeys(box), "the box still offers to take the keys",
+                              kWindowTimeoutMs);
+    failures += watchFor(1000);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    // Clicked again, it takes them again; Enter answers it and the dispatcher ends.
+    clickInto(box);
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), box, kWindowTimeoutMs);
     xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_COMPARE_WITH_TIMEOUT(dispatcher.state(), QProcess::NotRunning, kCardTimeoutMs);
@@ -398,17 +431,37 @@ void TestScandockDesktop::scoringBoxKeepsTheKeys()
     QVERIFY(topMostSeen_ > 0);
 }
 
+void TestScandockDesktop::answeredBoxGivesTheKeysBack_data()
+{
+    QTest::addColumn<bool>("dispatcherBox"); // the other window is a dispatcher's box
+    QTest::addColumn<QString>("how");        // "enter", "alt+F4" or "frame"
+    QTest::newRow("answered with Enter, a dispatcher's box up") << true << "enter";
+    QTest::newRow("answered with Enter, another program's window up") << false << "enter";
+    QTest::newRow("closed with Alt+F4, another program's window up") << false << "alt+F4";
+    QTest::newRow("closed by its frame, another program's window up") << false << "frame";
+}
+
 void TestScandockDesktop::answeredBoxGivesTheKeysBack()
 {
-    // The scoring program's box has the keys when a dispatcher's own box comes up beside it
-    // (without the keys). Once the operator answers the scoring program's box, the keys go back
-    // to the scoring window, not to the dispatcher's box the window manager would choose next.
+    // The scoring program's box has the keys when another window comes up beside it without them:
+    // a dispatcher's own box, or a window of another program shown without being activated,
+    // which the window manager then puts next in line for the keys. Once the operator answers
+    // the scoring program's box, with a key or by closing it through the window manager (Alt+F4,
+    // the close button of its frame), the keys go back to the scoring window, not to the window
+    // the window manager would choose next.
+    QFETCH(bool, dispatcherBox);
+    QFETCH(QString, how);
     setUpSettings("AutoBoot=perhaps\r\n");
     const QString image = env_->home() + "/scan/odd.jpg";
     writeAll(image, QByteArray(5000, 'x'));
     QVERIFY(activate(idOf(*scoring_)));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another program"));
+    other.setAttribute(Qt::WA_ShowWithoutActivating);
+    other.resize(300, 120);
+    other.move(360, 60);
     QStringList failures;
-    quint32 box = 0, dispatcherBox = 0;
+    quint32 box = 0, otherWindow = 0;
     QTimer::singleShot(0, this, [&] {
         if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
                              kWindowTimeoutMs))
@@ -417,36 +470,56 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
         if (!QTest::qWaitFor([&] { return focusedWindow() == box; }, kWindowTimeoutMs)) {
             failures << QStringLiteral("the scoring program's box did not take the keys");
         } else {
-            scan(image);
+            if (dispatcherBox) {
+                scan(image);
+            } else {
+                other.show();
+                otherWindow = idOf(other);
+            }
             failures += watchFocus(
                 [&] {
-                    const QList<quint32> boxes =
-                        xDesktop().windowsNamed(QStringLiteral("^Scandock\\.exe$"));
-                    dispatcherBox = boxes.isEmpty() ? 0 : boxes.first();
-                    return dispatcherBox != 0 && xDesktop().window(dispatcherBox).framed;
+                    if (dispatcherBox) {
+                        const QList<quint32> boxes =
+                            xDesktop().windowsNamed(QStringLiteral("^Scandock\\.exe$"));
+                        otherWindow = boxes.isEmpty() ? 0 : boxes.first();
+                    }
+                    return otherWindow != 0 && xDesktop().window(otherWindow).framed;
                 },
                 kCardTimeoutMs, box);
         }
-        xDesktop().tool(QStringLiteral("xdotool"),
-                        {QStringLiteral("key"), QStringLiteral("Return")});
+        shoot(QStringLiteral("scandock-box-and-other-window"));
+        if (how == QLatin1String("frame")) {
+            // The close button at the right end of the box's title bar.
+            const testsupport::XWindow w = xDesktop().window(box);
+            const int titleBar = w.client.top() - w.frame.top();
+            xDesktop().tool(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(w.frame.right() - 10),
+                             QString::number(w.frame.top() + titleBar / 2), QStringLiteral("click"),
+                             QStringLiteral("1")});
+        } else {
+            xDesktop().tool(QStringLiteral("xdotool"),
+                            {QStringLiteral("key"),
+                             how == QLatin1String("enter") ? QStringLiteral("Return") : how});
+        }
     });
     const platform::MsgResult answer = platform::msgBox(
         QStringLiteral("このカードを登録しますか"), platform::MsgButtons::OkCancel,
         platform::MsgIcon::Question, QStringLiteral("PK98 登録確認"), 1, scoring_.get());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    QVERIFY(dispatcherBox != 0);
-    QCOMPARE(answer, platform::MsgResult::Ok);
-    QTRY_VERIFY2_WITH_TIMEOUT(focusedWindow() == idOf(*scoring_),
-                              qPrintable(QStringLiteral("the keys are with ") +
-                                         describeWindow(focusedWindow())),
-                              kWindowTimeoutMs);
+    QVERIFY(otherWindow != 0);
+    QCOMPARE(answer,
+             how == QLatin1String("enter") ? platform::MsgResult::Ok : platform::MsgResult::Cancel);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        focusedWindow() == idOf(*scoring_),
+        qPrintable(QStringLiteral("the keys are with ") + describeWindow(focusedWindow())),
+        kWindowTimeoutMs);
     QElapsedTimer watched;
     watched.start();
     failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; }, kBoxWatchMs * 4,
                            idOf(*scoring_));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    // The dispatcher's box is still up, waiting for the operator's click.
-    QVERIFY(xDesktop().window(dispatcherBox).viewable);
+    // The other window is still up: a dispatcher's box waits for the operator's click.
+    QVERIFY(xDesktop().window(otherWindow).viewable);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockDesktop)

@@ -1,13 +1,16 @@
 // The scoring program's boxes and its card-error panel while the dispatchers of the next cards
-// wait at its window, on a real X server with a window manager, the real scoring program on a
-// meeting and the real dispatcher and analyser on drawn cards: once the operator answers a box,
-// the keys go back to the scoring program (its window, its next box or its panel), never to a
-// dispatcher's window, also when the window manager chooses where they go; and every box of the
-// scoring program stands above its window while that is kept on top of all others.
+// wait at its window, on a real X server with a window manager (each window manager the run
+// names), the real scoring program on a meeting and the real dispatcher and analyser on drawn
+// cards: once the operator answers a box, the keys go back to the scoring program (its window,
+// its next box or its panel), never to a dispatcher's window or box, also when the window manager
+// chooses where they go and while a dispatcher's own box is up; and every box of the scoring
+// program stands above its window while that is kept on top of all others. Where the keys go is
+// watched from outside the programs, through the X server's events (XKeysWatch).
 #include "DockWatch.h"
 #include "FitCheck.h"
 #include "ScoringRoad.h"
 #include "XDesktop.h"
+#include "XKeysWatch.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -23,10 +26,14 @@ namespace {
 // Generous: other programs are built and tested beside this one.
 constexpr int kWindowTimeoutMs = 60000;
 constexpr int kCardTimeoutMs = 120000;
-// How long the keys are watched after each answer, and how often (at least, on average) they are
-// looked at meanwhile.
+// How long the keys are watched after each answer.
 constexpr int kWatchMs = 3000;
-constexpr int kPollMs = 50;
+// Typed at once after an answer, while its box closes: keys that change nothing in the scoring
+// program's window (no penalty mark), and how many.
+const QStringList kTypedKeys = {QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("7"),
+                                QStringLiteral("8"), QStringLiteral("9")};
+constexpr int kTypedCount = 40;
+constexpr int kTypedDelayMs = 8;
 
 const QString kConfirm = QStringLiteral("PK98 登録確認");
 const QString kUnread = QStringLiteral("ドヴ Punkta");
@@ -61,6 +68,17 @@ void pressKey(const QString &key)
     xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
 }
 
+// The key pressed, then the keys typed at once after it, one every few milliseconds, as an
+// operator typing on does.
+void pressKeyTypingOn(const QString &key)
+{
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"),
+                     QString::number(kTypedDelayMs), key};
+    for (int i = 0; i < kTypedCount; ++i)
+        args << kTypedKeys.at(i % kTypedKeys.size());
+    xDesktop().tool(QStringLiteral("xdotool"), args);
+}
+
 QString describeWindow(quint32 id)
 {
     return id == 0 ? QStringLiteral("none") : xDesktop().window(id).describe();
@@ -73,6 +91,8 @@ class TestScandockKeys : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void keysBackToTheScoringProgram_data();
     void keysBackToTheScoringProgram();
     void unreadCardBoxAboveTheWindowOnTop();
@@ -87,12 +107,17 @@ private:
     // The scoring program's framed window titled `title` (0 when none shows).
     quint32 scoringWindowTitled(Road &road, const QString &title) const;
     quint32 waitForBox(Road &road, const QString &title) const;
+    // Two grey images of one name scanned, the first one's box answered: the scoring program's
+    // box about the second one, with the keys, while the dispatcher's own box says where it
+    // parked the image (0 when that did not come to pass).
+    quint32 unreadCardsOfOneName(Road &road);
     // A dispatcher whose card waits at the scoring window, its own window up, and the scoring
     // window then above all others when kept on top.
     void waitUntilQueued(QProcess &dispatcher, const QString &name, quint32 scoringWindow,
                          bool onTop);
-    // The keys watched for ms: a failure each time (the first five) a dispatcher's window has
-    // them.
+    // The keys watched for ms more; the failures the watch saw since the start of the test, each
+    // time a dispatcher's window or box had the keys, was the active window, offered to take the
+    // focus or was sent a key (with the watch's log).
     QStringList watchKeys(int ms);
     // The card-error panel shows in the scoring window (its green title, as the operator sees it).
     bool panelShown(quint32 scoringWindow) const;
@@ -100,13 +125,27 @@ private:
     bool above(quint32 box, quint32 scoringWindow, QString *order) const;
     void shoot(const QString &name) const;
 
-    QSet<qint64> dispatcherPids_;
+    std::unique_ptr<testsupport::XKeysWatch> watch_;
 };
+
+void TestScandockKeys::init()
+{
+    watch_ = std::make_unique<testsupport::XKeysWatch>(xDesktop().display());
+    QString why;
+    QVERIFY2(watch_->start(&why), qPrintable(why));
+}
+
+void TestScandockKeys::cleanup()
+{
+    // Whatever the test looked at, no dispatcher's window had the keys at any time.
+    const QStringList failures = watchKeys(0);
+    watch_.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
 
 quint32 TestScandockKeys::startScoring(Road &road, bool onTop, const QStringList &realBoxes)
 {
     platform::profile::putString(road.ini, "Pk98Hwnd", "DosWinBak", onTop ? "True" : "False");
-    dispatcherPids_.clear();
     if (!road.startScoring(shownForReal(realBoxes)))
         return 0;
     quint32 main = 0;
@@ -128,7 +167,7 @@ quint32 TestScandockKeys::startScoring(Road &road, bool onTop, const QStringList
 QProcess &TestScandockKeys::scan(Road &road, const QString &name, const std::string &grid)
 {
     QProcess &p = road.scan(road.drawCard(name, grid));
-    dispatcherPids_ << p.processId();
+    watch_->guard(p.processId());
     return p;
 }
 
@@ -172,26 +211,20 @@ void TestScandockKeys::waitUntilQueued(QProcess &dispatcher, const QString &name
 
 QStringList TestScandockKeys::watchKeys(int ms)
 {
-    QStringList failures;
-    QElapsedTimer watched;
-    watched.start();
-    // However busy the machine, the keys are looked at as often as every kPollMs on average.
-    for (int polls = 0; watched.elapsed() < ms || polls < ms / kPollMs; ++polls) {
-        const quint32 focused = xDesktop().focusedWindow();
-        if (dispatcherPids_.contains(xDesktop().processOfWindow(focused)) && failures.size() < 5)
-            failures << QStringLiteral("after %1 ms the keys went to a dispatcher's %2")
-                            .arg(watched.elapsed())
-                            .arg(describeWindow(focused));
-        QTest::qWait(10);
-    }
+    QTest::qWait(ms);
+    QStringList failures = watch_->failures();
+    if (!failures.isEmpty())
+        failures << QStringLiteral("under %1; what the watch saw:").arg(xDesktop().manager())
+                 << watch_->log();
     return failures;
 }
 
 bool TestScandockKeys::panelShown(quint32 scoringWindow) const
 {
-    const QImage shown =
-        QGuiApplication::primaryScreen()->grabWindow(scoringWindow).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(scoringWindow)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     const QRgb titleGreen = qRgb(0, 128, 0);
     int green = 0;
     for (int y = 0; y < shown.height(); ++y) {
@@ -221,28 +254,113 @@ void TestScandockKeys::shoot(const QString &name) const
 void TestScandockKeys::keysBackToTheScoringProgram_data()
 {
     QTest::addColumn<bool>("onTop");
-    QTest::addColumn<bool>("bibMissing"); // the queued card opens the card-error panel
-    QTest::newRow("good card queued") << false << false;
-    QTest::newRow("good card queued, window kept on top") << true << false;
-    QTest::newRow("card of a bib not entered queued") << false << true;
-    QTest::newRow("card of a bib not entered queued, window kept on top") << true << true;
+    QTest::addColumn<bool>("bibMissing");    // the queued card opens the card-error panel
+    QTest::addColumn<bool>("dispatcherBox"); // the box with the keys is about an unread card,
+                                             // while a dispatcher's own box is up
+    QTest::newRow("good card queued") << false << false << false;
+    QTest::newRow("good card queued, window kept on top") << true << false << false;
+    QTest::newRow("card of a bib not entered queued") << false << true << false;
+    QTest::newRow("card of a bib not entered queued, window kept on top") << true << true << false;
+    QTest::newRow("good card queued, a dispatcher's box up") << false << false << true;
+}
+
+quint32 TestScandockKeys::unreadCardsOfOneName(Road &road)
+{
+    // The analyser cannot read a grey image: the scoring program's box names it, and Enter
+    // answers it; its files go to the error folder.
+    const QString grey = road.env.home() + "/scan/held.jpg";
+    const auto scanGrey = [&]() -> QProcess * {
+        if (!QDir().mkpath(road.env.home() + "/scan") ||
+            !cardimage::writeImage(grey.toStdString(), cardimage::drawBlank()))
+            return nullptr;
+        QProcess &p = road.scan(grey);
+        watch_->guard(p.processId());
+        return &p;
+    };
+    QProcess *first = scanGrey();
+    if (!first)
+        return 0;
+    quint32 box = waitForBox(road, kUnread);
+    if (box == 0 ||
+        !QTest::qWaitFor([&] { return xDesktop().focusedWindow() == box; }, kWindowTimeoutMs))
+        return 0;
+    pressKey(QStringLiteral("Return"));
+    if (!Road::finished(*first) ||
+        !QTest::qWaitFor([&] { return scoringWindowTitled(road, kUnread) == 0; }, kWindowTimeoutMs))
+        return 0;
+    // A second grey image of the same name: its box takes the keys, and its dispatcher, finding
+    // the name taken in the error folder, parks the files under another name and says so in its
+    // own box, which comes up beside the scoring program's without the keys.
+    QProcess *second = scanGrey();
+    if (!second)
+        return 0;
+    box = waitForBox(road, kUnread);
+    quint32 dispatcherBox = 0;
+    if (box == 0 || !QTest::qWaitFor(
+                        [&] {
+                            for (quint32 id : xDesktop().windowsOfProcess(second->processId())) {
+                                const testsupport::XWindow w = xDesktop().window(id);
+                                if (w.title == QLatin1String("Scandock.exe") && w.framed)
+                                    dispatcherBox = id;
+                            }
+                            return dispatcherBox != 0;
+                        },
+                        kCardTimeoutMs))
+        return 0;
+    return box;
 }
 
 void TestScandockKeys::keysBackToTheScoringProgram()
 {
-    // A card waits on its confirmation box, which has the keys; the next card's dispatcher waits
-    // at the scoring window behind it. The operator presses Enter: the next card comes in, with
-    // its own confirmation box or the card-error panel for its bib, and the keys stay with the
-    // scoring program throughout: a Space presses the panel's OK.
+    // A card waits on its confirmation box (or a second unread card of a name already parked on
+    // the box naming it, the dispatcher's own box up beside it), which has the keys; the next
+    // card's dispatcher waits at the scoring window behind it. The operator presses Enter and
+    // types on at once: the next card comes in, with its own confirmation box or the card-error
+    // panel for its bib, and the keys stay with the scoring program throughout: a Space presses
+    // the panel's OK.
     QFETCH(bool, onTop);
     QFETCH(bool, bibMissing);
+    QFETCH(bool, dispatcherBox);
     Road road(kRiders);
     QVERIFY(road.ok);
-    const quint32 main = startScoring(road, onTop, {kConfirm});
+    const quint32 main = startScoring(
+        road, onTop, dispatcherBox ? QStringList{kUnread, kConfirm} : QStringList{kConfirm});
     QVERIFY2(main != 0, "the scoring window did not come up with the keys");
 
+    quint32 box = 0;
+    if (dispatcherBox) {
+        box = unreadCardsOfOneName(road);
+        QVERIFY2(box != 0, road.boxes().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), box, kWindowTimeoutMs);
+        QProcess &next = scan(road, QStringLiteral("next.jpg"), cardGrid("0012350000"));
+        waitUntilQueued(next, QStringLiteral("next.jpg"), main, onTop);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(xDesktop().focusedWindow(), box);
+        shoot(QStringLiteral("keys-unread-box-and-dispatcher-box"));
+
+        const int scoringKeysBefore = watch_->keysDeliveredTo(road.scoring.processId());
+        pressKeyTypingOn(QStringLiteral("Return"));
+        QStringList failures = watchKeys(kWatchMs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        const quint32 confirm = waitForBox(road, kConfirm);
+        QVERIFY2(confirm != 0, road.boxes().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), confirm, kWindowTimeoutMs);
+        // Every key typed went to the scoring program (its boxes or its window), none lost.
+        QCOMPARE(watch_->keysDeliveredTo(road.scoring.processId()) - scoringKeysBefore,
+                 kTypedCount + 1);
+        pressKey(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
+                                  kWindowTimeoutMs);
+        QVERIFY(Road::finished(next));
+        QVERIFY2(road.boxCount(kConfirm) == 1, road.boxes().constData());
+        failures = watchKeys(0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        return;
+    }
+
     QProcess &first = scan(road, QStringLiteral("first.jpg"), cardGrid("0012350000"));
-    const quint32 box = waitForBox(road, kConfirm);
+    box = waitForBox(road, kConfirm);
     QVERIFY2(box != 0, road.boxes().constData());
     QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), box, kWindowTimeoutMs);
     QVERIFY(Road::finished(first));
@@ -278,7 +396,7 @@ void TestScandockKeys::keysBackToTheScoringProgram()
     QTRY_VERIFY_WITH_TIMEOUT(panelShown(main), kWindowTimeoutMs);
     QVERIFY2(road.boxCount(kConfirm) == 1, road.boxes().constData());
     shoot(QStringLiteral("keys-bib-panel"));
-    failures += watchKeys(kWatchMs);
+    failures = watchKeys(kWatchMs);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QCOMPARE(xDesktop().focusedWindow(), main);
     // Space presses the panel's OK: the card goes to the rider shown, rider 12, as his lap 2.
@@ -304,7 +422,7 @@ void TestScandockKeys::unreadCardBoxAboveTheWindowOnTop()
     QVERIFY(QDir().mkpath(road.env.home() + "/scan"));
     QVERIFY(cardimage::writeImage(grey.toStdString(), cardimage::drawBlank()));
     QProcess &unread = road.scan(grey);
-    dispatcherPids_ << unread.processId();
+    watch_->guard(unread.processId());
     const quint32 box = waitForBox(road, kUnread);
     QVERIFY2(box != 0, road.boxes().constData());
     QVERIFY(Road::finished(unread));
