@@ -263,9 +263,10 @@ void XKeysWatch::run()
             .arg(title)
             .arg(pidOf(w));
     };
-    // A guarded window, when mapped, refuses the focus: its input hint off, no WM_TAKE_FOCUS.
+    // A guarded program's window, when mapped, refuses the focus: its input hint off, no
+    // WM_TAKE_FOCUS. (The manager's frame around it states nothing.)
     const auto checkOffer = [&](xcb_window_t w, const char *when) {
-        if (!s.isGuarded(pidOf(w)))
+        if (!s.isGuarded(pidProperty(c, w, s.wmPid)))
             return;
         bool input = true; // (a window that states no input hint is given the focus)
         const Reply<xcb_get_property_reply_t> hints(xcb_get_property_reply(

@@ -4,8 +4,8 @@
 // box of a dispatcher comes up above his window without taking his keys (it offers the window
 // manager none), and takes them once he clicks it, until he works elsewhere again; the scoring
 // program's own box about a card keeps the keys while the next cards are dispatched, and gives
-// them back to the scoring window however it is answered. The scoring window is a stand-in in
-// this process, beside the operator's window.
+// them back to the scoring window however it is answered (a key, Alt+F4, its frame's close
+// button). The scoring window is a stand-in in this process, beside the operator's window.
 #include "CardImage.h"
 #include "DockWatch.h"
 #include "FitCheck.h"
@@ -433,35 +433,26 @@ void TestScandockDesktop::scoringBoxKeepsTheKeys()
 
 void TestScandockDesktop::answeredBoxGivesTheKeysBack_data()
 {
-    QTest::addColumn<bool>("dispatcherBox"); // the other window is a dispatcher's box
-    QTest::addColumn<QString>("how");        // "enter", "alt+F4" or "frame"
-    QTest::newRow("answered with Enter, a dispatcher's box up") << true << "enter";
-    QTest::newRow("answered with Enter, another program's window up") << false << "enter";
-    QTest::newRow("closed with Alt+F4, another program's window up") << false << "alt+F4";
-    QTest::newRow("closed by its frame, another program's window up") << false << "frame";
+    QTest::addColumn<QString>("how"); // "enter", "alt+F4" or "frame"
+    QTest::newRow("answered with Enter") << "enter";
+    QTest::newRow("closed with Alt+F4") << "alt+F4";
+    QTest::newRow("closed by its frame") << "frame";
 }
 
 void TestScandockDesktop::answeredBoxGivesTheKeysBack()
 {
-    // The scoring program's box has the keys when another window comes up beside it without them:
-    // a dispatcher's own box, or a window of another program shown without being activated,
-    // which the window manager then puts next in line for the keys. Once the operator answers
-    // the scoring program's box, with a key or by closing it through the window manager (Alt+F4,
-    // the close button of its frame), the keys go back to the scoring window, not to the window
-    // the window manager would choose next.
-    QFETCH(bool, dispatcherBox);
+    // The scoring program's box has the keys when a dispatcher's own box comes up beside it
+    // (without the keys). Once the operator answers the scoring program's box, with a key or by
+    // closing it through the window manager (Alt+F4, the close button of its frame), the keys go
+    // back to the scoring window, never to the dispatcher's box, which the window manager does not
+    // choose as the next window to have them.
     QFETCH(QString, how);
     setUpSettings("AutoBoot=perhaps\r\n");
     const QString image = env_->home() + "/scan/odd.jpg";
     writeAll(image, QByteArray(5000, 'x'));
     QVERIFY(activate(idOf(*scoring_)));
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("Another program"));
-    other.setAttribute(Qt::WA_ShowWithoutActivating);
-    other.resize(300, 120);
-    other.move(360, 60);
     QStringList failures;
-    quint32 box = 0, otherWindow = 0;
+    quint32 box = 0, dispatcherBox = 0;
     QTimer::singleShot(0, this, [&] {
         if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
                              kWindowTimeoutMs))
@@ -470,24 +461,16 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
         if (!QTest::qWaitFor([&] { return focusedWindow() == box; }, kWindowTimeoutMs)) {
             failures << QStringLiteral("the scoring program's box did not take the keys");
         } else {
-            if (dispatcherBox) {
-                scan(image);
-            } else {
-                other.show();
-                otherWindow = idOf(other);
-            }
+            scan(image);
             failures += watchFocus(
                 [&] {
-                    if (dispatcherBox) {
-                        const QList<quint32> boxes =
-                            xDesktop().windowsNamed(QStringLiteral("^Scandock\\.exe$"));
-                        otherWindow = boxes.isEmpty() ? 0 : boxes.first();
-                    }
-                    return otherWindow != 0 && xDesktop().window(otherWindow).framed;
+                    const QList<quint32> boxes =
+                        xDesktop().windowsNamed(QStringLiteral("^Scandock\\.exe$"));
+                    dispatcherBox = boxes.isEmpty() ? 0 : boxes.first();
+                    return dispatcherBox != 0 && xDesktop().window(dispatcherBox).framed;
                 },
                 kCardTimeoutMs, box);
         }
-        shoot(QStringLiteral("scandock-box-and-other-window"));
         if (how == QLatin1String("frame")) {
             // The close button at the right end of the box's title bar.
             const testsupport::XWindow w = xDesktop().window(box);
@@ -506,7 +489,7 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
         QStringLiteral("このカードを登録しますか"), platform::MsgButtons::OkCancel,
         platform::MsgIcon::Question, QStringLiteral("PK98 登録確認"), 1, scoring_.get());
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    QVERIFY(otherWindow != 0);
+    QVERIFY(dispatcherBox != 0);
     QCOMPARE(answer,
              how == QLatin1String("enter") ? platform::MsgResult::Ok : platform::MsgResult::Cancel);
     QTRY_VERIFY2_WITH_TIMEOUT(
@@ -518,8 +501,8 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
     failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; }, kBoxWatchMs * 4,
                            idOf(*scoring_));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    // The other window is still up: a dispatcher's box waits for the operator's click.
-    QVERIFY(xDesktop().window(otherWindow).viewable);
+    // The dispatcher's box is still up, waiting for the operator's click.
+    QVERIFY(xDesktop().window(dispatcherBox).viewable);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockDesktop)

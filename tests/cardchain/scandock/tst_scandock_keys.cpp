@@ -126,11 +126,13 @@ private:
     void shoot(const QString &name) const;
 
     std::unique_ptr<testsupport::XKeysWatch> watch_;
+    bool logShown_ = false;
 };
 
 void TestScandockKeys::init()
 {
     watch_ = std::make_unique<testsupport::XKeysWatch>(xDesktop().display());
+    logShown_ = false;
     QString why;
     QVERIFY2(watch_->start(&why), qPrintable(why));
 }
@@ -140,7 +142,8 @@ void TestScandockKeys::cleanup()
     // Whatever the test looked at, no dispatcher's window had the keys at any time.
     const QStringList failures = watchKeys(0);
     watch_.reset();
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    if (!QTest::currentTestFailed())
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 quint32 TestScandockKeys::startScoring(Road &road, bool onTop, const QStringList &realBoxes)
@@ -156,9 +159,14 @@ quint32 TestScandockKeys::startScoring(Road &road, bool onTop, const QStringList
             },
             kWindowTimeoutMs))
         return 0;
-    // The operator works in the scoring window.
+    // The operator works in the scoring window, the mouse resting in its middle (where its boxes
+    // come up).
     xDesktop().tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
                                                 QStringLiteral("--sync"), QString::number(main)});
+    const QPoint middle = xDesktop().window(main).client.center();
+    xDesktop().tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
     return QTest::qWaitFor([&] { return xDesktop().focusedWindow() == main; }, kWindowTimeoutMs)
                ? main
                : 0;
@@ -213,9 +221,13 @@ QStringList TestScandockKeys::watchKeys(int ms)
 {
     QTest::qWait(ms);
     QStringList failures = watch_->failures();
-    if (!failures.isEmpty())
-        failures << QStringLiteral("under %1; what the watch saw:").arg(xDesktop().manager())
-                 << watch_->log();
+    if (!failures.isEmpty() && !logShown_) {
+        // What the watch saw, in full (a failure's message is cut short).
+        logShown_ = true;
+        qInfo("under %s the watch of the keys saw:", qPrintable(xDesktop().manager()));
+        for (const QString &line : watch_->log())
+            qInfo("  %s", qPrintable(line));
+    }
     return failures;
 }
 
@@ -290,7 +302,9 @@ quint32 TestScandockKeys::unreadCardsOfOneName(Road &road)
         return 0;
     // A second grey image of the same name: its box takes the keys, and its dispatcher, finding
     // the name taken in the error folder, parks the files under another name and says so in its
-    // own box, which comes up beside the scoring program's without the keys.
+    // own box, which comes up beside the scoring program's without the keys and waits.
+    road.dockVariables.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"),
+                              QStringLiteral("Scandock.exe|@/nonexistent/never|ok"));
     QProcess *second = scanGrey();
     if (!second)
         return 0;
