@@ -33,8 +33,9 @@ using testsupport::XWindow;
 
 namespace {
 
-// Generous: the machine running the tests may be busy.
-constexpr int kWindowTimeoutMs = 60000;
+// Generous: the machine running the tests may be busy (with the suite at full width beside
+// four busy loops a core, a program took over a minute to name its window).
+constexpr int kWindowTimeoutMs = 120000;
 constexpr int kSettleTimeoutMs = 20000;
 // Long after a window was fitted: well past the first seconds in which a manager usually
 // settles a new window's frame.
