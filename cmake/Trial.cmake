@@ -11,10 +11,33 @@ endfunction()
 # are emptied at the start of every ctest run by the fixture trial_fresh_test_homes.
 set(TRIAL_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
 set(TRIAL_TEST_HOME_FOLDERS home config data cache state)
+
+# trial_test_limit(<test> <seconds> <var>): gives a test its time limit, <seconds> (120 when
+# empty; three times that in the sanitizer build, the sanitizers' checks making every program two
+# to three times slower), and sets <var> to the environment item of Qt Test's watchdog for it.
+# The watchdog (300 s unless told) must not end a long test before ctest's limit does, nor
+# outlast it: it fires at nine tenths of the limit, so a test stopped there says which function
+# ran too long. Every test takes it from here; the test trial_watchdog_check (WatchdogCheck.cmake)
+# reads what ctest runs after the build and fails on a test whose environment, environment
+# changes or command set another, and on a compiled source that names it.
+function(trial_test_limit test seconds var)
+    if(NOT seconds)
+        set(seconds 120)
+    endif()
+    if(TRIAL_SANITIZE)
+        math(EXPR seconds "${seconds} * 3")
+    endif()
+    math(EXPR watchdog "${seconds} * 900")
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+    set(${var} QTEST_FUNCTION_TIMEOUT=${watchdog} PARENT_SCOPE)
+endfunction()
+
 add_test(NAME trial_fresh_test_homes
          COMMAND ${CMAKE_COMMAND} -DHOMES=${TRIAL_TEST_HOMES} "-DFOLDERS=${TRIAL_TEST_HOME_FOLDERS}"
                  -P ${CMAKE_CURRENT_LIST_DIR}/FreshTestHomes.cmake)
-set_tests_properties(trial_fresh_test_homes PROPERTIES FIXTURES_SETUP trial_test_homes)
+trial_test_limit(trial_fresh_test_homes "" watchdog)
+set_tests_properties(trial_fresh_test_homes PROPERTIES FIXTURES_SETUP trial_test_homes
+                                                      ENVIRONMENT ${watchdog})
 
 # Stops the configuration when a test of any folder was registered without
 # trial_test_environment (it would share the user's home and settings).
@@ -57,30 +80,21 @@ endfunction()
 # trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The environment of a registered test: windows offscreen (on a screen of WxH pixels when
 # SCREEN is given), its own home and configuration folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR;
-# a time limit (120 s unless told; three times that in the sanitizer build). The ENVIRONMENT values come last and win (a test on an X
-# server names its own QT_QPA_PLATFORM and DISPLAY). Every test goes through it, including those
-# registered by hand with add_test: the configuration stops on one that does not.
+# a time limit (120 s unless told; three times that in the sanitizer build) and Qt Test's watchdog
+# for it (trial_test_limit). The ENVIRONMENT values come last and win (a test on an X server names
+# its own QT_QPA_PLATFORM and DISPLAY); they must leave the watchdog alone (trial_watchdog_check
+# fails on a test that sets it there). Every test goes through it, including those registered by
+# hand with add_test: the configuration stops on one that does not.
 function(trial_test_environment)
     cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT" "ENVIRONMENT" ${ARGN})
     set_property(GLOBAL APPEND PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT ${T_TEST})
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
-    endif()
-    # The sanitizers' checks make every program two to three times slower.
-    if(TRIAL_SANITIZE)
-        math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
-    endif()
+    trial_test_limit(${T_TEST} "${T_TIMEOUT}" watchdog)
     set(platform offscreen)
     set(env)
     if(T_SCREEN)
         trial_screen_file(${T_SCREEN} config)
         set(platform "offscreen:configfile=${config}")
     endif()
-    # Qt Test's watchdog (300 s unless told) must not end a long test before ctest's limit does,
-    # nor outlast it: it fires at nine tenths of the limit (the sanitizer build's limit too), so a
-    # test stopped there says which function ran too long. Every test takes it from here: a test
-    # source that sets its own stops the configuration (trial_check_watchdog_unpinned).
-    math(EXPR watchdog "${T_TIMEOUT} * 900")
     set(home ${TRIAL_TEST_HOMES}/${T_TEST})
     foreach(folder IN LISTS TRIAL_TEST_HOME_FOLDERS)
         file(MAKE_DIRECTORY ${home}/${folder})
@@ -94,15 +108,12 @@ function(trial_test_environment)
         XDG_STATE_HOME=${home}/state
         TRIAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin
         TRIAL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-        QTEST_FUNCTION_TIMEOUT=${watchdog}
+        ${watchdog}
         ${T_ENVIRONMENT})
     set_tests_properties(${T_TEST} PROPERTIES
-        TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}"
         FIXTURES_REQUIRED trial_test_homes)
 endfunction()
-
-include(${CMAKE_CURRENT_LIST_DIR}/WatchdogCheck.cmake)
 
 # trial_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH] [TIMEOUT seconds])
 # A Qt Test program registered with ctest in the environment of trial_test_environment (on an
