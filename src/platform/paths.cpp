@@ -86,6 +86,20 @@ std::string withSeparator(std::string folder)
     return folder;
 }
 
+std::string chooseNoCase(const std::vector<std::string> &listed, std::string_view name)
+{
+    // Of several names that differ only in case, the smallest in byte order, whatever order the
+    // folder lists them in.
+    std::string best;
+    for (const std::string &entryName : listed) {
+        if (entryName == name)
+            return entryName;
+        if (equalsNoCase(entryName, name) && (best.empty() || entryName < best))
+            best = entryName;
+    }
+    return best;
+}
+
 std::string findNoCase(std::string_view dir, std::string_view name)
 {
     std::string exact = join(dir, name);
@@ -96,15 +110,11 @@ std::string findNoCase(std::string_view dir, std::string_view name)
     fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
     if (ec)
         return exact;
-    // Of several names that differ only in case, the smallest in byte order, whatever order the
-    // folder lists them in.
-    std::string best;
-    for (const auto &entry : it) {
-        std::string entryName = entry.path().filename().string();
-        if (equalsNoCase(entryName, name) && (best.empty() || entryName < best))
-            best = std::move(entryName);
-    }
-    return best.empty() ? exact : join(dir, best);
+    std::vector<std::string> listed;
+    for (const auto &entry : it)
+        listed.push_back(entry.path().filename().string());
+    const std::string chosen = chooseNoCase(listed, name);
+    return chosen.empty() ? exact : join(dir, chosen);
 }
 
 std::string resolveNoCase(std::string_view path)

@@ -3,6 +3,7 @@
 // split paths accept '\' as well, since stored paths may come from Windows installations.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::paths {
 
@@ -20,6 +21,10 @@ std::string runtimeFolder();
 // "menu.txt"), so the choice never depends on the order the folder lists them in. When no entry
 // matches, the path with name as given is returned.
 std::string findNoCase(std::string_view dir, std::string_view name);
+// The choice findNoCase makes among the names a folder lists, in the order listed: name itself
+// when listed, else the smallest in byte order of those that differ from it only in case; ""
+// when none matches.
+std::string chooseNoCase(const std::vector<std::string> &listed, std::string_view name);
 // Same for a full path: every part of it, the folders on the way and the file's name, is matched
 // that way; a folder that is found under its exact name is taken as it is.
 std::string resolveNoCase(std::string_view path);

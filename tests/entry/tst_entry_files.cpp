@@ -97,6 +97,7 @@ private slots:
     void failedOpenRemovesTheIndexItMade();
     void historyKeepsNineNewestFirst();
     void historyEntryOfMissingFile();
+    void closeKeepsHistoryWrittenMeanwhile();
     void fifoAndProcAreNoEventFiles();
     void fullFileFromHistoryRefusesNewCard();
     void historyEditorRemovesTicked();
@@ -732,6 +733,37 @@ void TestEntryFiles::historyEntryOfMissingFile()
     QCOMPARE(rec.last().text, QStringLiteral("履歴のファイル 「lost」 のフォルダが無いか\r"
                                              "デバイスが準備されていません。"));
     QCOMPARE(filefixture::readAll(riderFile(env)), work);
+}
+
+// Another copy of the program (or a hand) rewrites MenuVK.txt while the window is open: the close
+// writes back what the file holds then, nine entries at most and without its empty lines, never
+// the entries the window read before.
+void TestEntryFiles::closeKeepsHistoryWrittenMeanwhile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/a.vek")), {"A"});
+    const QString b = filefixture::writeRiders(env.file(QStringLiteral("VEKDATA/b.vek")), {"B"});
+    QStringList meanwhile{env.file(QStringLiteral("VEKDATA/c.vek")), a};
+    for (int i = 1; i <= 9; ++i)
+        meanwhile << QStringLiteral("/x/f%1.vek").arg(i);
+    const auto quoted = [](const QStringList &paths) {
+        return testsupport::cp932(QLatin1Char('"') + paths.join(QStringLiteral("\"\r\n\"")) +
+                                  QStringLiteral("\"\r\n"));
+    };
+    {
+        fomVekMan w;
+        QVERIFY(w.Form_Load());
+        openFile(w, a);
+        openFile(w, b);
+        QCOMPARE(w.files->history(), QStringList({b, a}));
+        env.writeFile(QStringLiteral("MenuVK.txt"),
+                      quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
+        QVERIFY(w.close());
+    }
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(filefixture::readAll(env.file(QStringLiteral("MenuVK.txt"))),
+             quoted(meanwhile.mid(0, 9)));
 }
 
 // A FIFO and a file of /proc, in the history or chosen in the open dialog, are never read: the

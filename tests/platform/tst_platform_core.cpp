@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -93,6 +94,8 @@ private slots:
     void programFolderFromEnvironment();
     void namesFoundWithoutCase_data();
     void namesFoundWithoutCase();
+    void choiceWithoutCaseWhateverTheOrder_data();
+    void choiceWithoutCaseWhateverTheOrder();
     void processLockExcludes();
     void processLockWaiterTakesReleasedLock();
     void processLockWaiterGivenUpLeavesLockFree();
@@ -560,6 +563,51 @@ void TestPlatformCore::namesFoundWithoutCase()
     if (!asked.contains(u'/'))
         QCOMPARE(QString::fromStdString(paths::findNoCase(home, asked.toStdString())),
                  env.file(found));
+}
+
+void TestPlatformCore::choiceWithoutCaseWhateverTheOrder_data()
+{
+    // The names a folder lists, the name asked for and the name chosen ("" none).
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("exact of three") << QStringList{"pk98setup.ini", "PK98SETUP.INI", "Pk98setUp.ini"}
+                                    << "Pk98setUp.ini"
+                                    << "Pk98setUp.ini";
+    QTest::newRow("smallest of two") << QStringList{"pk98setup.ini", "Pk98Setup.ini"}
+                                     << "PK98SETUP.INI"
+                                     << "Pk98Setup.ini";
+    QTest::newRow("smallest of four, others between")
+        << QStringList{"menutr.txt", "other.txt", "MenuTR.TXT", "MENUTR.TXT", "menutr.txt~"}
+        << "MenuTr.txt"
+        << "MENUTR.TXT";
+    QTest::newRow("none") << QStringList{"menutr.txt~", "other.ini"} << "MenuTR.txt" << "";
+    QTest::newRow("bytes above ASCII keep their case")
+        << QStringList{"\u00C4.txt", "\u00E4.txt"} << "\u00E4.TXT"
+        << "\u00E4.txt";
+}
+
+// Of the names a folder lists that differ from the one asked for only in case, the choice is the
+// same in every order the folder may list them in (file systems list in the order made, by hash or
+// sorted): each order of the names is tried.
+void TestPlatformCore::choiceWithoutCaseWhateverTheOrder()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QString, asked);
+    QFETCH(QString, chosen);
+    std::vector<std::string> names;
+    for (const QString &n : listed)
+        names.push_back(n.toStdString());
+    std::sort(names.begin(), names.end());
+    do {
+        const std::string got = paths::chooseNoCase(names, asked.toStdString());
+        QStringList order;
+        for (const std::string &n : names)
+            order << QString::fromStdString(n);
+        QVERIFY2(got == chosen.toStdString(),
+                 qPrintable(QStringLiteral("listed %1: chose \"%2\"")
+                                .arg(order.join(u' '), QString::fromStdString(got))));
+    } while (std::next_permutation(names.begin(), names.end()));
 }
 
 void TestPlatformCore::processLockExcludes()

@@ -106,6 +106,15 @@ void openThroughDialog(fomTrComMain &w, const QString &path)
     ui(w).FileOpen->trigger();
 }
 
+// The history file's lines of paths, each quoted with CR LF.
+QByteArray quoted(const QStringList &paths)
+{
+    QByteArray out;
+    for (const QString &p : paths)
+        out += testsupport::cp932("\"" + p + "\"\r\n");
+    return out;
+}
+
 QStringList captions(const QList<QAction *> &actions)
 {
     QStringList out;
@@ -170,6 +179,7 @@ private slots:
     void historyFileItems_data();
     void historyFileItems();
     void historyThroughTheWindow();
+    void closeKeepsHistoryWrittenMeanwhile();
     void historyEntryWhoseFileIsGone();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
@@ -345,6 +355,31 @@ void TestScoringMenus::historyThroughTheWindow()
     QVERIFY(auto_.Form_Load(files[0]));
     QCOMPARE(ui(auto_).MenuFiles()[0]->text(), QStringLiteral("(&1)  大会8"));
     QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), files[7]);
+}
+
+// Another copy of the program (or the entry program's menu, or a hand) rewrites MenuTR.txt while
+// the window is open: the close writes back what the file holds then, nine entries at most and
+// without its empty lines, never the entries the window read before.
+void TestScoringMenus::closeKeepsHistoryWrittenMeanwhile()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString a = writeMeeting(env, "VekData/A.vek");
+    const QString b = writeMeeting(env, "VekData/B.vek");
+    QStringList meanwhile{env.file("VekData/C.vek"), a};
+    for (int i = 1; i <= 9; ++i)
+        meanwhile << QStringLiteral("/x/f%1.vek").arg(i);
+    {
+        MenuWindow mw(env);
+        fomTrComMain &w = mw.w;
+        openThroughDialog(w, a);
+        openThroughDialog(w, b);
+        QCOMPARE(env.readFile("MenuTR.txt"), quoted({b, a}));
+        env.writeFile("MenuTR.txt", quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
+        ui(w).END->trigger();
+    }
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(env.readFile("MenuTR.txt"), quoted(meanwhile.mid(0, 9)));
 }
 
 void TestScoringMenus::historyEntryWhoseFileIsGone()
@@ -721,12 +756,6 @@ void TestScoringMenus::refusedRecordsAreTold()
     fomTrComMain &w = mw.w;
     openThroughDialog(w, a);
     QCOMPARE(rec.count(), 0);
-    const auto quoted = [](const QStringList &paths) {
-        QByteArray out;
-        for (const QString &p : paths)
-            out += testsupport::cp932("\"" + p + "\"\r\n");
-        return out;
-    };
     // Saved at once, not only at the close.
     QCOMPARE(env.readFile("MenuTR.txt"), quoted({a}));
     const bool newKey = command == QStringLiteral("open, new key");
@@ -811,12 +840,6 @@ void TestScoringMenus::unreadableHistoryIsKept()
     const QString a = writeMeeting(env, "VekData/A.vek");
     const QString b = writeMeeting(env, "VekData/B.vek");
     const QString old = env.file("VekData/Old.vek");
-    const auto quoted = [](const QStringList &paths) {
-        QByteArray out;
-        for (const QString &p : paths)
-            out += testsupport::cp932("\"" + p + "\"\r\n");
-        return out;
-    };
     env.writeFile("MenuTR.txt", quoted({a, old}));
     const QString told = uh::toldText(env.file("MenuTR.txt"), reason);
     const QStringList kept{QStringLiteral("(&1)  A"), QStringLiteral("(&2)  Old")};

@@ -5,7 +5,8 @@
 // manager none), and takes them once he clicks it, until he works elsewhere again; the scoring
 // program's own box about a card keeps the keys while the next cards are dispatched, and gives
 // them back to the scoring window however it is answered (a key, Alt+F4, its frame's close
-// button). The scoring window is a stand-in in this process, beside the operator's window.
+// button), or to the scoring window's modal dialog still up behind it. The scoring window is a
+// stand-in in this process, beside the operator's window.
 #include "CardImage.h"
 #include "DockWatch.h"
 #include "FitCheck.h"
@@ -17,6 +18,7 @@
 #include "platform/messaging.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using platform::messaging::Message;
@@ -97,6 +100,24 @@ void clickInto(quint32 id)
                      QStringLiteral("1")});
 }
 
+// The operator answers the box: "enter" presses Return, "alt+F4" has the window manager close it,
+// "frame" clicks the close button at the right end of its title bar.
+void answerBox(quint32 box, const QString &how)
+{
+    if (how == QLatin1String("frame")) {
+        const testsupport::XWindow w = xDesktop().window(box);
+        const int titleBar = w.client.top() - w.frame.top();
+        xDesktop().tool(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(w.frame.right() - 10),
+                         QString::number(w.frame.top() + titleBar / 2), QStringLiteral("click"),
+                         QStringLiteral("1")});
+    } else {
+        xDesktop().tool(QStringLiteral("xdotool"),
+                        {QStringLiteral("key"),
+                         how == QLatin1String("enter") ? QStringLiteral("Return") : how});
+    }
+}
+
 } // namespace
 
 class TestScandockDesktop : public QObject
@@ -112,6 +133,8 @@ private slots:
     void scoringBoxKeepsTheKeys();
     void answeredBoxGivesTheKeysBack_data();
     void answeredBoxGivesTheKeysBack();
+    void boxOverADialogGivesTheKeysToIt_data();
+    void boxOverADialogGivesTheKeysToIt();
 
 private:
     QString dockHome() const { return env_->home(); }
@@ -471,19 +494,7 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
                 },
                 kCardTimeoutMs, box);
         }
-        if (how == QLatin1String("frame")) {
-            // The close button at the right end of the box's title bar.
-            const testsupport::XWindow w = xDesktop().window(box);
-            const int titleBar = w.client.top() - w.frame.top();
-            xDesktop().tool(QStringLiteral("xdotool"),
-                            {QStringLiteral("mousemove"), QString::number(w.frame.right() - 10),
-                             QString::number(w.frame.top() + titleBar / 2), QStringLiteral("click"),
-                             QStringLiteral("1")});
-        } else {
-            xDesktop().tool(QStringLiteral("xdotool"),
-                            {QStringLiteral("key"),
-                             how == QLatin1String("enter") ? QStringLiteral("Return") : how});
-        }
+        answerBox(box, how);
     });
     const platform::MsgResult answer = platform::msgBox(
         QStringLiteral("このカードを登録しますか"), platform::MsgButtons::OkCancel,
@@ -503,6 +514,74 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     // The dispatcher's box is still up, waiting for the operator's click.
     QVERIFY(xDesktop().window(dispatcherBox).viewable);
+}
+
+void TestScandockDesktop::boxOverADialogGivesTheKeysToIt_data()
+{
+    answeredBoxGivesTheKeysBack_data();
+}
+
+void TestScandockDesktop::boxOverADialogGivesTheKeysToIt()
+{
+    // A dialog of the scoring window is up, modal to that window alone, and the operator has
+    // turned from it to his notes when a box of the scoring window itself comes up and takes the
+    // keys. However the box is answered, a key or the window manager closing it (Alt+F4, the close
+    // button of its frame), the keys go to the dialog, which the scoring window waits on: not to
+    // the scoring window the box belongs to, where openbox puts them (IceWM finds the dialog
+    // itself), nor back to the notes.
+    QFETCH(QString, how);
+    QVERIFY(activate(idOf(*scoring_)));
+    QDialog dialog(scoring_.get());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowTitle(QStringLiteral("PK98 大会設定"));
+    auto *field = new QLineEdit(&dialog);
+    field->resize(240, 30);
+    dialog.resize(300, 120);
+    QStringList failures;
+    quint32 box = 0;
+    std::optional<platform::MsgResult> answer;
+    QTimer::singleShot(0, this, [&] {
+        if (!QTest::qWaitFor([&] { return focusedWindow() == idOf(dialog); }, kWindowTimeoutMs)) {
+            failures << QStringLiteral("the dialog did not take the keys, %1 has them")
+                            .arg(describeWindow(focusedWindow()));
+            dialog.reject();
+            return;
+        }
+        // The operator turns to his notes meanwhile.
+        if (!activate(idOf(*notes_)) ||
+            !QTest::qWaitFor([&] { return focusedWindow() == idOf(*notes_); }, kWindowTimeoutMs))
+            failures << QStringLiteral("the notes did not take the keys, %1 has them")
+                            .arg(describeWindow(focusedWindow()));
+        QTimer::singleShot(0, this, [&] {
+            const auto boxUp = [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                return modal && modal != &dialog;
+            };
+            if (!QTest::qWaitFor(boxUp, kWindowTimeoutMs))
+                return;
+            box = idOf(*QApplication::activeModalWidget());
+            if (!QTest::qWaitFor([&] { return focusedWindow() == box; }, kWindowTimeoutMs))
+                failures << QStringLiteral("the box did not take the keys, %1 has them")
+                                .arg(describeWindow(focusedWindow()));
+            answerBox(box, how);
+        });
+        answer = platform::msgBox(QStringLiteral("このカードを登録しますか"),
+                                  platform::MsgButtons::OkCancel, platform::MsgIcon::Question,
+                                  QStringLiteral("PK98 登録確認"), 1, scoring_.get());
+        if (!QTest::qWaitFor([&] { return focusedWindow() == idOf(dialog); }, kWindowTimeoutMs))
+            failures << QStringLiteral("after the box the keys are with %1, not the dialog")
+                            .arg(describeWindow(focusedWindow()));
+        QElapsedTimer watched;
+        watched.start();
+        failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; },
+                               kBoxWatchMs * 4, idOf(dialog));
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QVERIFY(box != 0);
+    QCOMPARE(answer,
+             how == QLatin1String("enter") ? platform::MsgResult::Ok : platform::MsgResult::Cancel);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockDesktop)
