@@ -126,6 +126,7 @@ void fomTimeDiff::buildControls()
     btn_Calc->setObjectName(QStringLiteral("btn_Calc"));
     btn_Calc->setGeometry(platform::pixels(kCalc));
     btn_Calc->setAutoDefault(false);
+    btn_Calc->installEventFilter(this);
     connect(btn_Calc, &QPushButton::clicked, this, &fomTimeDiff::btn_Calc_Click);
 
     btn_Exit = new QPushButton(host_ == Host::Lapsa ? QStringLiteral("終了")
@@ -163,6 +164,12 @@ bool fomTimeDiff::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
+    // The last box hands Enter on to 計算, where the next Enter computes, as Space does.
+    if (watched == btn_Calc) {
+        if (!key->isAutoRepeat())
+            btn_Calc->click();
+        return true;
+    }
     for (int box = 0; box < 6; ++box) {
         if (watched != txt_HHMMSS[box])
             continue;

@@ -5,6 +5,7 @@
 #include "tools/lapsa/TimeDiff.h"
 #include "tools/lapsa/fomTimeDiff.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,57 @@ private slots:
         QTest::keyClick(w.txt_HHMMSS[5], Qt::Key_Return);
         QVERIFY(w.btn_Calc->hasFocus());
         QCOMPARE(boxes.count(), 0); // Enter itself computes nothing
+    }
+
+    // Two riders typed with the keys alone: each time and Enter in turn, then Enter on 計算.
+    void enterComputes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterComputes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto enter = [&](QWidget *on) {
+            QTest::keyClick(on, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        for (const fomTimeDiff::Host host :
+             {fomTimeDiff::Host::Lapsa, fomTimeDiff::Host::ScoringProgram}) {
+            fomTimeDiff w(host);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+            QTRY_VERIFY_WITH_TIMEOUT(w.txt_HHMMSS[0]->hasFocus(), testsupport::kWaitMs);
+            const QList<QPair<QStringList, QString>> riders{
+                {{"9", "0", "0", "10", "30", "15"}, "1:30:15"},
+                {{"11", "5", "7", "11", "59", "6"}, "0:53:59"}};
+            for (const auto &[times, shown] : riders) {
+                for (int box = 0; box < 6; ++box) {
+                    QWidget *focused = QApplication::focusWidget();
+                    QCOMPARE(focused, w.txt_HHMMSS[box]);
+                    QTest::keyClicks(focused, times[box]);
+                    enter(focused);
+                }
+                QVERIFY(w.btn_Calc->hasFocus());
+                enter(w.btn_Calc);
+                QCOMPARE(boxes.count(), 0);
+                QCOMPARE(w.lbl_TimeDiff->text(), shown);
+                QVERIFY(w.txt_HHMMSS[0]->hasFocus());
+                QCOMPARE(w.txt_HHMMSS[0]->selectedText(), times[0]);
+            }
+            // A box left wrong is warned about on Enter as on a click.
+            w.txt_HHMMSS[4]->setText(QStringLiteral("60"));
+            w.btn_Calc->setFocus();
+            enter(w.btn_Calc);
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().text, QStringLiteral("分秒は0から59までです。"));
+            QVERIFY(w.txt_HHMMSS[4]->hasFocus());
+            boxes.clear();
+        }
     }
 
     void hosts()
