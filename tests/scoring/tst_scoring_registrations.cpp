@@ -116,6 +116,13 @@ struct Desk
         testsupport::typeText(ui(w()).MSFlexGrid1, keys);
     }
     void enter() { QTest::keyClick(ui(w()).MSFlexGrid1, Qt::Key_Return); }
+    // The lap button of the toolbar over the lists ("1LAP" to "4LAP").
+    void pressLap(int lap)
+    {
+        QTest::mouseClick(
+            ui(w()).tolBarLap->widgetForAction(ui(w()).lapButtons[std::size_t(lap - 1)]),
+            Qt::LeftButton);
+    }
     void clickDisqualified()
     {
         QCheckBox *box = ui(w()).chk9100;
@@ -144,9 +151,7 @@ struct Desk
     bool settleTie(int slot, int bib, int lap, Settle how)
     {
         choose(slot, bib);
-        QTest::mouseClick(
-            ui(w()).tolBarLap->widgetForAction(ui(w()).lapButtons[std::size_t(lap - 1)]),
-            Qt::LeftButton);
+        pressLap(lap);
         platform::GridView *v = ui(w()).flxRiderShow[std::size_t(slot * kMaxLaps + lap - 1)];
         const int row = int(list(slot).value(rowOfBib(slot, bib), trycol::FirstLapRow + lap - 1));
         int seen = 0;
@@ -318,7 +323,8 @@ private:
 
 // What the acted-on rider (bib 9) has stored before, what the operator does, and what the record
 // holds after. Steps: "k:keys" types keys from section 1 of lap k, "E" presses Enter, "Q" clicks
-// the disqualification box, "P<keys>" types keys into the P① box and saves it ("入力を登録").
+// the disqualification box, "P<keys>" types keys into the P① box and saves it ("入力を登録"),
+// "L<k>" presses the lap button of lap k.
 // The other riders of the class keep their laps.
 void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
 {
@@ -358,6 +364,19 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen_data()
     QTest::newRow("disqualified with laps stored")
         << 1 << QStringList{"01000", "00100", "00010"} << false << QStringList{"Q"}
         << QStringList{"01000", "00100", "00010", ""};
+    // The lap looked at when the box is ticked is no lap typed on: nothing is asked about it and
+    // it stays unwritten.
+    QTest::newRow("disqualified after lap 2 with lap 3 looked at")
+        << 1 << QStringList{"01000", "00100"} << false << QStringList{"L3", "Q"}
+        << QStringList{"01000", "00100", "", ""};
+    QTest::newRow("disqualified after lap 2 with lap 4 looked at")
+        << 1 << QStringList{"01000", "00100"} << false << QStringList{"L4", "Q"}
+        << QStringList{"01000", "00100", "", ""};
+    QTest::newRow("disqualified without a lap, lap 3 looked at")
+        << 1 << none << false << QStringList{"L3", "Q"} << QStringList{"     ", "", "", ""};
+    QTest::newRow("disqualified after lap 2 with lap 4 typed")
+        << 1 << QStringList{"01000", "00100"} << false << QStringList{"4:00200", "Q"}
+        << QStringList{"01000", "00100", "     ", "00200"};
     QTest::newRow("disqualification taken back")
         << 1 << QStringList{"01000", "00100"} << true << QStringList{"Q"}
         << QStringList{"01000", "00100", "", ""};
@@ -430,11 +449,27 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
             d.clickDisqualified();
         else if (step.startsWith(u'P'))
             d.savePenalty(step.mid(1));
+        else if (step.startsWith(u'L'))
+            d.pressLap(step.mid(1).toInt());
         else
             d.type(step.section(u':', 0, 0).toInt(), step.section(u':', 1));
         for (const platform::MsgBoxRequest &box : d.t.boxes.boxes())
             QVERIFY2(box.title == "PK98 登録確認", qPrintable(box.title + ": " + box.text));
     }
+    // Only laps registered closed are named in the question.
+    QString closedAsked;
+    for (int lap = 1; lap <= after.size(); ++lap) {
+        if (after.at(lap - 1).trimmed().isEmpty() && !after.at(lap - 1).isEmpty())
+            closedAsked += QStringList{"①", "②", "③", "④"}.at(lap - 1) + u',';
+    }
+    bool closedQuestion = false;
+    for (const platform::MsgBoxRequest &box : d.t.boxes.boxes()) {
+        if (!box.text.contains("ラップの全セクションが閉鎖"))
+            continue;
+        closedQuestion = true;
+        QVERIFY2(box.text.startsWith(closedAsked + "ラップ"), qPrintable(box.text));
+    }
+    QCOMPARE(closedQuestion, !closedAsked.isEmpty());
     QVERIFY(!ui(d.w()).form.CardChanged);
     const common::RiderRecord r = d.record(slot, 9);
     QCOMPARE(lapsOf(r, slot == 0 ? 3 : 4), after);
@@ -442,8 +477,12 @@ void TstScoringRegistrations::handEntryMatchesFreshOpen()
     // end at the class's sections in NULs.
     QCOMPARE(r.Disqualified == 1, disqualified != steps.contains("Q"));
     for (int lap = 1; lap <= after.size(); ++lap) {
-        if (after.at(lap - 1).isEmpty())
+        if (after.at(lap - 1).isEmpty()) {
+            if (lap > lapsBefore)
+                QCOMPARE(r.LapMarks[std::size_t(lap - 1)],
+                         QByteArray(common::kLapMarksWidth, '\0'));
             continue;
+        }
         const char pad = lap <= lapsBefore ? ' ' : '\0';
         QCOMPARE(r.LapMarks[std::size_t(lap - 1)].mid(kSections),
                  QByteArray(common::kLapMarksWidth - kSections, pad));
@@ -909,6 +948,8 @@ void runSteps(Desk &d, int slot, const QStringList &steps, int &bib)
             d.command("AllDelGenten");
         } else if (step.startsWith(u'P')) {
             d.savePenalty(step.mid(1));
+        } else if (step.startsWith(u'L')) {
+            d.pressLap(step.mid(1).toInt());
         } else if (step.startsWith(u'T') || step.startsWith(u'F')) {
             const bool dragged = step.endsWith(u'^');
             const QString at = step.mid(1).chopped(dragged ? 1 : 0);
@@ -940,7 +981,8 @@ void interimColumns()
 // operator's steps: "c<bib>" chooses a rider, "k:keys" types keys from section 1 of lap k, "E"
 // presses Enter, "Q" clicks the disqualification box, "D" takes the last lap back (Ctrl+D), "C"
 // takes all of the rider's laps back (Ctrl+C), "P<keys>" types keys into the rider's P① box and
-// saves it ("入力を登録"), "K<bib>@<lap>=<marks>" reads a card, "T<bib>@<lap>" presses the
+// saves it ("入力を登録"), "L<lap>" presses the lap button, "K<bib>@<lap>=<marks>" reads a card,
+// "T<bib>@<lap>" presses the
 // rider's rank cell in the lap's list and declares the tie ("同着とする"; "T<bib>@<lap>^" after
 // dragging the riders into the reverse of the class list's order), "F<bib>@<lap>" fixes
 // the order there ("順位確定"); "?<check>" checks what the outputs show of a rider on the window
@@ -1035,6 +1077,16 @@ void TstScoringRegistrations::lapsNeverRiddenMatchFreshOpen_data()
                        "?sheet3 13.2=",
                        "?sheet3 13.3="}
         << ia + "（2ﾗｯﾌﾟ競技中）" << QStringList{"1 3", "2 5", "失格 13"};
+    // The lap button pressed before the box is ticked: the lap looked at is not ridden either.
+    QTest::newRow("4 laps, disqualified after lap 2 with lap 3 looked at")
+        << 1 << QStringList{"3=00000,00000,00000", "13=02300,00100"}
+        << QStringList{"c13",
+                       "L3",
+                       "Q",
+                       "?list3 13=失格|||6|7",
+                       "?list4 13=失格|||6|7",
+                       "?text 13.3=|||||||||||||||"}
+        << QStringLiteral("RESULT／IB（3ﾗｯﾌﾟ競技中）") << QStringList{"1 3", "失格 13"};
     QTest::newRow("3 laps, a disqualified rider's lap 2 taken back: laps 2 and 3 have no points")
         << 0 << QStringList{"3=00000,00000,00000", "13=02300,00000!"}
         << QStringList{"c13",

@@ -652,22 +652,22 @@ int RiderScoreCard::widenEditedLaps(int classRow)
 }
 
 // A disqualified rider stands in every lap of the class after the last one he rode, without
-// marks of its own: those laps are registered only where the card holds marks or penalties.
+// marks of its own: those laps are registered only where the card holds marks or penalties,
+// whether he stands disqualified in the file or the box is ticked now (the row shown on the card
+// when it is ticked does not count as typed on). A rider who rode no lap enters lap 1.
 int RiderScoreCard::lapsToRegister(int classRow, int lastLap) const
 {
     const Grid &list = grids_.flxTryShow[std::size_t(mdl_.CurrentClassSlot)];
     common::RiderRecord rec;
     if (!common::readRider(QString::fromStdString(mdl_.CurrentEventPath),
                            num(list, classRow, trycol::RecordNo), rec) ||
-        rec.Disqualified != 1)
+        (rec.Disqualified != 1 && !c_.chk9100->isChecked()))
         return lastLap;
-    int lastRidden = 0;
+    int lastRidden = 1;
     for (int lap = 1; lap <= kMaxLaps; ++lap) {
         if (rec.lapRegistered(lap))
             lastRidden = lap;
     }
-    if (lastRidden == 0)
-        return lastLap;
     const Grid &card = grids_.MSFlexGrid1;
     const auto untouched = [&](int lap) {
         for (int c = cardcol::FirstSection; c <= cardcol::AddedPenalty; ++c) {
