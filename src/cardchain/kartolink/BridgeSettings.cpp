@@ -87,6 +87,13 @@ QString iniText(const std::string &ini, const char *section, const char *key, co
 
 } // namespace
 
+QString foundNoCase(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    return QString::fromStdString(platform::paths::resolveNoCase(path.toStdString()));
+}
+
 void loadIniKeys(const QString &programPath, CBridgeSettings &s)
 {
     const QFileInfo program(programPath);
@@ -95,14 +102,18 @@ void loadIniKeys(const QString &programPath, CBridgeSettings &s)
     const std::string ini = s.settingsPath.toStdString();
 
     // Every file name is appended to the folder directly: a value without its closing separator
-    // gets one, as the dispatcher adds it.
+    // gets one, as the dispatcher adds it. The folder and the files in it are found as every
+    // program of the suite finds its files, whatever the case of their names.
     s.installFolder = QString::fromStdString(
         platform::paths::withSeparator(iniText(ini, "bike", "install_folder").toStdString()));
-    s.scoringProgramPath = s.installFolder + iniText(ini, "bike", "appication_name");
-    s.historyPath = s.installFolder + iniText(ini, "bike", "ini_filename");
-    s.accuracyPath = s.installFolder + iniText(ini, "bike", "seido_ini_filename", "SeidSet.ini");
+    s.installFolder = foundNoCase(s.installFolder);
+    s.scoringProgramPath = foundNoCase(s.installFolder + iniText(ini, "bike", "appication_name"));
+    s.historyPath = foundNoCase(s.installFolder + iniText(ini, "bike", "ini_filename"));
+    s.accuracyPath =
+        foundNoCase(s.installFolder + iniText(ini, "bike", "seido_ini_filename", "SeidSet.ini"));
 
-    s.dataFolder = s.programFolder + QStringLiteral("Data");
+    // A data folder there in another case is taken; a missing one is made as "Data".
+    s.dataFolder = foundNoCase(s.programFolder + QStringLiteral("Data"));
     QDir().mkpath(s.dataFolder);
 
     s.watchCount = platform::profile::getInt(ini, "app", "bike_watch_count", 5);
@@ -110,7 +121,7 @@ void loadIniKeys(const QString &programPath, CBridgeSettings &s)
     const QString analyser = iniText(ini, "analyzer", "application_name");
     s.testMode = analyser.isEmpty();
     if (!s.testMode)
-        s.analyserPath = s.programFolder + analyser;
+        s.analyserPath = foundNoCase(s.programFolder + analyser);
 }
 
 } // namespace kartolink

@@ -20,7 +20,7 @@ struct CBridgeSettings
     QString programFolder; // ends in "/"
     QString settingsPath;
 
-    QString installFolder; // taken as written: file names are appended to it directly
+    QString installFolder; // ends in "/": file names are appended to it directly
     QString scoringProgramPath;
     QString historyPath;
     QString accuracyPath;
@@ -52,6 +52,10 @@ QByteArray historyEventPath(const QByteArray &firstLine);
 
 // "<data>/YYYY-MM-DD--hh-mm-ss".
 QString runFolderPath(const QString &dataFolder, const QDateTime &at);
+
+// A path with each of its parts found without regard to case, as every program of the suite
+// finds its files; "" stays "".
+QString foundNoCase(const QString &path);
 
 // Reads Kartolink.ini beside the program (programPath: the program file) into s: the install
 // folder and the paths formed from it, the watch keys, the analyser and test mode, the data

@@ -128,7 +128,7 @@ void Kartolink::RunAnalyser()
 {
     const QString output = s_.runFolder + QStringLiteral("/output.txt");
     if (s_.testMode) {
-        copyReplacing(s_.dataFolder + QStringLiteral("/test.txt"), output);
+        copyReplacing(foundNoCase(s_.dataFolder + QStringLiteral("/test.txt")), output);
         TestTextWindow::showAndWait(output, this);
         return;
     }

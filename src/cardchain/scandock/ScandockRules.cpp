@@ -41,7 +41,11 @@ QString ImagePathFromArguments(const QStringList &arguments)
 
 std::string InstallFolder(std::string value)
 {
-    return platform::paths::withSeparator(std::move(value));
+    while (value.size() > 1 && (value.back() == '/' || value.back() == '\\'))
+        value.pop_back();
+    if (value.empty())
+        return value;
+    return platform::paths::withSeparator(platform::paths::resolveNoCase(value));
 }
 
 std::vector<std::string> CardFileNames(const std::string &imageName)

@@ -41,6 +41,9 @@ inline constexpr int kDefaultScoringStartWaitMs = 20000;
 // How long a card that waited for a scoring program started again waits for a meeting there.
 inline constexpr int kDefaultMeetingWaitMs = 120000;
 inline constexpr int kEndTimerMs = 1000;
+// The exit status of a run that skipped its card because the settings name no scoring program
+// (other runs end with 0).
+inline constexpr int kSettingsExitStatus = 2;
 
 // --- texts ------------------------------------------------------------------------------------
 
@@ -86,6 +89,28 @@ inline const QString kMeetingWaiting = QStringLiteral("大会ファイルのオ�
 inline const QString kLimitsInverted =
     QStringLiteral("画像サイズの範囲 (下限 %1KB、上限 %2KB) が正しくないため、画像を処理しません"
                    "でした。範囲を設定し直して下さい: ");
+// Settings that name no scoring program: the card is not processed, and the box names the file
+// or folder looked for and what is wrong with it (the image's path follows).
+// Kartolink.ini is not in the program folder (its path).
+inline const QString kBridgeIniMissing =
+    QStringLiteral("設定ファイル %1 が見つからないため、画像を処理しませんでした。このファイルの "
+                   "[bike] install_folder に採点プログラムのフォルダーを設定して下さい: ");
+// Kartolink.ini or Pk98setUp.ini cannot be read (its path and the reason).
+inline const QString kSettingsUnreadable =
+    QStringLiteral("設定ファイル %1 を読み込めないため、画像を処理しませんでした。(%2): ");
+// Kartolink.ini names no install folder (its path).
+inline const QString kInstallFolderUnset =
+    QStringLiteral("設定ファイル %1 の [bike] install_folder が空のため、画像を処理しませんでした。"
+                   "採点プログラムのフォルダーを設定して下さい: ");
+// The install folder is not there (Kartolink.ini's path and the folder).
+inline const QString kInstallFolderMissing =
+    QStringLiteral("設定ファイル %1 の [bike] install_folder のフォルダー %2 が見つからないため、"
+                   "画像を処理しませんでした。採点プログラムのフォルダーを設定して下さい: ");
+// The install folder holds no Pk98setUp.ini (its path and Kartolink.ini's path).
+inline const QString kScoringSettingsMissing =
+    QStringLiteral("採点プログラムの設定ファイル %1 が見つからないため、画像を処理しませんでした。"
+                   "%2 の [bike] install_folder が採点プログラムのフォルダーか確かめ、採点プログラム"
+                   "を一度起動して下さい: ");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).
@@ -117,7 +142,8 @@ std::optional<bool> SwitchValue(const std::string &text);
 // The image path from the program's arguments: taken together as one command line; when it
 // begins with a double quote, its first and last characters are removed.
 QString ImagePathFromArguments(const QStringList &arguments);
-// The install folder from [bike] install_folder with a separator at its end; "" when not set.
+// The install folder from [bike] install_folder with a separator at its end, each part of it
+// found without regard to case; "" when not set.
 std::string InstallFolder(std::string value);
 // The files of one card in the card folder: the image, the analyser's result and its log.
 std::vector<std::string> CardFileNames(const std::string &imageName);

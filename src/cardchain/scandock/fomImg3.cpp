@@ -75,11 +75,55 @@ std::string readKey(const char *section, const char *key, const std::string &fil
     return common::mdlResibu::GetIniString(section, key, file);
 }
 
+std::string bridgeIniOf(const std::string &ownFolder)
+{
+    return paths::findNoCase(ownFolder, kBridgeIni);
+}
+
 // The install folder that Kartolink.ini in the own folder names (with a trailing separator).
 std::string installFolderOf(const std::string &ownFolder)
 {
-    return InstallFolder(
-        readKey("bike", "install_folder", paths::findNoCase(ownFolder, kBridgeIni)));
+    return InstallFolder(readKey("bike", "install_folder", bridgeIniOf(ownFolder)));
+}
+
+QString shownPath(const std::string &path)
+{
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+// Why a settings file cannot be read ("" when it can): a file that is not there reads as empty,
+// which would pass for settings that name nothing.
+QString unreadableReason(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString() : platform::fileErrorReason(file);
+}
+
+// What is wrong with the settings that lead to the scoring program: Kartolink.ini in the own
+// folder, the install folder it names and Pk98setUp.ini there ("" when nothing is). A run with
+// such settings can find no scoring program, and could not tell a card scanned while none runs
+// from a card no scoring program will ever get.
+QString settingsProblem(const std::string &ownFolder)
+{
+    const std::string bridgeIni = bridgeIniOf(ownFolder);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(bridgeIni, ec)))
+        return text::kBridgeIniMissing.arg(shownPath(bridgeIni));
+    if (const QString why = unreadableReason(bridgeIni); !why.isEmpty())
+        return text::kSettingsUnreadable.arg(shownPath(bridgeIni), why);
+    const std::string value = readKey("bike", "install_folder", bridgeIni);
+    if (value.empty())
+        return text::kInstallFolderUnset.arg(shownPath(bridgeIni));
+    const std::string folder = InstallFolder(value);
+    if (!paths::folderExists(folder))
+        return text::kInstallFolderMissing.arg(shownPath(bridgeIni),
+                                               shownPath(paths::withSeparator(value)));
+    const std::string settings = settingsFile(folder);
+    if (!fs::exists(fs::symlink_status(settings, ec)))
+        return text::kScoringSettingsMissing.arg(shownPath(settings), shownPath(bridgeIni));
+    if (const QString why = unreadableReason(settings); !why.isEmpty())
+        return text::kSettingsUnreadable.arg(shownPath(settings), why);
+    return {};
 }
 
 // The scoring window: the parent of the receive box published in the settings file, 0 when that
@@ -364,6 +408,12 @@ bool fomImg3::forwardToCalibration(Handle calibration, const QString &imagePath)
 
 fomImg3::LoadStep fomImg3::dispatchCard(const std::string &image)
 {
+    // Settings that name no scoring program are told with every card, which stays where the
+    // scanner put it; nothing is written.
+    if (const QString problem = settingsProblem(options_.ownFolder); !problem.isEmpty()) {
+        exitStatus_ = kSettingsExitStatus;
+        throw LoadError{problem + QString::fromStdString(image)};
+    }
     auto [installFolder, target] = ReadScoringWindow(options_.ownFolder);
     installFolder_ = installFolder;
     settings_ = settingsFile(installFolder_);

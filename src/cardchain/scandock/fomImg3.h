@@ -125,6 +125,9 @@ public:
         return settingsFailure_;
     }
     int analyserSeconds() const { return analyserSeconds_; }
+    // The program's exit status: kSettingsExitStatus when the settings named no scoring program,
+    // else 0.
+    int exitStatus() const { return exitStatus_; }
 
 protected:
     // Closing ends this copy's work: the next copy may start, if it has not already. The window
@@ -211,6 +214,7 @@ private:
     common::mdlTryal::SettingsWriteFailure settingsFailure_;
     bool settingsTold_ = false;
     int analyserSeconds_ = 30;
+    int exitStatus_ = 0;
     // The mark of the card at work ("" when none) and what it says.
     std::string markerPath_;
     common::CardMarker marker_;

@@ -32,5 +32,6 @@ int main(int argc, char *argv[])
     window.show();
     if (!window.Form_Load())
         return 0;
-    return app.exec();
+    const int status = app.exec();
+    return status != 0 ? status : window.exitStatus();
 }

@@ -216,6 +216,9 @@ private slots:
     void secondCopyAndMissingScoringWindow();
     void installFolderWithoutSeparator();
     void historyFileNotFound();
+    void filesInAnotherCase_data();
+    void filesInAnotherCase();
+    void testModeFilesInAnotherCase();
 };
 
 void TstKartolink::entersACardThroughTheWindowsControls()
@@ -629,6 +632,111 @@ void TstKartolink::historyFileNotFound()
     QCOMPARE(boxes, QStringList({"not found|.iniﾌｧｲﾙが開けませんでした。\\n" +
                                  t.env.file("MenuFeTR.ini")}));
     QVERIFY(runFolders(t.env.file("Data")).isEmpty());
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TstKartolink::filesInAnotherCase_data()
+{
+    // A change to Kartolink.ini ("from|to"), and a file or folder of the program folder renamed
+    // ("from|to"); either may be empty.
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("renamed");
+    QTest::newRow("install_folder in capitals") << "install_folder=%1|install_folder=%2"
+                                                << QString();
+    QTest::newRow("ini_filename in small letters")
+        << "ini_filename=MenuFeTR.ini|ini_filename=menufetr.ini" << QString();
+    QTest::newRow("record stored in capitals") << QString() << "MenuFeTR.ini|MENUFETR.INI";
+    QTest::newRow("accuracy file in capitals") << QString() << "SeidSet.ini|SEIDSET.INI";
+    QTest::newRow("analyser in another case")
+        << "application_name=analyser.sh|application_name=Analyser.SH" << QString();
+    QTest::newRow("data folder in small letters") << QString() << "Data|data";
+    QTest::newRow("everything at once")
+        << "install_folder=%1|install_folder=%2" << "SeidSet.ini|seidset.INI";
+}
+
+// The bridge finds the scoring program's folder, the current-event record, the accuracy file, its
+// analyser and its data folder whatever the case of their names as written or as stored, every
+// part of the path: no box but the one asking to save, the card typed in, and the run folder made
+// in the data folder there.
+void TstKartolink::filesInAnotherCase()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, renamed);
+    Scoring t;
+    t.bridgeFiles(analyserOutput(2, "0101010101"));
+    // The analyser's output comes from outside the data folder, which may be renamed.
+    const QString output = t.env.writeFile("card-output.txt", analyserOutput(2, "0101010101"));
+    t.env.writeFile("analyser.sh",
+                    "#!/bin/sh\n/bin/cp '" + output.toUtf8() + "' \"$2\"\n");
+    // The whole program folder in capitals, every part of it.
+    const QString home = t.env.home();
+    QVERIFY(home.toUpper() != home);
+    if (!setting.isEmpty()) {
+        const QStringList change = setting.arg(home, home.toUpper()).split(u'|');
+        QByteArray ini = fileBytes(t.env.file("Kartolink.ini"));
+        QVERIFY(ini.contains(change[0].toUtf8()));
+        ini.replace(change[0].toUtf8(), change[1].toUtf8());
+        t.env.writeFile("Kartolink.ini", ini);
+    }
+    if (!renamed.isEmpty()) {
+        const QStringList names = renamed.split(u'|');
+        QVERIFY(QDir(home).rename(names[0], names[1]));
+    }
+    const QString image = t.env.writeFile("scan/card.jpg", "jpeg bytes");
+
+    const QStringList boxes = runBridge({image});
+    QCOMPARE(boxes, QStringList({"メッセージ|記入データを確認した後、保存ボタンを押して下さい。"}));
+    QCOMPARE(ui(*t.w).txtRider[1]->text(), QStringLiteral(" 12"));
+    QCOMPARE(t.rowText(2), QStringLiteral("0101010101"));
+    const QString data = renamed == "Data|data" ? t.env.file("data") : t.env.file("Data");
+    const QStringList runs = runFolders(data);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(linesOf(data + "/" + runs.first() + "/result.txt"),
+             QStringList({"クラス　[1]", "ラップ　[2]", "ゼッケン　[12]", "スコア　[0101010101]"}));
+    // No folder made beside the one there.
+    QCOMPARE(QDir(home).entryList({"data"}, QDir::Dirs).size(), 1);
+}
+
+// In test mode the data folder and its test.txt are found whatever the case of their names.
+void TstKartolink::testModeFilesInAnotherCase()
+{
+    Scoring t;
+    t.bridgeFiles(analyserOutput(3, "3333333333"), 5, true);
+    QVERIFY(QDir(t.env.home()).rename("Data", "DATA"));
+    QVERIFY(QDir(t.env.file("DATA")).rename("test.txt", "Test.TXT"));
+    BridgeLog log;
+    Kartolink *w = Kartolink::start(t.env.file("Kartolink"), QStringLiteral("Kartolink"), log);
+    QVERIFY(w);
+    std::unique_ptr<Kartolink> owner(w);
+    QCOMPARE(w->settings().dataFolder, t.env.file("DATA"));
+    QString shownText;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *text = qobject_cast<TestTextWindow *>(QApplication::activeModalWidget());
+        if (!text || !text->isVisible())
+            return;
+        closer.stop();
+        shownText = text->txtText->toPlainText();
+        QTest::mouseClick(text->cmdClose, Qt::LeftButton);
+    });
+    closer.start();
+    QTest::mouseClick(w->cmdGo, Qt::LeftButton);
+    QVERIFY(!closer.isActive());
+    QVERIFY2(shownText.startsWith(QStringLiteral("1\nOK\n001000\n000010\n")),
+             qPrintable(shownText));
+    QCOMPARE(t.rowText(3), QStringLiteral("3333333333"));
+    QVERIFY(w->settings().runFolder.startsWith(t.env.file("DATA/")));
+    QCOMPARE(QDir(t.env.home()).entryList({"data"}, QDir::Dirs), QStringList({"DATA"}));
 }
 
 QTEST_MAIN(TstKartolink)

@@ -415,6 +415,12 @@ void TestScandockLogic::commandLineAndFolders()
     QCOMPARE(InstallFolder("/opt/pk98"), std::string("/opt/pk98/"));
     QCOMPARE(InstallFolder("/opt/pk98/"), std::string("/opt/pk98/"));
     QCOMPARE(InstallFolder(""), std::string());
+    // Every part of the folder is found as it is on disk, whatever the case it is written in.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/Trial/pk98"));
+    const std::string onDisk = (dir.path() + "/Trial/pk98/").toStdString();
+    QCOMPARE(InstallFolder((dir.path() + "/TRIAL/PK98").toStdString()), onDisk);
+    QCOMPARE(InstallFolder((dir.path() + "/trial/Pk98//").toStdString()), onDisk);
     QCOMPARE(CardFileNames("SCAN1.JPG"),
              (std::vector<std::string>{"SCAN1.JPG", "SCAN1.JPG_output.txt", "SCAN1.JPG.out.log"}));
 }

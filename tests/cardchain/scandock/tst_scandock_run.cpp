@@ -16,6 +16,7 @@
 #include "platform/processes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -230,6 +231,8 @@ private slots:
     void nameLength_data();
     void nameLength();
     void noScoringWindow();
+    void settingsLeadingNowhere_data();
+    void settingsLeadingNowhere();
     void autoBootStartsScoringProgram();
     void badSwitchEndsRun();
     void calibrationWindowGetsThePath();
@@ -622,15 +625,129 @@ void TestScandockRun::noScoringWindow()
     QVERIFY(!QFile::exists(own() + "/Card"));
     QCOMPARE(boxes.count(), 0);
 
-    // Without Kartolink.ini nothing is known of the scoring program and nothing is written.
+    // Without Kartolink.ini nothing is known of the scoring program: the card is told, and
+    // nothing is written.
     QFile::remove(own() + "/Kartolink.ini");
     {
         fomImg3 w(image, options(bin));
-        QVERIFY(!runWindow(w));
+        QVERIFY(runWindow(w));
+        QCOMPARE(w.exitStatus(), 2);
     }
     QVERIFY(QFile::exists(image));
     QVERIFY(!QFile::exists(own() + "/Pk98setUp.ini"));
-    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!QFile::exists(own() + "/Card"));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.last().text.startsWith("設定ファイル " + own() + "/Kartolink.ini が見つからない"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
+}
+
+void TestScandockRun::settingsLeadingNowhere_data()
+{
+    // Kartolink.ini ("-": none; %1 stands for the program folder) and the box's text before the
+    // image's path (empty: no box).
+    QTest::addColumn<QString>("bridgeIni");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("exitStatus");
+    const QString setAgain = QStringLiteral("採点プログラムのフォルダーを設定して下さい: ");
+    QTest::newRow("no Kartolink.ini")
+        << "-"
+        << "設定ファイル %1/Kartolink.ini が見つからないため、画像を処理しませんでした。このファイル"
+           "の [bike] install_folder に" +
+               setAgain
+        << 2;
+    QTest::newRow("install_folder empty")
+        << "[bike]\r\ninstall_folder=\r\n"
+        << "設定ファイル %1/Kartolink.ini の [bike] install_folder が空のため、画像を処理しません"
+           "でした。" +
+               setAgain
+        << 2;
+    QTest::newRow("no install_folder key") << "[bike]\r\nini_filename=MenuFeTR.ini\r\n"
+                                           << "設定ファイル %1/Kartolink.ini の [bike] "
+                                              "install_folder が空のため、画像を処理しません"
+                                              "でした。" +
+                                                  setAgain
+                                           << 2;
+    QTest::newRow("install_folder names no folder")
+        << "[bike]\r\ninstall_folder=%1/nowhere\r\n"
+        << "設定ファイル %1/Kartolink.ini の [bike] install_folder のフォルダー %1/nowhere/ が見つ"
+           "からないため、画像を処理しませんでした。" +
+               setAgain
+        << 2;
+    QTest::newRow("install folder without Pk98setUp.ini")
+        << "[bike]\r\ninstall_folder=%1/empty/\r\n"
+        << "採点プログラムの設定ファイル %1/empty/Pk98setUp.ini が見つからないため、画像を処理しま"
+           "せんでした。%1/Kartolink.ini の [bike] install_folder が採点プログラムのフォルダーか"
+           "確かめ、採点プログラムを一度起動して下さい: "
+        << 2;
+    QTest::newRow("Pk98setUp.ini a folder")
+        << "[bike]\r\ninstall_folder=%1/odd\r\n"
+        << "設定ファイル %1/odd/Pk98setUp.ini を読み込めないため、画像を処理しませんでした。(" << 2;
+    // Settings that lead to the scoring program, which does not run: skipped without a word.
+    QTest::newRow("right settings, no scoring program")
+        << "[bike]\r\ninstall_folder=%1/pk98\r\n" << QString() << 0;
+}
+
+void TestScandockRun::settingsLeadingNowhere()
+{
+    // The program as the scanner software starts it, with settings that lead to no scoring
+    // program: each card is told in one box naming what was looked for and what is wrong; its
+    // image stays where the scanner put it, no file is written, and the exit status says so.
+    QFETCH(QString, bridgeIni);
+    QFETCH(QString, told);
+    QFETCH(int, exitStatus);
+    scoring_.reset();
+    setUpSettings(""); // <home>/pk98/Pk98setUp.ini, its window gone
+    QVERIFY(QDir().mkpath(own() + "/empty"));
+    QVERIFY(QDir().mkpath(own() + "/odd/Pk98setUp.ini"));
+    if (bridgeIni == "-")
+        QVERIFY(QFile::remove(own() + "/Kartolink.ini"));
+    else
+        writeAll(own() + "/Kartolink.ini", QString(bridgeIni).replace("%1", own()).toUtf8());
+    const QString image = scanFolder() + "/card 1.jpg";
+    writeAll(image, QByteArray(5000, 'c'));
+    const auto files = [this] {
+        QStringList all;
+        QDirIterator it(own(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList before = files();
+    const QByteArray settingsBefore = readAll(settingsPath());
+    const bool atRootBefore = QFile::exists("/Pk98setUp.ini");
+
+    QProcess dock;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("TRIAL_HOME", own());
+    e.insert("TRIAL_MSGBOX_STDERR", "1");
+    dock.setProcessEnvironment(e);
+    dock.start(realBin() + "/Scandock", {image});
+    QVERIFY(dock.waitForStarted(30000));
+    QVERIFY(dock.waitForFinished(120000));
+    QCOMPARE(dock.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(dock.exitCode(), exitStatus);
+    QStringList shown;
+    for (const QString &line : QString::fromUtf8(dock.readAllStandardError()).split(u'\n'))
+        if (line.startsWith("MSGBOX "))
+            shown << line;
+    if (told.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("MSGBOX title=Scandock.exe "), qPrintable(shown[0]));
+        const QString text = shown[0].mid(shown[0].indexOf(" text=") + 6);
+        QVERIFY2(text.startsWith(told.arg(own())), qPrintable(text));
+        QVERIFY2(text.endsWith(": " + image), qPrintable(text));
+    }
+    QCOMPARE(readAll(image), QByteArray(5000, 'c'));
+    QCOMPARE(files(), before);
+    // (A run that finds the scoring program's settings records its own folder there.)
+    if (exitStatus != 0)
+        QCOMPARE(readAll(settingsPath()), settingsBefore);
+    if (!atRootBefore)
+        QVERIFY(!QFile::exists("/Pk98setUp.ini"));
 }
 
 void TestScandockRun::autoBootStartsScoringProgram()

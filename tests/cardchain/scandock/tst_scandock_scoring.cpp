@@ -38,6 +38,8 @@ private slots:
     void cancelledCardIsNotSentAgain();
     void scoringProgramKilledAndStartedAgain();
     void autoBootStartsScoringProgramOfInstallFolder();
+    void installFolderInAnotherCase_data();
+    void installFolderInAnotherCase();
     void takenCardParkedWhenScoringProgramEnds_data();
     void takenCardParkedWhenScoringProgramEnds();
     void queuedCardsRegisteredInScanOrder_data();
@@ -268,6 +270,75 @@ void TestScandockScoring::autoBootStartsScoringProgramOfInstallFolder()
                                          "Pk98Hwnd", "ReceptHD")
                 .empty());
     QVERIFY(QFile::exists(road.dockHome + "/Card/boot.jpg"));
+}
+
+void TestScandockScoring::installFolderInAnotherCase_data()
+{
+    QTest::addColumn<bool>("autoBoot");
+    QTest::addColumn<bool>("scoringRuns");
+    QTest::newRow("scoring program runs") << false << true;
+    QTest::newRow("AutoBoot, scoring program runs") << true << true;
+    QTest::newRow("AutoBoot, none runs") << true << false;
+}
+
+void TestScandockScoring::installFolderInAnotherCase()
+{
+    // Kartolink.ini names the scoring program's folder in capitals where the folder on disk has
+    // small letters: the dispatcher finds the settings there and records its own folder in them;
+    // it sees the running scoring window (and starts no other), or starts the scoring program on
+    // the folder as it is on disk; the card is registered.
+    QFETCH(bool, autoBoot);
+    QFETCH(bool, scoringRuns);
+    Road road({{QStringLiteral("山田 一郎"), 12}, {QStringLiteral("佐藤 二郎"), 30}});
+    QVERIFY(road.ok);
+    QVERIFY(road.scoringHome.endsWith("/pk98"));
+    const QString named = road.env.home() + "/PK98/";
+    QVERIFY(writeBytes(road.dockHome + "/Kartolink.ini",
+                       "[bike]\r\ninstall_folder=" + named.toUtf8() + "\r\n"));
+    if (autoBoot) {
+        QVERIFY(platform::profile::putString(road.ini, "Pk98Hwnd", "AutoBoot", "True"));
+        QVERIFY(platform::profile::putString(road.ini, "Pk98Hwnd", "TargetFileNM",
+                                             road.meeting.toStdString()));
+    }
+    if (scoringRuns)
+        QVERIFY(road.startScoring());
+    const QString image = road.drawCard("case.jpg", cardGrid("0012350000"));
+    QVERIFY(!image.isEmpty());
+    // A scoring program the dispatcher starts writes its boxes where the dispatcher does.
+    const QString boxes = road.env.home() + "/boxes.txt";
+    QProcess dock;
+    dock.setProcessEnvironment(environment(road.dockHome, true));
+    dock.setStandardErrorFile(boxes);
+    dock.start(road.bin + "/Scandock", {image});
+    const auto endStarted = qScopeGuard([&] {
+        const auto info = msg::windowInfo(msg::FindWindow("fomTrComMain", ""));
+        if (info && info->pid > 0 && info->pid != road.scoring.processId()) {
+            ::kill(info->pid, SIGTERM);
+            if (!QTest::qWaitFor([&] { return !dockwatch::processRuns(info->pid); }, 10000))
+                ::kill(info->pid, SIGKILL);
+        }
+    });
+    QVERIFY(dock.waitForStarted(30000));
+    QVERIFY(Road::finished(dock));
+    const auto log = [&] {
+        QFile f(boxes);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY2(!log().contains("MSGBOX title=Scandock"), log().constData());
+    QCOMPARE(dock.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(2, 1).left(10), QByteArray("0012350000"), 60000);
+    const int confirmations = scoringRuns
+                                  ? road.boxCount(QStringLiteral("PK98 登録確認"))
+                                  : int(log().count("MSGBOX title=PK98 登録確認 "));
+    QCOMPARE(confirmations, 1);
+    // No second scoring program was started over the running one.
+    QVERIFY2(!log().contains(QStringLiteral("すでに起動しています").toUtf8()), log().constData());
+    QVERIFY(QFile::exists(road.dockHome + "/Card/case.jpg"));
+    QCOMPARE(QString::fromStdString(platform::profile::getString(road.ini, "DovPrg", "DovPath")),
+             road.dockHome);
+    QVERIFY(!platform::profile::getString(road.ini, "Pk98Hwnd", "ReceptHD").empty());
+    // Nothing was made under the name as written.
+    QVERIFY(!QFileInfo::exists(road.env.home() + "/PK98"));
 }
 
 void TestScandockScoring::takenCardParkedWhenScoringProgramEnds_data()
