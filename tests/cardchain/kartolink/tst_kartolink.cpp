@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <functional>
+
 using namespace kartolink;
 using scoringtest::ui;
 
@@ -188,6 +190,22 @@ QStringList runBridge(const QStringList &arguments)
         boxes << line.mid(t, b - t) + u'|' + line.mid(x);
     }
     return boxes;
+}
+
+// Looks from the timer for the test-mode text window; once it shows, hands it to seen, stops the
+// timer and closes the window as the operator does.
+void closeTextWindowOnceShown(QTimer &timer, const std::function<void(TestTextWindow *)> &seen)
+{
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, seen] {
+        auto *text = qobject_cast<TestTextWindow *>(QApplication::activeModalWidget());
+        if (!text || !text->isVisible())
+            return;
+        timer.stop();
+        seen(text);
+        QTest::mouseClick(text->cmdClose, Qt::LeftButton);
+    });
+    timer.start();
 }
 
 QStringList runFolders(const QString &data)
@@ -436,20 +454,13 @@ void TstKartolink::dialogAndGoInTestMode()
     QString shownText;
     QString rowWhileShown;
     QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *text = qobject_cast<TestTextWindow *>(QApplication::activeModalWidget());
-        if (!text || !text->isVisible())
-            return;
-        closer.stop();
+    closeTextWindowOnceShown(closer, [&](TestTextWindow *text) {
         shownText = text->txtText->toPlainText();
         rowWhileShown = t.rowText(3);
         testsupport::saveGrab(text, testsupport::onThisScreen(QStringLiteral("kartolink-text")));
         testsupport::FitOptions textFit;
         TRIAL_VERIFY_FITS(text, textFit);
-        QTest::mouseClick(text->cmdClose, Qt::LeftButton);
     });
-    closer.start();
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     QVERIFY(!closer.isActive());
     QVERIFY(shownText.startsWith(QStringLiteral("1\nOK\n001000\n000010\n")));
@@ -720,16 +731,8 @@ void TstKartolink::testModeFilesInAnotherCase()
     QCOMPARE(w->settings().dataFolder, t.env.file("DATA"));
     QString shownText;
     QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *text = qobject_cast<TestTextWindow *>(QApplication::activeModalWidget());
-        if (!text || !text->isVisible())
-            return;
-        closer.stop();
-        shownText = text->txtText->toPlainText();
-        QTest::mouseClick(text->cmdClose, Qt::LeftButton);
-    });
-    closer.start();
+    closeTextWindowOnceShown(
+        closer, [&](TestTextWindow *text) { shownText = text->txtText->toPlainText(); });
     QTest::mouseClick(w->cmdGo, Qt::LeftButton);
     QVERIFY(!closer.isActive());
     QVERIFY2(shownText.startsWith(QStringLiteral("1\nOK\n001000\n000010\n")),

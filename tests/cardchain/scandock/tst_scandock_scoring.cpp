@@ -28,6 +28,22 @@ namespace msg = platform::messaging;
 using namespace scoringroad;
 using scannedcard::cardGrid;
 
+namespace {
+
+// Ends the scoring program whose window is published, when it is not the test's own (pid
+// started): the one a dispatcher started.
+void endScoringStartedByDispatcher(qint64 started = 0)
+{
+    const auto info = msg::windowInfo(msg::FindWindow("fomTrComMain", ""));
+    if (info && info->pid > 0 && info->pid != started) {
+        ::kill(info->pid, SIGTERM);
+        if (!QTest::qWaitFor([&] { return !dockwatch::processRuns(info->pid); }, 10000))
+            ::kill(info->pid, SIGKILL);
+    }
+}
+
+} // namespace
+
 class TestScandockScoring : public QObject
 {
     Q_OBJECT
@@ -243,14 +259,7 @@ void TestScandockScoring::autoBootStartsScoringProgramOfInstallFolder()
     dock.setProcessEnvironment(environment(road.dockHome, true));
     dock.setStandardErrorFile(boxes);
     dock.start(road.bin + "/Scandock", {image});
-    const auto endScoring = qScopeGuard([] {
-        const auto info = msg::windowInfo(msg::FindWindow("fomTrComMain", ""));
-        if (info && info->pid > 0) {
-            ::kill(info->pid, SIGTERM);
-            if (!QTest::qWaitFor([&] { return !dockwatch::processRuns(info->pid); }, 10000))
-                ::kill(info->pid, SIGKILL);
-        }
-    });
+    const auto endScoring = qScopeGuard([] { endScoringStartedByDispatcher(); });
     QVERIFY(dock.waitForStarted(30000));
     QVERIFY(Road::finished(dock));
     QCOMPARE(dock.exitCode(), 0);
@@ -310,14 +319,8 @@ void TestScandockScoring::installFolderInAnotherCase()
     dock.setProcessEnvironment(environment(road.dockHome, true));
     dock.setStandardErrorFile(boxes);
     dock.start(road.bin + "/Scandock", {image});
-    const auto endStarted = qScopeGuard([&] {
-        const auto info = msg::windowInfo(msg::FindWindow("fomTrComMain", ""));
-        if (info && info->pid > 0 && info->pid != road.scoring.processId()) {
-            ::kill(info->pid, SIGTERM);
-            if (!QTest::qWaitFor([&] { return !dockwatch::processRuns(info->pid); }, 10000))
-                ::kill(info->pid, SIGKILL);
-        }
-    });
+    const auto endStarted =
+        qScopeGuard([&] { endScoringStartedByDispatcher(road.scoring.processId()); });
     QVERIFY(dock.waitForStarted(30000));
     QVERIFY(Road::finished(dock));
     const auto log = [&] {
