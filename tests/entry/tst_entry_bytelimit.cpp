@@ -2,6 +2,7 @@
 // characters CP932 cannot hold, refused on a line edit and on the entry card.
 #include "FileFixture.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "VekManParts.h"
 #include "common/EventFile.h"
 #include "entry/shared/ByteLimitFilter.h"
@@ -233,7 +234,7 @@ void TestEntryByteLimit::contextMenuPasteIsLimited()
     QMenu *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())),
                              testsupport::kWaitMs);
-    QAction *paste = ByteLimitFilter::pasteAction(menu);
+    QAction *paste = textroads::pasteEntry(menu);
     QVERIFY(paste);
     QVERIFY(paste->text().startsWith(QStringLiteral("&Paste")));
     QVERIFY(paste->isEnabled());

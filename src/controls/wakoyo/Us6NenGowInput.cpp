@@ -3,6 +3,7 @@
 #include "Us6NenGow.h"
 
 #include "Us6Raise.h"
+#include "platform/FieldValidator.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -56,6 +57,9 @@ Us6Box::Us6Box(Us6NenGow *owner, int index, QWidget *parent)
     // The boxes take digits only; the input method stays off.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setTextMargins(0, 0, 0, 0);
+    // Digits only, as many as the box holds, by every road: typed, the middle button's paste of
+    // the selection, a drop.
+    new platform::DigitsValidator(this, 0)->setByteLimit([this] { return owner_->maxChars(index_); });
     connect(this, &QLineEdit::textChanged, this, [this] { owner_->boxEdited(index_); });
 }
 
@@ -120,7 +124,7 @@ void Us6Box::focusOutEvent(QFocusEvent *e)
 
 void Us6Box::contextMenuEvent(QContextMenuEvent *e)
 {
-    // Pasting would bypass the key rules.
+    // The box keeps no menu of its own: the control's keys and clicks stand for it.
     e->accept();
 }
 

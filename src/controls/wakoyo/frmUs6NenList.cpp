@@ -1,6 +1,7 @@
 #include "frmUs6NenList.h"
 
 #include "EraDate.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -103,6 +104,10 @@ void frmUs6NenList::buildRows()
         txtWareki[i]->setMaxLength(2);
         txtWareki[i]->setFont(nameFont);
         txtWareki[i]->installEventFilter(this);
+        // Each box keeps its key rule by every road (pasted, dropped): the era name in code page
+        // 932, the start date in digits and "/", the switch key one letter but X.
+        if (i < kEraRows)
+            new platform::Cp932Validator(txtWareki[i]);
         if (i < kEraRows) {
             txtSeiReki[i] = new QLineEdit(this);
             txtSeiReki[i]->setObjectName(QStringLiteral("txtSeiReki%1").arg(i));
@@ -112,12 +117,14 @@ void frmUs6NenList::buildRows()
             txtSeiReki[i]->setFont(dateFont);
             txtSeiReki[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
             txtSeiReki[i]->installEventFilter(this);
+            new platform::DigitsValidator(txtSeiReki[i], 0, QStringLiteral("/"));
             txtRekiKey[i] = new QLineEdit(this);
             txtRekiKey[i]->setObjectName(QStringLiteral("txtRekiKey%1").arg(i));
             txtRekiKey[i]->setGeometry(kKeyX, y, kKeyW, kRowHeight);
             txtRekiKey[i]->setAlignment(Qt::AlignCenter);
             txtRekiKey[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
             txtRekiKey[i]->installEventFilter(this);
+            new platform::LetterKeyValidator(txtRekiKey[i], QLatin1Char('X'));
         }
     }
 }
@@ -465,7 +472,7 @@ bool frmUs6NenList::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return ke->key() == Qt::Key_V; // no pasting around the key rules
+            return false; // shortcuts; a paste passes the box's validator
         QString text = ke->text();
         if (ke->key() == Qt::Key_Backspace)
             text = QStringLiteral("\b");

@@ -12,7 +12,6 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -176,11 +175,9 @@ void CardKeyboard::txtRiderDt_LostFocus(int Index)
 
 void CardKeyboard::txtRiderDt_KeyDown(int Index, int &Key)
 {
-    // Delete on a held card: the change that follows is an edit.
-    if (Key == Qt::Key_Delete && card.heldCard()) {
-        card.ChangeArmed = -1;
+    // Delete on a held card: the change that follows is an edit (the field tells it).
+    if (Key == Qt::Key_Delete && card.heldCard())
         return;
-    }
     // End in the address lines, and Enter, Down or F12 in the first one, may look the address up.
     if ((Index == field::Address1 || Index == field::Address2) && addressKey &&
         addressKey(Index, Key)) {
@@ -228,11 +225,9 @@ void CardKeyboard::txtRiderDt_KeyPress(int Index, std::int16_t &KeyAscii)
         KeyAscii = 0;
         platform::beep();
     }
-    // Backspace on a held card: the change that follows is an edit.
-    if (KeyAscii == kBackspaceChar && card.heldCard()) {
-        card.ChangeArmed = -1;
+    // Backspace on a held card: the change that follows is an edit (the field tells it).
+    if (KeyAscii == kBackspaceChar && card.heldCard())
         return;
-    }
     // The class field picks a class by its number.
     if (Index == field::ClassName && KeyAscii != kEnterChar) {
         int pick = classes.ClassListIndex;
@@ -288,7 +283,13 @@ void CardKeyboard::txtDummy_Change()
     const QString text = card.txtDummy->text();
     if (text.isEmpty() || text == reading->selectedText())
         return;
-    reading->insert(text);
+    // The reading goes in at the caret as the program's text: the field's byte limit then trims
+    // it quietly, as a reading always has been.
+    QString now = reading->text();
+    const int at = reading->hasSelectedText() ? reading->selectionStart() : reading->cursorPosition();
+    now.replace(at, reading->selectedText().size(), text);
+    reading->setText(now);
+    reading->setCursorPosition(at + int(text.size()));
     card.trimReading();
 }
 
@@ -297,21 +298,15 @@ void CardKeyboard::txtDummy_Change()
 
 bool CardKeyboard::cardFieldKey(int index, QKeyEvent *ke)
 {
-    QLineEdit *edit = card.field(index);
+    // The paste keys (Shift+Insert too) paste; the field's validator keeps its rule.
+    if (ke->matches(QKeySequence::Paste))
+        return false;
     const int pressed = cardKey(ke);
     if (pressed != 0 && pressed != Qt::Key_Tab) {
         int key = pressed;
         txtRiderDt_KeyDown(index, key);
         if (key == 0)
             return true;
-    }
-    if (ke->matches(QKeySequence::Paste)) {
-        if (index != field::ClassName && !edit->isReadOnly()) {
-            card.limitFilter(index)->setInsertMode(InsertMode == 1);
-            card.limitFilter(index)->insertLimited(QApplication::clipboard()->text());
-            st.CardEdited = -1;
-        }
-        return true;
     }
     const QString text = ke->text();
     if (text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
@@ -415,10 +410,6 @@ bool CardKeyboard::cardFieldEvent(int index, QEvent *event)
         break;
     case QEvent::FocusOut:
         txtRiderDt_LostFocus(index);
-        break;
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
-            card.ChangeArmed = -1;
         break;
     case QEvent::MouseButtonRelease:
         if (index == field::ClassName &&

@@ -429,7 +429,6 @@ bool CardRegister::RiderGet(std::int16_t AddRes)
     if (!common::readRider(workStore(st).riderFile(), AddRes, rec, &error))
         return cannotRead(error); // the card stays as it was
     st.RcodHold = AddRes;
-    card.ChangeArmed = 0;
     card.DateEditKey = 0;
     card.showRecord(rec);
     classes.showEntries(rec);

@@ -361,7 +361,6 @@ void CardToolbar::loadDataRow(int row)
 
 void CardToolbar::DataList_Click()
 {
-    card.ChangeArmed = 0;
     if (dataListGuard_)
         return;
     const QModelIndex current = lists.DataList->selectionModel()->currentIndex();

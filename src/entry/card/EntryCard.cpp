@@ -9,6 +9,7 @@
 
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 
 #include <QApplication>
@@ -100,6 +101,9 @@ QString postalText(const QLineEdit *box)
 
 const QString kPostalMask = QStringLiteral("000-0000; ");
 
+// The width of a machine field of the rider record.
+constexpr int kMachineBytes = 12;
+
 // The left edge of the fields of the card's left column.
 constexpr double kFieldsLeft = 1860;
 
@@ -140,7 +144,19 @@ QLineEdit *EntryCard::textBox(int i, double left, double top, double width)
     auto *f = new ByteLimitFilter(e, kFieldByteLimits[std::size_t(i)], false);
     e->removeEventFilter(f); // the card keyboard calls it
     limitFilters_[std::size_t(i)] = f;
+    // Whatever road text comes by, the field keeps the rule its typing keeps: digits in the
+    // licence and the bib, none of the operator's own in the class (picked from its list), and
+    // code page 932 elsewhere (the filter's own gate), all within the field's byte limit.
+    if (i == field::Licence || i == field::Bib) {
+        delete e->validator();
+        new platform::DigitsValidator(e, 0)->setByteLimit([f] { return int(f->limit()); });
+    } else if (i == field::ClassName) {
+        delete e->validator();
+        new platform::ProgramOnlyValidator(e);
+    }
     connect(e, &QLineEdit::textChanged, this, [this, i] { txtRiderDt_Change(i); });
+    // Every change the operator makes, by any road, is an edit; the program's own is none.
+    connect(e, &QLineEdit::textEdited, this, [this, e] { markEdited(e); });
     return e;
 }
 
@@ -297,9 +313,13 @@ void EntryCard::buildRightColumn()
     cmbRiderDt[0] = comboBox(QStringLiteral("cmbRiderDt0"), 7320, 3090, 1935, true);
     cardLabel(QStringLiteral("マシン２"), 6405, 3435, false);
     cmbRiderDt[1] = comboBox(QStringLiteral("cmbRiderDt1"), 7320, 3420, 1935, true);
-    for (int i = 0; i < 2; ++i)
-        connect(cmbRiderDt[std::size_t(i)], &QComboBox::activated, this,
-                [this, i] { cmbRiderDt_Click(i); });
+    for (int i = 0; i < 2; ++i) {
+        QComboBox *box = cmbRiderDt[std::size_t(i)];
+        connect(box, &QComboBox::activated, this, [this, i] { cmbRiderDt_Click(i); });
+        // The record's machine field holds 12 bytes of code page 932.
+        new platform::Cp932Validator(box->lineEdit(), kMachineBytes);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] { markEdited(box); });
+    }
     cardLabel(QStringLiteral("アシスタント\n氏名"), 6405, 3750, true, 375, 8.25);
     textBox(field::Assistant, 7320, 3780, 1725);
     cardLabel(QStringLiteral("クラブ名"), 6405, 4485, true);
@@ -420,10 +440,6 @@ void EntryCard::txtRiderDt_Change(int Index)
         } else {
             trimReading();
         }
-    }
-    if (ChangeArmed != 0) {
-        ChangeArmed = 0;
-        markEdited(txtRiderDt[std::size_t(Index)]);
     }
 }
 

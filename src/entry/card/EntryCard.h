@@ -73,8 +73,6 @@ public:
     bool heldCard() const { return st.RcodHold > 1; }
     // The operator changed control w: the card is edited and, on a held card, w turns red.
     void markEdited(QWidget *w);
-    // Set by a key or mouse action that makes the next change of a text field an edit.
-    std::int16_t ChangeArmed = 0;
     // Set by a key or mouse action in a date box that makes its next change an edit.
     std::int16_t DateEditKey = 0;
     void txtRiderDt_Change(int Index);

@@ -266,7 +266,8 @@ VekPrintSettings fomVekPrint::currentSettings() const
     s.PrinterNM = lblPrinterName->text();
     s.Top = boxValue(0);
     s.Left = boxValue(1);
-    s.Zoom = boxValue(2);
+    // Whatever reached the box, the zoom stored stays within its up-down's range.
+    s.Zoom = std::clamp(boxValue(2), UpDown1->minimum(), UpDown1->maximum());
     s.PaperNum = PaperIndex;
     s.Kana = chkKana->isChecked() ? 1 : 0;
     s.Z499over = chkZ01->isChecked() ? 1 : 0;

@@ -325,7 +325,6 @@ void ReferenceMatching::RiderFromReference(std::int16_t record)
     const QString remarks = p.card->field(field::Remarks)->text();
     const QString heldLicence = st.HeldLicence;
     const auto heldBibSlots = st.HeldBibSlots;
-    p.card->ChangeArmed = 0;
     p.card->DateEditKey = 0;
     p.card->showRecord(rec);
     p.classes->showEntries(rec);

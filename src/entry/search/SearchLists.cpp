@@ -98,7 +98,6 @@ bool SearchLists::loadRider(std::int16_t recordNo)
 
 void SearchLists::SerchList_Click()
 {
-    p.card->ChangeArmed = 0;
     if (guard_ > 0)
         return;
     QItemSelectionModel *sel = p.lists->SerchList->selectionModel();

@@ -4,16 +4,13 @@
 #include "common/widgets/ByteLimitKeyFilter.h"
 #include "entry/store/mdlVek98.h"
 
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace entry {
 
@@ -21,6 +18,7 @@ ByteLimitFilter::ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool inser
     : QObject(edit), edit_(edit), limit_(limit), insertMode_(insertMode)
 {
     edit_->installEventFilter(this);
+    new platform::Cp932Validator(edit_, 0)->setByteLimit([this] { return int(limit_); });
 }
 
 bool ByteLimitFilter::refusesUnstorable(const QString &ch)
@@ -29,18 +27,6 @@ bool ByteLimitFilter::refusesUnstorable(const QString &ch)
         return false;
     platform::beep();
     return true;
-}
-
-QAction *ByteLimitFilter::pasteAction(const QMenu *menu)
-{
-    // Found by the caption QLineEdit gives it (translated the same way), before its shortcut.
-    const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction *a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste") || a->text() == caption ||
-            a->text().startsWith(caption + QLatin1Char('\t')))
-            return a;
-    }
-    return nullptr;
 }
 
 bool ByteLimitFilter::filterCharacter(const QString &ch)
@@ -88,12 +74,6 @@ int ByteLimitFilter::insertLimited(const QString &text)
 
 bool ByteLimitFilter::handleKey(QKeyEvent *ke)
 {
-    if (ke->matches(QKeySequence::Paste)) {
-        if (edit_->isReadOnly())
-            return false;
-        pasteLimited();
-        return true;
-    }
     const QString text = ke->text();
     if (text.isEmpty() || ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
@@ -125,30 +105,9 @@ bool ByteLimitFilter::handleInputMethod(QInputMethodEvent *ie)
     return true;
 }
 
-void ByteLimitFilter::pasteLimited()
-{
-    // Pasted text is limited like typed text rather than let through whole.
-    insertLimited(QApplication::clipboard()->text());
-}
-
-bool ByteLimitFilter::showContextMenu(QContextMenuEvent *ce)
-{
-    // The box's own menu, whose paste goes through the limit like the paste key.
-    QMenu *menu = edit_->createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction *paste = pasteAction(menu)) {
-        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &ByteLimitFilter::pasteLimited);
-    }
-    menu->popup(ce->globalPos());
-    return true;
-}
-
 bool ByteLimitFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edit_) {
-        if (event->type() == QEvent::ContextMenu)
-            return showContextMenu(static_cast<QContextMenuEvent *>(event));
         if (event->type() == QEvent::KeyPress)
             return handleKey(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::InputMethod)

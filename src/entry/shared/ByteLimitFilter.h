@@ -2,20 +2,18 @@
 // Keeps a line edit within a byte limit (CP932 bytes) while the operator types, in insert mode
 // through mdlVek98::ByteLimitInsertKeyPress and in overwrite mode through
 // common::mdlTryal::ByteLimitKeyPress.
-// Typed keys, text committed by an input method and pasted text (the paste key and the context
-// menu's paste) are all limited: a committed or pasted text goes through the filter one character
-// at a time, as if typed, so what fits is kept and the rest is dropped with a beep. A character
-// CP932 cannot hold (an emoji, "∑") is refused the same way, whatever room is left, since the
-// field could only store it as "?".
+// Typed keys and text committed by an input method are limited: a committed text goes through the
+// filter one character at a time, as if typed, so what fits is kept and the rest is dropped with
+// a beep. A character CP932 cannot hold (an emoji, "€") is refused the same way, whatever room is
+// left, since the field could only store it as "?". Every other road into the box (the paste keys,
+// the context menu, the middle button, a drop) passes the box's validator, which the filter
+// installs with the same limit and which keeps text to the same rule.
 #include <QObject>
 #include <cstdint>
 
 class QLineEdit;
 class QKeyEvent;
 class QInputMethodEvent;
-class QContextMenuEvent;
-class QAction;
-class QMenu;
 
 namespace entry {
 
@@ -23,7 +21,7 @@ class ByteLimitFilter : public QObject
 {
     Q_OBJECT
 public:
-    // Installs itself on edit (and is owned by it).
+    // Installs itself and its validator on edit (and is owned by it).
     ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool insertMode = true);
 
     std::int16_t limit() const { return limit_; }
@@ -37,8 +35,6 @@ public:
     // True, after a beep, when CP932 cannot hold the character (it would be stored as "?"):
     // every box refuses it, whatever room is left. For key handlers that work on key codes.
     static bool refusesUnstorable(const QString &ch);
-    // The paste entry of a line edit's standard context menu, or nullptr.
-    static QAction *pasteAction(const QMenu *menu);
     // Runs the filter of the current mode on one key code; false when the key is dropped.
     bool filterKey(std::int16_t &keyAscii);
     // Inserts text at the caret one character at a time through the filter; returns the number
@@ -51,8 +47,6 @@ protected:
 private:
     bool handleKey(QKeyEvent *ke);
     bool handleInputMethod(QInputMethodEvent *ie);
-    bool showContextMenu(QContextMenuEvent *ce);
-    void pasteLimited();
 
     QLineEdit *edit_;
     std::int16_t limit_;

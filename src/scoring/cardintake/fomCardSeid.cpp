@@ -7,6 +7,7 @@
 
 #include "common/BibRules.h"
 #include "common/widgets/mdlMove.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
@@ -45,6 +46,9 @@ constexpr int kClearCard = 138;
 
 const QString kPunktaTitle = QStringLiteral("ドヴ Punkta");
 const QString kSaveFailedTitle = QStringLiteral("カード読取り精度");
+const QString kThresholdRange = QStringLiteral("ﾊﾟﾝﾁ読取り精度は 1～9 の数字で設定してください。");
+// The threshold the box may hold: 1 to 9, or 0, which the settings read back as the usual 6.
+constexpr int kThresholdLow = 0, kThresholdHigh = 9;
 
 int gridHeightTwips()
 {
@@ -232,6 +236,7 @@ void fomCardSeid::buildSettingsFrame()
     // The up-down sits against the box's right edge.
     txtSeid->setGeometry(pixels(Place{540, 825, 570, 330}));
     txtSeid->installEventFilter(this);
+    seidRange_ = new platform::RangeValidator(txtSeid, kThresholdLow, kThresholdHigh);
     updSeid = new platform::UpDown(Frame1);
     updSeid->setObjectName(QStringLiteral("updSeid"));
     updSeid->setGeometry(pixels(Place{1110, 825, 240, 330}));
@@ -407,8 +412,18 @@ void fomCardSeid::cmdEnd_Click(int index)
     case 0:
         reject();
         return;
-    case 1:
-        mdl_.PunchThreshold = int(platform::Grid::leadingNumber(txtSeid->text()));
+    case 1: {
+        // Whatever the box holds (a stored threshold out of range, a pasted text), only a
+        // threshold of the range is stored.
+        int threshold = 0;
+        if (!seidRange_->holdsValue(txtSeid->text(), &threshold)) {
+            platform::msgBox(kThresholdRange, platform::MsgButtons::Ok,
+                             platform::MsgIcon::Exclamation, kSaveFailedTitle, 1, this);
+            txtSeid->setFocus();
+            txtSeid->selectAll();
+            return;
+        }
+        mdl_.PunchThreshold = threshold;
         if (const common::SaveOutcome saved = CardSetSave(mdl_); !saved) {
             platform::msgBox(saved.text(kCardSettingsNotSaved), platform::MsgButtons::Ok,
                              platform::MsgIcon::Exclamation, kSaveFailedTitle, 1, this);
@@ -418,6 +433,7 @@ void fomCardSeid::cmdEnd_Click(int index)
             hooks_.offerErrorPanelOk();
         accept();
         return;
+    }
     case 2:
         mdl_.LastCardData = std::string(kClearCard, '0');
         CardSeidDat();

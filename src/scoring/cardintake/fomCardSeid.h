@@ -22,6 +22,7 @@ class QRadioButton;
 namespace platform {
 class Grid;
 class GridView;
+class RangeValidator;
 class UpDown;
 } // namespace platform
 
@@ -57,6 +58,7 @@ public:
     QGroupBox *Frame1 = nullptr;
     std::array<QLabel *, 3> lblSeidMsg{};
     QLineEdit *txtSeid = nullptr;
+    platform::RangeValidator *seidRange_ = nullptr;
     platform::UpDown *updSeid = nullptr;
     std::array<QRadioButton *, 2> optZnoRead{};
     std::array<QFrame *, 2> Shape1{};

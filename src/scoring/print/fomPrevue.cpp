@@ -1,5 +1,6 @@
 #include "scoring/print/fomPrevue.h"
 
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
@@ -173,6 +174,7 @@ void fomPrevue::buildPanel()
     caption(Picture3, QStringLiteral("協賛名など"), {225, 4230, 1500, 285});
     txtSupplier = make<QLineEdit>(Picture3, QStringLiteral("txtSupplier"), {225, 4520, 5400, 300});
     txtSupplier->setMaxLength(60);
+    new platform::Cp932Validator(txtSupplier); // the settings file holds code page 932
     Command1 = make<QPushButton>(Picture3, QStringLiteral("Command1"), {4500, 4935, 1200, 390});
     Command1->setText(QStringLiteral("終了"));
     Command1->setAutoDefault(false);

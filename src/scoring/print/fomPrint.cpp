@@ -1,6 +1,7 @@
 #include "scoring/print/fomPrint.h"
 
 #include "common/mdlTryal.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
@@ -99,6 +100,7 @@ void fomPrint::buildControls()
     auto *label3 = caption(this, QStringLiteral("協賛名など"), {120, 3960, 1100, 285});
     label3->setObjectName(QStringLiteral("Label3"));
     txtSupplier = box(this, QStringLiteral("txtSupplier"), {1260, 3930, 4230, 315}, 60);
+    new platform::Cp932Validator(txtSupplier); // the settings file holds code page 932
     Command1[2] = button(this, QStringLiteral("Command1_2"), QStringLiteral("プリンタ"),
                          {4170, 4350, 1320, 390});
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("プレビュー"),
@@ -567,6 +569,13 @@ void fomPrint::marginLostFocus(int index)
         Text1[1]->setText(QStringLiteral("1"));
 }
 
+int fomPrint::boxZoom() const
+{
+    // Whatever reached the box (a drop leaves it without a focus change), the zoom stays within
+    // its up-down's range.
+    return std::clamp(pp::boxNumber(txtZoom->text()), updZoom->minimum(), updZoom->maximum());
+}
+
 void fomPrint::zoomLostFocus()
 {
     const double v = platform::Grid::leadingNumber(txtZoom->text());
@@ -727,7 +736,7 @@ void fomPrint::Command2_Click()
 void fomPrint::PrintSetupApply()
 {
     paperCode_ = cmbPapaer->currentData().toInt();
-    zoom_ = pp::boxNumber(txtZoom->text());
+    zoom_ = boxZoom();
     takeBoxes();
     applied_.top = top_;
     applied_.left = left_;
@@ -796,7 +805,7 @@ void fomPrint::printCommand()
         return;
     saveRankSupplier(iniPath_, txtSupplier->text());
     takeBoxes();
-    zoom_ = pp::boxNumber(txtZoom->text());
+    zoom_ = boxZoom();
     if (!marginsLeaveRoom(pageHeight_, top_, bottom_)) {
         marginLostFocus(int(MarginBox::Bottom));
         return;
@@ -868,7 +877,7 @@ void fomPrint::previewCommand()
     {
         BusyPointer busy;
         preview = loadPreview();
-        zoom_ = pp::boxNumber(txtZoom->text());
+        zoom_ = boxZoom();
         preview->copydata(prevueZoom_, cmbPapaer->currentIndex());
         preview->PrevuePageShow();
     }

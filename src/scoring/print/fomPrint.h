@@ -121,6 +121,7 @@ private:
     void updZoom_Change();
     void marginLostFocus(int index);
     void zoomLostFocus();
+    int boxZoom() const;
     void cmdPapaer_Click(int index);
     void timeEdited(bool heightChanges);
     void cmdSyomei_Click();

@@ -5,6 +5,7 @@
 #include "scoring/ScoreCardBlock.h"
 
 #include "common/EventFile.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/OleColor.h"
@@ -50,6 +51,8 @@ std::pair<QLineEdit *, platform::UpDown *> numberWithUpDown(QWidget *parent, con
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b->setContextMenuPolicy(Qt::NoContextMenu);
     b->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Its number changes through its up-down only: no drop or middle-button paste either.
+    new platform::ProgramOnlyValidator(b);
     b->setGeometry(pixels(at));
     auto *u = new platform::UpDown(parent);
     u->setObjectName(upDown + QString::number(index));

@@ -1,0 +1,203 @@
+// The validators of the text boxes on a real line edit, by every road text takes into a box:
+// typed, Ctrl+V, Shift+Insert, the context menu's paste, the middle button's paste of the X
+// selection and a drop. What each road adds goes in as typed keys would: characters the rule
+// refuses dropped with a beep each, the rest kept up to the byte limit, nothing kept a refusal.
+// Run on an X desktop, where the X selection is real.
+#include "TestSupport.h"
+#include "TextRoads.h"
+#include "XDesktop.h"
+
+#include "platform/FieldValidator.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using textroads::Road;
+
+namespace {
+
+using Make = std::function<platform::FieldValidator *(QLineEdit *)>;
+
+struct Rule
+{
+    const char *name;
+    Make make;
+};
+
+const Rule kRules[] = {
+    {"digits, 6 bytes", [](QLineEdit *e) { return new platform::DigitsValidator(e, 6); }},
+    {"code page 932, 6 bytes", [](QLineEdit *e) { return new platform::Cp932Validator(e, 6); }},
+    {"letter never X",
+     [](QLineEdit *e) { return new platform::LetterKeyValidator(e, QLatin1Char('X')); }},
+    {"range 1-9", [](QLineEdit *e) { return new platform::RangeValidator(e, 1, 9); }},
+};
+
+const Rule &ruleNamed(const QString &name)
+{
+    for (const Rule &r : kRules)
+        if (name == QLatin1String(r.name))
+            return r;
+    return kRules[0];
+}
+
+} // namespace
+
+class TstFieldValidator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyRoadKeepsTheRule_data();
+    void everyRoadKeepsTheRule();
+    void programTextPassesAndCanBeMended();
+    void roadsCountAsEdits();
+};
+
+void TstFieldValidator::initTestCase()
+{
+    QVERIFY2(textroads::middleClickPastes(), "the X desktop keeps no selection");
+}
+
+void TstFieldValidator::everyRoadKeepsTheRule_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("beeps");
+    struct Case
+    {
+        const char *rule;
+        const char *what;
+        QString start, text, result;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"digits, 6 bytes", "digits", "12", "345", "12345", 0},
+        {"digits, 6 bytes", "letters and a hyphen dropped", "", "012-AB", "012", 3},
+        {"digits, 6 bytes", "nothing but letters", "7", "Z", "7", 1},
+        {"digits, 6 bytes", "full-width digits", "", "１２", "", 2},
+        {"digits, 6 bytes", "cut at the limit", "1234", "5678", "123456", 2},
+        {"code page 932, 6 bytes", "kanji", "", "山田", "山田", 0},
+        {"code page 932, 6 bytes", "emoji and extension kanji dropped", "A",
+         QStringLiteral("\U0001F600R\U00020BB7"), "AR", 2},
+        {"code page 932, 6 bytes", "cut between characters", "AB", "山田太", "AB山田", 1},
+        {"code page 932, 6 bytes", "one byte after a refused kanji", "ABCDE", "山b", "ABCDEb", 1},
+        {"code page 932, 6 bytes", "a pasted line without its line end", "", "ab\n", "ab", 0},
+        {"code page 932, 6 bytes", "a tab", "", "a\tb", "ab", 1},
+        {"letter never X", "a letter in capitals", "M", "t", "T", 0},
+        {"letter never X", "X refused", "M", "X", "M", 1},
+        {"letter never X", "letter and digit", "M", "Q7", "Q", 1},
+        {"letter never X", "a symbol", "", "?", "", 1},
+        {"range 1-9", "a digit in range replaces one out of it", "6", "5", "5", 0},
+        {"range 1-9", "minus", "6", "-", "6", 1},
+        {"range 1-9", "zero", "6", "0", "6", 1},
+    };
+    for (const Case &c : cases)
+        for (Road road : textroads::kRoads)
+            QTest::addRow("%s: %s, %s", c.rule, c.what, textroads::roadName(road))
+                << QString::fromLatin1(c.rule) << int(road) << c.start << c.text << c.result
+                << c.beeps;
+}
+
+void TstFieldValidator::everyRoadKeepsTheRule()
+{
+    QFETCH(QString, rule);
+    QFETCH(int, road);
+    QFETCH(QString, start);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QFETCH(int, beeps);
+    const Road how = Road(road);
+    // A line end or a tab typed is a key that moves on, no character.
+    if (how == Road::Typed && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))))
+        QSKIP("a typed line end or tab is no character");
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    ruleNamed(rule).make(edit);
+    edit->setText(start);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    // Typing into the range box replaces its digit, as its key rule does.
+    if (how == Road::Typed && rule.startsWith(QLatin1String("range")))
+        edit->selectAll();
+    textroads::enter(edit, how, text);
+    QCOMPARE(edit->text(), result);
+    QCOMPARE(rec.beeps(), beeps);
+    QCOMPARE(rec.count(), 0);
+}
+
+// Text the program sets is shown as it is, with no beep, whatever it holds; the operator can
+// delete from it and add what the rule takes within the room left, but nothing while the text
+// is over its limit.
+void TstFieldValidator::programTextPassesAndCanBeMended()
+{
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    new platform::Cp932Validator(edit, 6);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    const QString loaded = QStringLiteral("髙橋\U00020BB7ABCD"); // 𠮷 and 10 bytes
+    edit->setText(loaded);
+    QCOMPARE(edit->text(), loaded);
+    QVERIFY(edit->hasAcceptableInput());
+    QCOMPARE(rec.beeps(), 0);
+    // Over the limit: nothing more goes in, by any road.
+    for (Road road : textroads::kRoads)
+        textroads::enter(edit, road, QStringLiteral("E"));
+    QCOMPARE(edit->text(), loaded);
+    QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
+    // Deleting always works; once within the limit a character goes in again.
+    edit->setFocus();
+    edit->setCursorPosition(3);
+    QTest::keyClick(edit, Qt::Key_Backspace); // 𠮷
+    QTest::keyClick(edit, Qt::Key_Backspace); // 橋
+    QCOMPARE(edit->text(), QStringLiteral("髙ABCD"));
+    edit->setCursorPosition(int(edit->text().size()));
+    testsupport::typeText(edit, QStringLiteral("EF"));
+    QCOMPARE(edit->text(), QStringLiteral("髙ABCDE"));
+    QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)) + 1);
+    // Returning and leaving the box tell the edit's end: the text counts as acceptable.
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+}
+
+// Every road of the operator is an edit (textEdited), the program's setText is none.
+void TstFieldValidator::roadsCountAsEdits()
+{
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    new platform::Cp932Validator(edit, 30);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    QSignalSpy edited(edit, &QLineEdit::textEdited);
+    edit->setText(QStringLiteral("山"));
+    QCOMPARE(edited.count(), 0);
+    int expected = 0;
+    for (Road road : textroads::kRoads) {
+        textroads::enter(edit, road, QStringLiteral("a"));
+        ++expected;
+        QVERIFY2(edited.count() >= expected, textroads::roadName(road));
+        expected = int(edited.count());
+    }
+    QCOMPARE(edit->text(), QStringLiteral("山aaaaaa"));
+    QCOMPARE(rec.beeps(), 0);
+}
+
+TRIAL_TEST_MAIN_ON_X_DESKTOP(TstFieldValidator)
+#include "tst_field_validator.moc"
