@@ -115,7 +115,8 @@ void TstFieldValidator::everyRoadKeepsTheRule()
     QFETCH(int, beeps);
     const Road how = Road(road);
     // A line end or a tab typed is a key that moves on, no character.
-    if (how == Road::Typed && (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))))
+    if (how == Road::Typed &&
+        (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\t'))))
         QSKIP("a typed line end or tab is no character");
     testsupport::MsgBoxRecorder rec;
     QWidget window;
@@ -148,7 +149,7 @@ void TstFieldValidator::programTextPassesAndCanBeMended()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
-    const QString loaded = QStringLiteral("髙橋\U00020BB7ABCD"); // 𠮷 and 10 bytes
+    const QString loaded = QStringLiteral("髙橋\U00020BB7ABC"); // 𠮷, past 6 bytes
     edit->setText(loaded);
     QCOMPARE(edit->text(), loaded);
     QVERIFY(edit->hasAcceptableInput());
@@ -160,13 +161,13 @@ void TstFieldValidator::programTextPassesAndCanBeMended()
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
     // Deleting always works; once within the limit a character goes in again.
     edit->setFocus();
-    edit->setCursorPosition(3);
+    edit->setCursorPosition(4);
     QTest::keyClick(edit, Qt::Key_Backspace); // 𠮷
     QTest::keyClick(edit, Qt::Key_Backspace); // 橋
-    QCOMPARE(edit->text(), QStringLiteral("髙ABCD"));
+    QCOMPARE(edit->text(), QStringLiteral("髙ABC"));
     edit->setCursorPosition(int(edit->text().size()));
     testsupport::typeText(edit, QStringLiteral("EF"));
-    QCOMPARE(edit->text(), QStringLiteral("髙ABCDE"));
+    QCOMPARE(edit->text(), QStringLiteral("髙ABCE"));
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)) + 1);
     // Returning and leaving the box tell the edit's end: the text counts as acceptable.
     QSignalSpy finished(edit, &QLineEdit::editingFinished);

@@ -9,6 +9,7 @@
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 
 #include "common/EventFile.h"
 #include "platform/Grid.h"
@@ -92,6 +93,8 @@ private slots:
     void analyserFailure();
     void thresholdAndBibSettings();
     void savedThresholdZeroReadsAsSix();
+    void thresholdByEveryRoad();
+    void thresholdOutOfRangeIsNotStored();
     void refusedSaveIsToldAndMirrorsAgree_data();
     void refusedSaveIsToldAndMirrorsAgree();
     void panelOkOfferedAfterSave();
@@ -383,20 +386,74 @@ void TstCardSeid::savedThresholdZeroReadsAsSix()
     QCOMPARE(reread.PunchThreshold, 6);
 }
 
+// Whatever road text takes into the threshold box, it holds a threshold of 0 to 9: a minus or a
+// letter is refused with a beep, a digit stands alone when the box would otherwise pass 9.
+void TstCardSeid::thresholdByEveryRoad()
+{
+    fomTrComMain &w = startWithMeeting();
+    for (textroads::Road road : textroads::kRoads) {
+        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+            continue; // the X desktop tests drive the selection
+        const char *name = textroads::roadName(road);
+        t_->putIni("Pk98Hwnd", "ReadCard", " 6");
+        withWindow(w, [&](fomCardSeid *win) {
+            const int beeps = t_->boxes.beeps();
+            textroads::enter(win->txtSeid, road, QStringLiteral("-"));
+            QVERIFY2(win->txtSeid->text() == QStringLiteral("6"), name);
+            // Typed, the box drops the key without a word; pasted or dropped, with a beep.
+            if (road != textroads::Road::Typed)
+                QVERIFY2(t_->boxes.beeps() == beeps + 1, name);
+            win->txtSeid->setCursorPosition(1);
+            textroads::enter(win->txtSeid, road, QStringLiteral("5"));
+            QVERIFY2(win->txtSeid->text() == QStringLiteral("5"), name);
+            QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+            QVERIFY(!win->isVisible());
+        });
+        QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 5"));
+        QCOMPARE(t_->env.readFile("SeidSet.ini"), QByteArray("5,#FALSE#\r\n"));
+        QCOMPARE(t_->boxes.count(), 0);
+    }
+}
+
+// A threshold the settings hold out of the range (12, written by hand) is shown, but "設定終了"
+// stores none out of the range: a box says so and the window stays; stepped into the range, it
+// is stored.
+void TstCardSeid::thresholdOutOfRangeIsNotStored()
+{
+    fomTrComMain &w = startWithMeeting();
+    t_->putIni("Pk98Hwnd", "ReadCard", "12");
+    t_->env.writeFile("SeidSet.ini", QByteArray("12,#FALSE#\r\n"));
+    withWindow(w, [&](fomCardSeid *win) {
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("12"));
+        QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+        QVERIFY(win->isVisible());
+        QCOMPARE(t_->boxes.count(), 1);
+        QCOMPARE(t_->boxes.last().text,
+                 QStringLiteral("ﾊﾟﾝﾁ読取り精度は 1～9 の数字で設定してください。"));
+        QCOMPARE(t_->boxes.last().title, QStringLiteral("カード読取り精度"));
+        QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string("12"));
+        QTest::keyClick(win->updSeid, Qt::Key_Down);
+        QCOMPARE(win->txtSeid->text(), QStringLiteral("8"));
+        QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+        QVERIFY(!win->isVisible());
+    });
+    QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 8"));
+    QCOMPARE(t_->env.readFile("SeidSet.ini"), QByteArray("8,#FALSE#\r\n"));
+}
+
 void TstCardSeid::refusedSaveIsToldAndMirrorsAgree_data()
 {
     QTest::addColumn<QStringList>("refused"); // made read-only before the command
-    QTest::addColumn<QString>("command");     // "end": 設定終了 after a step; "load": the window's
-                                              // load, which saves a stored threshold of 0
-    QTest::addColumn<QStringList>("absent");  // keys of the settings file not there before
+    QTest::addColumn<QString>("command"); // "end": 設定終了 after a step; "load": the window's
+                                          // load, which saves a stored threshold of 0
+    QTest::addColumn<QStringList>("absent"); // keys of the settings file not there before
     QTest::newRow("SeidSet.ini, 設定終了") << QStringList{"SeidSet.ini"} << "end" << QStringList{};
     QTest::newRow("Pk98setUp.ini, 設定終了")
         << QStringList{"Pk98setUp.ini"} << "end" << QStringList{};
     QTest::newRow("both, 設定終了")
         << QStringList{"Pk98setUp.ini", "SeidSet.ini"} << "end" << QStringList{};
     QTest::newRow("SeidSet.ini, load") << QStringList{"SeidSet.ini"} << "load" << QStringList{};
-    QTest::newRow("Pk98setUp.ini, load")
-        << QStringList{"Pk98setUp.ini"} << "load" << QStringList{};
+    QTest::newRow("Pk98setUp.ini, load") << QStringList{"Pk98setUp.ini"} << "load" << QStringList{};
     // Keys the save adds are taken out again.
     QTest::newRow("SeidSet.ini, load, no ReadCard")
         << QStringList{"SeidSet.ini"} << "load" << QStringList{"ReadCard"};
@@ -438,8 +495,9 @@ void TstCardSeid::refusedSaveIsToldAndMirrorsAgree()
     QCOMPARE(t_->boxes.count(), 1);
     QString told = QStringLiteral("読取り精度の設定を保存できませんでした。");
     for (const QString &f : refused)
-        told += QStringLiteral("\rファイル 「%1」 に書き込めませんでした。(読取り専用のファイルです)")
-                    .arg(t_->env.file(f));
+        told +=
+            QStringLiteral("\rファイル 「%1」 に書き込めませんでした。(読取り専用のファイルです)")
+                .arg(t_->env.file(f));
     QCOMPARE(t_->boxes.last().text, told);
     QCOMPARE(t_->boxes.last().title, QStringLiteral("カード読取り精度"));
     QCOMPARE(t_->env.readFile("Pk98setUp.ini"), settings);

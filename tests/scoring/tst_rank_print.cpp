@@ -13,6 +13,7 @@
 #include "PreviewPagingDrive.h"
 #include "RetirementMarks.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "platform/UpDown.h"
 #include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
@@ -125,7 +126,10 @@ template <char mark = '-'> QString writeUnderWay(const TestEnv &env)
         .lap(1, testsupport::marksWorth(2))
         .lap(2, testsupport::marksWorth(4));
     b.rider(QStringLiteral("Ａ選手4")).inClass(1, 54).lap(1, testsupport::marksWorth(0));
-    b.rider(QStringLiteral("Ｂ失格")).inClass(2, 101).lap(1, testsupport::marksWorth(3)).disqualified();
+    b.rider(QStringLiteral("Ｂ失格"))
+        .inClass(2, 101)
+        .lap(1, testsupport::marksWorth(3))
+        .disqualified();
     b.rider(QStringLiteral("Ｂ選手2")).inClass(2, 102).lap(1, testsupport::marksWorth(1));
     b.rider(QStringLiteral("Ｂ選手3")).inClass(2, 103).lap(1, testsupport::marksWorth(2));
     for (int k = 1; k <= 2; ++k) {
@@ -863,8 +867,10 @@ private slots:
             QString::fromStdString(t.meeting.state.CurrentEventPath),
             QStringLiteral("2024年5月15日")};
         QVERIFY(scoring::results::resultFileBytes(src, u'\t', resultText));
-        QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／A（2ﾗｯﾌﾟ競技中）"))));
-        QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／B（1ﾗｯﾌﾟ競技中）"))));
+        QVERIFY(
+            resultText.contains(testsupport::cp932(QStringLiteral("RESULT／A（2ﾗｯﾌﾟ競技中）"))));
+        QVERIFY(
+            resultText.contains(testsupport::cp932(QStringLiteral("RESULT／B（1ﾗｯﾌﾟ競技中）"))));
         QVERIFY(resultText.contains(testsupport::cp932(QStringLiteral("RESULT／C\t"))));
 
         auto d = t.open();
@@ -937,6 +943,37 @@ private slots:
         const QString shown = testsupport::pdfText(t.pdf(), 1);
         QCOMPARE(printedRankOfBib(shown, 52), QStringLiteral("1"));
         QCOMPARE(printedRankOfBib(shown, 53), QStringLiteral("2"));
+    }
+
+    // "協賛名など" takes what code page 932 holds by every road into it, in the dialog and in
+    // the preview's settings panel; the settings file gets the name without "?".
+    void supplierKeepsCodePage932ByEveryRoad()
+    {
+        for (textroads::Road road : textroads::kRoads) {
+            if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+                continue; // the X desktop tests drive the selection
+            const char *name = textroads::roadName(road);
+            PrintCase t;
+            auto d = t.open();
+            d->txtSupplier->clear();
+            textroads::enter(d->txtSupplier, road, QStringLiteral("協賛\U0001F600店"));
+            QVERIFY2(d->txtSupplier->text() == QStringLiteral("協賛店"), name);
+            QVERIFY2(t.boxes.beeps() == 1, name);
+            int previews = 0;
+            d->previewShown = [&](fomPrevue &p) {
+                ++previews;
+                p.buttons[7]->trigger(); // the settings panel
+                p.txtSupplier->clear();
+                textroads::enter(p.txtSupplier, road, QStringLiteral("\u20AC後援"));
+                QVERIFY2(p.txtSupplier->text() == QStringLiteral("後援"), name);
+                p.buttons[9]->trigger();
+            };
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
+            QCOMPARE(previews, 1);
+            QVERIFY2(t.boxes.beeps() == 2, name);
+            QVERIFY(t.env.readFile(QStringLiteral("Pk98setUp.ini"))
+                        .contains(testsupport::cp932(QStringLiteral("Supplier=協賛店"))));
+        }
     }
 
     void previewPagesThroughTheSamePages()

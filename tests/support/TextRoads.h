@@ -71,9 +71,10 @@ inline bool pasteFromContextMenu(QLineEdit *edit)
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
     QApplication::sendEvent(edit, &click);
     QMenu *menu = nullptr;
-    QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
-                    500);
-    if (!menu)
+    const auto up = [&] {
+        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+    };
+    if (!QTest::qWaitFor(up, 500))
         return false;
     QAction *paste = pasteEntry(menu);
     const bool pasted = paste && paste->isEnabled();

@@ -59,7 +59,9 @@ Us6Box::Us6Box(Us6NenGow *owner, int index, QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     // Digits only, as many as the box holds, by every road: typed, the middle button's paste of
     // the selection, a drop.
-    new platform::DigitsValidator(this, 0)->setByteLimit([this] { return owner_->maxChars(index_); });
+    (new platform::DigitsValidator(this, 0))->setByteLimit([this] {
+        return owner_->maxChars(index_);
+    });
     connect(this, &QLineEdit::textChanged, this, [this] { owner_->boxEdited(index_); });
 }
 

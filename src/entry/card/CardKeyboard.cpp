@@ -286,7 +286,8 @@ void CardKeyboard::txtDummy_Change()
     // The reading goes in at the caret as the program's text: the field's byte limit then trims
     // it quietly, as a reading always has been.
     QString now = reading->text();
-    const int at = reading->hasSelectedText() ? reading->selectionStart() : reading->cursorPosition();
+    const int at =
+        reading->hasSelectedText() ? reading->selectionStart() : reading->cursorPosition();
     now.replace(at, reading->selectedText().size(), text);
     reading->setText(now);
     reading->setCursorPosition(at + int(text.size()));

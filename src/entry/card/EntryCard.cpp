@@ -149,7 +149,7 @@ QLineEdit *EntryCard::textBox(int i, double left, double top, double width)
     // code page 932 elsewhere (the filter's own gate), all within the field's byte limit.
     if (i == field::Licence || i == field::Bib) {
         delete e->validator();
-        new platform::DigitsValidator(e, 0)->setByteLimit([f] { return int(f->limit()); });
+        (new platform::DigitsValidator(e, 0))->setByteLimit([f] { return int(f->limit()); });
     } else if (i == field::ClassName) {
         delete e->validator();
         new platform::ProgramOnlyValidator(e);

@@ -18,7 +18,7 @@ ByteLimitFilter::ByteLimitFilter(QLineEdit *edit, std::int16_t limit, bool inser
     : QObject(edit), edit_(edit), limit_(limit), insertMode_(insertMode)
 {
     edit_->installEventFilter(this);
-    new platform::Cp932Validator(edit_, 0)->setByteLimit([this] { return int(limit_); });
+    (new platform::Cp932Validator(edit_, 0))->setByteLimit([this] { return int(limit_); });
 }
 
 bool ByteLimitFilter::refusesUnstorable(const QString &ch)

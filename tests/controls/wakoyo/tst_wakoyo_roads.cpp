@@ -1,0 +1,155 @@
+// Every road into the era date box's three boxes and the era table dialog's boxes keeps their key
+// rules: typed, pasted (Ctrl+V, Shift+Insert, the context menu where the box has one), the middle
+// button's paste of the X selection and a drop all leave what typing leaves, and the era file
+// gets it.
+#include "TestSupport.h"
+#include "TextRoads.h"
+#include "XDesktop.h"
+#include "controls/wakoyo/Us6NenGow.h"
+#include "controls/wakoyo/frmUs6NenList.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace wakoyo;
+using textroads::Road;
+
+class TestWakoyoRoads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { ModUs6::SkipReSetOnce() = false; }
+    void cleanup() { ModUs6::EraStartDates() = StartDates{}; }
+    void dateBoxesTakeDigitsOnly_data();
+    void dateBoxesTakeDigitsOnly();
+    void eraTableBoxesKeepTheirRules_data();
+    void eraTableBoxesKeepTheirRules();
+};
+
+void TestWakoyoRoads::initTestCase()
+{
+    QVERIFY2(textroads::middleClickPastes(), "the X desktop keeps no selection");
+}
+
+void TestWakoyoRoads::dateBoxesTakeDigitsOnly_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("refused"); // characters refused
+    QTest::addColumn<int>("road");
+    struct Case
+    {
+        const char *what;
+        int box;
+        QString text, kept;
+        int refused;
+    };
+    const Case cases[] = {
+        {"year, letters", 0, "AB", "", 2},
+        {"month, a digit and a letter", 1, "1Z", "1", 1},
+        {"day, extension kanji", 2, QStringLiteral("\U00020BB7"), "", 1},
+        {"day, minus", 2, "-6", "6", 1},
+    };
+    for (const Case &c : cases)
+        for (Road road : textroads::kRoads)
+            QTest::addRow("%s, %s", c.what, textroads::roadName(road))
+                << c.box << c.text << c.kept << c.refused << int(road);
+}
+
+void TestWakoyoRoads::dateBoxesTakeDigitsOnly()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(int, refused);
+    QFETCH(int, road);
+    testsupport::MsgBoxRecorder rec;
+    QWidget win;
+    auto *layout = new QVBoxLayout(&win);
+    auto *date = new Us6NenGow(&win);
+    date->setMinimumWidth(180);
+    layout->addWidget(date);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    QVERIFY(QTest::qWaitForWindowActive(&win, testsupport::kWaitMs));
+    QLineEdit *edit = date->txtReki(box);
+    // The boxes keep no context menu of their own: nothing comes in by it.
+    if (Road(road) == Road::ContextMenu)
+        kept.clear();
+    textroads::enter(edit, Road(road), text);
+    QCOMPARE(edit->text(), kept);
+    QVERIFY(!date->YyMmDd().contains(QChar(0xFFFD)));
+    // Typed, the box drops what it does not take without a word; by the other roads each
+    // refused character beeps.
+    if (Road(road) != Road::Typed && Road(road) != Road::ContextMenu)
+        QCOMPARE(rec.beeps(), refused);
+    QCOMPARE(rec.count(), 0);
+}
+
+void TestWakoyoRoads::eraTableBoxesKeepTheirRules_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("road");
+    struct Case
+    {
+        const char *what;
+        const char *box;
+        QString text, kept;
+    };
+    const Case cases[] = {
+        {"key, X", "key", "X", ""},
+        {"key, a letter and a digit", "key", "q7", "Q"},
+        {"key, a question mark", "key", "?", ""},
+        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新")},
+        {"date, letters", "date", "2019AB", "2019"},
+    };
+    for (const Case &c : cases)
+        for (Road road : textroads::kRoads)
+            QTest::addRow("%s, %s", c.what, textroads::roadName(road))
+                << QString::fromLatin1(c.box) << c.text << c.kept << int(road);
+}
+
+// Row 3 of the table (令和) emptied, the text brought into one box by the road; the key row is
+// applied and the file holds the key.
+void TestWakoyoRoads::eraTableBoxesKeepTheirRules()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(int, road);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    frmUs6NenList dlg;
+    dlg.FileChek = false;
+    dlg.RekiDefault = 2;
+    dlg.m_NenFileName = env.file("RaceNenFile.Ymd");
+    dlg.openList();
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
+    QLineEdit *edit = box == QLatin1String("key")    ? dlg.txtRekiKey[3]
+                      : box == QLatin1String("name") ? dlg.txtWareki[3]
+                                                     : dlg.txtSeiReki[3];
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QString());
+    textroads::enter(edit, Road(road), text);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(rec.count(), 0);
+    if (box == QLatin1String("key") && !kept.isEmpty()) {
+        QTest::mouseClick(dlg.Command1[0], Qt::LeftButton); // apply
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(env.readFile("RaceNenFile.Ymd")
+                    .contains(testsupport::cp932("\"令和\",\"2019/05/01\",\"" + kept + "\"\r\n")));
+    }
+}
+
+TRIAL_TEST_MAIN_ON_X_DESKTOP(TestWakoyoRoads)
+#include "tst_wakoyo_roads.moc"
