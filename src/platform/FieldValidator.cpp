@@ -83,6 +83,8 @@ bool FieldValidator::takes(const QString &ch) const
 {
     if (ch.at(0).unicode() < 0x20 || ch.at(0).unicode() == 0x7F)
         return false;
+    if (ch.size() == 1 && ch.at(0).isSurrogate())
+        return false; // half of a character (one cut by the box's length)
     bool lossy = false;
     sjis::encode(ch.toStdString(), &lossy);
     return !lossy;

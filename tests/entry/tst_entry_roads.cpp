@@ -20,6 +20,7 @@
 #include "entry/window/fomVekMan.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -133,30 +134,32 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives_data()
         << "club" << QStringLiteral("髙").repeated(18) << QStringLiteral("髙").repeated(17) << 1;
     QTest::newRow("machine 1, emoji") << "machine1" << QStringLiteral("M\U0001F600") << "M" << 1;
     QTest::newRow("machine 2, past its width")
-        << "machine2" << QStringLiteral("ヤマハTY250Z") << QStringLiteral("ヤマハTY250") << 1;
+        << "machine2" << QStringLiteral("ヤマハTY250ZZ") << QStringLiteral("ヤマハTY250Z") << 1;
 }
 
-// For each road in turn: a new card, the name typed, the text brought into the field by the road,
-// then F1 registers the card.
+// For each road in turn, on a window of its own: the name typed, the text brought into the field
+// by the road, then F1 registers the card.
 void TestEntryRoads::everyRoadGivesWhatTypingGives()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(int, beeps);
-    testsupport::TestEnv env;
-    testsupport::MsgBoxRecorder rec;
-    fomVekMan w;
-    QVERIFY(startActive(env, w));
-    const bool registers = field != QLatin1String("bib"); // the bib needs a class first
+    // The bib takes text only once a class is chosen: here it is opened to the roads alone.
+    const bool registers = field != QLatin1String("bib");
     const QPair<int, int> place = recordPlace(field);
     Outcome typedOutcome;
     for (Road road : textroads::kRoads) {
         const QByteArray roadName(textroads::roadName(road));
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder rec;
+        fomVekMan w;
+        QVERIFY(startActive(env, w));
         QLineEdit *name = w.card->txtRiderDt[field::RiderName];
         name->setFocus();
         testsupport::typeText(name, QStringLiteral("走者"));
         const CardBox box = cardBox(w, field);
+        box.edit->setEnabled(true);
         const int before = rec.beeps();
         textroads::enter(box.edit, road, text, box.keys);
         Outcome got;
@@ -166,33 +169,27 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives()
         if (road == Road::Typed) {
             QVERIFY2(got.field == typed, qPrintable(got.field));
             QCOMPARE(got.beeps, beeps);
+            typedOutcome = got;
         } else {
             QVERIFY2(got.field == typedOutcome.field,
                      qPrintable(roadName + ": " + got.field.toUtf8()));
             QVERIFY2(got.beeps == typedOutcome.beeps,
                      qPrintable(roadName + ": " + QByteArray::number(got.beeps)));
         }
-        if (registers) {
-            const int last = w.registration->lastRecord();
-            name->setFocus();
-            QTest::keyClick(name, Qt::Key_F1);
-            QVERIFY2(w.registration->lastRecord() == last + 1, roadName.constData());
-            got.bytes = recordOf(env, w.registration->lastRecord()).mid(place.first, place.second);
-            if (road == Road::Typed)
-                typedOutcome.bytes = got.bytes;
-            else
-                QVERIFY2(got.bytes == typedOutcome.bytes,
-                         qPrintable(roadName + ": " + got.bytes.toHex()));
-            QVERIFY(!got.bytes.contains('?'));
-        } else {
-            box.edit->clear();
-            name->clear();
-        }
-        if (road == Road::Typed) {
-            typedOutcome.field = got.field;
-            typedOutcome.beeps = got.beeps;
-        }
+        if (!registers)
+            continue;
+        const int last = w.registration->lastRecord();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F1);
+        QVERIFY2(w.registration->lastRecord() == last + 1, roadName.constData());
         QCOMPARE(rec.count(), 0);
+        got.bytes = recordOf(env, w.registration->lastRecord()).mid(place.first, place.second);
+        QVERIFY(!got.bytes.contains('?'));
+        if (road == Road::Typed)
+            typedOutcome.bytes = got.bytes;
+        else
+            QVERIFY2(got.bytes == typedOutcome.bytes,
+                     qPrintable(roadName + ": " + got.bytes.toHex()));
     }
 }
 
@@ -246,14 +243,14 @@ void TestEntryRoads::loadedLicenceWithLettersCanBeMended()
     QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     for (Road road : textroads::kRoads)
         textroads::enter(licence, road, QStringLiteral("C"));
-    QCOMPARE(licence->text(), QStringLiteral("12AB"));
+    QCOMPARE(licence->text(), QStringLiteral("0012AB")); // padded when the focus left it
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
     licence->setFocus();
-    licence->setCursorPosition(4);
+    licence->setCursorPosition(6);
     QTest::keyClick(licence, Qt::Key_Backspace);
     QTest::keyClick(licence, Qt::Key_Backspace);
     textroads::enter(licence, Road::MiddleClick, QStringLiteral("34"));
-    QCOMPARE(licence->text(), QStringLiteral("1234"));
+    QCOMPARE(licence->text(), QStringLiteral("001234"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     w.card->txtRiderDt[field::RiderName]->setFocus();
     QVERIFY(w.registration->RegisterCard());

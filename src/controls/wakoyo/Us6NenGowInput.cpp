@@ -212,7 +212,9 @@ void Us6NenGow::boxKeyEvent(int i, QKeyEvent *e)
             boxes_[i]->defaultKey(e);
         return;
     }
-    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) {
+    // Copy, select all and the paste keys (the box's validator keeps to its digits).
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) ||
+        e->matches(QKeySequence::Paste)) {
         boxes_[i]->defaultKey(e);
         return;
     }
