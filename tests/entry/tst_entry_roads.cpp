@@ -13,6 +13,7 @@
 #include "XDesktop.h"
 
 #include "common/EventFile.h"
+#include "controls/wakoyo/Us6NenGow.h"
 #include "entry/card/CardRegister.h"
 #include "entry/masters/fomMonth.h"
 #include "entry/masters/fomSetSyu.h"
@@ -20,8 +21,8 @@
 #include "entry/window/fomVekMan.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace entry;
@@ -100,6 +101,8 @@ private slots:
     void f1RegistersAFieldFilledByAnyRoad_data();
     void f1RegistersAFieldFilledByAnyRoad();
     void loadedLicenceWithLettersCanBeMended();
+    void dateBoxChangedByAnyRoadIsAnEdit_data();
+    void dateBoxChangedByAnyRoadIsAnEdit();
     void venueByEveryRoad();
     void eventNameByEveryRoad();
 };
@@ -255,6 +258,36 @@ void TestEntryRoads::loadedLicenceWithLettersCanBeMended()
     w.card->txtRiderDt[field::RiderName]->setFocus();
     QVERIFY(w.registration->RegisterCard());
     QCOMPARE(recordOf(env, 2).mid(0, 6), QByteArray("001234"));
+}
+
+void TestEntryRoads::dateBoxChangedByAnyRoadIsAnEdit_data()
+{
+    f1RegistersAFieldFilledByAnyRoad_data();
+}
+
+// A held rider's birth date changed by any road makes the card edited (F1 then registers or
+// asks); a letter by any road changes nothing and is no edit.
+void TestEntryRoads::dateBoxChangedByAnyRoadIsAnEdit()
+{
+    QFETCH(int, road);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(startActive(env, w));
+    QVERIFY(w.registration->RiderGet(2));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    QLineEdit *year = w.card->txtNenGetu[1]->txtReki(0);
+    textroads::enter(year, Road(road), QStringLiteral("Z"));
+    QCOMPARE(year->text(), QString());
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    textroads::enter(year, Road(road), QStringLiteral("5"));
+    if (Road(road) == Road::ContextMenu) {
+        QCOMPARE(year->text(), QString()); // the box keeps no menu
+        return;
+    }
+    QCOMPARE(year->text(), QStringLiteral("5"));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
+    QCOMPARE(rec.count(), 0);
 }
 
 // The venue (24 bytes of code page 932) by every road: an emoji dropped, the letters past the

@@ -213,6 +213,13 @@ wakoyo::Us6NenGow *EntryCard::dateBox(int i)
     connect(box, &wakoyo::Us6NenGow::MouseUp, this,
             [this](short *, short *, float *, float *) { DateEditKey = 0; });
     connect(box, &wakoyo::Us6NenGow::Change, this, [this, i] { txtNenGetu_Change(i); });
+    // A box changed by the operator by any road (a drop, the middle button) is an edit too.
+    for (int k = 0; k < 3; ++k)
+        connect(box->txtReki(k), &QLineEdit::textEdited, this, [this, box] {
+            st.CardEdited = -1;
+            if (heldCard())
+                box->setForeColor(colors::kRed);
+        });
     return box;
 }
 
