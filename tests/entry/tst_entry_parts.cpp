@@ -16,6 +16,7 @@
 #include "entry/store/WorkStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,10 +241,13 @@ void TestEntryParts::keyboardLetsGoWhenTheCardGoes()
         licence->setFocus();
         delete h.typing;
         h.typing = nullptr;
-        // No longer filtered: a letter in the licence is neither refused nor dropped.
+        // No longer filtered: Up stays in the licence instead of moving back through the card.
+        // A letter is still refused, by the field's own rule, which needs no keyboard.
+        QTest::keyClick(licence, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(licence));
         QTest::keyClicks(licence, QStringLiteral("x"));
-        QCOMPARE(rec.beeps(), 0);
-        QCOMPARE(licence->text(), QStringLiteral("x"));
+        QCOMPARE(rec.beeps(), 1);
+        QCOMPARE(licence->text(), QString());
         QVERIFY(!h.keyboard->isWatching());
     }
 

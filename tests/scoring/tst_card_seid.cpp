@@ -387,7 +387,8 @@ void TstCardSeid::savedThresholdZeroReadsAsSix()
 }
 
 // Whatever road text takes into the threshold box, it holds a threshold of 0 to 9: a minus or a
-// letter is refused with a beep, a digit stands alone when the box would otherwise pass 9.
+// letter is refused with a beep, a digit stands alone when the box would otherwise pass 9. The
+// box takes digit keys only and keeps no menu: the paste keys and the menu bring nothing in.
 void TstCardSeid::thresholdByEveryRoad()
 {
     fomTrComMain &w = startWithMeeting();
@@ -395,22 +396,25 @@ void TstCardSeid::thresholdByEveryRoad()
         if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
             continue; // the X desktop tests drive the selection
         const char *name = textroads::roadName(road);
+        const bool opens = road == textroads::Road::Typed || road == textroads::Road::MiddleClick ||
+                           road == textroads::Road::Drop;
         t_->putIni("Pk98Hwnd", "ReadCard", " 6");
         withWindow(w, [&](fomCardSeid *win) {
             const int beeps = t_->boxes.beeps();
             textroads::enter(win->txtSeid, road, QStringLiteral("-"));
             QVERIFY2(win->txtSeid->text() == QStringLiteral("6"), name);
             // Typed, the box drops the key without a word; pasted or dropped, with a beep.
-            if (road != textroads::Road::Typed)
-                QVERIFY2(t_->boxes.beeps() == beeps + 1, name);
+            const bool beeped = opens && road != textroads::Road::Typed;
+            QVERIFY2(t_->boxes.beeps() == beeps + (beeped ? 1 : 0), name);
             win->txtSeid->setCursorPosition(1);
             textroads::enter(win->txtSeid, road, QStringLiteral("5"));
-            QVERIFY2(win->txtSeid->text() == QStringLiteral("5"), name);
+            QVERIFY2(win->txtSeid->text() == QString::fromLatin1(opens ? "5" : "6"), name);
             QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
             QVERIFY(!win->isVisible());
         });
-        QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(" 5"));
-        QCOMPARE(t_->env.readFile("SeidSet.ini"), QByteArray("5,#FALSE#\r\n"));
+        QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), std::string(opens ? " 5" : " 6"));
+        QCOMPARE(t_->env.readFile("SeidSet.ini"),
+                 QByteArray(opens ? "5,#FALSE#\r\n" : "6,#FALSE#\r\n"));
         QCOMPARE(t_->boxes.count(), 0);
     }
 }
