@@ -6,51 +6,32 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
+#include "XcbLink.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace platform {
 namespace {
 
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-
-xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using xlink::atomNamed;
 
 // Takes WM_TAKE_FOCUS out of the WM_PROTOCOLS of the window's X window (nothing to do on another
 // window system).
 void withdrawFocusOffer(QWidget *window)
 {
-    // (Qt's offscreen platform may answer for X as well, with no connection to a server.)
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window->testAttribute(Qt::WA_WState_Created))
+    xcb_connection_t *c = xlink::connection();
+    const xcb_window_t id = xlink::windowOf(window);
+    if (!c || id == 0)
         return;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return;
-    const auto id = xcb_window_t(window->winId());
     const xcb_atom_t protocols = atomNamed(c, "WM_PROTOCOLS");
     const xcb_atom_t takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
     if (protocols == XCB_ATOM_NONE || takeFocus == XCB_ATOM_NONE)
         return;
-    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
-    if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
+    const xcb_atom_t *offered = nullptr;
+    int count = 0;
+    const auto reply = xlink::property32(c, id, protocols, XCB_ATOM_ATOM, &offered, &count);
+    if (!reply)
         return;
-    const auto *offered = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
     std::vector<xcb_atom_t> kept;
     for (int i = 0; i < count; ++i)
         if (offered[i] != takeFocus)

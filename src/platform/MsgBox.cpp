@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <cstdio>
@@ -30,6 +31,28 @@ MsgBoxFocus &boxFocus()
     static MsgBoxFocus focus = MsgBoxFocus::Take;
     return focus;
 }
+
+std::function<void(QWidget *)> &placement()
+{
+    static std::function<void(QWidget *)> place;
+    return place;
+}
+
+// A box that the program's placement moves as it comes up: after Qt has sized it and placed it
+// over its window, before it maps (the window manager takes the place from its size hints then).
+class PlacedBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (placement() && !event->spontaneous())
+            placement()(this);
+    }
+};
 
 QPointer<QWidget> &mainWindow()
 {
@@ -350,6 +373,11 @@ void setMsgBoxFocus(MsgBoxFocus focus)
     boxFocus() = focus;
 }
 
+void setMsgBoxPlacement(std::function<void(QWidget *box)> place)
+{
+    placement() = std::move(place);
+}
+
 void setMsgBoxMainWindow(QWidget *window)
 {
     mainWindow() = window;
@@ -371,7 +399,7 @@ MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
     const bool leaveFocus = boxFocus() == MsgBoxFocus::Leave;
     if (!parent && !leaveFocus)
         parent = ownerOfParentlessBox();
-    QMessageBox box(parent);
+    PlacedBox box(parent);
     const QPointer<QWidget> owner(parent);
     // Whether the box held the keys when it was answered: read as one of its buttons is pressed
     // (by the keys, Esc included, or the mouse), or as the window manager closes it (its frame's

@@ -50,6 +50,11 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
 enum class MsgBoxFocus { Take, Leave };
 void setMsgBoxFocus(MsgBoxFocus focus);
 
+// Where the boxes of this program come up: called for each box as it is about to come up on the
+// screen (its size known, its native window made and not yet mapped, already placed over the
+// window it belongs to), to move it elsewhere. Unset: that place.
+void setMsgBoxPlacement(std::function<void(QWidget *box)> place);
+
 // The program's main window, which the boxes shown without a parent belong to when none of the
 // program's windows has the keys (see msgBox). Forgotten when the window is deleted.
 void setMsgBoxMainWindow(QWidget *window);

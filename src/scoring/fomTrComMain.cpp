@@ -29,6 +29,7 @@
 #include "common/mdlTryal.h"
 #include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/ClearPlace.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/UpDown.h"
@@ -45,9 +46,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <stdexcept>
 
 namespace scoring {
@@ -139,6 +143,28 @@ fomTrComMain::fomTrComMain(QWidget *parent) : QMainWindow(parent), d(new Private
     wireScoreCard();
     // A box shown without a parent stands above this window, also while it is kept on top.
     platform::setMsgBoxMainWindow(this);
+    publishWorkedParts();
+}
+
+// What the operator works with, which other programs' windows (the card dispatcher's boxes)
+// leave uncovered, the first first where the screen leaves no room for all: the card-error panel
+// while it shows, the menus, the toolbar, and the score card with the rider's line, the class
+// buttons and the penalty boxes.
+void fomTrComMain::publishWorkedParts()
+{
+    MainControls &c = d->ui;
+    QList<QWidget *> card;
+    card << c.MSFlexGrid1 << c.flxTotal << c.tolBarScor << c.chk9100 << c.lbl9100 << c.updRider
+         << c.Frame1 << c.ProgressBar1;
+    for (QWidget *w : c.txtRider)
+        card << w;
+    for (QWidget *w : c.cmdClass)
+        if (w)
+            card << w;
+    const QList<QWidget *> menus{menuBar()};
+    const QList<QWidget *> toolbar{d->menus.Toolbar1};
+    const QList<QWidget *> panel{c.picCardErrMsg};
+    platform::publishKeptClear(this, {panel, menus, toolbar, card});
 }
 
 fomTrComMain::~fomTrComMain()

@@ -55,6 +55,8 @@ private:
     void wireCardIntake();
     void wireHandEntry();
     void registerWindows();
+    // Publishes the parts of the window that other programs' windows leave uncovered.
+    void publishWorkedParts();
     void setDefaults();
     void readScreenSize();
     void layOutControls();

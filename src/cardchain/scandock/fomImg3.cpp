@@ -6,6 +6,7 @@
 #include "common/CardParking.h"
 #include "common/widgets/SettingsNotice.h"
 #include "common/widgets/mdlResibu.h"
+#include "platform/ClearPlace.h"
 #include "platform/FocusKeptAway.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -275,6 +276,15 @@ void fomImg3::clearWaiting()
     lblWait->clear();
     lblWait->setToolTip(QString());
     waitRegistration_->setCaption(std::string());
+}
+
+void fomImg3::placeBox(QWidget *box) const
+{
+    const Handle scoring = platform::messaging::IsWindow(targetHandle_)
+                               ? targetHandle_
+                               : ScoringWindowNow(options_.ownFolder);
+    if (const auto window = platform::messaging::windowInfo(scoring); window && window->pid > 0)
+        platform::placeClearOf(box, window->pid);
 }
 
 void fomImg3::setTargetTopMost(bool on)

@@ -113,6 +113,12 @@ public:
     void showWaiting(const QString &imageName, const QString &waitingFor = QString());
     void clearWaiting();
 
+    // Moves a box of this program, as it comes up, to where it covers nothing the operator
+    // works with in the scoring window (its menus, toolbar and score card, its boxes and their
+    // place in its middle): it waits there for his click. Left where it is when no scoring
+    // window runs.
+    void placeBox(QWidget *box) const;
+
     QTimer *timerEND = nullptr;
     QLabel *lblWait = nullptr;
 

@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     scandock::fomImg3 window(arguments.join(QLatin1Char(' ')), std::move(options));
+    // Its boxes wait for the operator's click where they cover nothing he works with.
+    platform::setMsgBoxPlacement([&window](QWidget *box) { window.placeBox(box); });
     window.show();
     if (!window.Form_Load())
         return 0;

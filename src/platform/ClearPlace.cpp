@@ -1,0 +1,274 @@
+#include "ClearPlace.h"
+
+#include "XcbLink.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The property of a window's X window that lists its parts to keep uncovered: four numbers each
+// (left, top, width, height in the client area's coordinates).
+constexpr const char *kKeptClearProperty = "_TRIAL_KEPT_CLEAR";
+// The room left between a placed window's frame and what it leaves uncovered (pixels).
+constexpr int kRoom = 4;
+
+// Keeps the property of one window current.
+class KeptClearPublisher : public QObject
+{
+public:
+    KeptClearPublisher(QWidget *window, const QList<QList<QWidget *>> &groups)
+        : QObject(window), window_(window)
+    {
+        for (const QList<QWidget *> &group : groups) {
+            QList<QPointer<QWidget>> watched;
+            for (QWidget *part : group) {
+                watched << part;
+                part->installEventFilter(this);
+            }
+            groups_ << watched;
+        }
+        window->installEventFilter(this);
+        publishSoon_.setSingleShot(true);
+        connect(&publishSoon_, &QTimer::timeout, this, &KeptClearPublisher::publish);
+        publishSoon_.start(0);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WinIdChange:
+            if (!publishSoon_.isActive())
+                publishSoon_.start(0);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void publish()
+    {
+        xcb_connection_t *c = xlink::connection();
+        const xcb_window_t id = xlink::windowOf(window_);
+        if (!c || id == 0)
+            return;
+        std::vector<std::uint32_t> values;
+        for (const QList<QPointer<QWidget>> &group : groups_) {
+            QRect united;
+            for (const QPointer<QWidget> &part : group)
+                if (part && part->isVisible())
+                    united |= QRect(part->mapTo(window_, QPoint(0, 0)), part->size());
+            if (united.isEmpty())
+                continue;
+            values.insert(values.end(),
+                          {std::uint32_t(std::max(0, united.x())),
+                           std::uint32_t(std::max(0, united.y())), std::uint32_t(united.width()),
+                           std::uint32_t(united.height())});
+        }
+        const xcb_atom_t property = xlink::atomNamed(c, kKeptClearProperty);
+        if (property == XCB_ATOM_NONE)
+            return;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32,
+                            std::uint32_t(values.size()), values.data());
+        xcb_flush(c);
+    }
+
+    QWidget *window_;
+    QList<QList<QPointer<QWidget>>> groups_;
+    QTimer publishSoon_;
+};
+
+// The client area of an X window in screen coordinates (empty when the server did not answer).
+QRect clientRect(xcb_connection_t *c, xcb_window_t window, xcb_window_t root)
+{
+    const xlink::ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const xlink::ReplyPtr<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+bool viewable(xcb_connection_t *c, xcb_window_t window)
+{
+    const xlink::ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+qint64 overlap(const QRect &a, const QList<QRect> &rects)
+{
+    qint64 covered = 0;
+    for (const QRect &r : rects) {
+        const QRect both = a & r;
+        covered += qint64(both.width()) * both.height();
+    }
+    return covered;
+}
+
+// The coordinates a side of the frame may take along one axis: against the area's edges and
+// against either side of each rectangle, within the area.
+QList<int> candidates(int areaStart, int areaLength, int length, const QList<QRect> &rects,
+                      bool horizontal)
+{
+    const int last = areaStart + std::max(0, areaLength - length);
+    QList<int> at{areaStart, last};
+    for (const QRect &r : rects) {
+        const int start = horizontal ? r.left() : r.top();
+        const int end = horizontal ? r.right() : r.bottom();
+        at << end + 1 << start - length;
+    }
+    QList<int> inside;
+    for (int v : at)
+        if (v >= areaStart && v <= last && !inside.contains(v))
+            inside << v;
+    return inside;
+}
+
+} // namespace
+
+void publishKeptClear(QWidget *window, const QList<QList<QWidget *>> &groups)
+{
+    new KeptClearPublisher(window, groups);
+}
+
+ClearOfProcess clearOfProcess(pid_t pid)
+{
+    ClearOfProcess found;
+    xcb_connection_t *c = xlink::connection();
+    if (!c)
+        return found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t clientList = xlink::atomNamed(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t processAtom = xlink::atomNamed(c, "_NET_WM_PID");
+    const xcb_atom_t extentsAtom = xlink::atomNamed(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t keptAtom = xlink::atomNamed(c, kKeptClearProperty);
+    const xcb_window_t *clients = nullptr;
+    int count = 0;
+    const auto list = xlink::property32(c, root, clientList, XCB_ATOM_WINDOW, &clients, &count);
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t w = clients[i];
+        const std::uint32_t *values = nullptr;
+        int n = 0;
+        const auto process = xlink::property32(c, w, processAtom, XCB_ATOM_CARDINAL, &values, &n);
+        if (n < 1 || pid_t(values[0]) != pid || !viewable(c, w))
+            continue;
+        const QRect client = clientRect(c, w, root);
+        if (client.isEmpty())
+            continue;
+        const auto extents = xlink::property32(c, w, extentsAtom, XCB_ATOM_CARDINAL, &values, &n);
+        QMargins frame;
+        if (n == 4)
+            frame = QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+        const auto kept = xlink::property32(c, w, keptAtom, XCB_ATOM_CARDINAL, &values, &n);
+        if (!kept) {
+            // A box or dialog of that program: it stays uncovered whole.
+            found.windows << client.marginsAdded(frame);
+            continue;
+        }
+        for (int k = 0; k + 3 < n; k += 4)
+            found.parts << QRect(client.x() + int(values[k]), client.y() + int(values[k + 1]),
+                                 int(values[k + 2]), int(values[k + 3]));
+        QRect middle(QPoint(0, 0), kBoxesMiddle.boundedTo(client.size()));
+        middle.moveCenter(client.center());
+        found.middles << middle;
+        if (found.window.isEmpty()) {
+            found.window = client.marginsAdded(frame);
+            found.frame = frame;
+        }
+    }
+    return found;
+}
+
+QPoint clearPlace(const QRect &area, const QSize &size, const QList<QList<QRect>> &layers)
+{
+    QList<QRect> all;
+    for (const QList<QRect> &layer : layers)
+        all += layer;
+    const QList<int> xs = candidates(area.left(), area.width(), size.width(), all, true);
+    const QList<int> ys = candidates(area.top(), area.height(), size.height(), all, false);
+    QPoint best = area.topLeft();
+    std::vector<qint64> bestCost;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect frame(QPoint(x, y), size);
+            std::vector<qint64> cost;
+            for (const QList<QRect> &layer : layers)
+                cost.push_back(overlap(frame, layer));
+            cost.push_back((area.right() - frame.right()) + (frame.top() - area.top()));
+            if (bestCost.empty() || cost < bestCost) {
+                bestCost = cost;
+                best = frame.topLeft();
+            }
+        }
+    return best;
+}
+
+namespace {
+// What the frame adds around a top-level window's client area, as the window manager reports it
+// (none before it frames the window).
+QMargins frameAround(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+} // namespace
+
+void placeClearOf(QWidget *window, pid_t pid)
+{
+    const ClearOfProcess clear = clearOfProcess(pid);
+    if (clear.window.isEmpty())
+        return;
+    QScreen *screen = QGuiApplication::screenAt(clear.window.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    // The frame the window manager will give the window (it has none before it maps): as that of
+    // the window it belongs to, else as that of the other program's window (which a maximised
+    // window may have lost in part).
+    const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QMargins frame = owner && !frameAround(owner).isNull() ? frameAround(owner) : clear.frame;
+    const QSize size = window->size().grownBy(frame);
+    // A few pixels of room beside what stays uncovered.
+    const QMargins room(kRoom, kRoom, kRoom, kRoom);
+    const auto withRoom = [&room](const QList<QRect> &rects) {
+        QList<QRect> grown;
+        for (const QRect &r : rects)
+            grown << r.marginsAdded(room);
+        return grown;
+    };
+    // Its boxes first, then each part in its order, then the middle.
+    QList<QList<QRect>> layers{withRoom(clear.windows)};
+    for (const QRect &part : clear.parts)
+        layers << withRoom({part});
+    layers << withRoom(clear.middles);
+    const QPoint frameAt = clearPlace(screen->availableGeometry(), size, layers);
+    // Before the window maps Qt knows no frame around it: the position of a window made already
+    // is its client area's, that of one not made yet its frame's.
+    window->move(window->testAttribute(Qt::WA_WState_Created)
+                     ? frameAt + QPoint(frame.left(), frame.top())
+                     : frameAt);
+}
+
+} // namespace platform
