@@ -18,8 +18,8 @@ namespace platform {
 
 // Keeps the rectangles of the groups of parts (each group's visible members, as one rectangle)
 // published on the window's X window, in its client area's coordinates, the one to keep
-// uncovered first where not all can be (see placeClearOf), for as long as the window lives: the list follows the parts as they move, change size, show and hide. Nothing
-// happens off X.
+// uncovered first where not all can be (see placeClearOf), for as long as the window lives: the
+// list follows the parts as they move, change size, show and hide. Nothing happens off X.
 void publishKeptClear(QWidget *window, const QList<QList<QWidget *>> &groups);
 
 // Where the boxes of a window come up: the middle of its client area, this large (or the whole

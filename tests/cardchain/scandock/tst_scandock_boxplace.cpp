@@ -56,8 +56,8 @@ QString describe(const QRect &r)
 bool transient(quint32 window)
 {
     return xDesktop()
-        .tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                        QStringLiteral("WM_TRANSIENT_FOR")})
+        .tool(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_TRANSIENT_FOR")})
         .contains(QStringLiteral("window id"));
 }
 
@@ -125,8 +125,8 @@ void TestScandockBoxPlace::dispatcherBoxOutOfTheWay()
     QVERIFY2(main != 0, "the scoring window did not come up maximised");
     quint32 confirm = 0;
     if (scoringBox) {
-        QProcess &first = road.scan(road.drawCard(QStringLiteral("first.jpg"),
-                                                  cardGrid("0012350000")));
+        QProcess &first =
+            road.scan(road.drawCard(QStringLiteral("first.jpg"), cardGrid("0012350000")));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 confirm = windowOf(road.scoring.processId(), kConfirm, true);
@@ -168,8 +168,8 @@ void TestScandockBoxPlace::dispatcherBoxOutOfTheWay()
     // shows, is hidden).
     QVERIFY2(parts.size() >= 3, qPrintable(where + QStringLiteral(": no parts published")));
     QVERIFY2(parts[0].top() == scoring.client.top() &&
-                 parts[0].width() > scoring.client.width() / 2 && parts[1].top() >= parts[0].top() &&
-                 parts[1].top() < scoring.client.top() + 120 &&
+                 parts[0].width() > scoring.client.width() / 2 &&
+                 parts[1].top() >= parts[0].top() && parts[1].top() < scoring.client.top() + 120 &&
                  parts[2].top() > scoring.client.center().y() && parts[2].height() > 100,
              qPrintable(where));
     // Never over the scoring program's box, its menu bar or its toolbar.
@@ -185,8 +185,9 @@ void TestScandockBoxPlace::dispatcherBoxOutOfTheWay()
     QRect middle(QPoint(0, 0), platform::kBoxesMiddle.boundedTo(scoring.client.size()));
     middle.moveCenter(scoring.client.center());
     if (xDesktop().size().height() >= 768) {
-        QVERIFY2(!placed.frame.intersects(parts[2]),
-                 qPrintable(where + QStringLiteral(" covers the score card ") + describe(parts[2])));
+        QVERIFY2(
+            !placed.frame.intersects(parts[2]),
+            qPrintable(where + QStringLiteral(" covers the score card ") + describe(parts[2])));
         QVERIFY2(!placed.frame.intersects(middle),
                  qPrintable(where + QStringLiteral(" covers the middle ") + describe(middle)));
     } else {
