@@ -1,11 +1,35 @@
 # The build's link graph, written at the end of every configuration into trial-links.txt in the
 # build folder for scripts/check-includes, which holds each library and program to what its row of
-# ARCHITECTURE.md may use. One line per target of the checkout (imported targets are not listed:
-# they appear only as what a target links), five fields separated by tabs:
-#   name, type, the folder whose CMakeLists.txt made it, its sources (;-separated), what it links
-#   directly (;-separated: LINK_LIBRARIES, for an interface library INTERFACE_LINK_LIBRARIES).
-# The first line is "source<TAB>" and the checkout's top, so a graph of another checkout is told
-# apart. The file is rewritten only when the graph changed.
+# ARCHITECTURE.md may use and include. One line per target of the checkout (imported targets are
+# not listed: they appear only as what a target links), ten fields separated by tabs, each list
+# ;-separated as CMake holds it after the configuration:
+#   name, type, the folder whose CMakeLists.txt made it,
+#   its sources (SOURCES, and INTERFACE_SOURCES, compiled into what links it),
+#   what it links (LINK_LIBRARIES), what it hands on to what links it (INTERFACE_LINK_LIBRARIES),
+#   its link options (LINK_OPTIONS, and LINK_FLAGS split into words), those it hands on
+#   (INTERFACE_LINK_OPTIONS), its include folders (INCLUDE_DIRECTORIES) and those it hands on
+#   (INTERFACE_INCLUDE_DIRECTORIES, INTERFACE_SYSTEM_INCLUDE_DIRECTORIES).
+# A utility target (a custom command) has only its name, type, folder and sources. The first line
+# is "source<TAB>" and the checkout's top, so a graph of another checkout is told apart. The file
+# is rewritten only when the graph changed.
+
+# The list of a target's properties, empty where none is set; a link given from another folder's
+# CMakeLists.txt is bracketed by markers naming that folder ("::@(id)" ... "::@"), which are
+# no library.
+function(trial_link_graph_field out target)
+    set(values "")
+    foreach(property IN LISTS ARGN)
+        get_target_property(value ${target} ${property})
+        if(value)
+            if(property STREQUAL "LINK_FLAGS")
+                separate_arguments(value NATIVE_COMMAND "${value}")
+            endif()
+            list(APPEND values ${value})
+        endif()
+    endforeach()
+    list(FILTER values EXCLUDE REGEX "^::@")
+    set(${out} "${values}" PARENT_SCOPE)
+endfunction()
 
 function(trial_write_link_graph)
     set(lines "source\t${CMAKE_SOURCE_DIR}\n")
@@ -16,24 +40,32 @@ function(trial_write_link_graph)
         foreach(target IN LISTS targets)
             get_target_property(type ${target} TYPE)
             get_target_property(source_dir ${target} SOURCE_DIR)
-            get_target_property(sources ${target} SOURCES)
-            if(NOT sources)
-                set(sources "")
-            endif()
-            if(type STREQUAL "INTERFACE_LIBRARY")
-                get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
-            elseif(type STREQUAL "UTILITY")
-                set(links "")
+            set(line "${target}\t${type}\t${source_dir}")
+            if(type STREQUAL "UTILITY")
+                trial_link_graph_field(sources ${target} SOURCES)
+                string(APPEND line "\t${sources}\t\t\t\t\t\t")
             else()
-                get_target_property(links ${target} LINK_LIBRARIES)
+                set(fields
+                    "SOURCES INTERFACE_SOURCES"
+                    "LINK_LIBRARIES" "INTERFACE_LINK_LIBRARIES"
+                    "LINK_OPTIONS LINK_FLAGS" "INTERFACE_LINK_OPTIONS"
+                    "INCLUDE_DIRECTORIES"
+                    "INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES")
+                if(type STREQUAL "INTERFACE_LIBRARY")
+                    # An interface library is linked by nothing itself; CMake refuses to read
+                    # its non-interface link properties before 3.19 and holds none after.
+                    set(fields
+                        "SOURCES INTERFACE_SOURCES" "" "INTERFACE_LINK_LIBRARIES"
+                        "" "INTERFACE_LINK_OPTIONS" "INCLUDE_DIRECTORIES"
+                        "INTERFACE_INCLUDE_DIRECTORIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES")
+                endif()
+                foreach(properties IN LISTS fields)
+                    separate_arguments(properties UNIX_COMMAND "${properties}")
+                    trial_link_graph_field(values ${target} ${properties})
+                    string(APPEND line "\t${values}")
+                endforeach()
             endif()
-            if(NOT links)
-                set(links "")
-            endif()
-            # A link given from another folder's CMakeLists.txt is bracketed by markers naming
-            # that folder ("::@(id)" ... "::@"); they are no library.
-            list(FILTER links EXCLUDE REGEX "^::@")
-            string(APPEND lines "${target}\t${type}\t${source_dir}\t${sources}\t${links}\n")
+            string(APPEND lines "${line}\n")
         endforeach()
         get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
         list(APPEND folders ${below})
