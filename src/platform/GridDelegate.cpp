@@ -13,8 +13,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 {
     QStyledItemDelegate::initStyleOption(option, index);
     Grid *g = view_->grid();
-    if (g && g->cellFontBold(index.row(), index.column()))
-        option->font.setBold(true);
+    option->font = view_->cellFont(index.row(), index.column());
+    option->fontMetrics = QFontMetrics(option->font);
     // A cell given colours of its own shows them also as the current cell: neither the
     // selection nor the focus frame's tint goes over them.
     if (g && view_->markedCellsKeepColours() && g->cellBackColor(index.row(), index.column()) != 0)

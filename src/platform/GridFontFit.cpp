@@ -17,6 +17,43 @@ void GridView::setFittedFont(const QFont &font)
     fitFontNow();
 }
 
+void GridView::setShrinkingColumns(const QList<int> &columns)
+{
+    shrinkingColumns_ = columns;
+    fitFontNow();
+    viewport()->update();
+}
+
+int GridView::textRoom(int col) const
+{
+    const int gridLine = showGrid() ? 1 : 0;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return columnWidth(col) - gridLine - 2 * margin;
+}
+
+QFont GridView::cellFont(int row, int col) const
+{
+    QFont f = font();
+    if (!grid_)
+        return f;
+    if (grid_->cellFontBold(row, col))
+        f.setBold(true);
+    if (!shrinkingColumns_.contains(col) || f.pointSizeF() <= 0)
+        return f;
+    const QString text = trimTrailingBlanks_ ? trimTrailingBlanks(grid_->textMatrix(row, col))
+                                             : grid_->textMatrix(row, col);
+    const int room = textRoom(col);
+    if (text.isEmpty() || room <= 0)
+        return f;
+    // Measured as the style lays the text out, in fractions of a pixel: a text that needs
+    // part of a pixel more than the room is drawn cut.
+    for (int i = 0; i < 200 && QFontMetricsF(f).horizontalAdvance(text) > room &&
+                    f.pointSizeF() > 1;
+         ++i)
+        f.setPointSizeF(std::max(1.0, f.pointSizeF() - 0.25));
+    return f;
+}
+
 void GridView::scheduleFontFit()
 {
     if (!fittedFont_ || fitPending_)
@@ -48,16 +85,15 @@ void GridView::fitFontNow()
          ++i)
         f.setPointSizeF(std::max(1.0, f.pointSizeF() - 0.25));
     // The narrowest room a shown column leaves its widest text, as a share of that text's width.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     auto tightest = [&](const QFont &font) {
         QFont boldFont = font;
         boldFont.setBold(true);
-        const QFontMetrics plain(font), bold(boldFont);
+        const QFontMetricsF plain(font), bold(boldFont);
         double share = 1.0;
         for (int c = 0; c < grid_->cols(); ++c) {
-            if (isColumnHidden(c) || columnWidth(c) <= 0)
+            if (isColumnHidden(c) || columnWidth(c) <= 0 || shrinkingColumns_.contains(c))
                 continue;
-            const int room = columnWidth(c) - gridLine - 2 * margin;
+            const int room = textRoom(c);
             if (room <= 0)
                 continue;
             for (int r = 0; r < grid_->rows(); ++r) {
@@ -68,9 +104,10 @@ void GridView::fitFontNow()
                                          : grid_->textMatrix(r, c);
                 if (text.isEmpty())
                     continue;
-                const int need = (grid_->cellFontBold(r, c) ? bold : plain).horizontalAdvance(text);
+                const double need =
+                    (grid_->cellFontBold(r, c) ? bold : plain).horizontalAdvance(text);
                 if (need > room)
-                    share = std::min(share, double(room) / need);
+                    share = std::min(share, room / need);
             }
         }
         return share;

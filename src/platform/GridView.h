@@ -38,6 +38,12 @@ public:
     void setFittedFont(const QFont &font);
     // Fits the font to the cells now (otherwise it is fitted once the event loop runs).
     void fitFontNow();
+    // Columns of numbers that must show whole: a text wider than its column is drawn there in
+    // the largest smaller size that holds it, the rest of the view keeping its font (the fit of
+    // setFittedFont leaves these columns out).
+    void setShrinkingColumns(const QList<int> &columns);
+    // The font a cell's text is drawn with.
+    QFont cellFont(int row, int col) const;
 
     // Cell (x = column, y = row) under a point of the viewport, fixed cells included, or
     // (-1, -1).
@@ -74,6 +80,8 @@ protected:
 
 private:
     void scheduleFontFit();
+    // Pixels a cell of the column leaves its text, after the grid line and the text margins.
+    int textRoom(int col) const;
     void applySizes();
     void applyColWidth(int c);
     void applyRowHeight(int r);
@@ -98,6 +106,7 @@ private:
     bool pressRefused_ = false;
     // The font fitted to the cells (see setFittedFont), and whether a fit is pending or running.
     std::optional<QFont> fittedFont_;
+    QList<int> shrinkingColumns_;
     bool fitPending_ = false;
     bool fitting_ = false;
 };

@@ -80,7 +80,11 @@ ScreenSize::ScreenSize(CompetitionState &mdl, WorkingGrids &grids, Controls cont
 void ScreenSize::SetupRiderShowGrid(int index, float scale)
 {
     Grid &g = grids_.flxRiderShow[std::size_t(index)];
-    fitListView(c_.flxRiderShow[std::size_t(index)], g, setupRiderShowGrid(g, scale), scale);
+    GridView *v = c_.flxRiderShow[std::size_t(index)];
+    fitListView(v, g, setupRiderShowGrid(g, scale), scale);
+    // Points of four and five digits (from a file, up to the penalties' range) show whole in a
+    // smaller size, in the columns' widths.
+    v->setShrinkingColumns({ridercol::LapPoints, ridercol::TotalPoints});
 }
 
 void ScreenSize::SetupTryShowGrid(int index, float scale)

@@ -12,8 +12,9 @@
 
 namespace fitmeeting {
 
-// Six classes with long names; class 1 has riders with two laps, two of them tied in lap 1, and
-// a time penalty of three digits. Writes the event and class masters too.
+// Six classes with long names; class 1 has riders with two laps, two of them tied in lap 1, a
+// time penalty of three digits, and lap points of four to six characters. Writes the event and
+// class masters too.
 inline QString writeFullMeeting(const testsupport::TestEnv &env)
 {
     env.writeFile("OZR.FIL", testsupport::cp932("0,#TRUE#,\"(なし)\"\r\n"
@@ -27,6 +28,15 @@ inline QString writeFullMeeting(const testsupport::TestEnv &env)
     b.rider("鈴木 二郎").inClass(1, 3).lap(1, "001010000000000").lap(2, "000001000000000");
     b.rider("佐藤 三郎").inClass(1, 105).lap(1, "023500000000000");
     b.rider("高橋 五郎").inClass(1, 7);
+    // Lap points of four digits in lap 1: typed (11 + 999 + 999), and from a file; in lap 2 from
+    // a file at the ends of the penalties' range.
+    const QByteArray clean(15, '0');
+    b.rider("木村 四郎").inClass(1, 14).lap(1, "000110000003510").lapPenalties(1, 999, 999);
+    b.rider("林 十一").inClass(1, 15).lap(1, clean).lapPenalties(1, 9000, 200);
+    b.rider("森 十二").inClass(1, 16).lap(1, clean).lap(2, QByteArray(15, '5'))
+        .lapPenalties(2, 32767, 32767);
+    b.rider("池田 十三").inClass(1, 17).lap(1, clean).lap(2, clean)
+        .lapPenalties(2, -32768, -32768);
     b.rider("伊藤 六郎").inClass(2, 21).lap(1, "0000000000");
     b.rider("渡辺 七郎").inClass(3, 30);
     b.rider("中村 八郎").inClass(4, 31);

@@ -402,13 +402,13 @@ private:
             return QSize(t->columnWidth(c) - gridLine - 2 * textMargin, t->rowHeight(r) - gridLine);
         };
         auto cellFont = [&](int r, int c) {
+            // A grid view says itself which font it draws a cell with.
+            if (auto *gv = qobject_cast<const platform::GridView *>(t); gv && gv->grid())
+                return gv->cellFont(r, c);
             QFont f = t->font();
             const QVariant v = model->data(model->index(r, c, t->rootIndex()), Qt::FontRole);
             if (v.canConvert<QFont>())
                 f = v.value<QFont>().resolve(f);
-            if (auto *gv = qobject_cast<const platform::GridView *>(t);
-                gv && gv->grid() && gv->grid()->cellFontBold(r, c))
-                f.setBold(true);
             return f;
         };
         auto checkHeading = [&](const QString &text, const QFont &font, const QSize &room,
@@ -445,8 +445,10 @@ private:
                     }
                     if (text.trimmed().isEmpty())
                         continue;
-                    const int need = QFontMetrics(cellFont(r, c)).horizontalAdvance(text);
-                    const int over = need - cellRoom(r, c).width();
+                    // In fractions of a pixel, as the style lays the text out: a text that
+                    // needs part of a pixel more than the room is drawn cut.
+                    const double need = QFontMetricsF(cellFont(r, c)).horizontalAdvance(text);
+                    const int over = int(std::ceil(need)) - cellRoom(r, c).width();
                     if (over > 0 && over > overWidth[c]) {
                         overWidth[c] = over;
                         overText[c] = text;
