@@ -1,6 +1,7 @@
 #include "ClubMaster.h"
 
 #include "platform/QtFileError.h"
+#include "platform/QtText.h"
 #include "platform/SqlErrorText.h"
 #include "platform/paths.h"
 
@@ -169,9 +170,19 @@ std::optional<QList<ClubMaster::Row>> ClubMaster::rows(bool byName)
     return out;
 }
 
+bool ClubMaster::writable(const QString &name)
+{
+    // The master feeds the event file's club field, which holds code page 932 only: a name it
+    // cannot hold is refused here rather than turned into "?" there.
+    const platform::UnwritableText bad = platform::unwritableText(QStringLiteral("クラブ名"), name);
+    if (bad.found())
+        error_ = platform::unwritableMessage(bad);
+    return !bad.found();
+}
+
 std::optional<qint64> ClubMaster::insert(const QString &name)
 {
-    if (!open(false))
+    if (!writable(name) || !open(false))
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("INSERT INTO %1 (ClabName) VALUES (?)").arg(quotedTable()));
@@ -185,7 +196,7 @@ std::optional<qint64> ClubMaster::insert(const QString &name)
 
 bool ClubMaster::rename(qint64 id, const QString &name)
 {
-    if (!open(false))
+    if (!writable(name) || !open(false))
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("UPDATE %1 SET ClabName = ? WHERE ID = ?").arg(quotedTable()));

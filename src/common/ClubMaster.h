@@ -43,7 +43,8 @@ public:
 
     // Club names matching text, sorted by name; nothing when the query fails.
     std::optional<QStringList> names(Match match, const QString &text = QString());
-    // Adds a club by its name; the database gives its ID. False when the insert fails.
+    // Adds a club by its name; the database gives its ID. False when the insert fails. The
+    // writers below refuse a name code page 932 cannot hold (error() names the character).
     bool add(const QString &name);
 
     // Rows for the master program: in stored order or sorted by name.
@@ -55,6 +56,8 @@ public:
 
 private:
     bool fail(const QString &what);
+    // False, with error() naming the character, for a name code page 932 cannot hold.
+    bool writable(const QString &name);
     QString path_;
     QString connection_;
     QString error_;

@@ -6,6 +6,7 @@
 #include "platform/sjis.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -428,8 +429,40 @@ void decodeField(const char *raw, const FieldSpec &f, bool six, void *m)
 }
 
 // Writes the elements of a field whose value differs from what raw holds.
+// The name of a text field as the operator knows it from the windows.
+QString fieldLabel(const char *name)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("FilePath"), QStringLiteral("ファイル名")},
+        {QStringLiteral("Venue"), QStringLiteral("開催地")},
+        {QStringLiteral("GridFontName"), QStringLiteral("フォント名")},
+        {QStringLiteral("LicenceNo"), QStringLiteral("ライセンス")},
+        {QStringLiteral("Prefecture"), QStringLiteral("所属県")},
+        {QStringLiteral("RiderName"), QStringLiteral("氏名")},
+        {QStringLiteral("NameReading"), QStringLiteral("ふりがな")},
+        {QStringLiteral("Address1"), QStringLiteral("住所")},
+        {QStringLiteral("Address2"), QStringLiteral("住所")},
+        {QStringLiteral("Phone"), QStringLiteral("電話")},
+        {QStringLiteral("Machine1"), QStringLiteral("マシン１")},
+        {QStringLiteral("Machine2"), QStringLiteral("マシン２")},
+        {QStringLiteral("Club"), QStringLiteral("クラブ名")},
+        {QStringLiteral("EmergencyPhone"), QStringLiteral("緊急電話")},
+        {QStringLiteral("EntryFee"), QStringLiteral("ｴﾝﾄﾘ-料")},
+        {QStringLiteral("PostalCode"), QStringLiteral("郵便番号")},
+        {QStringLiteral("RenewalDate"), QStringLiteral("更新年月")},
+        {QStringLiteral("BirthDate"), QStringLiteral("生年月日")},
+        {QStringLiteral("Remarks"), QStringLiteral("備考")},
+        {QStringLiteral("LicenceClass"), QStringLiteral("ライセンス区分")},
+        {QStringLiteral("AssistantName"), QStringLiteral("アシスタント氏名")},
+    };
+    const QString key = QString::fromLatin1(name);
+    return labels.value(key, key);
+}
+
+// Writes the elements of a field whose value differs from what raw holds. A text CP932 cannot
+// hold is not written: the field keeps its bytes and *refused (when not yet set) names it.
 void encodeField(char *raw, const FieldSpec &f, bool six, const void *m, char writerPad,
-                 QStringList *replacedText)
+                 platform::UnwritableText *refused)
 {
     const Placement pl = place(f, six);
     for (int i = 0; i < pl.count; ++i) {
@@ -461,11 +494,15 @@ void encodeField(char *raw, const FieldSpec &f, bool six, const void *m, char wr
             const QString &v = static_cast<const QString *>(m)[i];
             if (decodeText(p, pl.width, f.trimRight) == v)
                 break;
+            const platform::UnwritableText bad = platform::unwritableText(fieldLabel(f.name), v);
+            if (bad.found()) {
+                if (refused && !refused->found())
+                    *refused = bad;
+                break;
+            }
             const char pad = f.pad == P::Blank ? ' ' : f.pad == P::Nul ? '\0' : writerPad;
-            const bool exact = platform::sjis::writeField(p, static_cast<std::size_t>(pl.width),
-                                                          v.toStdString(), pad);
-            if (!exact && replacedText)
-                replacedText->append(QString::fromLatin1(f.name));
+            platform::sjis::writeField(p, static_cast<std::size_t>(pl.width), v.toStdString(),
+                                       pad);
             break;
         }
         case T::Bytes: {
@@ -495,6 +532,16 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+// A write refused before anything was written, for a text CP932 cannot hold. Always false.
+bool refuseText(const platform::UnwritableText &bad, platform::UnwritableText *refused,
+                QString *error)
+{
+    if (refused)
+        *refused = bad;
+    setError(error, platform::unwritableMessage(bad));
+    return false;
 }
 
 // Opens path; an empty path is refused here (QFile would warn on it), and so is anything but a
@@ -568,7 +615,7 @@ EventHeader EventHeader::fromBytes(const QByteArray &bytes)
     return h;
 }
 
-RecordBytes EventHeader::toBytes(QStringList *replacedText) const
+RecordBytes EventHeader::toBytes(platform::UnwritableText *refused) const
 {
     RecordBytes out = raw;
     const bool six = layout == HeaderLayout::SixClass;
@@ -576,9 +623,16 @@ RecordBytes EventHeader::toBytes(QStringList *replacedText) const
     auto &self = const_cast<EventHeader &>(*this); // member() only hands out addresses
     for (int i = 0; i < hHeaderFieldCount; ++i) {
         if (const void *m = member(self, i))
-            encodeField(out.data(), fields[i], six, m, ' ', replacedText);
+            encodeField(out.data(), fields[i], six, m, ' ', refused);
     }
     return out;
+}
+
+platform::UnwritableText EventHeader::unwritable() const
+{
+    platform::UnwritableText refused;
+    toBytes(&refused);
+    return refused;
 }
 
 void EventHeader::convertToSixClass()
@@ -643,15 +697,22 @@ RiderRecord RiderRecord::fromBytes(const QByteArray &bytes)
     return r;
 }
 
-RecordBytes RiderRecord::toBytes(TextPad pad, QStringList *replacedText) const
+RecordBytes RiderRecord::toBytes(TextPad pad, platform::UnwritableText *refused) const
 {
     RecordBytes out = raw;
     const char writerPad = pad == TextPad::Blank ? ' ' : '\0';
     const auto &fields = riderFields();
     auto &self = const_cast<RiderRecord &>(*this);
     for (int i = 0; i < rRiderFieldCount; ++i)
-        encodeField(out.data(), fields[i], true, member(self, i), writerPad, replacedText);
+        encodeField(out.data(), fields[i], true, member(self, i), writerPad, refused);
     return out;
+}
+
+platform::UnwritableText RiderRecord::unwritable() const
+{
+    platform::UnwritableText refused;
+    toBytes(TextPad::Nul, &refused);
+    return refused;
 }
 
 int RiderRecord::entryCount() const
@@ -743,33 +804,39 @@ bool readHeader(const QString &path, EventHeader &header, QString *error)
 }
 
 bool writeHeader(const QString &path, EventHeader &header, HeaderWrite mode,
-                 QStringList *replacedText, QString *error)
+                 platform::UnwritableText *refused, QString *error)
 {
+    if (const platform::UnwritableText bad = header.unwritable(); bad.found())
+        return refuseText(bad, refused, error);
     if (mode == HeaderWrite::SixClass) {
         header.convertToSixClass();
         header.LayoutVersion = 1;
     }
-    const RecordBytes bytes = header.toBytes(replacedText);
+    const RecordBytes bytes = header.toBytes();
     if (!writeRecord(path, 1, bytes.data(), kRecordSize, error))
         return false;
     header.raw = bytes;
     return true;
 }
 
-bool writeHeaderView(const QString &path, EventHeader &header, QStringList *replacedText,
+bool writeHeaderView(const QString &path, EventHeader &header, platform::UnwritableText *refused,
                      QString *error)
 {
-    const RecordBytes bytes = header.toBytes(replacedText);
+    if (const platform::UnwritableText bad = header.unwritable(); bad.found())
+        return refuseText(bad, refused, error);
+    const RecordBytes bytes = header.toBytes();
     if (!writeRecord(path, 1, bytes.data(), kHeaderViewSize, error))
         return false;
     std::memcpy(header.raw.data(), bytes.data(), kHeaderViewSize);
     return true;
 }
 
-bool createEventFile(const QString &path, EventHeader &header, QStringList *replacedText,
+bool createEventFile(const QString &path, EventHeader &header, platform::UnwritableText *refused,
                      QString *error)
 {
-    const RecordBytes bytes = header.toBytes(replacedText);
+    if (const platform::UnwritableText bad = header.unwritable(); bad.found())
+        return refuseText(bad, refused, error);
+    const RecordBytes bytes = header.toBytes();
     if (path.isEmpty()) {
         setError(error, QStringLiteral("ファイル名がありません"));
         return false;
@@ -790,9 +857,12 @@ bool readRider(const QString &path, qint64 k, RiderRecord &rider, QString *error
 }
 
 bool writeRider(const QString &path, qint64 k, RiderRecord &rider, TextPad pad,
-                QStringList *replacedText, QString *error)
+                platform::UnwritableText *refused, QString *error)
 {
-    const RecordBytes bytes = rider.toBytes(pad, replacedText);
+    platform::UnwritableText bad;
+    const RecordBytes bytes = rider.toBytes(pad, &bad);
+    if (bad.found())
+        return refuseText(bad, refused, error);
     if (!writeRecord(path, k, bytes.data(), kRecordSize, error))
         return false;
     rider.raw = bytes;

@@ -7,6 +7,8 @@
 // them. Encoding starts from `raw` and writes only the fields whose value differs from what `raw`
 // holds, so every byte a writer did not change goes back exactly as it was read (reserved bytes,
 // text after a NUL, the pad style of another program, bytes that are not valid CP932).
+#include "platform/QtText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -92,9 +94,11 @@ struct EventHeader
 
     // Decodes a header record; shorter input reads as if padded with zeros.
     static EventHeader fromBytes(const QByteArray &bytes);
-    // The record in `layout`: `raw` with every changed field written over it. Text fields that
-    // CP932 cannot hold get '?' and their names are appended to replacedText.
-    RecordBytes toBytes(QStringList *replacedText = nullptr) const;
+    // The record in `layout`: `raw` with every changed field written over it. A changed text
+    // field that CP932 cannot hold keeps its bytes, and *refused names the first such field.
+    RecordBytes toBytes(platform::UnwritableText *refused = nullptr) const;
+    // The first changed text field that CP932 cannot hold (the writers refuse the header then).
+    platform::UnwritableText unwritable() const;
     // Turns a four-class header into the six-class layout: fields move to their six-class
     // offsets with their bytes, slots 4 and 5 are empty, LayoutVersion becomes 1, the reserved
     // areas keep their bytes. Field values the caller changed stay changed. No-op when six-class.
@@ -147,8 +151,12 @@ struct RiderRecord
 
     static RiderRecord fromBytes(const QByteArray &bytes);
     // `raw` with every changed field written over it. Text fields other than Spare10 are padded
-    // with `pad` (the entry program writes NULs). Names of fields that got '?' go to replacedText.
-    RecordBytes toBytes(TextPad pad = TextPad::Nul, QStringList *replacedText = nullptr) const;
+    // with `pad` (the entry program writes NULs). A changed text field that CP932 cannot hold
+    // keeps its bytes, and *refused names the first such field.
+    RecordBytes toBytes(TextPad pad = TextPad::Nul,
+                        platform::UnwritableText *refused = nullptr) const;
+    // The first changed text field that CP932 cannot hold (writeRider refuses the record then).
+    platform::UnwritableText unwritable() const;
 
     // Number of entries before the first zero entry code.
     int entryCount() const;
@@ -175,21 +183,24 @@ enum class HeaderWrite : std::uint8_t {
     SixClass, // every header write: a four-class header is converted first
     AsRead,   // the loader's path rewrite: keeps the layout it read
 };
+// The writers below refuse a record holding a changed text field that CP932 cannot hold: nothing
+// is written, *refused names the field and the character and *error is the operator's message.
+//
 // Writes record 1. On success header.raw (and layout) reflect what is now on disk.
 bool writeHeader(const QString &path, EventHeader &header, HeaderWrite mode = HeaderWrite::SixClass,
-                 QStringList *replacedText = nullptr, QString *error = nullptr);
+                 platform::UnwritableText *refused = nullptr, QString *error = nullptr);
 // The entry program's header view: writes bytes 0..229 only; bytes 230..511 keep what the file
 // holds, and a file shorter than 230 bytes (or missing) is not made longer than 230 bytes.
-bool writeHeaderView(const QString &path, EventHeader &header, QStringList *replacedText = nullptr,
-                     QString *error = nullptr);
+bool writeHeaderView(const QString &path, EventHeader &header,
+                     platform::UnwritableText *refused = nullptr, QString *error = nullptr);
 // A new event file of the entry program: exactly the 230 bytes of the header view, written whole
 // through the safe save (an old file of that name is replaced only by the complete new one).
-bool createEventFile(const QString &path, EventHeader &header, QStringList *replacedText = nullptr,
-                     QString *error = nullptr);
+bool createEventFile(const QString &path, EventHeader &header,
+                     platform::UnwritableText *refused = nullptr, QString *error = nullptr);
 
 bool readRider(const QString &path, qint64 k, RiderRecord &rider, QString *error = nullptr);
 bool writeRider(const QString &path, qint64 k, RiderRecord &rider, TextPad pad = TextPad::Nul,
-                QStringList *replacedText = nullptr, QString *error = nullptr);
+                platform::UnwritableText *refused = nullptr, QString *error = nullptr);
 
 // LastRecordNo of the file's header; 0 with *ok false when the file cannot be read.
 std::int32_t lastRecordNo(const QString &path, bool *ok = nullptr);

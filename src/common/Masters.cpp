@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 namespace common {
@@ -86,19 +87,14 @@ bool parseShown(const Item &item, bool &shown)
     return true;
 }
 
-QByteArray lineBytes(const MasterEntry &e, bool *lossy)
+QByteArray lineBytes(const MasterEntry &e)
 {
     QString name = e.name;
     name.replace(QLatin1Char('"'), QChar(0x201D));
     const QString line = QString::number(e.code) + QLatin1Char(',') +
                          QLatin1String(e.shown ? "#TRUE#" : "#FALSE#") + QLatin1String(",\"") +
                          name + QLatin1String("\"\r\n");
-    bool bad = false;
-    const QByteArray out =
-        QByteArray::fromStdString(platform::sjis::encode(line.toStdString(), &bad));
-    if (bad && lossy)
-        *lossy = true;
-    return out;
+    return QByteArray::fromStdString(platform::sjis::encode(line.toStdString()));
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr)
@@ -200,14 +196,27 @@ QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
     return report(MasterRead::Ok);
 }
 
-bool writeMaster(const QString &path, const QList<MasterEntry> &entries, bool *replacedText,
-                 QString *error)
+bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
+                 platform::UnwritableText *refused, QString *error)
 {
-    if (replacedText)
-        *replacedText = false;
+    const bool events = QFileInfo(path).fileName().compare(eventMasterFileName(),
+                                                           Qt::CaseInsensitive) == 0;
     QByteArray bytes;
-    for (qsizetype i = 0; i < entries.size() && i < kMaxMasterLines; ++i)
-        bytes += lineBytes(entries[i], replacedText);
+    for (qsizetype i = 0; i < entries.size() && i < kMaxMasterLines; ++i) {
+        const MasterEntry &e = entries[i];
+        const platform::UnwritableText bad = platform::unwritableText(
+            (events ? QStringLiteral("種目名") : QStringLiteral("クラス名")) +
+                QStringLiteral(" %1").arg(e.code),
+            e.name);
+        if (bad.found()) {
+            if (refused)
+                *refused = bad;
+            if (error)
+                *error = platform::unwritableMessage(bad);
+            return false;
+        }
+        bytes += lineBytes(e);
+    }
     return writeBytes(path, bytes, error);
 }
 

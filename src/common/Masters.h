@@ -2,6 +2,8 @@
 // The event master OZR.FIL and the class masters OzrClass.F<nn> of the program folder: CP932
 // text, one line per entry in display order, `code,#TRUE#,"name"` with CR LF, at most 26 lines.
 // File names are matched without regard to letter case.
+#include "platform/QtText.h"
+
 #include <QList>
 #include <QString>
 
@@ -34,10 +36,11 @@ QString classMasterPath(const QString &folder, int eventCode);
 QList<MasterEntry> readMaster(const QString &path, MasterRead *status = nullptr);
 // Writes the first 26 entries, one line each, as the whole new file (safe save: a failure leaves
 // the old file as it was). A double quote in a name (which the line form cannot hold) is written
-// as "”"; *replacedText is set when a name had characters CP932 cannot hold (written as "?").
+// as "”". A name holding a character CP932 cannot hold is refused before anything is written:
+// *refused names it (種目名 or クラス名 and its code) and the character, *error is the message.
 // False, with the operator's message (file and reason) in *error, when the file cannot be written.
 bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
-                 bool *replacedText = nullptr, QString *error = nullptr);
+                 platform::UnwritableText *refused = nullptr, QString *error = nullptr);
 
 // Plain reads for the programs that only use the masters (nothing is created).
 QList<MasterEntry> readEventMaster(const QString &folder, MasterRead *status = nullptr);

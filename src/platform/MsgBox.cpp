@@ -1,6 +1,7 @@
 #include "MsgBox.h"
 
 #include "FocusKeptAway.h"
+#include "QtText.h"
 #include "messaging.h"
 
 #include <QApplication>
@@ -517,6 +518,14 @@ MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
                  int defaultButton, QWidget *parent)
 {
     return msgBox(MsgBoxRequest{text, title, buttons, icon, defaultButton}, parent);
+}
+
+bool writableOrTold(const UnwritableText &u, const QString &title, QWidget *parent)
+{
+    if (!u.found())
+        return true;
+    msgBox(unwritableMessage(u), MsgButtons::Ok, MsgIcon::Exclamation, title, 1, parent);
+    return false;
 }
 
 void beep()

@@ -68,6 +68,12 @@ void setMsgBoxMainWindow(QWidget *window);
 using MsgBoxResponder = std::function<MsgResult(const MsgBoxRequest &)>;
 void setMsgBoxResponder(MsgBoxResponder responder);
 
+struct UnwritableText;
+// When u was found, tells the operator that it cannot be written (unwritableMessage, an
+// exclamation box) and returns false; true when there is nothing to tell.
+bool writableOrTold(const UnwritableText &u, const QString &title = QString(),
+                    QWidget *parent = nullptr);
+
 // The system beep. A test can count beeps through setBeepHook.
 void beep();
 void setBeepHook(std::function<void()> hook);

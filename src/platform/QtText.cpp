@@ -1,6 +1,19 @@
 #include "platform/QtText.h"
 
+#include "platform/sjis.h"
+
 namespace platform {
+
+UnwritableText unwritableText(const QString &field, const QString &text)
+{
+    return {field, QString::fromStdString(sjis::firstUnencodable(text.toStdString()))};
+}
+
+QString unwritableMessage(const UnwritableText &u)
+{
+    return QString::fromStdString(
+        sjis::unencodableMessage(u.field.toStdString(), u.character.toStdString()));
+}
 
 QString trimTrailingBlanks(const QString &text)
 {

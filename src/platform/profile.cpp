@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace platform::profile {
@@ -182,6 +183,16 @@ bool putString(std::string_view file, std::string_view section, std::string_view
 {
     if (file.empty())
         return false;
+    // Nothing is written for a text the file cannot hold: the old value stays.
+    const std::pair<std::string_view, std::string_view> texts[] = {
+        {section, section}, {key, key}, {value, key}}; // each with the name it is told by
+    for (const auto &[text, name] : texts) {
+        if (const std::string bad = sjis::firstUnencodable(text); !bad.empty()) {
+            if (error)
+                *error = sjis::unencodableMessage(name, bad);
+            return false;
+        }
+    }
     std::string path = paths::resolveNoCase(file);
     std::vector<std::string> lines;
     if (!linesToKeep(path, lines, error))

@@ -24,7 +24,9 @@ int getInt(std::string_view file, std::string_view section, std::string_view key
 // LF) in the value is written as a blank: the value stays on its key's line. The file is looked up
 // without regard to case of its name and rewritten whole through the safe save
 // (platform/safesave.h). Returns false, with the operator's message in *error, when the file
-// cannot be written, or when it exists but cannot be read (it is then left alone).
+// cannot be written, or when it exists but cannot be read (it is then left alone), or when the
+// section, key or value holds a character CP932 cannot hold (nothing is written then, and the
+// message names the key and the character).
 bool putString(std::string_view file, std::string_view section, std::string_view key,
                std::string_view value, std::string *error = nullptr);
 // Removes a key; true when the file was written or held no such key.

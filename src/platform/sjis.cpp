@@ -1,6 +1,8 @@
 #include "sjis.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <vector>
@@ -118,6 +120,47 @@ std::string encode(std::string_view utf8, bool *lossy)
     if (lossy)
         *lossy = bad;
     return out;
+}
+
+std::string firstUnencodable(std::string_view utf8)
+{
+    bool lossy = false;
+    encode(utf8, &lossy);
+    if (!lossy)
+        return {};
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t len = std::max<std::size_t>(utf8CharLength(utf8.substr(pos)), 1);
+        const std::string_view ch = utf8.substr(pos, len);
+        encode(ch, &lossy);
+        if (lossy)
+            return std::string(ch);
+        pos += len;
+    }
+    return {};
+}
+
+std::string unencodableWhat(std::string_view field, std::string_view ch)
+{
+    // The code point shows what the character is where the font shows nothing or a box.
+    std::string code;
+    for (std::size_t pos = 0; pos < ch.size();) {
+        const std::size_t len = std::max<std::size_t>(utf8CharLength(ch.substr(pos)), 1);
+        const auto lead = static_cast<unsigned char>(ch[pos]);
+        char32_t c = len == 1 ? lead : lead & (0x7F >> len);
+        for (std::size_t i = 1; i < len; ++i)
+            c = (c << 6) | (static_cast<unsigned char>(ch[pos + i]) & 0x3F);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+        code += buf;
+        pos += len;
+    }
+    return "「" + std::string(field) + "」の「" + std::string(ch) + "」(" + code +
+           ") は Shift-JIS で書けない文字";
+}
+
+std::string unencodableMessage(std::string_view field, std::string_view ch)
+{
+    return unencodableWhat(field, ch) + "のため、保存しませんでした。\r別の文字に直してください。";
 }
 
 std::string decode(std::string_view cp932)

@@ -9,6 +9,14 @@ namespace platform::sjis {
 
 // UTF-8 -> CP932 bytes. Characters CP932 cannot hold become '?'; *lossy is set when that happens.
 std::string encode(std::string_view utf8, bool *lossy = nullptr);
+// The first character of utf8 that CP932 cannot hold, as UTF-8; empty when it holds them all.
+// Writers use it to refuse a text before anything is written, instead of storing '?' for it.
+std::string firstUnencodable(std::string_view utf8);
+// The words naming field (UTF-8, as the operator knows it) and ch, a character of it CP932 cannot
+// hold, with its code point: "「field」の「ch」(U+....) は Shift-JIS で書けない文字".
+std::string unencodableWhat(std::string_view field, std::string_view ch);
+// What the operator is told when a writer refused such a text: that, and that nothing was saved.
+std::string unencodableMessage(std::string_view field, std::string_view ch);
 // CP932 bytes -> UTF-8. Invalid bytes become U+FFFD.
 std::string decode(std::string_view cp932);
 

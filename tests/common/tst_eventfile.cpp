@@ -4,6 +4,7 @@
 #include "common/BibRules.h"
 #include "common/EventFile.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <QtTest>
 
@@ -121,6 +122,7 @@ private slots:
     void untouchedFieldsKeepTheirBytes();
     void riderRecordFields();
     void riderTextPadAndReplacement();
+    void unwritableTextRefused();
     void extensionKanjiNames();
     void shortAndMissingFiles();
     void readEventFileCapsDamagedCount();
@@ -407,9 +409,9 @@ void TestEventFile::riderRecordFields()
     r.AssistantName = QStringLiteral("佐藤");
     r.Disqualified = 1;
     r.RiderReserve18 = QByteArray("reserved-bytes-18!");
-    QStringList replaced;
-    const QByteArray b = bytesOf(r.toBytes(TextPad::Nul, &replaced));
-    QVERIFY(replaced.isEmpty());
+    platform::UnwritableText refused;
+    const QByteArray b = bytesOf(r.toBytes(TextPad::Nul, &refused));
+    QVERIFY(!refused.found());
     QCOMPARE(b.mid(0, 6), QByteArray("000123"));
     QCOMPARE(b.mid(14, 14), testsupport::cp932(r.RiderName).leftJustified(14, '\0'));
     QCOMPARE(b.mid(155, 34), testsupport::cp932(r.Club).leftJustified(34, '\0'));
@@ -454,18 +456,80 @@ void TestEventFile::riderTextPadAndReplacement()
     RiderRecord r;
     r.RiderName = QStringLiteral("A\U0001F600B");           // no CP932 form
     r.Remarks = QStringLiteral("とても長い備考の文章です"); // 24 bytes into 15
-    QStringList replaced;
-    const QByteArray b = bytesOf(r.toBytes(TextPad::Nul, &replaced));
-    QCOMPARE(replaced, QStringList{"RiderName"});
-    QCOMPARE(b.mid(14, 4), QByteArray("A?B\0", 4));
+    platform::UnwritableText refused;
+    const QByteArray b = bytesOf(r.toBytes(TextPad::Nul, &refused));
+    QCOMPARE(refused.field, QStringLiteral("氏名"));
+    QCOMPARE(refused.character, QStringLiteral("\U0001F600"));
+    QCOMPARE(r.unwritable().field, QStringLiteral("氏名"));
+    QCOMPARE(b.mid(14, 14), QByteArray(14, '\0')); // not written: no "?" in its place
     // Cut to the width without splitting a double-byte character (7 characters = 14 bytes).
     QCOMPARE(b.mid(231, 15), testsupport::cp932(QStringLiteral("とても長い備考")) + '\0');
 
     EventHeader h;
-    h.Venue = QStringLiteral("\U0001F600");
-    replaced.clear();
-    h.toBytes(&replaced);
-    QCOMPARE(replaced, QStringList{"Venue"});
+    h.Venue = QStringLiteral("会場\U00020BB7");
+    QCOMPARE(h.unwritable().field, QStringLiteral("開催地"));
+    QCOMPARE(h.unwritable().character, QStringLiteral("\U00020BB7"));
+}
+
+// Every writer of the file refuses a changed text that CP932 cannot hold: nothing is written, the
+// field and the character are named; a text read back unchanged (even one that is not valid
+// CP932) never stops a write.
+void TestEventFile::unwritableTextRefused()
+{
+    testsupport::TestEnv env;
+    testsupport::EventFileBuilder builder;
+    builder.event(3).slot(0, 1, 4, 10).venue(QStringLiteral("会場"));
+    builder.rider(QStringLiteral("山田")).inClass(1, 5).club(QStringLiteral("クラブ"));
+    const QString path = builder.write(env.file(QStringLiteral("meet.vek")));
+    {
+        // A club of bytes that are not CP932 (decoded with U+FFFD), left as it was read.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(512 + 155);
+        f.write("\x81\x20\xFF", 3);
+    }
+    const QByteArray before = env.readFile(QStringLiteral("meet.vek"));
+    const QString yoshi = QStringLiteral("\U00020BB7");
+
+    RiderRecord r;
+    QVERIFY(readRider(path, 2, r));
+    r.Remarks = QStringLiteral("備考") + yoshi;
+    platform::UnwritableText refused;
+    QString error;
+    QVERIFY(!writeRider(path, 2, r, TextPad::Nul, &refused, &error));
+    QCOMPARE(refused.field, QStringLiteral("備考"));
+    QCOMPARE(refused.character, yoshi);
+    QVERIFY(error.contains(QStringLiteral("「備考」の「") + yoshi + QStringLiteral("」(U+20BB7)")));
+    QVERIFY(!writeRider(path, 2, r, TextPad::Blank)); // the scoring program's pad alike
+    QCOMPARE(env.readFile(QStringLiteral("meet.vek")), before);
+
+    // The record as read, scoring data changed: written, the club's bytes as they were.
+    QVERIFY(readRider(path, 2, r));
+    r.Disqualified = 1;
+    QVERIFY(writeRider(path, 2, r, TextPad::Blank));
+    QCOMPARE(env.readFile(QStringLiteral("meet.vek")).mid(512 + 155, 3), QByteArray("\x81\x20\xFF"));
+    const QByteArray afterRider = env.readFile(QStringLiteral("meet.vek"));
+
+    EventHeader h;
+    QVERIFY(readHeader(path, h));
+    h.Venue = yoshi;
+    for (int writer = 0; writer < 3; ++writer) {
+        refused = {};
+        error.clear();
+        const bool written = writer == 0   ? writeHeader(path, h, HeaderWrite::SixClass, &refused,
+                                                         &error)
+                             : writer == 1 ? writeHeaderView(path, h, &refused, &error)
+                                           : createEventFile(path, h, &refused, &error);
+        QVERIFY(!written);
+        QCOMPARE(refused.field, QStringLiteral("開催地"));
+        QVERIFY(error.contains(yoshi));
+        QCOMPARE(env.readFile(QStringLiteral("meet.vek")), afterRider);
+    }
+    QVERIFY(readHeader(path, h));
+    h.FilePath = QStringLiteral("/data/") + yoshi + QStringLiteral("/meet.vek");
+    QVERIFY(!writeHeaderView(path, h, &refused));
+    QCOMPARE(refused.field, QStringLiteral("ファイル名"));
+    QCOMPARE(env.readFile(QStringLiteral("meet.vek")), afterRider);
 }
 
 // Names with the extension kanji CP932 keeps at lead bytes FA-FC (髙 FB FC, 﨑 FA B1, 德 FA BA),

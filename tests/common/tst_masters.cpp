@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "common/Masters.h"
 
+#include <QFile>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -169,9 +170,9 @@ void TestMasters::writeFormAndLimit()
                                {0, false, QStringLiteral("(なし)")},
                                {12, false, QStringLiteral("a,b")}};
     const QString path = env.file("OZR.FIL");
-    bool replaced = true;
-    QVERIFY(writeMaster(path, entries, &replaced));
-    QVERIFY(!replaced);
+    platform::UnwritableText refused{QStringLiteral("x"), QStringLiteral("y")};
+    QVERIFY(writeMaster(path, entries, &refused));
+    QCOMPARE(refused.character, QStringLiteral("y")); // untouched when nothing is refused
     QCOMPARE(env.readFile("OZR.FIL"),
              testsupport::cp932(QStringLiteral("3,#TRUE#,\"トライアル\"\r\n"
                                                "0,#FALSE#,\"(なし)\"\r\n"
@@ -186,12 +187,26 @@ void TestMasters::writeFormAndLimit()
     QVERIFY(writeMaster(path, entries));
     QCOMPARE(env.readFile("OZR.FIL").count("\r\n"), 26);
 
-    // A quote in a name cannot break the line; text outside CP932 is reported.
-    QVERIFY(writeMaster(path, {{1, true, QStringLiteral("a\"b\U0001F600")}}, &replaced));
-    QVERIFY(replaced);
+    // A quote in a name cannot break the line.
+    QVERIFY(writeMaster(path, {{1, true, QStringLiteral("a\"b")}}));
     const QList<MasterEntry> back = readMaster(path);
     QCOMPARE(back.size(), 1);
-    QCOMPARE(back[0].name, QStringLiteral("a”b?"));
+    QCOMPARE(back[0].name, QStringLiteral("a”b"));
+
+    // A name outside CP932 refuses the whole write: the file keeps every byte, the box's text
+    // names the name's kind and code and the character.
+    const QByteArray before = env.readFile("OZR.FIL");
+    QString error;
+    QVERIFY(!writeMaster(path, {{1, true, QStringLiteral("a")}, {2, true, QStringLiteral("吉\U00020BB7")}},
+                         &refused, &error));
+    QCOMPARE(refused.field, QStringLiteral("種目名 2"));
+    QCOMPARE(refused.character, QStringLiteral("\U00020BB7"));
+    QVERIFY(error.contains(QStringLiteral("「種目名 2」の「\U00020BB7」(U+20BB7)")));
+    QCOMPARE(env.readFile("OZR.FIL"), before);
+    QVERIFY(!writeMaster(env.file("OzrClass.F01"), {{1, true, QStringLiteral("\U0001F600")}},
+                         &refused));
+    QCOMPARE(refused.field, QStringLiteral("クラス名 1"));
+    QVERIFY(!QFile::exists(env.file("OzrClass.F01")));
 }
 
 void TestMasters::failedWriteKeepsMaster()

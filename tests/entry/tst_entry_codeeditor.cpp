@@ -62,6 +62,7 @@ private slots:
     void enterOnANewCodeAppendsUnchecked();
     void rowZeroIsRefused();
     void renameAndRemove();
+    void unwritableNameRefusedBeforeWriting();
     void buttonStates();
     void nameByteLimits_data();
     void nameByteLimits();
@@ -153,6 +154,38 @@ void TestEntryCodeEditor::rowZeroIsRefused()
     QCOMPARE(rec.beeps(), 2);
     QCOMPARE(listOrder(w.entries(0)), before);
     QCOMPARE(rec.count(), 0);
+}
+
+// A name code page 932 cannot hold (put in as a middle-click or a drop would) is refused at "OK"
+// with a box naming the field and the character, and "終了" never writes a list holding one: the
+// master keeps every byte and the editor stays open.
+void TestEntryCodeEditor::unwritableNameRefusedBeforeWriting()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    env.writeFile("OZR.FIL", masterBytes(kEvents));
+    const QByteArray saved = env.readFile("OZR.FIL");
+    fomSyumoku w(env.home(), 3);
+    fomSetSyu ed(&w);
+    showActive(&ed);
+    const QString before = listOrder(w.entries(0));
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+
+    clickRow(ed.List1(), 3);
+    ed.Text1()->setText(QStringLiteral("MX") + yoshi);
+    QTest::keyClick(ed.Text1(), Qt::Key_Return);
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名」の「") + yoshi + QStringLiteral("」")));
+    QCOMPARE(listOrder(w.entries(0)), before);
+    QCOMPARE(ed.List1()->item(3)->text(), QStringLiteral(" 3\tモトクロス"));
+
+    // Text that reached the list by another way: "終了" refuses to write it.
+    w.applyName(0, 5, QStringLiteral("E") + yoshi);
+    QTest::mouseClick(ed.Command1(1), Qt::LeftButton);
+    QCOMPARE(rec.count(), 2);
+    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名 5」の「") + yoshi + QStringLiteral("」")));
+    QVERIFY(ed.isVisible());
+    QCOMPARE(env.readFile("OZR.FIL"), saved);
 }
 
 void TestEntryCodeEditor::renameAndRemove()

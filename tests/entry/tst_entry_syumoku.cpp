@@ -324,15 +324,23 @@ void TestEntrySyumoku::writeProblemsAreShown()
     QVERIFY(rec.last().text.contains(QStringLiteral("書き込めません")));
     QVERIFY(rec.last().text.contains(QStringLiteral("OZR.FIL")));
 
-    // A name Shift-JIS cannot hold is written with "?" and the operator is told so.
+    // A name Shift-JIS cannot hold is refused with a box naming it and the character; the file
+    // keeps every byte and the window stays open with the name, for the operator to mend.
     QVERIFY(QDir(env.home()).rmdir("OZR.FIL"));
     rec.clear();
     fomSyumoku again(env.home(), 0);
+    again.show();
+    const QByteArray before = env.readFile("OZR.FIL");
     again.applyName(0, 4, QStringLiteral("A한B"));
-    again.SaveEventFile();
+    QVERIFY(!again.SaveEventFile());
     QCOMPARE(rec.count(), 1);
-    QVERIFY(rec.last().text.contains(QStringLiteral("「?」")));
-    QCOMPARE(fileLines(env.readFile("OZR.FIL")).at(1), QByteArray("4,#FALSE#,\"A?B\"\r"));
+    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名 4」の「한」")));
+    QVERIFY(!rec.last().text.contains(u'?'));
+    QCOMPARE(env.readFile("OZR.FIL"), before);
+    QTest::mouseClick(again.Command1(1), Qt::LeftButton);
+    QCOMPARE(rec.count(), 2);
+    QVERIFY(again.isVisible());
+    QCOMPARE(env.readFile("OZR.FIL"), before);
 }
 
 void TestEntrySyumoku::unreadableMasterIsKeptAndShown()

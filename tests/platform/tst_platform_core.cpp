@@ -72,6 +72,8 @@ private slots:
     void sjisRoundTrip_data();
     void sjisRoundTrip();
     void sjisUnmappableBecomesQuestionMark();
+    void sjisFirstUnencodable_data();
+    void sjisFirstUnencodable();
     void sjisCutNeverSplitsDoubleByte();
     void sjisConvertsOnManyThreads();
     void sjisBadBytesDoNotSpoilTheNextText();
@@ -87,6 +89,7 @@ private slots:
     void profileCaseInsensitive();
     void profileValueLimits();
     void profileJapaneseKeys();
+    void profileRefusesTextItCannotHold();
     void profileNumbers_data();
     void profileNumbers();
     void pathParts_data();
@@ -136,6 +139,32 @@ void TestPlatformCore::sjisUnmappableBecomesQuestionMark()
                                    &lossy); // an emoji
     QVERIFY(lossy);
     QCOMPARE(QByteArray::fromStdString(enc), QByteArray("a?b"));
+}
+
+void TestPlatformCore::sjisFirstUnencodable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("ascii") << "abc" << "";
+    QTest::newRow("kanji and extension kanji") << "髙橋﨑" << "";
+    QTest::newRow("outside the BMP") << QStringLiteral("吉\U00020BB7田") << QStringLiteral("\U00020BB7");
+    QTest::newRow("emoji after hangul") << QStringLiteral("a한\U0001F600") << "한";
+    QTest::newRow("euro") << "10€" << "€";
+}
+
+void TestPlatformCore::sjisFirstUnencodable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    const std::string got = sjis::firstUnencodable(text.toStdString());
+    QCOMPARE(QString::fromStdString(got), first);
+    if (!first.isEmpty()) {
+        const QString message = QString::fromStdString(sjis::unencodableMessage("欄", got));
+        QVERIFY(message.startsWith(QStringLiteral("「欄」の「") + first + QStringLiteral("」(U+")));
+        const QString code =
+            QString::number(first.toUcs4().first(), 16).rightJustified(4, u'0').toUpper();
+        QVERIFY(message.contains(QStringLiteral("(U+") + code + QStringLiteral(")")));
+    }
 }
 
 void TestPlatformCore::sjisCutNeverSplitsDoubleByte()
@@ -424,6 +453,27 @@ void TestPlatformCore::profileJapaneseKeys()
     QCOMPARE(QString::fromStdString(profile::getString(f, "pk98raceprinter", "審査委員長")),
              QStringLiteral("山田太郎"));
     QVERIFY(env.readFile("c.ini").contains(testsupport::cp932("審査委員長=山田太郎")));
+}
+
+// A value, key or section the file cannot hold is refused: nothing is written (the old value
+// stays, no "?" in its place) and the message names the key and the character.
+void TestPlatformCore::profileRefusesTextItCannotHold()
+{
+    testsupport::TestEnv env;
+    std::string f = env.file("Pk98setUp.ini").toStdString();
+    QVERIFY(profile::putString(f, "Pk98RacePrinter", "Supplier", "山の店"));
+    const QByteArray before = env.readFile("Pk98setUp.ini");
+    const std::string yoshi = "\xF0\xA0\xAE\xB7"; // U+20BB7
+    std::string error;
+    QVERIFY(!profile::putString(f, "Pk98RacePrinter", "Supplier", "協賛" + yoshi, &error));
+    QCOMPARE(QString::fromStdString(error),
+             QString::fromStdString(sjis::unencodableMessage("Supplier", yoshi)));
+    QVERIFY(QString::fromStdString(error).contains(QStringLiteral("U+20BB7")));
+    QVERIFY(!profile::putString(f, "Pk98RacePrinter", "K" + yoshi, "1", &error));
+    QVERIFY(!profile::putString(f, "S" + yoshi, "K", "1", &error));
+    QCOMPARE(env.readFile("Pk98setUp.ini"), before);
+    QCOMPARE(QString::fromStdString(profile::getString(f, "Pk98RacePrinter", "Supplier")),
+             QStringLiteral("山の店"));
 }
 
 void TestPlatformCore::profileNumbers_data()

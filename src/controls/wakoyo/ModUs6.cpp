@@ -2,6 +2,7 @@
 
 #include "EraDate.h"
 #include "platform/QtSafeSave.h"
+#include "platform/QtText.h"
 #include "platform/safesave.h"
 #include "platform/sjis.h"
 
@@ -203,8 +204,25 @@ QByteArray eraFileBytes(const EraFileData &data)
     return QByteArray::fromStdString(platform::sjis::encode(text.toStdString()));
 }
 
+namespace {
+// An era name or key the file cannot hold stops the write before anything is written.
+void refuseUnwritable(const EraFileData &data)
+{
+    for (int i = 0; i < kEraRows; ++i) {
+        for (const platform::UnwritableText &u :
+             {platform::unwritableText(QStringLiteral("元号名"), data.names[i]),
+              platform::unwritableText(QStringLiteral("切替キー"), data.keys[i]),
+              platform::unwritableText(QStringLiteral("開始日"), data.startDates[i])}) {
+            if (u.found())
+                throw WakoyoError(kErrBadArgument, kErrSource, platform::unwritableMessage(u));
+        }
+    }
+}
+} // namespace
+
 void writeEraFileData(const QString &path, const EraFileData &data)
 {
+    refuseUnwritable(data);
     QFileInfo info(path);
     if (!QFileInfo(info.absolutePath()).isDir())
         raiseFileError(kErrPathNotFound);
@@ -307,6 +325,7 @@ void boxWriteEraFile(const QString &path, const EraTable &table, const StartDate
 void dialogWriteEraFile(const QString &path, const EraFileData &data)
 {
     const QString local = localPath(path);
+    refuseUnwritable(data);
     try {
         writeEraFileData(local, data);
     } catch (const WakoyoError &) {

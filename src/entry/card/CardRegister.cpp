@@ -63,6 +63,17 @@ QString licenceClassField(int listIndex, const QString &itemText, const QString 
     return stored;
 }
 
+int licenceClassItem(const QStringList &items, const QString &stored)
+{
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const QString &text = items.at(i);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if ((colon < 0 ? text : text.left(colon)) == stored)
+            return int(i);
+    }
+    return -1;
+}
+
 QString positionText(std::int16_t pos, std::int16_t end)
 {
     return QString::number(pos - 1) + QLatin1Char('/') + QString::number(end - 1);
@@ -189,6 +200,10 @@ bool CardRegister::RegisterCard()
         cannotRead(error);
         return refuse(saved, 1);
     }
+    // Text the record cannot hold (a club from the lookup, a machine from Machine.txt...) stops
+    // the registration before any file is touched.
+    if (!writableCard(rec, dates))
+        return refuse(saved, 1);
     const std::int32_t L = licenceValue(licenceField->text().toStdString());
     if (licenceTaken(store, L))
         return refuse(saved, 1);
@@ -329,6 +344,12 @@ bool CardRegister::askGiveUpBib(const QString &line, std::int16_t other,
                          QStringLiteral("\r\r（ゼッケン）を削除して登録しますか？");
     return platform::msgBox(text, platform::MsgButtons::OkCancel, platform::MsgIcon::None,
                             QString(), 2, dialogParent_) == platform::MsgResult::Ok;
+}
+
+bool CardRegister::writableCard(common::RiderRecord rec, const std::array<QString, 2> &dates)
+{
+    card.fillRecord(rec, dates);
+    return platform::writableOrTold(rec.unwritable(), QString(), dialogParent_);
 }
 
 bool CardRegister::writeCard(const WorkStore &store, common::RiderRecord &rec,

@@ -44,6 +44,10 @@ QString dateBoxText(const QString &stored);
 // without a code.
 QString licenceClassField(int listIndex, const QString &itemText, const QString &stored);
 
+// The item of the licence-class box (from index 1 on) whose code, the text before its ":" (the
+// whole text when it has none), is the stored code exactly; -1 when none is.
+int licenceClassItem(const QStringList &items, const QString &stored);
+
 // The card toolbar's position text: card number and rider count, "(pos-1)/(end-1)".
 QString positionText(std::int16_t pos, std::int16_t end);
 
@@ -120,6 +124,9 @@ private:
     bool licenceTaken(const WorkStore &store, std::int32_t licence);
     Clash settleBibClashes(const WorkStore &store);
     bool askGiveUpBib(const QString &line, std::int16_t other, const common::RiderRecord &r);
+    // False, the operator told which field and character, when the card's texts filled into
+    // (a copy of) rec hold a character the record cannot hold.
+    bool writableCard(common::RiderRecord rec, const std::array<QString, 2> &dates);
     bool writeCard(const WorkStore &store, common::RiderRecord &rec,
                    const std::array<QString, 2> &dates);
     bool countNewRecord(const WorkStore &store);

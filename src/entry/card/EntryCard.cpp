@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -255,6 +256,10 @@ void EntryCard::buildLeftColumn()
     cardLabel(QStringLiteral("ライセンス\n区分"), 950, 2880, true, 390, 8.25);
     cmbLicenseClass = comboBox(QStringLiteral("cmbLicenseClass"), 1860, 2940, 2895, false);
     connect(cmbLicenseClass, &QComboBox::activated, this, [this] { cmbLicenseClass_Click(); });
+    connect(cmbLicenseClass, &QComboBox::currentIndexChanged, this, [this] {
+        if (!showingLicenceClass_)
+            licenceClassPicked_ = true;
+    });
     cardLabel(QStringLiteral("氏　 　名"), 950, 3360, true);
     textBox(field::RiderName, 1860, 3345, 1725);
     cardLabel(QStringLiteral("ふりがな"), 945, 3690, true);
@@ -527,7 +532,7 @@ void EntryCard::clearFields()
             txtRiderDt[std::size_t(i)]->clear();
     for (QComboBox *box : cmbRiderDt)
         box->setEditText(QString());
-    cmbLicenseClass->setCurrentIndex(cmbLicenseClass->count() > 0 ? 0 : -1);
+    showLicenceClass(QString());
     mskEdUbin0->setInputMask(QString());
     mskEdUbin0->clear();
     mskEdUbin0->setInputMask(kPostalMask);
@@ -550,11 +555,30 @@ void EntryCard::loadMachines(const QStringList &machines)
 
 void EntryCard::loadLicenceClasses(const QStringList &classes)
 {
+    const QSignalBlocker quiet(cmbLicenseClass);
     cmbLicenseClass->clear();
     cmbLicenseClass->addItem(QString());
     cmbLicenseClass->addItems(classes);
     cmbLicenseClass->setCurrentIndex(0);
     SetComboDropHeight(cmbLicenseClass, 20);
+    showLicenceClass(storedLicenceClass_);
+}
+
+void EntryCard::showLicenceClass(const QString &stored)
+{
+    // A stored code that no item holds (or any code with no LicenseClass.txt) is shown as the
+    // box's grey placeholder over no choice, and kept.
+    showingLicenceClass_ = true;
+    storedLicenceClass_ = stored;
+    licenceClassPicked_ = false;
+    QStringList items;
+    for (int i = 0; i < cmbLicenseClass->count(); ++i)
+        items << cmbLicenseClass->itemText(i);
+    const int item = stored.isEmpty() ? (items.isEmpty() ? -1 : 0)
+                                      : card::licenceClassItem(items, stored);
+    cmbLicenseClass->setPlaceholderText(item < 0 ? stored : QString());
+    cmbLicenseClass->setCurrentIndex(item);
+    showingLicenceClass_ = false;
 }
 
 void EntryCard::showRecord(const common::RiderRecord &rec)
@@ -570,16 +594,7 @@ void EntryCard::showRecord(const common::RiderRecord &rec)
     st.HeldLicence = rec.LicenceNo;
     txtNenGetu[0]->setText(card::dateBoxText(rec.RenewalDate));
     txtNenGetu[1]->setText(card::dateBoxText(rec.BirthDate));
-    if (rec.LicenceClass.isEmpty()) {
-        cmbLicenseClass->setCurrentIndex(cmbLicenseClass->count() > 0 ? 0 : -1);
-        return;
-    }
-    for (int i = 1; i < cmbLicenseClass->count(); ++i) {
-        if (cmbLicenseClass->itemText(i).contains(rec.LicenceClass)) {
-            cmbLicenseClass->setCurrentIndex(i);
-            break;
-        }
-    }
+    showLicenceClass(rec.LicenceClass);
 }
 
 bool EntryCard::readDates(std::array<QString, 2> &dates) const
@@ -605,8 +620,12 @@ void EntryCard::fillRecord(common::RiderRecord &rec, const std::array<QString, 2
     rec.RenewalDate = dates[0];
     rec.BirthDate = dates[1];
     rec.Spare10 = QString(10, QLatin1Char(' '));
-    rec.LicenceClass = card::licenceClassField(cmbLicenseClass->currentIndex(),
-                                               cmbLicenseClass->currentText(), rec.LicenceClass);
+    if (licenceClassPicked_)
+        rec.LicenceClass = card::licenceClassField(cmbLicenseClass->currentIndex(),
+                                                   cmbLicenseClass->currentText(),
+                                                   rec.LicenceClass);
+    else
+        rec.LicenceClass = storedLicenceClass_;
 }
 
 } // namespace entry

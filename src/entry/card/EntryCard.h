@@ -115,8 +115,16 @@ private:
     wakoyo::Us6NenGow *dateBox(int i);
     QPushButton *calendarButton(int i, double left, double top);
 
+    // Shows the stored licence class (or none) in its box without counting as a pick.
+    void showLicenceClass(const QString &stored);
+
     VekState &st;
     std::array<ByteLimitFilter *, field::Count> limitFilters_{};
+    // The licence class of the rider shown, as stored: written back unchanged unless the box's
+    // choice was changed since (by the operator or by a class pick).
+    QString storedLicenceClass_;
+    bool licenceClassPicked_ = false;
+    bool showingLicenceClass_ = false;
 };
 
 } // namespace entry

@@ -5,6 +5,8 @@
 #include "entry/card/EntryCard.h"
 #include "entry/shared/DesignLayout.h"
 #include "platform/MsgBox.h"
+#include "platform/QtText.h"
+#include "platform/sjis.h"
 
 #include <QAction>
 #include <QEvent>
@@ -180,6 +182,16 @@ void ClubLookup::DBsList_Click()
     }
     club->setText(picked);
     hideList();
+    // A name the master holds but the event file cannot (the registration refuses it) is told
+    // now, while the operator is at the field.
+    if (const platform::UnwritableText bad = platform::unwritableText(QStringLiteral("クラブ名"),
+                                                                      picked);
+        bad.found())
+        platform::msgBox(QString::fromStdString(platform::sjis::unencodableWhat(
+                             bad.field.toStdString(), bad.character.toStdString())) +
+                             QStringLiteral("です。\r別の文字に直してから登録してください。"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, QString(), 1,
+                         window_);
 }
 
 void ClubLookup::DBsList_KeyDown(int key)

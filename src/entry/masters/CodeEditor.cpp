@@ -7,6 +7,7 @@
 #include "entry/store/mdlVek98.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/QtText.h"
 #include "platform/TwipsPlace.h"
 
 #include <QKeyEvent>
@@ -246,6 +247,15 @@ void CodeEditor::Command1_Click(int index)
             return;
         }
         const QString name = Text1_->text();
+        // A name the master file cannot hold is refused here, before it reaches the list.
+        if (!platform::writableOrTold(
+                platform::unwritableText(kind_.listIndex == 0 ? QStringLiteral("種目名")
+                                                              : QStringLiteral("クラス名"),
+                                         name),
+                kind_.caption, this)) {
+            Text1_->setFocus();
+            return;
+        }
         const masterlist::OkResult r = settings_->applyName(kind_.listIndex, code, name);
         if (r.outcome == masterlist::OkOutcome::RefusedFull) {
             platform::beep();
@@ -260,8 +270,9 @@ void CodeEditor::Command1_Click(int index)
         return;
     }
     if (index == 1) {
-        settings_->writeList(kind_.listIndex, masterPath());
-        close();
+        // Nothing is written while a name cannot be held; the editor stays open to mend it.
+        if (settings_->writeList(kind_.listIndex, masterPath()))
+            close();
         return;
     }
     // Cancel: back to the master saved when the editor opened, keeping the highlighted row.

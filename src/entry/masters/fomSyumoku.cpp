@@ -6,6 +6,7 @@
 #include "entry/masters/fomSetSyu.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/QtText.h"
 #include "platform/TwipsPlace.h"
 
 #include <QFrame>
@@ -32,8 +33,6 @@ const QString kInstruction =
 const QString kMasterKept =
     QStringLiteral("%1 は最初の行から読み込めないため、新しく作成しました。\r"
                    "元のファイルは次の名前で残してあります。\r%2");
-const QString kTextReplaced =
-    QStringLiteral("Shift-JIS で書けない文字を「?」に置き換えて %1 に保存しました。");
 
 constexpr int kFormWidth = 7200;
 constexpr int kFormHeight = 7200;
@@ -266,30 +265,28 @@ int fomSyumoku::ensureEventHighlighted()
 
 bool fomSyumoku::writeList(int index, const QString &path)
 {
-    bool replaced = false;
+    platform::UnwritableText refused;
     QString why;
-    if (!common::writeMaster(path, entries(index), &replaced, &why)) {
+    if (!common::writeMaster(path, entries(index), &refused, &why)) {
+        if (!platform::writableOrTold(refused, kCaption, this))
+            return false;
         platform::msgBox(common::mdlTryal::cannotWriteText(path, why), platform::MsgButtons::Ok,
                          platform::MsgIcon::Exclamation, kCaption, 1, this);
         return false;
     }
-    if (replaced) {
-        platform::msgBox(kTextReplaced.arg(path), platform::MsgButtons::Ok,
-                         platform::MsgIcon::Information, kCaption, 1, this);
-    }
     return true;
 }
 
-void fomSyumoku::SaveEventFile()
+bool fomSyumoku::SaveEventFile()
 {
-    writeList(0, common::eventMasterPath(folder_));
+    return writeList(0, common::eventMasterPath(folder_));
 }
 
-void fomSyumoku::SaveClassFile(int eventCode)
+bool fomSyumoku::SaveClassFile(int eventCode)
 {
     if (eventCode < 0) // no event: the event list is empty
-        return;
-    writeList(1, common::classMasterPath(folder_, eventCode));
+        return true;
+    return writeList(1, common::classMasterPath(folder_, eventCode));
 }
 
 void fomSyumoku::LoadClassFile(int eventCode)
@@ -390,8 +387,11 @@ void fomSyumoku::TabStrip1_Click()
 
 void fomSyumoku::Command1_Click(int index)
 {
+    // A list that cannot be saved keeps the window open, its names as they are, for the
+    // operator to mend.
     if (TabStrip1_->currentIndex() == TabSyumoku) {
-        SaveEventFile();
+        if (!SaveEventFile())
+            return;
         if (index == 0) {
             fomSetSyu editor(this);
             editor.exec();
@@ -400,12 +400,12 @@ void fomSyumoku::Command1_Click(int index)
         }
         return;
     }
-    SaveClassFile(highlightedEventCode());
+    if (!SaveClassFile(highlightedEventCode()))
+        return;
     if (index == 0) {
         fomSetClss editor(this);
         editor.exec();
-    } else {
-        SaveEventFile();
+    } else if (SaveEventFile()) {
         accept();
     }
 }

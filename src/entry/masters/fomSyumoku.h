@@ -79,11 +79,13 @@ public:
     // event); returns the highlighted event's code.
     int ensureEventHighlighted();
 
-    // Writes a master file from a list; a failure or a name that Shift-JIS cannot hold is shown.
+    // Writes a master file from a list. A failure, or a name that Shift-JIS cannot hold (nothing
+    // is written then), is told in a box.
     bool writeList(int index, const QString &path);
 
-    void SaveEventFile();
-    void SaveClassFile(int eventCode);
+    // False when the list was not written (the operator was told why).
+    bool SaveEventFile();
+    bool SaveClassFile(int eventCode);
     void LoadClassFile(int eventCode);
     // Fills the event list from OZR.FIL, applying the empty-file rule.
     void LoadEventFile();

@@ -198,10 +198,10 @@ bool WorkStore::readHeaderView(common::EventHeader &header, QString *error) cons
     return common::readHeader(riderFile(), header, error);
 }
 
-bool WorkStore::writeHeaderView(common::EventHeader &header, QStringList *replacedText,
+bool WorkStore::writeHeaderView(common::EventHeader &header, platform::UnwritableText *refused,
                                 QString *error) const
 {
-    return common::writeHeaderView(riderFile(), header, replacedText, error);
+    return common::writeHeaderView(riderFile(), header, refused, error);
 }
 
 WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, RecordList &dataList,
@@ -221,12 +221,11 @@ WorkStore::LoadResult WorkStore::LoadWorkFile(const QString &OpenEventPath, Reco
     if (header.FilePath != OpenEventPath || !last.damaged.isEmpty()) {
         header.FilePath = OpenEventPath;
         header.LastRecordNo = last.RcodEnd;
-        if (!common::writeHeaderView(work, header, &result.replacedText, &result.error))
+        if (!common::writeHeaderView(work, header, nullptr, &result.error))
             return result;
     }
     LoadResult built =
         buildIndexes(work, last.RcodEnd, licenceIndexFile(), classIndexFile(), &dataList, progress);
-    built.replacedText = result.replacedText;
     built.damagedHeader = last.damaged;
     return built;
 }

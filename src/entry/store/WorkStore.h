@@ -110,7 +110,7 @@ public:
 
     // The 230-byte header view of the working copy.
     bool readHeaderView(common::EventHeader &header, QString *error = nullptr) const;
-    bool writeHeaderView(common::EventHeader &header, QStringList *replacedText = nullptr,
+    bool writeHeaderView(common::EventHeader &header, platform::UnwritableText *refused = nullptr,
                          QString *error = nullptr) const;
 
     // Progress of LoadWorkFile: shown with a range, moved record by record, hidden at the end.
@@ -129,7 +129,6 @@ public:
                                   // from the records the file holds; tell the operator
         std::int16_t RcodEnd = 1; // N, the last used record (1 = no riders)
         int riders = 0;           // N - 1
-        QStringList replacedText; // header fields that got '?' when the path was written
     };
 
     // Rebuilds both indexes and the data list from the working copy, which was just copied in from

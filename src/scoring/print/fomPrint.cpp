@@ -4,6 +4,7 @@
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/QtText.h"
 #include "platform/TwipsPlace.h"
 #include "platform/UpDown.h"
 #include "platform/print/PaperTables.h"
@@ -803,6 +804,14 @@ void fomPrint::printCommand()
     if (slot >= 0 && printedLap > 0 && printedLap == state_.SlotLapCount[std::size_t(slot)] &&
         !PrintTieCheck({slot}))
         return;
+    // The sponsor line is kept in the settings file, which cannot hold every character: such a
+    // text stops the command before anything is saved or printed.
+    if (!platform::writableOrTold(
+            platform::unwritableText(QStringLiteral("協賛名など"), txtSupplier->text()), kTitle,
+            this)) {
+        txtSupplier->setFocus();
+        return;
+    }
     saveRankSupplier(iniPath_, txtSupplier->text());
     takeBoxes();
     zoom_ = boxZoom();

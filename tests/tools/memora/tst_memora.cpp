@@ -12,6 +12,7 @@
 #include "tools/memora/fomClabMstr.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -71,6 +72,7 @@ class TestMemora : public QObject
     Q_OBJECT
 private slots:
     void editsSortsAndDeletes();
+    void unwritableNameRefused();
     void deletingWithoutCurrentClub();
     void missingMasterIsReported();
     void refusedMasterStaysAsItWas_data();
@@ -138,6 +140,44 @@ void TestMemora::editsSortsAndDeletes()
     QCOMPARE(w.size(), QSize(420, 353));
     QTest::mouseClick(w.Command4, Qt::LeftButton);
     QVERIFY(!w.isVisible());
+}
+
+// A name code page 932 cannot hold (pasted into the cell) is refused, edited or new: a box names
+// the character, the master file keeps every byte and the grid shows what a fresh open shows.
+void TestMemora::unwritableNameRefused()
+{
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeClubs(env, {"ベータ", "アルファ"});
+    const QString file = env.home() + QStringLiteral("/MST/Clbmst.mdb");
+    auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    fomClabMstr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    w.Form_Load();
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+    for (const int row : {0, 2}) { // a club, then the new-record row
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.model()->index(row, 0));
+        QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("髙橋モータース") + yoshi);
+        QPointer<QLineEdit> open(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.contains(QStringLiteral("「クラブ名」の「") + yoshi +
+                                           QStringLiteral("」(U+20BB7)")));
+        boxes.clear();
+        QCOMPARE(bytes(), before);
+        QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ"}));
+        QCOMPARE(w.model()->rowCount(), 3);
+    }
 }
 
 void TestMemora::deletingWithoutCurrentClub()
