@@ -2,6 +2,7 @@
 
 #include "common/FilePaths.h"
 #include "common/mdlTryal.h"
+#include "platform/QtText.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
 #include "platform/sjis.h"
@@ -85,10 +86,19 @@ static QByteArray quotedLines(const QStringList &lines)
 SaveOutcome saveHistory(const QStringList &entries, const QString &fileName)
 {
     const QString path = programFile(fileName);
+    SaveOutcome outcome;
+    // A path the list cannot hold would come back as a name with "?" that opens nothing: the
+    // list is not written, and the operator is told which path and character.
+    for (const QString &entry : entries.mid(0, kMaxHistory)) {
+        if (const platform::UnwritableText bad = platform::unwritableText(entry, entry);
+            bad.found()) {
+            outcome.add({path, path + QLatin1Char('\r') + platform::unwritableMessage(bad), 0});
+            return outcome;
+        }
+    }
     const platform::safesave::Result saved =
         platform::safesave::saveFile(QFile::encodeName(path).toStdString(),
                                      quotedLines(entries.mid(0, kMaxHistory)).toStdString());
-    SaveOutcome outcome;
     if (!saved.ok)
         outcome.add({path, QString::fromStdString(saved.message), saved.errorNumber});
     return outcome;

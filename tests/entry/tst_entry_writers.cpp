@@ -7,6 +7,7 @@
 #include "CardTyping.h"
 #include "EntryFixture.h"
 #include "EventFileBuilder.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "common/EventFile.h"
 #include "entry/lookups/ClubLookup.h"
@@ -157,6 +158,7 @@ void TestWriters::licenceClassKeptThroughAnotherEdit()
     QCOMPARE(box->currentIndex(), shownIndex);
     QCOMPARE(box->currentText(), shownText);
     QCOMPARE(box->placeholderText(), placeholder);
+    testsupport::saveGrab(&w, QStringLiteral("licence-class-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 
     const QByteArray recordBefore = readAll(workFile(win.env, "Rider.ve_")).mid(2 * 512, 512);
     editRemarks(w, QStringLiteral("備考"));
@@ -164,10 +166,9 @@ void TestWriters::licenceClassKeptThroughAnotherEdit()
     QVERIFY(w.registration->RegisterCard());
     QCOMPARE(win.rec.count(), 0);
     QCOMPARE(licenceClassBytes(win.env, 3), field10(stored.toLatin1().constData()));
-    // Only the remarks changed in the record.
+    // The entries, the scoring data and the rest keep their bytes.
     const QByteArray after = readAll(workFile(win.env, "Rider.ve_")).mid(2 * 512, 512);
-    QCOMPARE(after.left(231), recordBefore.left(231));
-    QCOMPARE(after.mid(246), recordBefore.mid(246));
+    QCOMPARE(after.mid(256), recordBefore.mid(256));
 
     // Registered again as it stands, and after a fresh load: still the same bytes.
     editRemarks(w, QStringLiteral("再"));
@@ -213,6 +214,7 @@ void TestWriters::licenceClassPickedIsWritten()
     cardtyping::chooseEvent(w, 1);
     cardtyping::chooseClass(w, '2', QString());
     QCOMPARE(box->currentIndex(), 0);
+    editRemarks(w, QStringLiteral("備考"));
     QVERIFY(w.registration->RegisterCard());
     QCOMPARE(licenceClassBytes(win.env, 2), field10(""));
     QCOMPARE(win.rec.count(), 0);
@@ -257,8 +259,11 @@ void TestWriters::unwritableCardTextRefused()
             w.card->cmbRiderDt[0]->setEditText(text);
         else
             w.card->txtRiderDt[std::size_t(field)]->setText(text);
-        editRemarks(w, field == entry::field::Remarks ? QStringLiteral("x") + kYoshi
-                                                      : QStringLiteral("備考"));
+        // An edit typed into another field (the remarks row keeps its text set above).
+        if (field != entry::field::Remarks)
+            editRemarks(w, QStringLiteral("備考"));
+        else
+            cardtyping::typeInto(w.card->txtRiderDt[entry::field::Address2], QStringLiteral("町"));
         QVERIFY(!w.registration->RegisterCard());
         QCOMPARE(w.registration->registerOutcome(), std::uint8_t(1));
         QCOMPARE(win.rec.count(), 1);

@@ -244,6 +244,20 @@ void TestScoringMenus::historyOfTenFiles()
     }
     QCOMPARE(env.readFile("MenuTR.txt"), bytes);
     QCOMPARE(testsupport::entriesIn(env.home()).filter(QStringLiteral(".~")), QStringList());
+
+    // A path Shift-JIS cannot hold is never written as "?": the list and the current-file
+    // records are refused whole, the message names the character.
+    const QString yoshi = QStringLiteral("/data/\U00020BB7.vek");
+    const QByteArray current = env.readFile("MenuFeTR.ini");
+    const QByteArray settings = env.readFile("Pk98setUp.ini");
+    common::mdlKeireki::addToHistory(history, yoshi);
+    const common::SaveOutcome refused = common::mdlKeireki::saveHistory(history);
+    QVERIFY(!refused);
+    QVERIFY(refused.failures.first().message.contains(QStringLiteral("(U+20BB7)")));
+    QVERIFY(!common::mdlKeireki::recordCurrentFile(yoshi));
+    QCOMPARE(env.readFile("MenuTR.txt"), bytes);
+    QCOMPARE(env.readFile("MenuFeTR.ini"), current);
+    QCOMPARE(env.readFile("Pk98setUp.ini"), settings);
 }
 
 void TestScoringMenus::historyMovesExistingEntryAndKeepsCase()
