@@ -6,8 +6,8 @@
 #include "platform/sjis.h"
 
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -501,8 +501,7 @@ void encodeField(char *raw, const FieldSpec &f, bool six, const void *m, char wr
                 break;
             }
             const char pad = f.pad == P::Blank ? ' ' : f.pad == P::Nul ? '\0' : writerPad;
-            platform::sjis::writeField(p, static_cast<std::size_t>(pl.width), v.toStdString(),
-                                       pad);
+            platform::sjis::writeField(p, static_cast<std::size_t>(pl.width), v.toStdString(), pad);
             break;
         }
         case T::Bytes: {

@@ -199,8 +199,8 @@ QList<MasterEntry> readMaster(const QString &path, MasterRead *status)
 bool writeMaster(const QString &path, const QList<MasterEntry> &entries,
                  platform::UnwritableText *refused, QString *error)
 {
-    const bool events = QFileInfo(path).fileName().compare(eventMasterFileName(),
-                                                           Qt::CaseInsensitive) == 0;
+    const bool events =
+        QFileInfo(path).fileName().compare(eventMasterFileName(), Qt::CaseInsensitive) == 0;
     QByteArray bytes;
     for (qsizetype i = 0; i < entries.size() && i < kMaxMasterLines; ++i) {
         const MasterEntry &e = entries[i];

@@ -507,7 +507,8 @@ void TestEventFile::unwritableTextRefused()
     QVERIFY(readRider(path, 2, r));
     r.Disqualified = 1;
     QVERIFY(writeRider(path, 2, r, TextPad::Blank));
-    QCOMPARE(env.readFile(QStringLiteral("meet.vek")).mid(512 + 155, 3), QByteArray("\x81\x20\xFF"));
+    QCOMPARE(env.readFile(QStringLiteral("meet.vek")).mid(512 + 155, 3),
+             QByteArray("\x81\x20\xFF"));
     const QByteArray afterRider = env.readFile(QStringLiteral("meet.vek"));
 
     EventHeader h;
@@ -516,8 +517,8 @@ void TestEventFile::unwritableTextRefused()
     for (int writer = 0; writer < 3; ++writer) {
         refused = {};
         error.clear();
-        const bool written = writer == 0   ? writeHeader(path, h, HeaderWrite::SixClass, &refused,
-                                                         &error)
+        const bool written = writer == 0
+                                 ? writeHeader(path, h, HeaderWrite::SixClass, &refused, &error)
                              : writer == 1 ? writeHeaderView(path, h, &refused, &error)
                                            : createEventFile(path, h, &refused, &error);
         QVERIFY(!written);

@@ -197,8 +197,9 @@ void TestMasters::writeFormAndLimit()
     // names the name's kind and code and the character.
     const QByteArray before = env.readFile("OZR.FIL");
     QString error;
-    QVERIFY(!writeMaster(path, {{1, true, QStringLiteral("a")}, {2, true, QStringLiteral("吉\U00020BB7")}},
-                         &refused, &error));
+    QVERIFY(!writeMaster(
+        path, {{1, true, QStringLiteral("a")}, {2, true, QStringLiteral("吉\U00020BB7")}}, &refused,
+        &error));
     QCOMPARE(refused.field, QStringLiteral("種目名 2"));
     QCOMPARE(refused.character, QStringLiteral("\U00020BB7"));
     QVERIFY(error.contains(QStringLiteral("「種目名 2」の「\U00020BB7」(U+20BB7)")));

@@ -175,7 +175,8 @@ void TestEntryCodeEditor::unwritableNameRefusedBeforeWriting()
     ed.Text1()->setText(QStringLiteral("MX") + yoshi);
     QTest::keyClick(ed.Text1(), Qt::Key_Return);
     QCOMPARE(rec.count(), 1);
-    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名」の「") + yoshi + QStringLiteral("」")));
+    QVERIFY(
+        rec.last().text.contains(QStringLiteral("「種目名」の「") + yoshi + QStringLiteral("」")));
     QCOMPARE(listOrder(w.entries(0)), before);
     QCOMPARE(ed.List1()->item(3)->text(), QStringLiteral(" 3\tモトクロス"));
 
@@ -183,7 +184,8 @@ void TestEntryCodeEditor::unwritableNameRefusedBeforeWriting()
     w.applyName(0, 5, QStringLiteral("E") + yoshi);
     QTest::mouseClick(ed.Command1(1), Qt::LeftButton);
     QCOMPARE(rec.count(), 2);
-    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名 5」の「") + yoshi + QStringLiteral("」")));
+    QVERIFY(rec.last().text.contains(QStringLiteral("「種目名 5」の「") + yoshi +
+                                     QStringLiteral("」")));
     QVERIFY(ed.isVisible());
     QCOMPARE(env.readFile("OZR.FIL"), saved);
 }

@@ -11,6 +11,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "TestSupport.h"
+#include "WorkCopyFixture.h"
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/store/RecordList.h"
@@ -143,15 +144,7 @@ struct Window
 // A working copy left by an earlier run, with both indexes built from it, taken over at start.
 bool openWorkCopy(Window &win, testsupport::EventFileBuilder &b)
 {
-    entryfixture::writeMasters(win.env);
-    QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
-    QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
-    b.notSetUp();
-    b.filePath(win.env.file(QStringLiteral("VEKDATA/meet.vek")));
-    const QString rider = b.write(workFile(win.env, "Rider.ve_"));
-    const auto built = entry::WorkStore::rebuildIndexes(rider, workFile(win.env, "dblicen1.dbs"),
-                                                        workFile(win.env, "dbclass1.dbs"));
-    if (!built.ok)
+    if (!entryfixture::writeWorkCopy(win.env, b))
         return false;
     win.rec.answer(platform::MsgResult::Yes);
     const bool ok = win.open();

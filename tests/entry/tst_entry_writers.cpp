@@ -9,13 +9,13 @@
 #include "EventFileBuilder.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
+#include "WorkCopyFixture.h"
 #include "common/EventFile.h"
 #include "entry/lookups/ClubLookup.h"
 #include "entry/store/RecordList.h"
 #include "entry/store/WorkStore.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,18 +61,10 @@ struct Window
 // removed when withClassList is false).
 bool openWorkCopy(Window &win, testsupport::EventFileBuilder &b, bool withClassList = true)
 {
-    entryfixture::writeMasters(win.env);
+    if (!entryfixture::writeWorkCopy(win.env, b))
+        return false;
     if (!withClassList)
         QFile::remove(win.env.file(QStringLiteral("LicenseClass.txt")));
-    QDir().mkpath(win.env.file(QStringLiteral("BASE/VEKBASE")));
-    QDir().mkpath(win.env.file(QStringLiteral("VEKDATA")));
-    b.notSetUp();
-    b.filePath(win.env.file(QStringLiteral("VEKDATA/meet.vek")));
-    const QString rider = b.write(workFile(win.env, "Rider.ve_"));
-    const auto built = entry::WorkStore::rebuildIndexes(rider, workFile(win.env, "dblicen1.dbs"),
-                                                        workFile(win.env, "dbclass1.dbs"));
-    if (!built.ok)
-        return false;
     win.rec.answer(platform::MsgResult::Yes);
     win.w = std::make_unique<fomVekMan>();
     if (!win.w->Form_Load())
@@ -127,13 +119,24 @@ void TestWriters::licenceClassKeptThroughAnotherEdit_data()
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QString>("placeholder");
     // Items: "", "X:", "NA:国内A級", "IA:IA".
-    QTest::newRow("listed code") << true << "IA" << "NA" << 2 << "NA:国内A級" << "";
-    QTest::newRow("code inside other items' text")
-        << true << "IA" << "A" << -1 << "" << "A";
-    QTest::newRow("code of no item") << true << "NA" << "B2" << -1 << "" << "B2";
-    QTest::newRow("none stored") << true << "IA" << "" << 0 << "" << "";
-    QTest::newRow("no LicenseClass.txt") << false << "NA" << "IA" << -1 << "" << "IA";
-    QTest::newRow("no LicenseClass.txt, none stored") << false << "NA" << "" << 0 << "" << "";
+    QTest::newRow("listed code") << true << "IA"
+                                 << "NA" << 2 << "NA:国内A級"
+                                 << "";
+    QTest::newRow("code inside other items' text") << true << "IA"
+                                                   << "A" << -1 << ""
+                                                   << "A";
+    QTest::newRow("code of no item") << true << "NA"
+                                     << "B2" << -1 << ""
+                                     << "B2";
+    QTest::newRow("none stored") << true << "IA"
+                                 << "" << 0 << ""
+                                 << "";
+    QTest::newRow("no LicenseClass.txt") << false << "NA"
+                                         << "IA" << -1 << ""
+                                         << "IA";
+    QTest::newRow("no LicenseClass.txt, none stored") << false << "NA"
+                                                      << "" << 0 << ""
+                                                      << "";
 }
 
 // The previous rider's choice never carries over, "A" never lands on "IA:IA", and the stored
@@ -158,7 +161,8 @@ void TestWriters::licenceClassKeptThroughAnotherEdit()
     QCOMPARE(box->currentIndex(), shownIndex);
     QCOMPARE(box->currentText(), shownText);
     QCOMPARE(box->placeholderText(), placeholder);
-    testsupport::saveGrab(&w, QStringLiteral("licence-class-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    testsupport::saveGrab(&w, QStringLiteral("licence-class-") +
+                                  QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 
     const QByteArray recordBefore = readAll(workFile(win.env, "Rider.ve_")).mid(2 * 512, 512);
     editRemarks(w, QStringLiteral("備考"));
@@ -294,8 +298,8 @@ void TestWriters::clubLookupTellsAtOnce()
     fomVekMan &w = *win.w;
     loadRider(w, 2);
     QListWidget *list = w.clubs->DBsList;
-    for (const QString &name : {QStringLiteral("髙橋モータース"),
-                                QStringLiteral("髙橋モータース") + kYoshi}) {
+    for (const QString &name :
+         {QStringLiteral("髙橋モータース"), QStringLiteral("髙橋モータース") + kYoshi}) {
         list->clear();
         list->addItem(name);
         list->setCurrentRow(0);

@@ -145,11 +145,15 @@ void TestPlatformCore::sjisFirstUnencodable_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("first");
-    QTest::newRow("ascii") << "abc" << "";
-    QTest::newRow("kanji and extension kanji") << "髙橋﨑" << "";
-    QTest::newRow("outside the BMP") << QStringLiteral("吉\U00020BB7田") << QStringLiteral("\U00020BB7");
+    QTest::newRow("ascii") << "abc"
+                           << "";
+    QTest::newRow("kanji and extension kanji") << "髙橋﨑"
+                                               << "";
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("吉\U00020BB7田") << QStringLiteral("\U00020BB7");
     QTest::newRow("emoji after hangul") << QStringLiteral("a한\U0001F600") << "한";
-    QTest::newRow("euro") << "10€" << "€";
+    QTest::newRow("euro") << "10€"
+                          << "€";
 }
 
 void TestPlatformCore::sjisFirstUnencodable()

@@ -574,8 +574,8 @@ void EntryCard::showLicenceClass(const QString &stored)
     QStringList items;
     for (int i = 0; i < cmbLicenseClass->count(); ++i)
         items << cmbLicenseClass->itemText(i);
-    const int item = stored.isEmpty() ? (items.isEmpty() ? -1 : 0)
-                                      : card::licenceClassItem(items, stored);
+    const int item =
+        stored.isEmpty() ? (items.isEmpty() ? -1 : 0) : card::licenceClassItem(items, stored);
     cmbLicenseClass->setPlaceholderText(item < 0 ? stored : QString());
     cmbLicenseClass->setCurrentIndex(item);
     showingLicenceClass_ = false;
@@ -621,9 +621,8 @@ void EntryCard::fillRecord(common::RiderRecord &rec, const std::array<QString, 2
     rec.BirthDate = dates[1];
     rec.Spare10 = QString(10, QLatin1Char(' '));
     if (licenceClassPicked_)
-        rec.LicenceClass = card::licenceClassField(cmbLicenseClass->currentIndex(),
-                                                   cmbLicenseClass->currentText(),
-                                                   rec.LicenceClass);
+        rec.LicenceClass = card::licenceClassField(
+            cmbLicenseClass->currentIndex(), cmbLicenseClass->currentText(), rec.LicenceClass);
     else
         rec.LicenceClass = storedLicenceClass_;
 }

@@ -184,8 +184,8 @@ void ClubLookup::DBsList_Click()
     hideList();
     // A name the master holds but the event file cannot (the registration refuses it) is told
     // now, while the operator is at the field.
-    if (const platform::UnwritableText bad = platform::unwritableText(QStringLiteral("クラブ名"),
-                                                                      picked);
+    if (const platform::UnwritableText bad =
+            platform::unwritableText(QStringLiteral("クラブ名"), picked);
         bad.found())
         platform::msgBox(QString::fromStdString(platform::sjis::unencodableWhat(
                              bad.field.toStdString(), bad.character.toStdString())) +

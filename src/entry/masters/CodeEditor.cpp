@@ -248,11 +248,11 @@ void CodeEditor::Command1_Click(int index)
         }
         const QString name = Text1_->text();
         // A name the master file cannot hold is refused here, before it reaches the list.
-        if (!platform::writableOrTold(
-                platform::unwritableText(kind_.listIndex == 0 ? QStringLiteral("種目名")
-                                                              : QStringLiteral("クラス名"),
-                                         name),
-                kind_.caption, this)) {
+        if (!platform::writableOrTold(platform::unwritableText(kind_.listIndex == 0
+                                                                   ? QStringLiteral("種目名")
+                                                                   : QStringLiteral("クラス名"),
+                                                               name),
+                                      kind_.caption, this)) {
             Text1_->setFocus();
             return;
         }
