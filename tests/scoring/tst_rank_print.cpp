@@ -667,6 +667,30 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Ａ選手20")));
     }
 
+    // A sponsor line Shift-JIS cannot hold (set as a middle-click or a drop sets it) stops the
+    // print with a box naming the field and the character: the settings file keeps its bytes and
+    // nothing is printed; mended, the line prints and is stored.
+    void supplierOutsideShiftJisRefused()
+    {
+        PrintCase t;
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        const QByteArray settings = t.env.readFile(QStringLiteral("Pk98setUp.ini"));
+        const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+        d->txtSupplier->setText(QStringLiteral("協賛 ") + yoshi);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 1);
+        QVERIFY(t.boxes.last().text.contains(QStringLiteral("「協賛名など」の「") + yoshi));
+        QCOMPARE(t.env.readFile(QStringLiteral("Pk98setUp.ini")), settings);
+        QVERIFY(!QFile::exists(t.pdf()));
+        QVERIFY(d->isVisible());
+        d->txtSupplier->setText(QStringLiteral("協賛 山の店"));
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(ini(t.env, "Supplier"), std::string("協賛 山の店"));
+        QVERIFY(testsupport::pdfText(t.pdf(), 1).contains(QStringLiteral("協賛 山の店")));
+    }
+
     // The preview's zoom step lives for the program run: the unseen preview a print goes through
     // hands back the step the run's last shown preview closed at. So that this holds whatever
     // the functions run before this one showed, it first shows a preview of its own over another
