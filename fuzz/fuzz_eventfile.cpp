@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A rider record written over its own bytes reads back with the same fields.
     common::RiderRecord read;
-    QStringList replaced;
     if (common::readRider(path, 2, read) &&
-        common::writeRider(path, 2, read, common::TextPad::Nul, &replaced) && replaced.isEmpty()) {
+        common::writeRider(path, 2, read, common::TextPad::Nul)) {
         common::RiderRecord again;
         if (!common::readRider(path, 2, again))
             fuzzsupport::fail("rider record written but not read back");

@@ -34,14 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)common::readClassMaster(folder, 1);
     (void)common::findMasterEntry(entries, 0);
 
-    // What was read, written again, reads back the same (names with a double quote or characters
-    // CP932 cannot hold are changed on purpose).
+    // What was read, written again, reads back the same (names with a double quote are changed
+    // on purpose; a name with characters CP932 cannot hold is refused, nothing written).
     bool plain = true;
     for (const common::MasterEntry &e : entries)
         plain = plain && !e.name.contains(QLatin1Char('"'));
-    bool replaced = false;
     const QString copy = folder + QStringLiteral("/OzrClass.F02");
-    if (common::writeMaster(copy, entries, &replaced) && plain && !replaced) {
+    if (common::writeMaster(copy, entries) && plain) {
         if (!sameEntries(common::readMaster(copy), entries))
             fuzzsupport::fail("a master written from its entries reads back differently");
     }
