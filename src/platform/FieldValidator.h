@@ -4,9 +4,10 @@
 // Shift+Insert), the context menu's paste, the middle button's paste of the X selection and a
 // drop. The validators here judge only what the operator adds (the part of the new text that the
 // old one did not hold) and leave what the program set alone: a text the program puts in the box
-// (a record read from a file, a lookup) is shown as it is, and deleting from it always works, so
-// a box holding text its rule would refuse never locks the operator out; the file writers judge
-// such text when it is saved.
+// with setText (a record read from a file, a lookup) is shown as it is, and deleting from it
+// always works, so a box holding text its rule would refuse never locks the operator out; the
+// file writers judge such text when it is saved. Text the program adds with insert() (a key
+// filter handing on a typed key) is an edit of the box like the operator's and is judged like one.
 //
 // What the operator adds goes in as if typed one character at a time: a character the rule does
 // not take (a character code page 932 cannot hold, a letter in a number) is dropped with a beep,
