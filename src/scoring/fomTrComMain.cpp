@@ -212,6 +212,12 @@ void fomTrComMain::buildParts()
     const MainControls &ui = d->ui;
     d->port = new CardReaderPort(m.form, ui.MSComm1, this);
     d->port->closeSideWindows = [this] { d->side->unloadProgressList(); };
+    d->port->comMessage = [this] { return d->settings->comMessage(); };
+    d->port->cardInHand = [this] { return d->intake && d->intake->cardInHand(); };
+    d->port->told = [this] {
+        if (d->intake)
+            d->intake->takeHeldRecords();
+    };
     d->scoreCard = new RiderScoreCard(
         m.mdl, m.form, m.grids,
         {this, ui.cmdClass, ui.txtRider, ui.txtPG, ui.chk9100, ui.lbl9100, ui.updRider,
@@ -432,6 +438,7 @@ void fomTrComMain::wireCardIntake()
     h.showCardSeid = [this] { d->side->showCardSeid(); };
     h.CloseCommPort = [this] { d->port->CloseCommPort(); };
     h.ReopenCommPort = [this] { d->port->ReopenCommPort(); };
+    h.holdRecords = [this] { return d->port->telling(); };
 
     CardStepHooks &s = in->steps().hooks();
     s.classCaption = [this](int slot) { return d->ui.cmdClass[std::size_t(slot + 1)]->text(); };

@@ -139,6 +139,10 @@ private slots:
     void unreadableLapChosenOnTheCard();
     void cardMessageRegistersTheLap();
     void readOnlyEventFileKeepsItsLaps();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void panelBringsTheWindowForward_data();
+    void panelBringsTheWindowForward();
 };
 
 void TestCardPanel::unreadableSectionAndCancel()
@@ -563,6 +567,99 @@ void TestCardPanel::readOnlyEventFileKeepsItsLaps()
     QCOMPARE(c.boxes.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(c.fileBytes(), before);
     QCOMPARE(testsupport::modeOf(c.path), readOnly);
+}
+
+void TestCardPanel::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("onOk");
+    QTest::newRow("Return on OK") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter on OK") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Return on Cancel") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("keypad Enter on Cancel")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+}
+
+// A card whose bib is not entered: the panel asks for the rider with OK focused. Return or the
+// keypad's Enter presses the button with the focus, as Space does: OK registers the lap of the
+// rider chosen, Cancel drops the card; either way the panel is gone and the image parked.
+void TestCardPanel::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, onOk);
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    c.putCardFiles({"scan09.jpg"});
+    c.run(makeCard(50, 1, QStringLiteral("0000000000")), QStringLiteral("scan09"));
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QVERIFY(ui(w).lblErrMsg->text().contains(QStringLiteral("50")));
+    QPushButton *cancel = c.panel().cmdErrMsg[0];
+    QPushButton *ok = c.panel().cmdErrMsg[1];
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, testsupport::kWaitMs);
+    const int row = c.rowOfKey(12);
+    ui(w).form.SelectedRowPerClass[0] = row - 1;
+    if (!onOk) {
+        cancel->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+    }
+    c.boxes.answer(platform::MsgResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    QVERIFY(ui(w).form.PendingCorrection.empty());
+    QVERIFY(!ui(w).cardIntake()->cardInHand());
+    QCOMPARE(files(c.dov + "/Card/ErrFiles"), QStringList{"scan09.jpg"});
+    if (onOk) {
+        QCOMPARE(c.boxes.count(), 1);
+        QCOMPARE(c.boxes.last().title, QStringLiteral("PK98 登録確認"));
+        QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}}));
+        QCOMPARE(ui(w).mdl.CurrentBib, 12);
+        QCOMPARE(ui(w).grids.MSFlexGrid1.textMatrix(1, 25), QStringLiteral("10 "));
+    } else {
+        QCOMPARE(c.boxes.count(), 0);
+        QVERIFY(c.written.isEmpty());
+    }
+}
+
+void TestCardPanel::panelBringsTheWindowForward_data()
+{
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("another window in front") << false;
+    QTest::newRow("minimised") << true;
+}
+
+// The panel of a card shows while another window has the keys (another program's, in the
+// operator's hands): the main window comes to the front, restored, with the keys on OK.
+void TestCardPanel::panelBringsTheWindowForward()
+{
+    QFETCH(bool, minimised);
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    QLineEdit other;
+    other.setWindowTitle(QStringLiteral("メモ"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    if (minimised) {
+        w.showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), testsupport::kWaitMs);
+    }
+    QVERIFY(!w.isActiveWindow());
+    c.run(makeCard(50, 1, QStringLiteral("0000000000")));
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isActiveWindow(), testsupport::kWaitMs);
+    QVERIFY(!w.isMinimized());
+    QCOMPARE(QApplication::focusWidget(), c.panel().cmdErrMsg[1]);
+    // The keys typed now answer the panel.
+    const int row = c.rowOfKey(12);
+    ui(w).form.SelectedRowPerClass[0] = row - 1;
+    c.boxes.answer(platform::MsgResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}}));
 }
 
 QTEST_MAIN(TestCardPanel)

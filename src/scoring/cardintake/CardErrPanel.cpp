@@ -122,6 +122,9 @@ CardErrPanel::CardErrPanel(CompetitionState &mdl, MainFormState &form, WorkingGr
     for (int i = 0; i < 2; ++i) {
         cmdErrMsg[std::size_t(i)] = new QPushButton(QString::fromUtf8(captions[i]), panel);
         cmdErrMsg[std::size_t(i)]->setObjectName(QStringLiteral("cmdErrMsg%1").arg(i));
+        // Return and keypad Enter press the button with the focus, as Space does: the operator
+        // answers the panel from the keyboard.
+        cmdErrMsg[std::size_t(i)]->setAutoDefault(true);
         connect(cmdErrMsg[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdErrMsg_Click(i); });
     }
@@ -168,6 +171,7 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
     panel->resize(W, H);
     panel->raise();
     panel->show();
+    bringWindowForward();
 
     if (form_.ErrorBlinkCount == 0)
         form_.ErrorBlinkCount = 1;
@@ -238,6 +242,19 @@ void CardErrPanel::CardErrMsgShow(const QString &errMsg)
         ok->raise();
         ok->setFocus();
     }
+}
+
+void CardErrPanel::bringWindowForward()
+{
+    // The panel is part of the window: the window comes to the front and takes the keys, as a
+    // card's confirmation box does, also from another program the operator works in.
+    QWidget *window = c_.picCardErrMsg->window();
+    if (!window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 void CardErrPanel::offerOkAgain()

@@ -119,6 +119,8 @@ protected:
 
 private:
     void restoreAfterPanel();
+    // The main window to the front, with the keys.
+    void bringWindowForward();
     void fillPenaltyFields();
     // False when a record of the card could not be written (the rest is left undone).
     bool registerLap(int lap, bool retired, char retireMark);

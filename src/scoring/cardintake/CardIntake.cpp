@@ -76,7 +76,9 @@ CardIntake::CardIntake(CompetitionState &mdl, MainFormState &form, WorkingGrids 
         if (hooks.unloadProgressList)
             hooks.unloadProgressList();
     };
-    reader_->cardInHand = [this] { return cardInHand(); };
+    reader_->cardInHand = [this] {
+        return cardInHand() || (hooks.holdRecords && hooks.holdRecords());
+    };
     reader_->onRecord = [this](const std::string &r) { MSComm1_OnComm(r); };
 
     if (c_.surface) {
@@ -313,8 +315,16 @@ void CardIntake::MSComm1_OnComm(const std::string &record)
         if (mdl_.OpenSideForms & kSideReadingAccuracy) {
             if (hooks.CardSeidDat)
                 hooks.CardSeidDat();
-        } else if (hooks.showCardSeid) {
-            hooks.showCardSeid();
+        } else if (!cardSeidComing_) {
+            // The window waits for the operator: it opens once the port's handler has returned,
+            // else the port would announce no more bytes while it is open. A record that comes
+            // before it opens is the one it shows.
+            cardSeidComing_ = true;
+            QTimer::singleShot(0, this, [this] {
+                cardSeidComing_ = false;
+                if (!(mdl_.OpenSideForms & kSideReadingAccuracy) && hooks.showCardSeid)
+                    hooks.showCardSeid();
+            });
         }
         return;
     }
@@ -353,7 +363,12 @@ void CardIntake::cardFinished()
 
 void CardIntake::releaseHeldLater()
 {
-    QTimer::singleShot(0, this, [this] { reader_->releaseHeld(); });
+    // Each record held is handed over in turn until one is a card in hand again (a record
+    // that ends at once, shown in the reading-accuracy window or too short, leaves none).
+    QTimer::singleShot(0, this, [this] {
+        while (reader_->releaseHeld()) {
+        }
+    });
 }
 
 void CardIntake::MakeTestCardData()

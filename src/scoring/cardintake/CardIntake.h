@@ -52,6 +52,9 @@ struct CardIntakeHooks
     std::function<void()> flashErrorPanel;
     std::function<void()> CloseCommPort;
     std::function<void()> ReopenCommPort;
+    // True while records from the reader are to wait (held in order, not lost) although no card
+    // is in hand: the box telling of a lost reader is up.
+    std::function<bool()> holdRecords;
 };
 
 class CardIntake : public QObject
@@ -93,6 +96,8 @@ public:
     void runCardSteps();
     // A card is finished (registered or cancelled): a record held meanwhile is taken next.
     void cardFinished();
+    // Records from the reader held meanwhile are taken, in order, once the event loop is free.
+    void takeHeldRecords() { releaseHeldLater(); }
     // The mark of the card taken from the dispatcher and not settled yet ("" when none).
     const std::string &heldCardMark() const { return heldMark_; }
     // The card in hand could not be parked: its mark stays, held by this program, whose close
@@ -132,6 +137,8 @@ private:
     QPlainTextEdit *txtTest_ = nullptr;
     bool standInShown_ = false; // a step's text went to the stand-in message box
     std::string heldMark_;
+    // The reading-accuracy window is about to open for a record from the reader.
+    bool cardSeidComing_ = false;
 };
 
 } // namespace scoring
