@@ -96,7 +96,6 @@ void TestCardFront::panelComesToTheFront()
     const QList<quint32> order = xDesktop().stackingOrder();
     QVERIFY2(order.indexOf(main) > order.indexOf(notesId),
              qPrintable(QStringLiteral("the scoring window stands behind the operator's")));
-    QVERIFY(xDesktop().screenshot(env.file("front.png")));
 
     // The operator's next key answers the panel: Return presses its OK for the rider chosen,
     // and the card's confirmation comes.

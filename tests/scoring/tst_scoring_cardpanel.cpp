@@ -646,6 +646,8 @@ void TestCardPanel::panelBringsTheWindowForward()
     if (minimised) {
         w.showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), testsupport::kWaitMs);
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
     }
     QVERIFY(!w.isActiveWindow());
     c.run(makeCard(50, 1, QStringLiteral("0000000000")));

@@ -373,7 +373,7 @@ void TestSerialReader::noReopenWhileACardWaits()
     QString why;
     QVERIFY2(s.startPair(&why), qPrintable(why));
     const int before = s.retries;
-    QTRY_VERIFY_WITH_TIMEOUT(s.retries >= before + 2, testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(s.retries >= before + 2 || s.port().isOpen(), testsupport::kWaitMs);
     QVERIFY(!s.port().isOpen());
     QVERIFY(s.readerPort().deviceLost());
 
