@@ -510,7 +510,7 @@ void TestResultWorkbook::failuresAreReported()
 
 void TestResultWorkbook::workbookInAFullTemporaryFolder_data()
 {
-    QTest::addColumn<bool>("noInode"); // every inode of the temporary folder used, else every block
+    QTest::addColumn<bool>("noInode");  // every inode of the temporary folder used, else every block
     QTest::addColumn<bool>("transfer"); // 順位成績をエクセルに転送, else a workbook file asked for
     QTest::newRow("file, no space left") << false << false;
     QTest::newRow("file, no inode left") << true << false;
@@ -546,8 +546,7 @@ void TestResultWorkbook::workbookInAFullTemporaryFolder()
     const QString made =
         noInode ? QStringLiteral("一時フォルダを 「%1」 に作成できませんでした。")
                       .arg(QRegularExpression::escape(tmp.folder()))
-                : QStringLiteral(
-                      "一時ブック 「%1/Pk98Book-[^/]+/result\\.xlsx」 を書き込めませんでした。")
+                : QStringLiteral("一時ブック 「%1/Pk98Book-[^/]+/result\\.xlsx」 を書き込めませんでした。")
                       .arg(QRegularExpression::escape(tmp.folder()));
     const QString unmade =
         transfer ? QStringLiteral("転送するブック 「全日本,大会\\.xlsx」 は作成されていません。")

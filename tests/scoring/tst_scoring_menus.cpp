@@ -389,8 +389,7 @@ void TestScoringMenus::closeKeepsHistoryWrittenMeanwhile()
         openThroughDialog(w, a);
         openThroughDialog(w, b);
         QCOMPARE(env.readFile("MenuTR.txt"), quoted({b, a}));
-        env.writeFile("MenuTR.txt",
-                      quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
+        env.writeFile("MenuTR.txt", quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
         ui(w).END->trigger();
     }
     QCOMPARE(rec.count(), 0);

@@ -867,7 +867,8 @@ QString firstDifference(const QStringList &a, const QStringList &b)
 // outputs (text file, result table, Web CSV) and, with books, the result workbook's first sheet
 // cell by cell and the ranking sheet's lines of the riders named, every lap. The window's lines;
 // the first line that differs from the fresh open's goes to difference.
-QStringList shownOutputs(Desk &d, int slot, const QList<int> &bibs, bool books, QString &difference)
+QStringList shownOutputs(Desk &d, int slot, const QList<int> &bibs, bool books,
+                         QString &difference)
 {
     auto &live = ui(d.w());
     loadedmeeting::Meeting fresh(d.path);
@@ -907,8 +908,8 @@ QStringList shownOutputs(Desk &d, int slot, const QList<int> &bibs, bool books, 
             out << QStringLiteral("book: ") + why;
         }
         const int laps = side.state.SlotLapCount[std::size_t(slot)];
-        if (const auto words =
-                rankSheetWords(side, names, slot, laps, file + QStringLiteral(".pdf"), why)) {
+        if (const auto words = rankSheetWords(side, names, slot, laps,
+                                              file + QStringLiteral(".pdf"), why)) {
             for (int bib : bibs) {
                 for (int lap = 1; lap <= laps; ++lap)
                     out << QStringLiteral("sheet %1.%2: ").arg(bib).arg(lap) +

@@ -381,7 +381,8 @@ void TestReplay::handOrderWrittenKeepsOtherLapsDropped()
     testsupport::TestEnv env;
     EventFileBuilder b;
     b.event(3).slot(0, 1, 4, 3);
-    for (const auto &[name, bib, order] : {std::tuple{"A", 1, 10002}, std::tuple{"B", 2, 10001}}) {
+    for (const auto &[name, bib, order] :
+         {std::tuple{"A", 1, 10002}, std::tuple{"B", 2, 10001}}) {
         auto r = b.rider(name).inClass(1, bib);
         for (int lap = 1; lap <= 4; ++lap)
             r.lap(lap, "111").lapOrder(lap, lap == 1 ? 0 : order);
