@@ -541,8 +541,11 @@ void TstCardSeid::cardWithoutFileOpensWindow()
             QCOMPARE(win->txtRider->toPlainText(), QStringLiteral("ClassName(2)  123"));
         },
         &seen);
+    // The window opens once the reader's handler has returned, which then hears the records
+    // that follow.
     ui(w).cardIntake()->MSComm1_OnComm(card123());
-    QCOMPARE(seen, 1);
+    QCOMPARE(seen, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, 1, testsupport::kWaitMs);
     QVERIFY(!(ui(w).mdl.OpenSideForms & kSideReadingAccuracy));
 }
 
