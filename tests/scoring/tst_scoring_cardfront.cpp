@@ -42,11 +42,7 @@ void TestCardFront::panelComesToTheFront()
     testsupport::TestEnv env;
     const QString ini = env.file("Pk98setUp.ini");
     cardmessage::noSerialPorts(ini, env.file("nodev"));
-    mainwindowfixture::writeMasters(env);
-    testsupport::EventFileBuilder b;
-    b.event(5).slot(0, 1, 4, 10);
-    b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
-    const QString meeting = b.write(env.home() + "/VekData/Meet.vek");
+    const QString meeting = mainwindowfixture::writeMastersAndBib12Meeting(env);
 
     QProcess scoring;
     QProcessEnvironment e = xDesktop().programEnvironment(QProcessEnvironment::systemEnvironment());

@@ -151,11 +151,7 @@ struct SerialWindow
         platform::profile::putString(ini, "OtherSet", "ComErrMsg", comMessage ? "True" : "False");
         QString commandLine;
         if (meeting) {
-            mainwindowfixture::writeMasters(env);
-            testsupport::EventFileBuilder b;
-            b.event(5).slot(0, 1, 4, 10);
-            b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
-            commandLine = "ReLood " + b.write(env.home() + "/VekData/Meet.vek");
+            commandLine = "ReLood " + mainwindowfixture::writeMastersAndBib12Meeting(env);
         }
         w = std::make_unique<fomTrComMain>();
         if (!w->Form_Load(commandLine))
@@ -398,11 +394,7 @@ void TestSerialReader::programQuietWhileTheDeviceIsGone()
         platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
                                      n == 1 ? pair->a().toStdString()
                                             : env.file("nodev").toStdString());
-    mainwindowfixture::writeMasters(env);
-    testsupport::EventFileBuilder b;
-    b.event(5).slot(0, 1, 4, 10);
-    b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
-    const QString meeting = b.write(env.home() + "/VekData/Meet.vek");
+    const QString meeting = mainwindowfixture::writeMastersAndBib12Meeting(env);
 
     QProcess program;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

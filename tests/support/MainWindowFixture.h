@@ -108,6 +108,17 @@ inline QString writeMastersAndFinishedMeeting(const testsupport::TestEnv &env)
     return writeFinishedMeeting(env);
 }
 
+// The masters of writeMasters and VekData/Meet.vek of event 5, class 1 (slot 0, 4 laps,
+// 10 sections) with the rider of bib 12, who has ridden no lap; returns the meeting's path.
+inline QString writeMastersAndBib12Meeting(const testsupport::TestEnv &env)
+{
+    writeMasters(env);
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 4, 10);
+    b.rider(QStringLiteral("山田 一郎")).inClass(1, 12);
+    return b.write(env.file("VekData/Meet.vek"));
+}
+
 // A card of a class slot (0..3) for a stored bib and lap, one mark per section: "0".."5" punch
 // that position, "?" punches positions 1 and 2 (two marks), any other character is written into
 // the section's first position as a correction would.
