@@ -112,7 +112,9 @@ void fomClabMstr::build()
     connect(Command2, &QPushButton::clicked, this, &fomClabMstr::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &fomClabMstr::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &fomClabMstr::Command4_Click);
-    connect(model_, &ClubTableModel::storeFailed, this, &fomClabMstr::report);
+    // A refused store is told once the grid has finished the edit: the store runs inside the
+    // editor's commit, and a box shown there would close and delete that editor under the grid.
+    connect(model_, &ClubTableModel::storeFailed, this, &fomClabMstr::report, Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, &fomClabMstr::Data1_Reposition);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &fomClabMstr::Data1_Reposition);

@@ -16,13 +16,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using memora::fomClabMstr;
 
@@ -65,6 +69,41 @@ void typeIntoCell(QTableView *grid, const QString &text)
     QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
 }
 
+// Watches the real message boxes: each one's text and, as it comes up, what editing() says;
+// presses its first button once it has the keys.
+class BoxWatch : public QObject
+{
+public:
+    explicit BoxWatch(std::function<bool()> editing) : editing_(std::move(editing))
+    {
+        qApp->installEventFilter(this);
+        connect(&answer_, &QTimer::timeout, this, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->isActiveWindow() && !box->buttons().isEmpty())
+                QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        });
+        answer_.start(10);
+    }
+    QStringList texts;
+    QList<bool> editorOpen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                texts << box->text();
+                editorOpen << editing_();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> editing_;
+    QTimer answer_;
+};
+
 } // namespace
 
 class TestMemora : public QObject
@@ -73,6 +112,8 @@ class TestMemora : public QObject
 private slots:
     void editsSortsAndDeletes();
     void unwritableNameRefused();
+    void refusedRenameShownAfterTheCommit_data();
+    void refusedRenameShownAfterTheCommit();
     void deletingWithoutCurrentClub();
     void missingMasterIsReported();
     void refusedMasterStaysAsItWas_data();
@@ -170,7 +211,7 @@ void TestMemora::unwritableNameRefused()
         QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
-        QCOMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
         QVERIFY(boxes.last().text.contains(QStringLiteral("「クラブ名」の「") + yoshi +
                                            QStringLiteral("」(U+20BB7)")));
         boxes.clear();
@@ -178,6 +219,80 @@ void TestMemora::unwritableNameRefused()
         QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ"}));
         QCOMPARE(w.model()->rowCount(), 3);
     }
+}
+
+void TestMemora::refusedRenameShownAfterTheCommit_data()
+{
+    QTest::addColumn<QString>("road"); // how the edit is committed
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Tab") << QStringLiteral("tab");
+    QTest::newRow("click on another club") << QStringLiteral("click");
+}
+
+// A rename refused (a character code page 932 cannot hold) and committed by Enter, Tab or a click
+// elsewhere: the real box, modal with its own event loop, shows once the grid has closed the
+// editor, and the window goes on with the old name shown and stored; a rename after it is stored.
+void TestMemora::refusedRenameShownAfterTheCommit()
+{
+    QFETCH(QString, road);
+    testsupport::TestEnv env;
+    platform::setMsgBoxResponder({}); // the real boxes
+    writeClubs(env, {"ベータ", "アルファ"});
+    const QByteArray before = env.readFile(QStringLiteral("MST/Clbmst.mdb"));
+    fomClabMstr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    w.Form_Load();
+
+    // Each box remembers, as it comes up, whether the grid's editor was still open; it is
+    // answered as the operator does, with its OK button once it has the keys.
+    QPointer<QLineEdit> open;
+    BoxWatch boxes([&w] {
+        for (const QLineEdit *e : w.DBGrid1->findChildren<QLineEdit *>()) {
+            if (e->isVisible())
+                return true;
+        }
+        return false;
+    });
+    const QStringList &texts = boxes.texts;
+    const QList<bool> &editorOpen = boxes.editorOpen;
+
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.model()->index(0, 0));
+    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+    open = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(open);
+    open->selectAll();
+    testsupport::typeText(open, QStringLiteral("髙橋モータース"));
+    open->insert(yoshi); // pasted: typing cannot give it
+    if (road == "enter") {
+        QTest::keyClick(open, Qt::Key_Return);
+    } else if (road == "tab") {
+        QTest::keyClick(open, Qt::Key_Tab);
+    } else {
+        const QRect other = w.DBGrid1->visualRect(w.model()->index(1, 0));
+        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, other.center());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 1, testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testsupport::kWaitMs);
+    QCOMPARE(editorOpen, QList<bool>{false});
+    QVERIFY(texts.first().contains(QStringLiteral("「クラブ名」の「") + yoshi +
+                                   QStringLiteral("」(U+20BB7)")));
+    QVERIFY(w.isVisible());
+    QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ"}));
+    QCOMPARE(w.DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("ベータ"));
+    QCOMPARE(env.readFile(QStringLiteral("MST/Clbmst.mdb")), before);
+    QCOMPARE(clubsIn(env), (QStringList{"アルファ", "ベータ"}));
+
+    // The window goes on: the next rename is stored, with no box.
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.model()->index(0, 0));
+    typeIntoCell(w.DBGrid1, QStringLiteral("ベータ改"));
+    QCOMPARE(clubsIn(env), (QStringList{"アルファ", "ベータ改"}));
+    QCOMPARE(texts.size(), 1);
 }
 
 void TestMemora::deletingWithoutCurrentClub()
