@@ -364,6 +364,7 @@ DeletionCommands::Hooks fomTrComMain::Private::deletionHooks()
             side->showProgressList();
     };
     h.takeRankingsFromFile = [this] { scoreCard->takeRankingsFromFile(); };
+    h.riderScoreShow = [this] { scoreCard->RiderScoreShow(); };
     return h;
 }
 

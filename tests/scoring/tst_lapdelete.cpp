@@ -191,6 +191,43 @@ QString rankingOrder(const platform::Grid &g)
     return rows.join(QStringLiteral(", "));
 }
 
+// Class 1 (slot 0, 4 laps, 5 sections) of event 3, riders named by their bibs: 1 disqualified
+// in lap 4 (the "4LAP" button) after three laps; 2 disqualified in lap 2 after one; 3 four laps,
+// not disqualified; 4 two laps.
+QString writeDisqualified(const testsupport::TestEnv &env)
+{
+    writeMeeting(env);
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 5);
+    b.rider("1").inClass(1, 1).lap(1, "01000").lap(2, "00300").lap(3, "10000").disqualified();
+    b.rider("2").inClass(1, 2).lap(1, "00100").lapPenalties(1, 2, 1).disqualified();
+    b.rider("3").inClass(1, 3).lap(1, "00000").lap(2, "02000").lap(3, "00010").lap(4, "00000");
+    b.rider("4").inClass(1, 4).lap(1, "00200").lap(2, "00000").overall(3, 0);
+    return b.write(env.file("VekData/Dsq.vek"));
+}
+
+// What the score card shows of the chosen rider: each lap row, the totals (without the blank
+// beside them, whose side differs between the deletion and the card shown afresh), the penalty
+// boxes, the disqualification box and its label.
+QStringList scoreCardShown(fomTrComMain &w)
+{
+    auto &u = ui(w);
+    const platform::Grid &card = u.grids.MSFlexGrid1;
+    QStringList out;
+    for (int r = 1; r <= kMaxLaps; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 25 && c < card.cols(); ++c)
+            cells << card.textMatrix(r, c);
+        out << QStringLiteral("lap %1: ").arg(r) + cells.join(u'|');
+    }
+    out << "totals: " + u.grids.flxTotal.textMatrix(0, 0).trimmed() + u'|' +
+               u.grids.flxTotal.textMatrix(0, 1).trimmed()
+        << "P: " + u.txtPG[0]->text() + u'|' + u.txtPG[1]->text()
+        << QStringLiteral("失格: %1 %2").arg(u.chk9100->isChecked()).arg(u.lbl9100->isVisible())
+        << "rider: " + u.txtRider[1]->text() + u'|' + u.txtRider[2]->text();
+    return out;
+}
+
 } // namespace
 
 class TestLapDelete : public QObject
@@ -209,6 +246,8 @@ private slots:
     void retiredRidersLastLap();
     void outInLapOneMatchesFreshOpen_data();
     void outInLapOneMatchesFreshOpen();
+    void scoreCardMatchesFreshOpen_data();
+    void scoreCardMatchesFreshOpen();
 };
 
 void TestLapDelete::lastLapLeavesOtherBytesAndMatchesFreshLoad()
@@ -640,6 +679,48 @@ void TestLapDelete::outInLapOneMatchesFreshOpen()
         QVERIFY2(outputs.isEmpty(), qPrintable(where + outputs));
     }
     QCOMPARE(lists(), after);
+}
+
+void TestLapDelete::scoreCardMatchesFreshOpen_data()
+{
+    QTest::addColumn<QString>("bib");
+    QTest::addColumn<int>("deletions"); // Ctrl+D pressed one after the other
+    QTest::newRow("disqualified at 4LAP after three laps") << "1" << 3;
+    QTest::newRow("disqualified at 2LAP after one lap") << "2" << 1;
+    QTest::newRow("four laps, not disqualified") << "3" << 4;
+    QTest::newRow("two laps and a penalty") << "4" << 2;
+}
+
+// After each Ctrl+D the score card shows the rider as a fresh open of the file shows him: a
+// rider still disqualified stands 失格 in the laps taken back and the later ones.
+void TestLapDelete::scoreCardMatchesFreshOpen()
+{
+    QFETCH(QString, bib);
+    QFETCH(int, deletions);
+    Window t(writeDisqualified);
+    QVERIFY(t.exposed);
+    for (int step = 1; step <= deletions; ++step) {
+        t.chooseRider(bib);
+        const QByteArray before = loadedmeeting::fileBytes(t.path);
+        t.run(ui(*t.w).DelGenten);
+        QCOMPARE(t.boxes.count(), step);
+        QVERIFY2(loadedmeeting::fileBytes(t.path) != before, "nothing written");
+        const QStringList live = scoreCardShown(*t.w);
+        compareWithFreshLoad(*t.w, t.path);
+        // The file opened afresh, the same rider chosen.
+        t.w.reset();
+        t.w = std::make_unique<fomTrComMain>();
+        QVERIFY(t.w->Form_Load(QStringLiteral("ReLood ") + t.path));
+        t.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t.w.get(), testsupport::kWaitMs));
+        t.chooseRider(bib);
+        const QStringList fresh = scoreCardShown(*t.w);
+        QVERIFY2(live == fresh,
+                 qPrintable(QStringLiteral("after Ctrl+D %1:\n live:  %2\n fresh: %3")
+                                .arg(step)
+                                .arg(live.join(QStringLiteral("\n        ")),
+                                     fresh.join(QStringLiteral("\n        ")))));
+    }
 }
 
 QTEST_MAIN(TestLapDelete)

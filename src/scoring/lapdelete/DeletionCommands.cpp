@@ -163,17 +163,20 @@ void DeletionCommands::LastLapDel(int Silent)
                          platform::MsgButtons::OkCancel, platform::MsgIcon::None,
                          lapdelete::kConfirmTitle, 1, c_.window) == platform::MsgResult::Ok;
     card.setRedraw(false);
-    if (confirmed)
-        deleteLastLapOf(c, lapsDone, lap, rec.Disqualified == 1);
+    const bool deleted = confirmed && deleteLastLapOf(c, lapsDone, lap, rec.Disqualified == 1);
     form_.SuppressGridEvents = true;
     for (int col = 1; col <= 25 && col < card.cols(); ++col)
         card.setCellForeColor(lap, col, 0);
     form_.SuppressGridEvents = false;
     showLapCounters();
     card.setRedraw(cardRedraw);
+    // A rider still disqualified stands so in the laps taken back and every later one: the card
+    // shows him as the file and the lists now hold him, as a fresh open shows him.
+    if (deleted && rec.Disqualified == 1 && hooks_.riderScoreShow)
+        hooks_.riderScoreShow();
 }
 
-void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqualified)
+bool DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqualified)
 {
     const int slot = mdl_.CurrentClassSlot;
     Grid &cl = grids_.flxTryShow[std::size_t(slot)];
@@ -184,7 +187,7 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqua
             path, cellNumber(cl, c, trycol::RecordNo), lap, mdl_.SlotLapCount[std::size_t(slot)],
             common::regulationStamp(mdl_.ClassRegulationKey[std::size_t(slot)]), &error)) {
         tellRefusedRecord(mdl_, c_.window, path, error);
-        return;
+        return false;
     }
     EventFileRiderAccess riders(mdl_);
     LapRanking ranking(mdl_, form_, rankingGridsOf(grids_), riders);
@@ -218,6 +221,7 @@ void DeletionCommands::deleteLastLapOf(int c, int lapsDone, int lap, bool disqua
             card.setTextMatrix(l, col, QString());
     }
     showTotalsBefore(c, lap);
+    return true;
 }
 
 // The totals line shows the totals of the laps still registered.

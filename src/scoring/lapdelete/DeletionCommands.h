@@ -47,6 +47,8 @@ public:
         std::function<void()> showProgressList;
         // After a refused write: the lists, counters and score card as the file holds them.
         std::function<void()> takeRankingsFromFile;
+        // Shows the selected rider's score card from the file and the lists.
+        std::function<void()> riderScoreShow;
     };
 
     DeletionCommands(CompetitionState &mdl, MainFormState &form, WorkingGrids &grids,
@@ -73,8 +75,9 @@ private:
     int selectedRiderRow() const;
     int boxNumber(int index) const;
     void showLapCounters();
-    // The file's rider record loses its last lap, then the lists and the card follow.
-    void deleteLastLapOf(int classRow, int lapsDone, int lap, bool disqualified);
+    // The file's rider record loses its last lap, then the lists and the card follow; false when
+    // the file refused it (told; nothing changed).
+    bool deleteLastLapOf(int classRow, int lapsDone, int lap, bool disqualified);
     void showTotalsBefore(int classRow, int lap);
     void clearOverallPenaltyBoxes();
     void clearClassRow(int row);
