@@ -105,6 +105,8 @@ private slots:
     void licenceClassKeptThroughAnotherEdit_data();
     void licenceClassKeptThroughAnotherEdit();
     void licenceClassPickedIsWritten();
+    void classPickChangingLicenceClassMarksEdited_data();
+    void classPickChangingLicenceClassMarksEdited();
     void unwritableCardTextRefused_data();
     void unwritableCardTextRefused();
     void clubLookupTellsAtOnce();
@@ -222,6 +224,76 @@ void TestWriters::licenceClassPickedIsWritten()
     QVERIFY(w.registration->RegisterCard());
     QCOMPARE(licenceClassBytes(win.env, 2), field10(""));
     QCOMPARE(win.rec.count(), 0);
+}
+
+void TestWriters::classPickChangingLicenceClassMarksEdited_data()
+{
+    QTest::addColumn<QString>("stored"); // the rider's licence class
+    QTest::addColumn<int>("entry");      // his entry in モトクロス (event 2 * 100 + class)
+    QTest::addColumn<char>("pick");      // the class picked by its number in the class field
+    QTest::addColumn<QString>("shown");  // what the licence class box shows after the pick
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("written"); // the licence class after F1
+    // Items: "", "X:", "NA:国内A級", "IA:IA"; classes 1 国内Ａ級, 2 国内Ｂ級, 3 国際Ａ級（ＩＡ）.
+    QTest::newRow("his own class again, the box changes")
+        << "NA" << 203 << '3' << "IA:IA" << true << "IA";
+    QTest::newRow("his own class again, the box as it was")
+        << "IA" << 203 << '3' << "IA:IA" << false << "IA";
+    QTest::newRow("a stored code no item holds gives way")
+        << "B2" << 203 << '3' << "IA:IA" << true << "IA";
+    QTest::newRow("no description found, the blank item") << "B2" << 204 << '2' << "" << true << "";
+    QTest::newRow("another class, the box as it was")
+        << "IA" << 201 << '3' << "IA:IA" << true << "IA";
+    QTest::newRow("another class, the box changes")
+        << "NA" << 204 << '3' << "IA:IA" << true << "IA";
+}
+
+// A class pick on a loaded rider that changes what the licence class box shows marks the card
+// edited, as a pick in the box does: F1 registers the rider with the class shown. A pick that
+// leaves everything as it was marks nothing, and F1 writes nothing.
+void TestWriters::classPickChangingLicenceClassMarksEdited()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, entry);
+    QFETCH(char, pick);
+    QFETCH(QString, shown);
+    QFETCH(bool, edited);
+    QFETCH(QString, written);
+    Window win;
+    testsupport::EventFileBuilder b;
+    b.event(2);
+    b.rider(QStringLiteral("一郎"))
+        .licence(QStringLiteral("000101"))
+        .entry(entry, 7)
+        .record()
+        .LicenceClass = stored;
+    b.rider(QStringLiteral("二郎")).licence(QStringLiteral("000102"));
+    QVERIFY(openWorkCopy(win, b));
+    fomVekMan &w = *win.w;
+    QComboBox *box = w.card->cmbLicenseClass;
+    loadRider(w, 2);
+    cardtyping::chooseEvent(w, 1); // モトクロス
+    QCOMPARE(w.card->cmbSyumoku->currentText(), QStringLiteral("モトクロス"));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    const QByteArray before = readAll(workFile(win.env, "Rider.ve_"));
+
+    cardtyping::chooseClass(w, pick, QString());
+    QCOMPARE(box->currentIndex() < 0 ? box->placeholderText() : box->currentText(), shown);
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(edited ? -1 : 0));
+    testsupport::saveGrab(&w, QStringLiteral("licence-class-pick-") +
+                                  QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+
+    // F1: a new card, the rider registered first when the card is edited.
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(win.rec.count(), 0);
+    QCOMPARE(w.registration->heldRecord(), std::int16_t(0));
+    if (edited)
+        QCOMPARE(licenceClassBytes(win.env, 2), field10(written.toLatin1().constData()));
+    else
+        QCOMPARE(readAll(workFile(win.env, "Rider.ve_")), before);
+    // A fresh load shows what was written.
+    loadRider(w, 2);
+    QCOMPARE(box->currentIndex() < 0 ? box->placeholderText() : box->currentText(), shown);
 }
 
 void TestWriters::unwritableCardTextRefused_data()

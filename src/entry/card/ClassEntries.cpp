@@ -245,16 +245,39 @@ void ClassEntries::List1_DblClick()
     const bool wasOpen = card.List1->isVisible();
     if (QListWidgetItem *item = card.List1->item(row))
         card.field(field::ClassName)->setText(rules::classNameOfItem(item->text()).left(14));
+    const QStringList linesBefore = entryLines();
     const bool bibNext = commitEntryLine(itemData(card.List1, row));
     if (wasOpen)
         card.field(bibNext ? field::Bib : field::Prefecture)->setFocus();
     card.List1->setVisible(false);
-    if (row != ClassListIndex)
+    // A class picked by its number in the class field is the list's item already: the entry
+    // lines tell whether the pick changed the card.
+    if (row != ClassListIndex || (wasOpen && entryLines() != linesBefore))
         card.markEdited(card.field(field::ClassName));
     ClassListIndex = std::int16_t(row);
-    if (st.KeepLicenceClass == 0)
+    if (st.KeepLicenceClass == 0) {
+        // A licence class the pick changes is an edit of the card, as a pick in the box is.
+        const QString shown = shownLicenceClass();
         chooseLicenceClass();
+        if (shownLicenceClass() != shown)
+            card.markEdited(card.cmbLicenseClass);
+    }
     list1Guard_ = false;
+}
+
+QStringList ClassEntries::entryLines() const
+{
+    QStringList lines;
+    for (int r = 0; r < card.List2->count(); ++r)
+        lines << card.List2->item(r)->text() + QLatin1Char('\t') +
+                     QString::number(itemData(card.List2, r));
+    return lines;
+}
+
+QString ClassEntries::shownLicenceClass() const
+{
+    const QComboBox *box = card.cmbLicenseClass;
+    return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
 }
 
 int ClassEntries::entryLineOfEvent(int event) const

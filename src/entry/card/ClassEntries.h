@@ -5,6 +5,7 @@
 #include "entry/store/VekState.h"
 
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 
 class QListWidget;
@@ -71,6 +72,10 @@ private:
     // class adds or rewrites it. True when the event has a line afterwards (the bib comes next).
     bool commitEntryLine(int classCode);
     void chooseLicenceClass();
+    // What the licence class box shows: its item, or the stored class no item holds.
+    QString shownLicenceClass() const;
+    // The entry lines, each with its entry code.
+    QStringList entryLines() const;
     void renameEntryLines();
 
     EntryCard &card;
