@@ -21,12 +21,14 @@
 #include "scoring/CompetitionState.h"
 #include "scoring/MainWindowHooks.h"
 #include "scoring/WorkingGrids.h"
+#include "scoring/cardintake/CardIntake.h"
 #include "scoring/fomTrComMain.h"
 #include "scoring/menus/BackupSave.h"
 #include "scoring/menus/MenuCommands.h"
 #include "scoring/menus/ResultsReady.h"
 #include "scoring/menus/fomGenKigou.h"
 #include "scoring/menus/fomVerjon.h"
+#include "scoring/setup/fomSyuClassSet.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -34,6 +36,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSet>
@@ -184,6 +187,10 @@ private slots:
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
     void historyEditorFromTheMenu();
+    void pathCodePageCannotHoldRefused_data();
+    void pathCodePageCannotHoldRefused();
+    void settingsFilesFoundInAnyCase_data();
+    void settingsFilesFoundInAnyCase();
     void refusedRecordsAreTold_data();
     void refusedRecordsAreTold();
     void unreadableHistoryIsKept_data();
@@ -195,6 +202,8 @@ private slots:
     void readOnlySettingsFile();
     void bracketRestoresAfterException();
     void menuTreeAndToolbar();
+    void ctrlXEndsAfterTestPanel_data();
+    void ctrlXEndsAfterTestPanel();
     void toolbarsShowPicturesNotKeys();
     void bracketedDialogAnswersNoSerialHandshake();
     void versionLines_data();
@@ -389,7 +398,8 @@ void TestScoringMenus::closeKeepsHistoryWrittenMeanwhile()
         openThroughDialog(w, a);
         openThroughDialog(w, b);
         QCOMPARE(env.readFile("MenuTR.txt"), quoted({b, a}));
-        env.writeFile("MenuTR.txt", quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
+        env.writeFile("MenuTR.txt",
+                      quoted(meanwhile.mid(0, 1)) + "\r\n" + quoted(meanwhile.mid(1)));
         ui(w).END->trigger();
     }
     QCOMPARE(rec.count(), 0);
@@ -559,6 +569,210 @@ void TestScoringMenus::unreadableFileChangesNothing()
     ui(w).MenuFiles()[0]->trigger();
     QCOMPARE(rec.count(), 0);
     QCOMPARE(shownAndRecorded(w, env), before);
+}
+
+void TestScoringMenus::pathCodePageCannotHoldRefused_data()
+{
+    QTest::addColumn<QString>("road");  // the open dialog or the command line
+    QTest::addColumn<QString>("where"); // the part of the path that holds the character
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+    QTest::newRow("open dialog, folder") << "dialog"
+                                         << "VekData/大会" + yoshi + "/Meet.vek";
+    QTest::newRow("open dialog, file name") << "dialog"
+                                            << "VekData/" + yoshi + "田.vek";
+    QTest::newRow("command line, folder") << "command line"
+                                          << "VekData/大会" + yoshi + "/Meet.vek";
+}
+
+// An event file whose path holds a character code page 932 cannot hold: neither the file's own
+// record of its path nor TargetFileNM and MenuFeTR.ini could keep it. It is refused at the open
+// in one box naming the character; the meeting shown before stays with its caption and paths,
+// and nothing is written: the file, the history, MenuFeTR.ini and the settings file keep their
+// bytes.
+void TestScoringMenus::pathCodePageCannotHoldRefused()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, where);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    testsupport::QtBoxCloser qtBoxes;
+    const QString meet = writeMeeting(env, "VekData/Meet.vek");
+    const QString bad = writeMeeting(env, where);
+    const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+    QVERIFY(QFileInfo::exists(bad));
+    const QByteArray badBytes = env.readFile(where);
+    const auto refusedOnce = [&] {
+        QVERIFY2(qtBoxes.texts.isEmpty(), qPrintable(qtBoxes.texts.join(u'\n')));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("PK98 エラー"));
+        QCOMPARE(rec.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(rec.last().text,
+                 bad + QStringLiteral("\r\n\r\n「ファイルの場所」の「") + yoshi +
+                     QStringLiteral("」(U+20BB7) は Shift-JIS で書けない文字のため、"
+                                    "大会ファイルにも設定ファイルにも記録できません。"
+                                    "開くことはできません。\r\n"
+                                    "フォルダ名とファイル名を Shift-JIS で書ける文字に直してから"
+                                    "開いてください。"));
+        QCOMPARE(env.readFile(where), badBytes);
+    };
+
+    if (road == "command line") {
+        QStringList before;
+        QByteArray settings;
+        {
+            MenuWindow fresh(env);
+            before = shownAndRecorded(fresh.w, env);
+            settings = env.readFile("Pk98setUp.ini");
+        }
+        rec.clear();
+        fomTrComMain w;
+        QVERIFY(w.Form_Load(bad));
+        refusedOnce();
+        QCOMPARE(shownAndRecorded(w, env), before);
+        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath),
+                 QString::fromStdString(platform::paths::programFolder()) + "/VekData/Users1.vek");
+        return;
+    }
+
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    openThroughDialog(w, meet);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Meet"));
+    const QStringList before = shownAndRecorded(w, env);
+    const QByteArray settings = env.readFile("Pk98setUp.ini");
+    const QByteArray meetBytes = env.readFile("VekData/Meet.vek");
+    openThroughDialog(w, bad);
+    refusedOnce();
+    QCOMPARE(shownAndRecorded(w, env), before);
+    QCOMPARE(env.readFile("Pk98setUp.ini"), settings);
+    QCOMPARE(env.readFile("VekData/Meet.vek"), meetBytes);
+    // The meeting shown is still the open one and can be set up: the setup dialog's OK goes
+    // through.
+    QVERIFY(ui(w).SyumokuClassSet->isEnabled());
+    int setups = 0;
+    modalwindow::whenShown<fomSyuClassSet>(
+        [](fomSyuClassSet *dlg) { QTest::mouseClick(dlg->Command1[0], Qt::LeftButton); }, &setups);
+    ui(w).SyumokuClassSet->trigger();
+    QCOMPARE(setups, 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Meet"));
+}
+
+void TestScoringMenus::settingsFilesFoundInAnyCase_data()
+{
+    QTest::addColumn<QString>("onDisk"); // a settings file as it stands in the program folder
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("SEIDSET.INI") << "SEIDSET.INI" << QByteArray("5,#TRUE#\r\n");
+    QTest::newRow("seidset.ini") << "seidset.ini" << QByteArray("5,#TRUE#\r\n");
+    QTest::newRow("PK98SETUP.INI")
+        << "PK98SETUP.INI" << QByteArray("[OtherSet]\r\nComErrMsg=False\r\n");
+    QTest::newRow("MENUTR.TXT") << "MENUTR.TXT" << QByteArray();
+    QTest::newRow("MENUFETR.INI") << "MENUFETR.INI" << QByteArray("\"x.vek\"\r\n");
+}
+
+// A settings file found under another case than the programs give it is the one written: the
+// start (card settings, window handles, switches), an open (history, current-file records) and
+// the close write no second file beside it.
+void TestScoringMenus::settingsFilesFoundInAnyCase()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QByteArray, bytes);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    for (const QString &name : QDir(env.home()).entryList(QDir::Files)) {
+        if (name.compare(onDisk, Qt::CaseInsensitive) == 0)
+            QVERIFY(QFile::remove(env.file(name)));
+    }
+    env.writeFile(onDisk, bytes);
+    const QString meet = writeMeeting(env, "VekData/Meet.vek");
+    {
+        MenuWindow mw(env);
+        openThroughDialog(mw.w, meet);
+        QCOMPARE(rec.count(), 0);
+        ui(mw.w).END->trigger();
+    }
+    const QStringList names = {"SeidSet.ini", "Pk98setUp.ini", "MenuTR.txt", "MenuFeTR.ini"};
+    const QStringList listed = QDir(env.home()).entryList(QDir::Files);
+    for (const QString &name : names) {
+        QStringList found;
+        for (const QString &entry : listed) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                found << entry;
+        }
+        const QString expected = name.compare(onDisk, Qt::CaseInsensitive) == 0 ? onDisk : name;
+        QCOMPARE(found, QStringList{expected});
+    }
+    // What was written went into the file found.
+    if (onDisk.compare("SeidSet.ini", Qt::CaseInsensitive) == 0)
+        QCOMPARE(env.readFile(onDisk), QByteArray("6,#FALSE#\r\n"));
+    else if (onDisk.compare("MenuFeTR.ini", Qt::CaseInsensitive) == 0 ||
+             onDisk.compare("MenuTR.txt", Qt::CaseInsensitive) == 0)
+        QCOMPARE(env.readFile(onDisk), quoted({meet}));
+    else
+        QCOMPARE(iniValue("Pk98Hwnd", "TargetFileNM"), meet);
+}
+
+void TestScoringMenus::ctrlXEndsAfterTestPanel_data()
+{
+    QTest::addColumn<bool>("typed");   // a record typed into the panel's text box
+    QTest::addColumn<bool>("meeting"); // a meeting open
+    QTest::newRow("panel opened and hidden") << false << false;
+    QTest::newRow("record typed into the panel") << true << false;
+    QTest::newRow("record typed, a meeting open") << true << true;
+}
+
+// The hidden test panel (Shift+Ctrl+right click) shown and hidden again, its text box used or
+// not: Ctrl+X, pressed where the keys go, ends the program at once.
+void TestScoringMenus::ctrlXEndsAfterTestPanel()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, meeting);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    const QString meet = writeMeeting(env, "VekData/Meet.vek");
+    MenuWindow mw(env);
+    fomTrComMain &w = mw.w;
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    if (meeting) {
+        openThroughDialog(w, meet);
+        // The window manager gives the keys back to the window the dialog belonged to.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    }
+    QWidget *surface = w.centralWidget();
+    QVERIFY(surface);
+    // A spot of the surface itself, with no control over it.
+    QPoint spot;
+    for (int y = surface->height() - 5; y > 0 && spot.isNull(); y -= 7) {
+        for (int x = surface->width() - 5; x > 0 && spot.isNull(); x -= 7) {
+            if (!surface->childAt(x, y))
+                spot = QPoint(x, y);
+        }
+    }
+    QVERIFY(!spot.isNull());
+    scoring::CardIntake *intake = ui(w).cardIntake();
+    QVERIFY(intake);
+    const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::mouseClick(surface, Qt::RightButton, shiftCtrl, spot);
+    QVERIFY(intake->txtTest()->isVisible());
+    if (typed) {
+        intake->txtTest()->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(intake->txtTest()->hasFocus(), testsupport::kWaitMs);
+        intake->txtTest()->selectAll();
+        QTest::keyClicks(intake->txtTest(), QStringLiteral("000800000600"));
+    }
+    testsupport::saveGrab(&w, QStringLiteral("test-panel"));
+    QTest::mouseClick(surface, Qt::RightButton, shiftCtrl, spot);
+    QVERIFY(!intake->txtTest()->isVisible());
+    QVERIFY(!intake->cmdTest()->isVisible());
+    // The keys go to the focus widget, or to the window when none of its controls has it.
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+    QVERIFY2(keys->isVisible(), qPrintable(keys->objectName()));
+    QTest::keyClick(keys, Qt::Key_X, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), testsupport::kWaitMs);
+    QCOMPARE(rec.count(), 0);
 }
 
 void TestScoringMenus::historyEditorFromTheMenu()

@@ -389,6 +389,10 @@ void CardIntake::toggleTestPanel()
     if (!cmdTest_)
         return;
     const bool show = !cmdTest_->isVisible();
+    // The keys leave the panel with it: left in its hidden text box they would be taken there
+    // (Ctrl+X as cut) instead of by the window's menu.
+    if (!show && (cmdTest_->hasFocus() || txtTest_->hasFocus()))
+        c_.surface->setFocus(Qt::OtherFocusReason);
     cmdTest_->setVisible(show);
     txtTest_->setVisible(show);
     if (show) {

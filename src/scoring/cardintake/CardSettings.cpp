@@ -29,7 +29,8 @@ std::string seidSetPath(const CompetitionState &mdl)
     std::string folder = mdl.SettingsFolder;
     if (folder.empty())
         folder = platform::paths::programFolder() + "/";
-    return folder + kSeidSetFileName;
+    // Found in any case, so that a file named in another case is the one written.
+    return platform::paths::findNoCase(folder, kSeidSetFileName);
 }
 
 std::string seidSetLine(int threshold, bool readAll)

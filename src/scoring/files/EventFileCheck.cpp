@@ -1,5 +1,7 @@
 #include "scoring/files/EventFileCheck.h"
 
+#include "platform/sjis.h"
+
 namespace scoring {
 
 QString truncatedFileText(const QString &path, int claimed, int present)
@@ -10,6 +12,17 @@ QString truncatedFileText(const QString &path, int claimed, int present)
                .arg(claimed)
                .arg(present) +
            QStringLiteral("\r\n") + QStringLiteral("ファイルにある選手だけを開きます。");
+}
+
+QString unwritablePathText(const QString &path, const QString &ch)
+{
+    return path + QStringLiteral("\r\n\r\n") +
+           QString::fromStdString(
+               platform::sjis::unencodableWhat("ファイルの場所", ch.toStdString())) +
+           QStringLiteral(
+               "のため、大会ファイルにも設定ファイルにも記録できません。"
+               "開くことはできません。\r\n"
+               "フォルダ名とファイル名を Shift-JIS で書ける文字に直してから開いてください。");
 }
 
 } // namespace scoring

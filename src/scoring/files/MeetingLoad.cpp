@@ -12,6 +12,7 @@
 #include "controls/wakoyo/Us6NenGow.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
+#include "platform/QtText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,6 +54,14 @@ ScoreCardGrids MeetingLoader::cardGrids()
 bool MeetingLoader::readForLoad(const QString &path, common::EventHeader &header,
                                 EventFileCheck &check)
 {
+    // The file records its own path, and the card chain finds the current meeting by it: a path
+    // those records cannot hold would give a meeting that can never be set up or registered.
+    if (const platform::UnwritableText bad = platform::unwritableText(QString(), path);
+        bad.found()) {
+        platform::msgBox(unwritablePathText(path, bad.character), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Critical, kNotEventFileTitle, 1, c_.window);
+        return false;
+    }
     check = checkEventFile(path);
     if (check.verdict == EventFileCheck::Verdict::NotEventFile) {
         platform::msgBox(notEventFileText(path), platform::MsgButtons::Ok,
