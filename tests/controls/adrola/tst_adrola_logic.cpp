@@ -94,6 +94,8 @@ private slots:
     void addressSearchChoosesIndex_data();
     void addressSearchChoosesIndex();
     void addressSearchLeavesOutBusinessRows();
+    void sampleDictionaryNumerals_data();
+    void sampleDictionaryNumerals();
     void walkStopsAfterElevenMissesInARow();
     void limitCountsTwoAndListsNothing();
     void postalSearchTail();
@@ -440,6 +442,37 @@ void TestAdrolaLogic::addressSearchChoosesIndex()
         QCOMPARE(r.postNo, formatPostNo(found.first()));
         QVERIFY(!r.kenName.isEmpty() && !r.cityName.isEmpty() && !r.bantiName.isEmpty());
     }
+}
+
+void TestAdrolaLogic::sampleDictionaryNumerals_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    // Kanji numerals typed where the dictionary writes digits are read as digits.
+    QTest::newRow("kanji typed, digits stored")
+        << QStringLiteral("帯広市西二条南") << QStringList{"0800012"};
+    QTest::newRow("kanji as stored") << QStringLiteral("旭川市三条通") << QStringList{"0700033"};
+    QTest::newRow("digits as stored") << QStringLiteral("帯広市西３条南") << QStringList{"0800013"};
+    // Digits typed where the dictionary writes kanji numerals are not read as kanji.
+    QTest::newRow("digits typed, kanji stored") << QStringLiteral("旭川市3条通") << QStringList{};
+    QTest::newRow("digits typed, kanji stored, Sapporo")
+        << QStringLiteral("札幌市中央区南12条西") << QStringList{};
+    QTest::newRow("digits typed, kanji stored, district")
+        << QStringLiteral("北1条西5丁目") << QStringList{};
+}
+
+// What README says of numerals in the address search, on the dictionary shipped in samples/.
+void TestAdrolaLogic::sampleDictionaryNumerals()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    const QString shipped =
+        qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples/PostZip1.Dic");
+    QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
+    DicFolderFixture dic;
+    QVERIFY(QFile::copy(shipped, dic.file()));
+    const SearchRun run = search(dic.file(), SearchMode::Address, typed);
+    QCOMPARE(postNos(run), found);
 }
 
 void TestAdrolaLogic::addressSearchLeavesOutBusinessRows()
