@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -169,6 +170,28 @@ QStringList shownAndRecorded(fomTrComMain &w, const testsupport::TestEnv &env)
         << "MenuFeTR.ini=" + QString::fromLatin1(env.readFile("MenuFeTR.ini").toHex())
         << "TargetFileNM=" + iniValue("Pk98Hwnd", "TargetFileNM");
     return out;
+}
+// Started on a file the loader refuses: after prepare (which may spoil the file) and the start,
+// told checks the boxes; the window shows and records what a start without a file does, with the
+// default current file.
+void startedOnRefusedFile(const testsupport::TestEnv &env, testsupport::MsgBoxRecorder &rec,
+                          const QString &file, const std::function<void()> &prepare,
+                          const std::function<void()> &told)
+{
+    QStringList before;
+    {
+        MenuWindow fresh(env);
+        before = shownAndRecorded(fresh.w, env);
+    }
+    if (prepare)
+        prepare();
+    rec.clear();
+    fomTrComMain w;
+    QVERIFY(w.Form_Load(file));
+    told();
+    QCOMPARE(shownAndRecorded(w, env), before);
+    QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath),
+             QString::fromStdString(platform::paths::programFolder()) + "/VekData/Users1.vek");
 }
 } // namespace
 
@@ -523,19 +546,7 @@ void TestScoringMenus::unreadableFileChangesNothing()
     };
 
     if (road == "command line") {
-        QStringList before;
-        {
-            MenuWindow fresh(env);
-            before = shownAndRecorded(fresh.w, env);
-        }
-        spoil();
-        rec.clear();
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(bad));
-        refusedOnce();
-        QCOMPARE(shownAndRecorded(w, env), before);
-        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath),
-                 QString::fromStdString(platform::paths::programFolder()) + "/VekData/Users1.vek");
+        startedOnRefusedFile(env, rec, bad, spoil, refusedOnce);
         return;
     }
 
@@ -617,20 +628,7 @@ void TestScoringMenus::pathCodePageCannotHoldRefused()
     };
 
     if (road == "command line") {
-        QStringList before;
-        QByteArray settings;
-        {
-            MenuWindow fresh(env);
-            before = shownAndRecorded(fresh.w, env);
-            settings = env.readFile("Pk98setUp.ini");
-        }
-        rec.clear();
-        fomTrComMain w;
-        QVERIFY(w.Form_Load(bad));
-        refusedOnce();
-        QCOMPARE(shownAndRecorded(w, env), before);
-        QCOMPARE(QString::fromStdString(ui(w).mdl.CurrentEventPath),
-                 QString::fromStdString(platform::paths::programFolder()) + "/VekData/Users1.vek");
+        startedOnRefusedFile(env, rec, bad, {}, refusedOnce);
         return;
     }
 
