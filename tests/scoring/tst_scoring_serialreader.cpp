@@ -5,6 +5,7 @@
 // again by itself, never while a card waits for the operator, records heard while the box is up
 // kept for after it; and the program itself, its CPU time while the device is gone and the record
 // it takes once the device is back.
+#include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QtTest>
@@ -211,6 +213,7 @@ private slots:
     void recordsWhileTheBoxIsUpKept();
     void noReopenWhileACardWaits();
     void programQuietWhileTheDeviceIsGone();
+    void lostReaderBoxFits();
 };
 
 // No meeting: a record opens the reading-accuracy window; while it is up every record is shown
@@ -438,6 +441,34 @@ void TestSerialReader::programQuietWhileTheDeviceIsGone()
     QCOMPARE(boxCount(kLostTitle), 1);
     program.terminate();
     QVERIFY(program.waitForFinished(testsupport::kWaitMs));
+}
+
+// The box telling of a lost reader, for a USB reader's long device path: every text fits.
+void TestSerialReader::lostReaderBoxFits()
+{
+    const QString device =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    QStringList failures;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            failures << QStringLiteral("no box");
+            return;
+        }
+        seen = true;
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        testsupport::saveGrab(box, testsupport::onThisScreen(QStringLiteral("lost-reader-box")));
+        failures = testsupport::fitFailures(box);
+        box->accept();
+    });
+    platform::msgBox(CardReaderPort::deviceLostText(
+                         3, device,
+                         QStringLiteral("カードリーダから読み取れません（装置が取り外されたか、"
+                                        "応答しません）")),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, kLostTitle);
+    QVERIFY(seen);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
 }
 
 QTEST_MAIN(TestSerialReader)
