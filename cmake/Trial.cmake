@@ -14,12 +14,15 @@ set(TRIAL_TEST_HOME_FOLDERS home config data cache state)
 
 # trial_test_limit(<test> <seconds> <var>): gives a test its time limit, <seconds> (120 when
 # empty; three times that in the sanitizer build, the sanitizers' checks making every program two
-# to three times slower), and sets <var> to the environment item of Qt Test's watchdog for it.
-# The watchdog (300 s unless told) must not end a long test before ctest's limit does, nor
-# outlast it: it fires at nine tenths of the limit, so a test stopped there says which function
-# ran too long. Every test takes it from here; the test trial_watchdog_check (WatchdogCheck.cmake)
-# reads what ctest runs after the build and fails on a test whose environment, environment
-# changes or command set another, and on a compiled source that names it.
+# to three times slower), and sets <var> to the environment items that hand it to the test:
+# TRIAL_TEST_LIMIT, the limit in seconds, and QTEST_FUNCTION_TIMEOUT, Qt Test's watchdog. The
+# watchdog (300 s unless told) must not end a long test before ctest's limit does, nor outlast it:
+# it fires at nine tenths of the limit, so a test stopped there says which function ran too long.
+# Every test takes both from here. Each test process checks them itself (tests/support/
+# TestWatchdog.cpp, compiled into every program that links the test support) and fails, naming
+# both, when the watchdog it would run with is not nine tenths of the limit, whatever changed it on
+# the way; the test trial_watchdog_check (WatchdogCheck.cmake) reads the tests as ctest runs them
+# and fails on one whose limit is not the one handed to it.
 function(trial_test_limit test seconds var)
     if(NOT seconds)
         set(seconds 120)
@@ -29,7 +32,7 @@ function(trial_test_limit test seconds var)
     endif()
     math(EXPR watchdog "${seconds} * 900")
     set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
-    set(${var} QTEST_FUNCTION_TIMEOUT=${watchdog} PARENT_SCOPE)
+    set(${var} QTEST_FUNCTION_TIMEOUT=${watchdog} TRIAL_TEST_LIMIT=${seconds} PARENT_SCOPE)
 endfunction()
 
 add_test(NAME trial_fresh_test_homes
@@ -37,7 +40,7 @@ add_test(NAME trial_fresh_test_homes
                  -P ${CMAKE_CURRENT_LIST_DIR}/FreshTestHomes.cmake)
 trial_test_limit(trial_fresh_test_homes "" watchdog)
 set_tests_properties(trial_fresh_test_homes PROPERTIES FIXTURES_SETUP trial_test_homes
-                                                      ENVIRONMENT ${watchdog})
+                                                      ENVIRONMENT "${watchdog}")
 
 # Stops the configuration when a test of any folder was registered without
 # trial_test_environment (it would share the user's home and settings).
@@ -80,11 +83,12 @@ endfunction()
 # trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The environment of a registered test: windows offscreen (on a screen of WxH pixels when
 # SCREEN is given), its own home and configuration folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR;
-# a time limit (120 s unless told; three times that in the sanitizer build) and Qt Test's watchdog
-# for it (trial_test_limit). The ENVIRONMENT values come last and win (a test on an X server names
-# its own QT_QPA_PLATFORM and DISPLAY); they must leave the watchdog alone (trial_watchdog_check
-# fails on a test that sets it there). Every test goes through it, including those registered by
-# hand with add_test: the configuration stops on one that does not.
+# a time limit (120 s unless told; three times that in the sanitizer build) handed to it with Qt
+# Test's watchdog for it (trial_test_limit). The ENVIRONMENT values come last and win (a test on an
+# X server names its own QT_QPA_PLATFORM and DISPLAY); they must leave the limit and the watchdog
+# alone (the test process fails on a watchdog not its limit's, trial_watchdog_check on a limit
+# handed again). Every test goes through it, including those registered by hand with add_test: the
+# configuration stops on one that does not.
 function(trial_test_environment)
     cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT" "ENVIRONMENT" ${ARGN})
     set_property(GLOBAL APPEND PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT ${T_TEST})

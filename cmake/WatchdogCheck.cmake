@@ -1,119 +1,22 @@
 # Qt Test's watchdog (QTEST_FUNCTION_TIMEOUT) reaches every test from its ctest limit, through
 # trial_test_environment (cmake/Trial.cmake): nine tenths of the limit, the limit being three times
-# longer in the sanitizer build. A test that set its own value would keep it whatever its limit
-# and the build, so none may.
+# longer in the sanitizer build. The limit itself goes with it (TRIAL_TEST_LIMIT), and every test
+# process compares the two where it runs (tests/support/TestWatchdog.cpp): whatever changed the
+# watchdog on the way, in the test's environment, a wrapper, a helper script or the test's own
+# code, fails the test naming both.
 #
-# This check runs as the test trial_watchdog_check, after the build is generated (and built), over
-# what the build really holds, not over the CMake files that made it:
+# What the test process cannot see is ctest's limit itself. This check reads each test as ctest
+# runs it (ctest --show-only=json-v1), after the build is generated, and fails on one whose limit
+# (TIMEOUT) is not the TRIAL_TEST_LIMIT its environment hands it once, or whose environment
+# changes (ENVIRONMENT_MODIFICATION) or command (a `cmake -E env` or `env` wrapper) change that:
 #   cmake -DBUILD=<build folder> -DCTEST=<ctest> -P WatchdogCheck.cmake
-# - each test as ctest runs it (ctest --show-only=json-v1): its limit (TIMEOUT), its environment
-#   (ENVIRONMENT, which must name the watchdog once, at nine tenths of the limit in milliseconds),
-#   ENVIRONMENT_MODIFICATION (which must leave the watchdog alone) and its command (which must not
-#   name it, as a `cmake -E env` or `env` wrapper would);
-# - every file the build compiles (compile_commands.json, whatever its extension), the compile
-#   command included, and every header under the folders of those files and under their include
-#   folders inside the source tree: none may name the watchdog outside a comment.
-# It stops naming each test (with where it was registered) and each file and line that breaks one.
+# It stops naming each test (with where it was registered) that breaks it. Tests that are no Qt
+# Test programs (scripts, cmake -P, the fuzz targets' replays) have no watchdog; they get the
+# same two variables and ignore them.
 
 cmake_policy(VERSION 3.25)
-set(kWatchdog QTEST_FUNCTION_TIMEOUT)
+set(kLimit TRIAL_TEST_LIMIT)
 set(kHelpers ${CMAKE_CURRENT_LIST_DIR})
-
-# trial_watchdog_code(<text> <var>): the text with its comments blanked (each character but a
-# line break made a space, so offsets and lines stay), string and character literals kept whole,
-# so that a name in a comment is not seen and "//" inside a literal starts no comment.
-function(trial_watchdog_code text var)
-    set(code "")
-    set(rest "${text}")
-    string(LENGTH "${rest}" left)
-    while(left GREATER 0)
-        string(REGEX MATCH "^[^\"'/]+" plain "${rest}")
-        string(LENGTH "${plain}" taken)
-        if(taken EQUAL 0)
-            string(SUBSTRING "${rest}" 0 2 two)
-            if(two STREQUAL "//" OR two STREQUAL "/*")
-                if(two STREQUAL "//")
-                    string(FIND "${rest}" "\n" end)
-                    set(closing 0)
-                else()
-                    string(FIND "${rest}" "*/" end)
-                    set(closing 2)
-                endif()
-                if(end LESS 0)
-                    set(taken ${left})
-                else()
-                    math(EXPR taken "${end} + ${closing}")
-                endif()
-                string(SUBSTRING "${rest}" 0 ${taken} plain)
-                string(REGEX REPLACE "[^\n]" " " plain "${plain}")
-            elseif(two MATCHES "^\"")
-                if(code MATCHES "(^|[^A-Za-z0-9_])(u8|u|U|L)?R$"
-                   AND rest MATCHES "^\"([^ ()\\\\\t\n]*)\\(")
-                    # A raw literal: up to )delimiter".
-                    set(closing ")${CMAKE_MATCH_1}\"")
-                    string(FIND "${rest}" "${closing}" end)
-                    string(LENGTH "${closing}" closing)
-                    if(end LESS 0)
-                        set(taken ${left})
-                    else()
-                        math(EXPR taken "${end} + ${closing}")
-                    endif()
-                else()
-                    string(REGEX MATCH "^\"([^\"\\\\\n]|\\\\.)*\"?" plain "${rest}")
-                    string(LENGTH "${plain}" taken)
-                endif()
-                string(SUBSTRING "${rest}" 0 ${taken} plain)
-            elseif(two MATCHES "^'")
-                if(code MATCHES "(^|[^A-Za-z0-9_])[0-9][0-9A-Za-z_.']*$")
-                    set(plain "'") # a digit separator
-                else()
-                    string(REGEX MATCH "^'([^'\\\\\n]|\\\\.)*'?" plain "${rest}")
-                endif()
-                string(LENGTH "${plain}" taken)
-            else()
-                set(plain "/")
-                set(taken 1)
-            endif()
-        endif()
-        string(APPEND code "${plain}")
-        string(SUBSTRING "${rest}" ${taken} -1 rest)
-        math(EXPR left "${left} - ${taken}")
-    endwhile()
-    set(${var} "${code}" PARENT_SCOPE)
-endfunction()
-
-# trial_watchdog_named_in(<path> <var>): appends to var the lines of the file (C++ source or
-# header) that name the watchdog outside a comment, each as "path:line: text".
-function(trial_watchdog_named_in path var)
-    set(found "${${var}}")
-    file(STRINGS ${path} mentions REGEX "${kWatchdog}")
-    if(mentions)
-        file(READ ${path} text)
-        trial_watchdog_code("${text}" code)
-        set(from 0)
-        while(TRUE)
-            string(SUBSTRING "${code}" ${from} -1 after)
-            string(FIND "${after}" "${kWatchdog}" at)
-            if(at LESS 0)
-                break()
-            endif()
-            math(EXPR at "${from} + ${at}")
-            string(SUBSTRING "${text}" 0 ${at} before)
-            string(REGEX MATCHALL "\n" breaks "${before}")
-            list(LENGTH breaks line)
-            math(EXPR line "${line} + 1")
-            string(FIND "${before}" "\n" start REVERSE)
-            math(EXPR start "${start} + 1")
-            string(SUBSTRING "${text}" ${start} -1 shown)
-            string(FIND "${shown}" "\n" end)
-            string(SUBSTRING "${shown}" 0 ${end} shown)
-            string(STRIP "${shown}" shown)
-            string(APPEND found "\n  ${path}:${line}: ${shown}")
-            math(EXPR from "${at} + 1")
-        endwhile()
-    endif()
-    set(${var} "${found}" PARENT_SCOPE)
-endfunction()
 
 # trial_json_indices(<var> <json> <member or index>...): the indices of the array found there
 # (none when it is missing).
@@ -145,13 +48,13 @@ function(trial_watchdog_test test graph var)
             trial_json_indices(items "${test}" properties ${p} value)
             foreach(i IN LISTS items)
                 string(JSON item GET "${test}" properties ${p} value ${i})
-                if(NOT item MATCHES "^${kWatchdog}=(.*)$")
+                if(NOT item MATCHES "^${kLimit}=(.*)$")
                     continue()
                 endif()
                 if(property STREQUAL "ENVIRONMENT")
                     list(APPEND values "${CMAKE_MATCH_1}")
                 else()
-                    list(APPEND faults "ENVIRONMENT_MODIFICATION changes it (${item})")
+                    list(APPEND faults "ENVIRONMENT_MODIFICATION changes its limit (${item})")
                 endif()
             endforeach()
         endif()
@@ -159,8 +62,8 @@ function(trial_watchdog_test test graph var)
     trial_json_indices(args "${test}" command)
     foreach(a IN LISTS args)
         string(JSON arg GET "${test}" command ${a})
-        if(arg MATCHES "${kWatchdog}")
-            list(APPEND faults "its command names it (${arg})")
+        if(arg MATCHES "${kLimit}")
+            list(APPEND faults "its command changes its limit (${arg})")
         endif()
     endforeach()
     if(limit STREQUAL "")
@@ -168,17 +71,15 @@ function(trial_watchdog_test test graph var)
     elseif(NOT limit MATCHES "^([0-9]+)(\\.0*)?$")
         list(APPEND faults "its limit ${limit} is not in whole seconds")
     else()
-        math(EXPR wanted "${CMAKE_MATCH_1} * 900")
+        set(seconds ${CMAKE_MATCH_1})
         list(LENGTH values set)
         if(set EQUAL 0)
-            list(APPEND faults "its environment leaves the watchdog out (Qt Test's own 300 s), "
-                               "${wanted} ms wanted for its limit of ${CMAKE_MATCH_1} s")
+            list(APPEND faults "its environment hands it no ${kLimit} (${seconds} wanted, its limit): its test process cannot check its watchdog")
         elseif(set GREATER 1)
             string(REPLACE ";" ", " values "${values}")
-            list(APPEND faults "its environment sets it ${set} times (${values})")
-        elseif(NOT values STREQUAL wanted)
-            list(APPEND faults "its environment sets it to ${values}, not ${wanted} ms (nine "
-                               "tenths of its limit of ${CMAKE_MATCH_1} s)")
+            list(APPEND faults "its environment hands it ${kLimit} ${set} times (${values})")
+        elseif(NOT values STREQUAL seconds)
+            list(APPEND faults "its environment hands it ${kLimit}=${values}, but ctest's limit (TIMEOUT) is ${seconds} s")
         endif()
     endif()
     set(found "${${var}}")
@@ -207,7 +108,7 @@ function(trial_watchdog_test test graph var)
     set(${var} "${found}" PARENT_SCOPE)
 endfunction()
 
-# trial_check_watchdog(<build folder> <ctest>): stops with every test and file that breaks the rule.
+# trial_check_watchdog(<build folder> <ctest>): stops with every test that breaks the rule.
 function(trial_check_watchdog build ctest)
     set(found "")
     execute_process(COMMAND ${ctest} --show-only=json-v1 WORKING_DIRECTORY ${build}
@@ -226,82 +127,11 @@ function(trial_check_watchdog build ctest)
         string(JSON test GET "${tests}" ${i})
         trial_watchdog_test("${test}" "${graph}" found)
     endforeach()
-
-    if(NOT EXISTS ${build}/compile_commands.json)
-        message(FATAL_ERROR "${build}/compile_commands.json is missing "
-                            "(CMAKE_EXPORT_COMPILE_COMMANDS, a Ninja or Makefile generator)")
-    endif()
-    file(READ ${build}/compile_commands.json commands)
-    trial_json_indices(indices "${commands}")
-    list(LENGTH indices compiled)
-    get_filename_component(build ${build} REALPATH)
-    set(files "")
-    set(folders "")
-    set(includeFolders "")
-    foreach(i IN LISTS indices)
-        string(JSON entry GET "${commands}" ${i})
-        string(JSON file GET "${entry}" file)
-        string(JSON directory GET "${entry}" directory)
-        string(JSON command ERROR_VARIABLE none GET "${entry}" command)
-        if(none)
-            string(JSON command GET "${entry}" arguments)
-        endif()
-        get_filename_component(file ${file} ABSOLUTE BASE_DIR ${directory})
-        if(command MATCHES "${kWatchdog}")
-            string(APPEND found "\n  ${file}: its compile command names it")
-        endif()
-        list(APPEND files ${file})
-        get_filename_component(folder ${file} DIRECTORY)
-        list(APPEND folders ${folder})
-        string(REGEX MATCHALL "(^|[ \"])-(I|iquote|isystem|idirafter) ?[^ \"]+" flags "${command}")
-        foreach(flag IN LISTS flags)
-            string(REGEX REPLACE "^[ \"]?-(I|iquote|isystem|idirafter) ?" "" folder "${flag}")
-            get_filename_component(folder ${folder} ABSOLUTE BASE_DIR ${directory})
-            list(APPEND includeFolders ${folder})
-        endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES folders)
-    list(REMOVE_DUPLICATES includeFolders)
-    set(headers h hh hpp hxx h++ inl ipp tpp inc)
-    list(TRANSFORM headers PREPEND "*." OUTPUT_VARIABLE patterns)
-    foreach(folder IN LISTS folders)
-        list(TRANSFORM patterns PREPEND "${folder}/" OUTPUT_VARIABLE globs)
-        file(GLOB near ${globs})
-        list(APPEND files ${near})
-    endforeach()
-    # Include folders of the project (system ones and those the build generated are not ours).
-    file(STRINGS ${build}/CMakeCache.txt source REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=")
-    string(REGEX REPLACE "^[^=]*=" "" source "${source}")
-    get_filename_component(source "${source}" REALPATH)
-    foreach(folder IN LISTS includeFolders)
-        cmake_path(IS_PREFIX source "${folder}" NORMALIZE ours)
-        cmake_path(IS_PREFIX build "${folder}" NORMALIZE generated)
-        if(ours AND NOT generated)
-            list(TRANSFORM patterns PREPEND "${folder}/" OUTPUT_VARIABLE globs)
-            file(GLOB_RECURSE below ${globs})
-            foreach(path IN LISTS below)
-                cmake_path(IS_PREFIX build "${path}" NORMALIZE generated)
-                if(NOT generated)
-                    list(APPEND files ${path})
-                endif()
-            endforeach()
-        endif()
-    endforeach()
-    list(REMOVE_DUPLICATES files)
-    list(SORT files)
-    foreach(path IN LISTS files)
-        if(EXISTS ${path} AND NOT IS_DIRECTORY ${path})
-            trial_watchdog_named_in(${path} found)
-        endif()
-    endforeach()
-
     if(found)
-        message(FATAL_ERROR "Qt Test's watchdog must be the one a test's limit gives it "
-                            "(trial_test_environment, TIMEOUT of trial_add_test): ${found}")
+        message(FATAL_ERROR "every test's limit must be the one handed to it beside Qt Test's "
+                            "watchdog (trial_test_environment, TIMEOUT of trial_add_test): ${found}")
     endif()
-    list(LENGTH files checked)
-    message(STATUS "every test takes Qt Test's watchdog from its limit (${compiled} compiled "
-                   "files, ${checked} files read)")
+    message(STATUS "every test is handed its own limit (${listedTests} tests)")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
