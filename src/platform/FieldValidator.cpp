@@ -19,9 +19,9 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-bool isDigit(QChar c)
+int lengthOf(const QString &text)
 {
-    return c >= u'0' && c <= u'9';
+    return int(text.size());
 }
 
 // The part of `after` that differs from `before`, never splitting a surrogate pair.
@@ -53,7 +53,57 @@ void beepTimes(int n)
         beep();
 }
 
+// The places of an input mask ("000-0000;_"): true where the operator's character goes, false
+// at a separator.
+QList<bool> maskPlaces(const QString &inputMask)
+{
+    QList<bool> places;
+    const QString mask = inputMask.left(inputMask.indexOf(u';'));
+    bool escaped = false;
+    for (const QChar c : mask) {
+        if (escaped) {
+            places << false;
+            escaped = false;
+        } else if (c == u'\\') {
+            escaped = true;
+        } else if (QStringLiteral("<>!{}[]").contains(c)) {
+            continue;
+        } else {
+            places << QStringLiteral("AaNnXx90Dd#HhBb").contains(c);
+        }
+    }
+    return places;
+}
+
+// The blank an input mask shows in an empty place.
+QChar maskBlank(const QString &inputMask)
+{
+    const qsizetype semicolon = inputMask.indexOf(u';');
+    return semicolon >= 0 && semicolon + 1 < inputMask.size() ? inputMask.at(semicolon + 1)
+                                                              : QChar(u' ');
+}
+
 } // namespace
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+QChar narrowDigit(QChar c)
+{
+    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+        return QChar(u'0' + (c.unicode() - 0xFF10));
+    return c;
+}
+
+QString narrowDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = narrowDigit(c);
+    return out;
+}
 
 FieldValidator::FieldValidator(QLineEdit *edit)
     : QValidator(edit), edit_(edit), before_(edit->text())
@@ -70,6 +120,16 @@ void FieldValidator::setByteLimit(int bytes)
 void FieldValidator::setByteLimit(std::function<int()> bytes)
 {
     byteLimit_ = std::move(bytes);
+}
+
+void FieldValidator::setLengthLimit(int units)
+{
+    lengthLimit_ = [units] { return units; };
+}
+
+void FieldValidator::setLengthLimit(std::function<int()> units)
+{
+    lengthLimit_ = std::move(units);
 }
 
 bool FieldValidator::isProgramText(const QLineEdit *edit)
@@ -90,6 +150,16 @@ bool FieldValidator::takes(const QString &ch) const
     return !lossy;
 }
 
+QString FieldValidator::narrowed(const QString &ch) const
+{
+    return ch;
+}
+
+bool FieldValidator::limited(const QString &) const
+{
+    return true;
+}
+
 bool FieldValidator::judge(const Change &, QString &, int &) const
 {
     return true;
@@ -104,17 +174,21 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
         return Acceptable; // deleting is always allowed
     const QString head = input.left(change.at);
     const QString tail = input.mid(change.at + change.added.size());
-    const int limit = byteLimit_ ? byteLimit_() : 0;
+    const int bytes = byteLimit_ ? byteLimit_() : 0;
+    const int length = lengthLimit_ ? lengthLimit_() : 0;
+    const auto over = [&](const QString &text) {
+        return (bytes > 0 && bytesOf(text) > bytes) || (length > 0 && lengthOf(text) > length);
+    };
     QString kept;
     int dropped = 0;
     for (qsizetype i = 0; i < change.added.size();) {
         const qsizetype n =
             (change.added.at(i).isHighSurrogate() && i + 1 < change.added.size()) ? 2 : 1;
-        const QString ch = change.added.mid(i, n);
+        const QString ch = narrowed(change.added.mid(i, n));
         i += n;
         if (isLineEnd(ch.at(0)))
             continue;
-        if (!takes(ch) || (limit > 0 && bytesOf(head + kept + ch + tail) > limit))
+        if (!takes(ch) || (limited(ch) && over(head + kept + ch + tail)))
             ++dropped;
         else
             kept += ch;
@@ -140,7 +214,12 @@ DigitsValidator::DigitsValidator(QLineEdit *edit, int byteLimit, const QString &
 
 bool DigitsValidator::takes(const QString &ch) const
 {
-    return ch.size() == 1 && (isDigit(ch.at(0)) || extra_.contains(ch.at(0)));
+    return ch.size() == 1 && (isAsciiDigit(ch.at(0)) || extra_.contains(ch.at(0)));
+}
+
+QString DigitsValidator::narrowed(const QString &ch) const
+{
+    return narrowDigits(ch);
 }
 
 Cp932Validator::Cp932Validator(QLineEdit *edit, int byteLimit) : FieldValidator(edit)
@@ -175,7 +254,7 @@ RangeValidator::RangeValidator(QLineEdit *edit, int low, int high)
 
 bool RangeValidator::holdsValue(const QString &text, int *value) const
 {
-    if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), isDigit))
+    if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), isAsciiDigit))
         return false;
     const int v = text.toInt();
     if (v < low_ || v > high_)
@@ -187,18 +266,70 @@ bool RangeValidator::holdsValue(const QString &text, int *value) const
 
 bool RangeValidator::takes(const QString &ch) const
 {
-    return ch.size() == 1 && isDigit(ch.at(0));
+    return ch.size() == 1 && isAsciiDigit(ch.at(0));
+}
+
+QString RangeValidator::narrowed(const QString &ch) const
+{
+    return narrowDigits(ch);
 }
 
 bool RangeValidator::judge(const Change &change, QString &text, int &pos) const
 {
-    if (holdsValue(text))
-        return true;
-    if (!holdsValue(change.added))
+    QString head = text.left(change.at);
+    QString tail = text.mid(change.at + change.added.size());
+    int refused = 0;
+    bool taken = false;
+    for (const QChar c : change.added) {
+        if (holdsValue(head + c + tail)) {
+            head += c;
+        } else if (holdsValue(QString(c))) {
+            head = c;
+            tail.clear();
+        } else {
+            ++refused;
+            continue;
+        }
+        taken = true;
+    }
+    if (!taken) {
+        beepTimes(refused - 1); // the refusal beeps for the last one
         return false;
-    text = change.added;
-    pos = int(text.size());
+    }
+    beepTimes(refused);
+    text = head + tail;
+    pos = int(head.size());
     return true;
+}
+
+KeysWithinLimitValidator::KeysWithinLimitValidator(QLineEdit *edit, const QString &keys,
+                                                   int byteLimit)
+    : FieldValidator(edit), keys_(keys)
+{
+    setByteLimit(byteLimit);
+}
+
+QString KeysWithinLimitValidator::narrowed(const QString &ch) const
+{
+    return narrowDigits(ch);
+}
+
+bool KeysWithinLimitValidator::limited(const QString &ch) const
+{
+    return ch.size() == 1 && keys_.contains(ch.at(0));
+}
+
+LengthValidator::LengthValidator(QLineEdit *edit, int units) : FieldValidator(edit)
+{
+    setLengthLimit(units);
+}
+
+bool LengthValidator::takes(const QString &ch) const
+{
+    const char16_t first = ch.at(0).unicode();
+    if (first < 0x20 || first == 0x7F)
+        return false;
+    return !(ch.size() == 1 && ch.at(0).isSurrogate()); // never half a character
 }
 
 ProgramOnlyValidator::ProgramOnlyValidator(QLineEdit *edit) : FieldValidator(edit) {}
@@ -206,6 +337,58 @@ ProgramOnlyValidator::ProgramOnlyValidator(QLineEdit *edit) : FieldValidator(edi
 bool ProgramOnlyValidator::takes(const QString &) const
 {
     return false;
+}
+
+MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit)
+    : QValidator(edit), edit_(edit), before_(edit->displayText())
+{
+    connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->displayText(); });
+    connect(edit, &QLineEdit::selectionChanged, this, [this] {
+        selStart_ = edit_->selectionStart();
+        selLength_ = edit_->selectionLength();
+    });
+    edit->setValidator(this);
+}
+
+QValidator::State MaskedDigitsValidator::validate(QString &input, int &pos) const
+{
+    if (!edit_ || FieldValidator::isProgramText(edit_))
+        return Acceptable;
+    const QList<bool> places = maskPlaces(edit_->inputMask());
+    if (places.isEmpty() || input.size() != places.size() || before_.size() != places.size())
+        return Acceptable;
+    const QChar blank = maskBlank(edit_->inputMask());
+    // The box as the change found it: its text with the selection it replaced cleared.
+    QString cleared = before_;
+    for (int i = std::max(selStart_, 0); selStart_ >= 0 && i < selStart_ + selLength_; ++i)
+        if (i < cleared.size() && places.at(i))
+            cleared[i] = blank;
+    // The places the change wrote, first to last.
+    QList<int> run;
+    for (int i = 0; i < input.size(); ++i)
+        if (places.at(i) && (input.at(i) != cleared.at(i) || !run.isEmpty()))
+            run << i;
+    while (!run.isEmpty() && input.at(run.last()) == cleared.at(run.last()))
+        run.removeLast();
+    if (run.isEmpty())
+        return Acceptable;
+    QString kept;
+    for (int i : run) {
+        const QChar c = narrowDigit(input.at(i));
+        if (isAsciiDigit(c) || c == blank)
+            kept += c;
+    }
+    if (kept.size() == run.size()) {
+        for (int k = 0; k < run.size(); ++k)
+            input[run.at(k)] = kept.at(k);
+        return Acceptable;
+    }
+    // A refused character leaves no gap: the characters after it take its place, and the
+    // places left over keep what they held.
+    for (int k = 0; k < run.size(); ++k)
+        input[run.at(k)] = k < kept.size() ? kept.at(k) : cleared.at(run.at(k));
+    pos = kept.isEmpty() ? run.first() : run.at(kept.size() - 1) + 1;
+    return Acceptable;
 }
 
 } // namespace platform

@@ -13,6 +13,11 @@
 // not take (a character code page 932 cannot hold, a letter in a number) is dropped with a beep,
 // and so is one that would pass the byte limit; the others are kept. Line ends of a pasted line
 // are dropped silently. Nothing of it kept is a refusal: the box stays as it was.
+//
+// A box that takes digits takes a full-width digit (what an input method commits) as its digit
+// 0-9; no other number character (another script's digit, a superscript) counts as a digit.
+// A box's length is kept by its validator, never by QLineEdit::setMaxLength, which would cut the
+// added text (even in the middle of a character) before the rule drops what it refuses.
 #include <QPointer>
 #include <QString>
 #include <QValidator>
@@ -21,6 +26,13 @@
 class QLineEdit;
 
 namespace platform {
+
+// A digit 0-9.
+bool isAsciiDigit(QChar c);
+// The digit 0-9 a full-width digit stands for; any other character as it is.
+QChar narrowDigit(QChar c);
+// The text with its full-width digits narrowed to 0-9.
+QString narrowDigits(const QString &text);
 
 class FieldValidator : public QValidator
 {
@@ -39,6 +51,10 @@ public:
     // The byte limit in code page 932 bytes (0: none), read at every change.
     void setByteLimit(int bytes);
     void setByteLimit(std::function<int()> bytes);
+    // The length limit in characters as the box counts them (UTF-16 units, so a character
+    // outside the basic plane needs two places; 0: none), read at every change.
+    void setLengthLimit(int units);
+    void setLengthLimit(std::function<int()> units);
 
     State validate(QString &input, int &pos) const override;
 
@@ -52,6 +68,10 @@ protected:
     // Whether the rule takes one character (a surrogate pair counts as one). By default: a
     // printable character code page 932 holds.
     virtual bool takes(const QString &ch) const;
+    // The form a character the operator adds takes in the box (by default itself).
+    virtual QString narrowed(const QString &ch) const;
+    // Whether a character counts against the byte and length limits (by default every one).
+    virtual bool limited(const QString &ch) const;
     // The rule for the whole change, once the characters it kept stand in the new text: false
     // refuses it; it may rewrite the text and the caret.
     virtual bool judge(const Change &change, QString &text, int &pos) const;
@@ -60,9 +80,11 @@ private:
     QPointer<QLineEdit> edit_;
     QString before_;
     std::function<int()> byteLimit_;
+    std::function<int()> lengthLimit_;
 };
 
-// Digits 0-9 (and the extra characters given, for a date's "/").
+// Digits 0-9, a full-width digit taken as its digit (and the extra characters given, for a
+// date's "/").
 class DigitsValidator : public FieldValidator
 {
     Q_OBJECT
@@ -71,6 +93,7 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
+    QString narrowed(const QString &ch) const override;
 
 private:
     QString extra_;
@@ -100,9 +123,10 @@ private:
     QChar reserved_;
 };
 
-// A whole number from low to high written in digits; a digit typed into a box holding a number
-// out of range (or one that would take it out) stands alone when it is in range itself. An empty
-// box is let be: the value is checked where it is stored.
+// A whole number from low to high written in digits (a full-width digit taken as its digit). The
+// digits go in as typed one at a time: one that keeps the number in range is added, one that
+// would take it out stands alone when it is in range itself, and one that is neither is dropped
+// with a beep. An empty box is let be: the value is checked where it is stored.
 class RangeValidator : public FieldValidator
 {
     Q_OBJECT
@@ -114,11 +138,41 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
+    QString narrowed(const QString &ch) const override;
     bool judge(const Change &change, QString &text, int &pos) const override;
 
 private:
     int low_;
     int high_;
+};
+
+// The keys given (a full-width digit taken as its digit) go in within the byte limit; any other
+// character code page 932 holds goes in without it: a box whose typing limits its own keys only,
+// leaving the rest to the check where the value is used (the setup dialog's counts).
+class KeysWithinLimitValidator : public FieldValidator
+{
+    Q_OBJECT
+public:
+    KeysWithinLimitValidator(QLineEdit *edit, const QString &keys, int byteLimit);
+
+protected:
+    QString narrowed(const QString &ch) const override;
+    bool limited(const QString &ch) const override;
+
+private:
+    QString keys_;
+};
+
+// Any character but a control character, within the length limit: a box whose only rule is its
+// length (a margin read as the number it begins with).
+class LengthValidator : public FieldValidator
+{
+    Q_OBJECT
+public:
+    LengthValidator(QLineEdit *edit, int units);
+
+protected:
+    bool takes(const QString &ch) const override;
 };
 
 // Nothing the operator adds is taken (a box the program alone fills).
@@ -130,6 +184,27 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
+};
+
+// The rule of a box with an input mask whose places take digits (a postal code, "000-0000").
+// The mask puts what the operator adds into its places, but it lets in any number character:
+// here a full-width digit becomes its digit 0-9 in its place, and any other number character is
+// dropped silently, as the mask drops a letter, the digits after it moving up as typing them
+// would have put them. Text the program sets is shown as it is.
+class MaskedDigitsValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    // Installs itself as edit's validator; owned by it.
+    explicit MaskedDigitsValidator(QLineEdit *edit);
+
+    State validate(QString &input, int &pos) const override;
+
+private:
+    QPointer<QLineEdit> edit_;
+    QString before_; // the box's text as shown, blanks and separators included
+    int selStart_ = -1;
+    int selLength_ = 0;
 };
 
 } // namespace platform

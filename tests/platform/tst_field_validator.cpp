@@ -34,6 +34,11 @@ const Rule kRules[] = {
     {"letter never X",
      [](QLineEdit *e) { return new platform::LetterKeyValidator(e, QLatin1Char('X')); }},
     {"range 1-9", [](QLineEdit *e) { return new platform::RangeValidator(e, 1, 9); }},
+    {"keys 0-9 and blank within 2 bytes",
+     [](QLineEdit *e) {
+         return new platform::KeysWithinLimitValidator(e, QStringLiteral("0123456789 "), 2);
+     }},
+    {"length 4", [](QLineEdit *e) { return new platform::LengthValidator(e, 4); }},
 };
 
 const Rule &ruleNamed(const QString &name)
@@ -55,6 +60,8 @@ private slots:
     void everyRoadKeepsTheRule();
     void programTextPassesAndCanBeMended();
     void roadsCountAsEdits();
+    void maskedDigitsByEveryRoad_data();
+    void maskedDigitsByEveryRoad();
 };
 
 void TstFieldValidator::initTestCase()
@@ -81,7 +88,10 @@ void TstFieldValidator::everyRoadKeepsTheRule_data()
         {"digits, 6 bytes", "digits", "12", "345", "12345", 0},
         {"digits, 6 bytes", "letters and a hyphen dropped", "", "012-AB", "012", 3},
         {"digits, 6 bytes", "nothing but letters", "7", "Z", "7", 1},
-        {"digits, 6 bytes", "full-width digits", "", "１２", "", 2},
+        {"digits, 6 bytes", "full-width digits narrowed", "", "１２", "12", 0},
+        {"digits, 6 bytes", "full-width digits past the limit", "1234", "５６７", "123456", 1},
+        {"digits, 6 bytes", "other number characters", "1", QStringLiteral("\u0663\u00B2\u2462"),
+         "1", 3},
         {"digits, 6 bytes", "cut at the limit", "1234", "5678", "123456", 2},
         {"code page 932, 6 bytes", "kanji", "", "山田", "山田", 0},
         {"code page 932, 6 bytes", "emoji and extension kanji dropped", "A",
@@ -97,6 +107,20 @@ void TstFieldValidator::everyRoadKeepsTheRule_data()
         {"range 1-9", "a digit in range replaces one out of it", "6", "5", "5", 0},
         {"range 1-9", "minus", "6", "-", "6", 1},
         {"range 1-9", "zero", "6", "0", "6", 1},
+        {"range 1-9", "a minus before a digit", "4", "-6", "6", 1},
+        {"range 1-9", "a letter before a digit", "4", "a7", "7", 1},
+        {"range 1-9", "two digits: the last stands", "4", "78", "8", 0},
+        {"range 1-9", "a full-width digit", "4", "６", "6", 0},
+        {"keys 0-9 and blank within 2 bytes", "keys past the limit", "2", "12345", "21", 4},
+        {"keys 0-9 and blank within 2 bytes", "a minus unlimited", "2", "-6", "2-", 1},
+        {"keys 0-9 and blank within 2 bytes", "letters unlimited", "2", "abc", "2abc", 0},
+        {"keys 0-9 and blank within 2 bytes", "a full-width digit as a key", "2", "３４", "23", 1},
+        {"length 4", "letters and digits", "", "a1b2c", "a1b2", 1},
+        {"length 4", "extension kanji with two places left", "03", QStringLiteral("\U00020BB7"),
+         QStringLiteral("03\U00020BB7"), 0},
+        {"length 4", "extension kanji with one place left", "035", QStringLiteral("\U00020BB7"),
+         "035", 1},
+        {"length 4", "a tab", "1", "2\t3", "123", 1},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
@@ -198,6 +222,65 @@ void TstFieldValidator::roadsCountAsEdits()
     }
     QCOMPARE(edit->text(), QStringLiteral("山aaaaaa"));
     QCOMPARE(rec.beeps(), 0);
+}
+
+void TstFieldValidator::maskedDigitsByEveryRoad_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    struct Case
+    {
+        const char *what;
+        QString start;
+        int caret;
+        QString text, shown;
+    };
+    const Case cases[] = {
+        {"a code in digits", "", 0, "1000001", "100-0001"},
+        {"a code in full-width digits (an input method's)", "", 0, "１００-０００１", "100-0001"},
+        {"letters dropped as the mask drops them", "", 0, "1a2b3", "123-____"},
+        {"other number characters dropped, no gap left", "", 0, QStringLiteral("1\u00B23\u0663"),
+         "13_-____"},
+        {"over a code, from its start", "100-0001", 0, QStringLiteral("9\u00B28"), "980-0001"},
+        {"full-width digits over a code", "100-0001", 4, "２２", "100-2201"},
+    };
+    for (const Case &c : cases)
+        for (Road road : textroads::kRoads)
+            QTest::addRow("%s, %s", c.what, textroads::roadName(road))
+                << int(road) << c.start << c.caret << c.text << c.shown;
+}
+
+// A box with a postal code's input mask: what each road brings in gives what typing it gives,
+// full-width digits as digits 0-9, no other number character, and the change is an edit.
+void TstFieldValidator::maskedDigitsByEveryRoad()
+{
+    QFETCH(int, road);
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    edit->setInputMask(QStringLiteral("000-0000;_"));
+    new platform::MaskedDigitsValidator(edit);
+    edit->setText(start);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    QSignalSpy edited(edit, &QLineEdit::textEdited);
+    textroads::enterAt(edit, Road(road), text, caret);
+    QCOMPARE(edit->displayText(), shown);
+    QVERIFY(edited.count() > 0);
+    QCOMPARE(rec.beeps(), 0);
+    QCOMPARE(rec.count(), 0);
+    // A code the program puts in is shown as it is.
+    edit->setText(QStringLiteral("１２３-４５６７"));
+    QCOMPARE(edit->displayText(), QStringLiteral("１２３-４５６７"));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstFieldValidator)

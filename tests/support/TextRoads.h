@@ -52,6 +52,16 @@ inline QPoint endOf(const QLineEdit *edit)
     return QPoint(edit->width() - 3, edit->height() / 2);
 }
 
+// The point of a left-aligned box where a click or a drop puts the caret at position `caret` of
+// its shown text.
+inline QPoint pointAt(const QLineEdit *edit, int caret)
+{
+    constexpr int kHorizontalMargin = 2; // QLineEdit's own, inside its contents
+    const int x = edit->contentsRect().left() + edit->textMargins().left() + kHorizontalMargin +
+                  edit->fontMetrics().horizontalAdvance(edit->displayText().left(caret));
+    return QPoint(x + 1, edit->height() / 2);
+}
+
 // The paste entry of a context menu, or nullptr.
 inline QAction *pasteEntry(const QMenu *menu)
 {
@@ -101,15 +111,18 @@ inline void dropText(QWidget *target, const QPoint &at, const QString &text)
     QApplication::sendEvent(target, &drop);
 }
 
-// Brings text into the box by the road, at the end of its text. `keys` is the widget the keys
-// go to (the box, or the combo box it belongs to).
-inline void enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys = nullptr)
+// Brings text into the box by the road, at position `caret` of its shown text (-1: at the end
+// of its text; a box with an input mask takes text at its first empty place, not at its end).
+// `keys` is the widget the keys go to (the box, or the combo box it belongs to).
+inline void enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
+                    QWidget *keys = nullptr)
 {
     if (!keys)
         keys = edit;
     keys->setFocus();
     edit->deselect();
-    edit->setCursorPosition(int(edit->text().size()));
+    edit->setCursorPosition(caret < 0 ? int(edit->text().size()) : caret);
+    const QPoint at = caret < 0 ? endOf(edit) : pointAt(edit, caret);
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (road) {
     case Road::Typed:
@@ -129,12 +142,18 @@ inline void enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys
         break;
     case Road::MiddleClick:
         clipboard->setText(text, QClipboard::Selection);
-        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, endOf(edit));
+        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, at);
         break;
     case Road::Drop:
-        dropText(edit, endOf(edit), text);
+        dropText(edit, at, text);
         break;
     }
+}
+
+// Brings text into the box by the road, at the end of its text.
+inline void enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys = nullptr)
+{
+    enterAt(edit, road, text, -1, keys);
 }
 
 } // namespace textroads
