@@ -10,6 +10,7 @@
 #include "FitCheck.h"
 #include "PostalDialog.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "VekManParts.h"
 
 #include "common/ClubMaster.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -126,6 +128,7 @@ private slots:
     void digitCaret_data();
     void digitCaret();
     void postalEnterFillsTheCard();
+    void fullWidthCodeFindsTheAddress();
     void prefectureInFrontOfTheAddress();
     void prefectureCopySwitchOnAFailedWrite();
     void switchesOnAFailedWrite_data();
@@ -395,6 +398,34 @@ void TestEntryLookups::postalEnterFillsTheCard()
     QCOMPARE(t.field(field::Address1)->text(), QStringLiteral("千代田区千代田"));
     QVERIFY(t.field(field::Prefecture)->text().isEmpty());
     QCOMPARE(t.w->registration->cardEdited(), std::int16_t(-1)); // typed digits edit the card
+}
+
+// A code in full-width digits, as the input method commits them or as any road brings them in,
+// is the code in 0-9: Enter finds its address as after typing the digits.
+void TestEntryLookups::fullWidthCodeFindsTheAddress()
+{
+    Window t;
+    const QString code = QStringLiteral("１００-０００１");
+    const auto findsTheAddress = [&](const char *road) {
+        QVERIFY2(t.post()->displayText() == QStringLiteral("100-0001"), road);
+        QTest::keyClick(t.post(), Qt::Key_Return);
+        QVERIFY2(t.field(field::Address1)->text() == QStringLiteral("千代田区千代田"), road);
+        QVERIFY2(t.boxes.count() == 0, road);
+        t.w->toolbar->button(entry::CardButton::Cancel)->trigger();
+    };
+    // The input method's commit.
+    t.post()->setFocus();
+    t.post()->setCursorPosition(0);
+    QInputMethodEvent commit;
+    commit.setCommitString(code);
+    QApplication::sendEvent(t.post(), &commit);
+    findsTheAddress("input method");
+    for (textroads::Road road : textroads::kRoads) {
+        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+            continue; // the X desktop keeps the selection
+        textroads::enterAt(t.post(), road, code, 0);
+        findsTheAddress(textroads::roadName(road));
+    }
 }
 
 void TestEntryLookups::prefectureInFrontOfTheAddress()

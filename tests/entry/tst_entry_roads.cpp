@@ -105,6 +105,8 @@ private slots:
     void dateBoxChangedByAnyRoadIsAnEdit();
     void venueByEveryRoad();
     void eventNameByEveryRoad();
+    void postalCodeByEveryRoadIsAnEdit_data();
+    void postalCodeByEveryRoadIsAnEdit();
 };
 
 void TestEntryRoads::initTestCase()
@@ -127,6 +129,9 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives_data()
     QTest::newRow("licence, past its width") << "licence"
                                              << "12345678"
                                              << "123456" << 2;
+    QTest::newRow("licence, full-width digits") << "licence"
+                                                << "１２３４５６７"
+                                                << "123456" << 1;
     QTest::newRow("bib, a letter") << "bib"
                                    << "7X"
                                    << "7" << 1;
@@ -351,6 +356,33 @@ void TestEntryRoads::eventNameByEveryRoad()
         QVERIFY(!file.contains(QByteArray(19, 'A')));
         QCOMPARE(rec.count(), 0);
     }
+}
+
+void TestEntryRoads::postalCodeByEveryRoadIsAnEdit_data()
+{
+    f1RegistersAFieldFilledByAnyRoad_data();
+}
+
+// A held rider's postal code replaced by any road, in full-width digits as an input method gives
+// them: the box shows 0-9, the card is edited, and the record keeps the new code.
+void TestEntryRoads::postalCodeByEveryRoadIsAnEdit()
+{
+    QFETCH(int, road);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder rec;
+    fomVekMan w;
+    QVERIFY(startActive(env, w));
+    QVERIFY(w.registration->RiderGet(2));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    QLineEdit *post = w.card->mskEdUbin0;
+    textroads::enterAt(post, Road(road), QStringLiteral("１２３-４５６７"), 0);
+    QCOMPARE(post->displayText(), QStringLiteral("123-4567"));
+    QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
+    w.card->txtRiderDt[field::RiderName]->setFocus();
+    QVERIFY(w.registration->RegisterCard());
+    QCOMPARE(recordOf(env, 2).mid(207, 8), QByteArray("123-4567"));
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(rec.beeps(), 0);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestEntryRoads)

@@ -2,6 +2,7 @@
 
 #include "PostModule.h"
 #include "fomDicFolder.h"
+#include "platform/FieldValidator.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -203,18 +204,19 @@ PostNoBox::PostNoBox(Us6PostZip *owner, QWidget *parent) : QLineEdit(parent), ow
 {
     setObjectName(QStringLiteral("txtPostNo"));
     setInputMask(kPostMask);
+    new platform::MaskedDigitsValidator(this); // a full-width digit as its digit, by every road
 }
 
 QString PostNoBox::maskedText() const
 {
-    return displayText();
+    return platform::narrowDigits(displayText());
 }
 
 QString PostNoBox::clipText() const
 {
     QString out;
-    for (QChar c : displayText())
-        if (c.isDigit())
+    for (QChar c : platform::narrowDigits(displayText()))
+        if (platform::isAsciiDigit(c))
             out += c;
     return out;
 }

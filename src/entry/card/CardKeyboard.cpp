@@ -9,6 +9,7 @@
 
 #include "common/mdlTryal.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -40,6 +41,12 @@ void moveFocusTo(QWidget *w)
 {
     if (w && w->isVisible() && w->isEnabled())
         w->setFocus();
+}
+
+// The licence and the bib take digits.
+bool takesDigits(int index)
+{
+    return index == field::Licence || index == field::Bib;
 }
 
 } // namespace
@@ -309,7 +316,8 @@ bool CardKeyboard::cardFieldKey(int index, QKeyEvent *ke)
         if (key == 0)
             return true;
     }
-    const QString text = ke->text();
+    // The digit fields take a full-width digit as its digit, as on every other road.
+    const QString text = takesDigits(index) ? platform::narrowDigits(ke->text()) : ke->text();
     if (text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
     std::int16_t keyAscii = 0;
@@ -347,7 +355,8 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
     if (index != field::ClassName) {
         for (qsizetype i = 0; i < commit.size(); ++i) {
             const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
-            const QString ch = commit.mid(i, n);
+            const QString ch =
+                takesDigits(index) ? platform::narrowDigits(commit.mid(i, n)) : commit.mid(i, n);
             i += n - 1;
             if (ByteLimitFilter::refusesUnstorable(ch))
                 continue;

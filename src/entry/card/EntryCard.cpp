@@ -90,12 +90,13 @@ QString dateOfBox(wakoyo::Us6NenGow *box)
                             rules::textValue(box->Days().toString()));
 }
 
-// The postal box as stored: the code with its hyphen, or nothing while no digit was typed.
+// The postal box as stored: the code with its hyphen, or nothing while no digit was typed. A
+// full-width digit (in a record another program wrote) is stored as its digit 0-9.
 QString postalText(const QLineEdit *box)
 {
-    const QString shown = box->displayText();
+    const QString shown = platform::narrowDigits(box->displayText());
     for (const QChar c : shown)
-        if (c.isDigit())
+        if (platform::isAsciiDigit(c))
             return shown;
     return QString();
 }
@@ -280,6 +281,10 @@ void EntryCard::buildLeftColumn()
     mskEdUbin0->setFont(cardFont(9.75));
     layout::setDesignFont(mskEdUbin0, 9.75);
     place(mskEdUbin0, 1875, 4905, 975, 270);
+    // The mask takes any number character: a full-width digit becomes its digit, others are
+    // dropped. A code brought in by any road (a paste, the middle button, a drop) is an edit.
+    new platform::MaskedDigitsValidator(mskEdUbin0);
+    connect(mskEdUbin0, &QLineEdit::textEdited, this, [this] { markEdited(mskEdUbin0); });
 
     auto *addrLabel = cardLabel(QString(), 945, 5220, false, 600);
     addrLabel->setText(QStringLiteral("住 　所"));

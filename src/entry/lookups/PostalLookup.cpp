@@ -8,6 +8,7 @@
 
 #include "controls/adrola/Us6PostZip.h"
 #include "controls/wakoyo/Us6NenGow.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 
 #include <QFrame>
@@ -21,11 +22,12 @@ namespace {
 
 constexpr int kPostalDigits = 7;
 
+// The digits 0-9 of the box (a full-width one as its digit; no other number character).
 QString digitsOf(const QLineEdit *box)
 {
     QString out;
-    for (QChar c : box->displayText())
-        if (c.isDigit())
+    for (QChar c : platform::narrowDigits(box->displayText()))
+        if (platform::isAsciiDigit(c))
             out += c;
     return out;
 }
@@ -248,6 +250,9 @@ bool PostalLookup::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // The paste keys (Shift+Insert too) paste, as in the card's other fields.
+        if (ke->matches(QKeySequence::Paste))
+            break;
         if (postalKeyDown(cardKey(ke)))
             return true;
         if (!ke->text().isEmpty() && ke->text().at(0).isPrint() &&

@@ -4,6 +4,7 @@
 #include "DicFixture.h"
 #include "FitCheck.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "controls/adrola/PostModule.h"
 #include "controls/adrola/Us6PostZip.h"
 #include "controls/adrola/fomDicFolder.h"
@@ -90,6 +91,39 @@ void chooseFolder(fomDicFolder *dlg, const QString &folder)
     QTest::mouseClick(dlg->Dir1->viewport(), Qt::LeftButton, {}, item.center());
 }
 
+// Four codes of one town: two under 001, one under 002 and one under 003.
+QList<DicRow> sapporoRows()
+{
+    return {{QStringLiteral("0010000"),
+             QStringLiteral("北海道"),
+             QStringLiteral("札幌市北区"),
+             QStringLiteral("イ"),
+             {},
+             3,
+             {}},
+            {QStringLiteral("0010010"),
+             QStringLiteral("北海道"),
+             QStringLiteral("札幌市北区"),
+             QStringLiteral("ロ"),
+             {},
+             3,
+             {}},
+            {QStringLiteral("0020001"),
+             QStringLiteral("北海道"),
+             QStringLiteral("札幌市北区"),
+             QStringLiteral("ハ"),
+             {},
+             3,
+             {}},
+            {QStringLiteral("0030000"),
+             QStringLiteral("北海道"),
+             QStringLiteral("札幌市北区"),
+             QStringLiteral("ニ"),
+             {},
+             3,
+             {}}};
+}
+
 void resetModule()
 {
     PostDic::DicFolder().clear();
@@ -121,6 +155,7 @@ private slots:
     void overLimitMessage();
     void searchButtons();
     void postalButtonSearchesTheTypedDigits();
+    void postalButtonSearchesFullWidthDigitsByEveryRoad();
     void gridEventsAndTakenRow();
     void headerClickSorts();
     void copyMenu();
@@ -453,34 +488,7 @@ void TestAdrolaControl::searchButtons()
 void TestAdrolaControl::postalButtonSearchesTheTypedDigits()
 {
     DicFolderFixture dic;
-    QVERIFY(dic.write({{QStringLiteral("0010000"),
-                        QStringLiteral("北海道"),
-                        QStringLiteral("札幌市北区"),
-                        QStringLiteral("イ"),
-                        {},
-                        3,
-                        {}},
-                       {QStringLiteral("0010010"),
-                        QStringLiteral("北海道"),
-                        QStringLiteral("札幌市北区"),
-                        QStringLiteral("ロ"),
-                        {},
-                        3,
-                        {}},
-                       {QStringLiteral("0020001"),
-                        QStringLiteral("北海道"),
-                        QStringLiteral("札幌市北区"),
-                        QStringLiteral("ハ"),
-                        {},
-                        3,
-                        {}},
-                       {QStringLiteral("0030000"),
-                        QStringLiteral("北海道"),
-                        QStringLiteral("札幌市北区"),
-                        QStringLiteral("ニ"),
-                        {},
-                        3,
-                        {}}}));
+    QVERIFY(dic.write(sapporoRows()));
     DicSetting::save(dic.path());
     Host host;
     host.show();
@@ -493,6 +501,34 @@ void TestAdrolaControl::postalButtonSearchesTheTypedDigits()
     QCOMPARE(host.cell(1, 0), QStringLiteral(" 001-0000"));
     QCOMPARE(host.cell(2, 0), QStringLiteral(" 001-0010"));
     QCOMPARE(host.grid()->rows(), 3);
+}
+
+// Full-width digits (an input method's) by any road are the digits 0-9: 〒で検索 finds what it
+// finds after typing them, and a code with no entry lists nothing, as typed.
+void TestAdrolaControl::postalButtonSearchesFullWidthDigitsByEveryRoad()
+{
+    DicFolderFixture dic;
+    QVERIFY(dic.write(sapporoRows()));
+    DicSetting::save(dic.path());
+    Host host;
+    host.show();
+    PostNoBox *box = host.zip->txtPostNo;
+    for (textroads::Road road : textroads::kRoads) {
+        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+            continue; // the X desktop keeps the selection
+        const char *name = textroads::roadName(road);
+        box->putText(QString());
+        textroads::enterAt(box, road, QStringLiteral("００１"), 0);
+        QVERIFY2(box->maskedText() == QStringLiteral("001-____"), name);
+        QVERIFY2(box->clipText() == QStringLiteral("001"), name);
+        QTest::mouseClick(host.zip->cmdSer[1], Qt::LeftButton);
+        QVERIFY2(host.zip->HitCount() == 2, name);
+        QVERIFY2(host.cell(1, 0) == QStringLiteral(" 001-0000"), name);
+        box->putText(QString());
+        textroads::enterAt(box, road, QStringLiteral("００９"), 0);
+        QTest::mouseClick(host.zip->cmdSer[1], Qt::LeftButton);
+        QVERIFY2(host.zip->HitCount() == 0, name);
+    }
 }
 
 void TestAdrolaControl::gridEventsAndTakenRow()
