@@ -94,6 +94,7 @@ private slots:
     void thresholdAndBibSettings();
     void savedThresholdZeroReadsAsSix();
     void thresholdByEveryRoad();
+    void thresholdTakesTheDigitAfterARefusedCharacter();
     void thresholdOutOfRangeIsNotStored();
     void refusedSaveIsToldAndMirrorsAgree_data();
     void refusedSaveIsToldAndMirrorsAgree();
@@ -416,6 +417,39 @@ void TstCardSeid::thresholdByEveryRoad()
         QCOMPARE(t_->env.readFile("SeidSet.ini"),
                  QByteArray(opens ? "5,#FALSE#\r\n" : "6,#FALSE#\r\n"));
         QCOMPARE(t_->boxes.count(), 0);
+    }
+}
+
+// A digit after a refused character (a minus, a letter), or a full-width digit, replaces the
+// threshold by every road that brings text in, as typing the same keys does; the refused
+// character beeps where it is pasted or dropped (typed, the box drops the key without a word).
+void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
+{
+    fomTrComMain &w = startWithMeeting();
+    const struct
+    {
+        QString text, threshold;
+        int refused;
+    } cases[] = {{"-6", "6", 1}, {"a7", "7", 1}, {"８", "8", 0}, {"34", "4", 0}};
+    for (textroads::Road road :
+         {textroads::Road::Typed, textroads::Road::MiddleClick, textroads::Road::Drop}) {
+        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+            continue; // the X desktop tests drive the selection
+        const char *name = textroads::roadName(road);
+        for (const auto &c : cases) {
+            t_->putIni("Pk98Hwnd", "ReadCard", " 4");
+            withWindow(w, [&](fomCardSeid *win) {
+                const int beeps = t_->boxes.beeps();
+                textroads::enter(win->txtSeid, road, c.text);
+                QVERIFY2(win->txtSeid->text() == c.threshold, name);
+                const int expected = road == textroads::Road::Typed ? 0 : c.refused;
+                QVERIFY2(t_->boxes.beeps() == beeps + expected, name);
+                QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
+                QVERIFY(!win->isVisible());
+            });
+            QCOMPARE(t_->ini("Pk98Hwnd", "ReadCard"), " " + c.threshold.toStdString());
+            QCOMPARE(t_->boxes.count(), 0);
+        }
     }
 }
 

@@ -228,7 +228,6 @@ void fomCardSeid::buildSettingsFrame()
     txtSeid = new QLineEdit(Frame1);
     txtSeid->setObjectName(QStringLiteral("txtSeid"));
     txtSeid->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtSeid->setMaxLength(2);
     txtSeid->setContextMenuPolicy(Qt::NoContextMenu);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPointSizeF(9.75);
@@ -329,11 +328,11 @@ bool fomCardSeid::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Only digits reach the box, each replacing its first character.
+// Only digits reach the box (a full-width one as its digit), each replacing its first character.
 bool fomCardSeid::txtSeid_KeyPress(QKeyEvent *event)
 {
     const QString text = event->text();
-    if (text.size() != 1 || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9'))
+    if (text.size() != 1 || !platform::isAsciiDigit(platform::narrowDigit(text.at(0))))
         return true;
     txtSeid->setSelection(0, 1);
     return false;
