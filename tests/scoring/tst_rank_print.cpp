@@ -1000,6 +1000,47 @@ private slots:
         }
     }
 
+    // A margin box holds four characters, whatever they are: by every road an extension kanji
+    // goes in whole where two places are left and is refused with a beep where one is, never
+    // leaving half of it; so in the dialog and in the preview's settings panel. (A middle click
+    // selects the margin, as a click does: it pastes nothing.)
+    void marginsTakeWholeCharactersByEveryRoad()
+    {
+        const QString kanji = QStringLiteral("\U00020BB7");
+        for (textroads::Road road : textroads::kRoads) {
+            if (road == textroads::Road::MiddleClick)
+                continue;
+            const QByteArray name(textroads::roadName(road));
+            PrintCase t;
+            auto d = t.open();
+            d->TabStrip1->setCurrentIndex(1);
+            const auto check = [&](std::array<QLineEdit *, 3> &boxes, int beeps) {
+                boxes[0]->setText(QStringLiteral("035"));
+                textroads::enter(boxes[0], road, kanji);
+                QVERIFY2(boxes[0]->text() == QStringLiteral("035"), name.constData());
+                QVERIFY2(t.boxes.beeps() == beeps + 1, name.constData());
+                boxes[1]->setText(QStringLiteral("03"));
+                textroads::enter(boxes[1], road, kanji);
+                QVERIFY2(boxes[1]->text() == QStringLiteral("03") + kanji, name.constData());
+                boxes[2]->setText(QString());
+                textroads::enter(boxes[2], road, QStringLiteral("12345"));
+                QVERIFY2(boxes[2]->text() == QStringLiteral("1234"), name.constData());
+                QVERIFY2(t.boxes.beeps() == beeps + 2, name.constData());
+            };
+            check(d->txtTLHight, 0);
+            int previews = 0;
+            d->previewShown = [&](fomPrevue &p) {
+                ++previews;
+                p.buttons[7]->trigger(); // the settings panel
+                check(p.txtTLHight, 2);
+                p.buttons[9]->trigger();
+            };
+            QTest::mouseClick(d->Command2, Qt::LeftButton);
+            QCOMPARE(previews, 1);
+            QCOMPARE(t.boxes.count(), 0);
+        }
+    }
+
     void previewPagesThroughTheSamePages()
     {
         PrintCase t;

@@ -3,6 +3,7 @@
 #include "entry/print/VekPrintSettings.h"
 #include "entry/print/fomVekPrint.h"
 #include "platform/ButtonPicture.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/WindowFrame.h"
@@ -110,7 +111,7 @@ void fomOBJPrin::buildSettingBoxes()
         e->setObjectName(QStringLiteral("txtSetUp_%1").arg(b.index));
         e->setGeometry(pixels(b.box));
         e->setAlignment(Qt::AlignRight);
-        e->setMaxLength(pp::kBoxMaxLength);
+        new platform::LengthValidator(e, pp::kBoxMaxLength);
         e->installEventFilter(this);
         txtSetUp[std::size_t(b.index)] = e;
     }

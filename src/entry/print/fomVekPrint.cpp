@@ -2,6 +2,7 @@
 
 #include "entry/print/SelectionLists.h"
 #include "entry/print/fomOBJPrin.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
@@ -174,7 +175,7 @@ void fomVekPrint::buildTableFrame()
         box->setObjectName(QStringLiteral("txtSetUp_%1").arg(i));
         box->setGeometry(pixels(boxes[i]));
         box->setAlignment(Qt::AlignRight);
-        box->setMaxLength(lengths[i]);
+        new platform::LengthValidator(box, lengths[i]);
         box->installEventFilter(this);
         txtSetUp[std::size_t(i)] = box;
     }
@@ -369,7 +370,7 @@ void fomVekPrint::pageBoxes(int rows)
         box->setObjectName(QStringLiteral("%1_%2").arg(left == 2040 ? "Text1" : "Text2").arg(k));
         box->setGeometry(pixels({left, 15 + kRowTwips * k, 405, 240}));
         box->setAlignment(Qt::AlignRight);
-        box->setMaxLength(3);
+        new platform::LengthValidator(box, 3);
         box->setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
         box->installEventFilter(this);
         return box;

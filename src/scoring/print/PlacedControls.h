@@ -1,6 +1,7 @@
 #pragma once
 // Small makers for the controls of the print windows, placed in twips and named as the window's
 // code addresses them, and the busy pointer shown while a print or a preview runs.
+#include "platform/FieldValidator.h"
 #include "platform/TwipsPlace.h"
 
 #include <QApplication>
@@ -45,12 +46,13 @@ inline QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &
     return c;
 }
 
-// A text box of at most maxLength characters, right-aligned when asked.
+// A text box of at most maxLength characters, right-aligned when asked. The length is its
+// validator's, so that what any road brings in is cut between characters, never inside one.
 inline QLineEdit *box(QWidget *parent, const QString &name, const Place &at, int maxLength,
                       bool right = false)
 {
     auto *e = make<QLineEdit>(parent, name, at);
-    e->setMaxLength(maxLength);
+    new platform::LengthValidator(e, maxLength);
     if (right)
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;

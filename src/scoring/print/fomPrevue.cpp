@@ -146,12 +146,12 @@ void fomPrevue::buildPanel()
     for (int i = 0; i < 3; ++i) {
         txtTLHight[std::size_t(i)] = make<QLineEdit>(
             Picture3, QStringLiteral("txtTLHight%1").arg(i), {1005, 1665 + 330 * i, 900, 300});
-        txtTLHight[std::size_t(i)]->setMaxLength(pp::kBoxMaxLength);
+        new platform::LengthValidator(txtTLHight[std::size_t(i)], pp::kBoxMaxLength);
         txtTLHight[std::size_t(i)]->installEventFilter(this);
     }
     cmbPapaer = make<QComboBox>(Picture3, QStringLiteral("cmbPapaer"), {990, 2790, 2300, 345});
     txtZoom = make<QLineEdit>(Picture3, QStringLiteral("txtZoom"), {990, 3165, 900, 300});
-    txtZoom->setMaxLength(pp::kBoxMaxLength);
+    new platform::LengthValidator(txtZoom, pp::kBoxMaxLength);
     txtZoom->installEventFilter(this);
     chkKana = make<QCheckBox>(Picture3, QStringLiteral("chkKana"), {225, 3660, 1850, 300});
     chkKana->setText(QStringLiteral("ふりかなを付ける"));
@@ -173,8 +173,8 @@ void fomPrevue::buildPanel()
     }
     caption(Picture3, QStringLiteral("協賛名など"), {225, 4230, 1500, 285});
     txtSupplier = make<QLineEdit>(Picture3, QStringLiteral("txtSupplier"), {225, 4520, 5400, 300});
-    txtSupplier->setMaxLength(60);
-    new platform::Cp932Validator(txtSupplier); // the settings file holds code page 932
+    // The settings file holds code page 932.
+    (new platform::Cp932Validator(txtSupplier))->setLengthLimit(60);
     Command1 = make<QPushButton>(Picture3, QStringLiteral("Command1"), {4500, 4935, 1200, 390});
     Command1->setText(QStringLiteral("終了"));
     Command1->setAutoDefault(false);

@@ -101,7 +101,8 @@ void fomPrint::buildControls()
     auto *label3 = caption(this, QStringLiteral("協賛名など"), {120, 3960, 1100, 285});
     label3->setObjectName(QStringLiteral("Label3"));
     txtSupplier = box(this, QStringLiteral("txtSupplier"), {1260, 3930, 4230, 315}, 60);
-    new platform::Cp932Validator(txtSupplier); // the settings file holds code page 932
+    // The settings file holds code page 932.
+    (new platform::Cp932Validator(txtSupplier))->setLengthLimit(60);
     Command1[2] = button(this, QStringLiteral("Command1_2"), QStringLiteral("プリンタ"),
                          {4170, 4350, 1320, 390});
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("プレビュー"),
