@@ -1,5 +1,6 @@
 #include "tools/lapsa/fomTimeDiff.h"
 
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 #include "platform/TopMost.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace timediff {
@@ -28,13 +28,13 @@ constexpr int kWindowWidth = 6000;
 constexpr int kWindowHeight = 3360;
 
 const Place kBoxPlaces[6] = {
-    {1800, 240, 450, 330},  {2550, 240, 450, 330},  {3300, 240, 450, 330},
-    {1800, 720, 450, 330},  {2550, 720, 450, 330},  {3300, 720, 450, 330},
+    {1800, 240, 450, 330}, {2550, 240, 450, 330}, {3300, 240, 450, 330},
+    {1800, 720, 450, 330}, {2550, 720, 450, 330}, {3300, 720, 450, 330},
 };
 // "時", "分", "秒" after each box.
 const Place kUnitPlaces[6] = {
-    {2280, 270, 250, 270},  {3030, 270, 250, 270},  {3780, 270, 250, 270},
-    {2280, 750, 250, 270},  {3030, 750, 250, 270},  {3780, 750, 250, 270},
+    {2280, 270, 250, 270}, {3030, 270, 250, 270}, {3780, 270, 250, 270},
+    {2280, 750, 250, 270}, {3030, 750, 250, 270}, {3780, 750, 250, 270},
 };
 const Place kStartLabel = {240, 270, 1500, 270};
 const Place kGoalLabel = {240, 750, 1500, 270};
@@ -55,8 +55,7 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const Place &at)
 
 } // namespace
 
-fomTimeDiff::fomTimeDiff(Host host, QWidget *parent)
-    : QDialog(parent), host_(host)
+fomTimeDiff::fomTimeDiff(Host host, QWidget *parent) : QDialog(parent), host_(host)
 {
     setObjectName(QStringLiteral("fomTimeDiff"));
     setWindowTitle(QStringLiteral("所要時間電卓"));
@@ -88,14 +87,12 @@ void fomTimeDiff::buildControls()
     makeLabel(this, QStringLiteral("スタート時刻："), kStartLabel);
     makeLabel(this, QStringLiteral("ゴール時刻："), kGoalLabel);
     makeLabel(this, QStringLiteral("所要時間："), kDiffLabel);
-    auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
-                                                   this);
     for (int box = 0; box < 6; ++box) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("txt_HHMMSS_%1").arg(box));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setMaxLength(2);
-        edit->setValidator(digits);
+        // Two digits at most, a full-width one taken as its digit, by every road.
+        new platform::DigitsValidator(edit, 2);
         edit->setGeometry(platform::pixels(kBoxPlaces[box]));
         edit->installEventFilter(this);
         txt_HHMMSS[box] = edit;
@@ -112,9 +109,8 @@ void fomTimeDiff::buildControls()
     lbl_TimeDiff->setFrameShape(QFrame::Box);
     lbl_TimeDiff->setGeometry(platform::pixels(kDiffBox));
 
-    lblNote = makeLabel(this,
-                        QStringLiteral("※スタート時刻、ゴール時刻は24時間制で入力してください。"),
-                        kNote);
+    lblNote = makeLabel(
+        this, QStringLiteral("※スタート時刻、ゴール時刻は24時間制で入力してください。"), kNote);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     QPalette notePalette = lblNote->palette();
@@ -129,9 +125,8 @@ void fomTimeDiff::buildControls()
     btn_Calc->installEventFilter(this);
     connect(btn_Calc, &QPushButton::clicked, this, &fomTimeDiff::btn_Calc_Click);
 
-    btn_Exit = new QPushButton(host_ == Host::Lapsa ? QStringLiteral("終了")
-                                                    : QStringLiteral("閉じる"),
-                               this);
+    btn_Exit = new QPushButton(
+        host_ == Host::Lapsa ? QStringLiteral("終了") : QStringLiteral("閉じる"), this);
     btn_Exit->setObjectName(QStringLiteral("btn_Exit"));
     btn_Exit->setGeometry(platform::pixels(kExit));
     btn_Exit->setAutoDefault(false);

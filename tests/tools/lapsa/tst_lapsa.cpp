@@ -2,6 +2,7 @@
 // two hosts (scoring program and Lapsa).
 #include "FitCheck.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "tools/lapsa/TimeDiff.h"
 #include "tools/lapsa/fomTimeDiff.h"
 
@@ -119,6 +120,54 @@ private slots:
         QTest::keyClick(w.txt_HHMMSS[5], Qt::Key_Return);
         QVERIFY(w.btn_Calc->hasFocus());
         QCOMPARE(boxes.count(), 0); // Enter itself computes nothing
+    }
+
+    // Every road into a time box gives what typing the same text gives: digits only (a full-width
+    // digit as its digit), two at most, each refused character with a beep.
+    void boxesByEveryRoad_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a letter before a digit") << "a5"
+                                                 << "5" << 1;
+        QTest::newRow("a minus before a digit") << "-6"
+                                                << "6" << 1;
+        QTest::newRow("full-width digits") << "１２"
+                                           << "12" << 0;
+        QTest::newRow("past two digits") << "1234"
+                                         << "12" << 2;
+        QTest::newRow("extension kanji and a decimal point")
+            << QStringLiteral("\U00020BB74.5") << "45" << 2;
+    }
+
+    void boxesByEveryRoad()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(int, beeps);
+        testsupport::TestEnv env;
+        fomTimeDiff w(fomTimeDiff::Host::Lapsa);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+        for (textroads::Road road : textroads::kRoads) {
+            if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+                continue; // the X desktop keeps the selection
+            const char *name = textroads::roadName(road);
+            testsupport::MsgBoxRecorder boxes;
+            for (int box : {0, 4}) {
+                QLineEdit *edit = w.txt_HHMMSS[box];
+                edit->clear();
+                const int before = boxes.beeps();
+                textroads::enter(edit, road, text);
+                QVERIFY2(edit->text() == typed, qPrintable(QStringLiteral("%1, box %2: %3")
+                                                               .arg(QLatin1String(name))
+                                                               .arg(box)
+                                                               .arg(edit->text())));
+                QVERIFY2(boxes.beeps() - before == beeps, name);
+            }
+            QCOMPARE(boxes.count(), 0);
+        }
     }
 
     // Two riders typed with the keys alone: each time and Enter in turn, then Enter on 計算.
