@@ -1,6 +1,7 @@
 #include "labels/frmStikka02.h"
 
 #include "labels/mdlVek98_Prn.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/print/PrinterChoice.h"
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace labels {
 
@@ -80,6 +82,12 @@ void warn(const QString &text, QWidget *parent)
 {
     platform::msgBox(text, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1,
                      parent);
+}
+
+// The characters typing leaves in a box: one short of its maximum length.
+int typedLength(const MeasureBox &b)
+{
+    return b.maxLength - 1;
 }
 
 const MeasureBox *boxSpec(int index)
@@ -213,7 +221,9 @@ QGroupBox *frmStikka02::buildSheetFrame(QWidget *page, bool single)
         box->setGeometry(platform::pixels(Place{b.left, b.top, kBoxWidth, kBoxHeight}));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setFont(boxFont);
-        box->setMaxLength(b.maxLength);
+        // Typing stops one character short of the box's maximum length (measureKey); every other
+        // road stops there too.
+        new platform::LengthValidator(box, typedLength(b));
         if (b.red) {
             QPalette pal = box->palette();
             pal.setColor(QPalette::Text, QColor(0xFF, 0, 0));
@@ -383,7 +393,9 @@ bool frmStikka02::measureKey(QLineEdit *box, QKeyEvent *key)
     const bool typed = key->key() == Qt::Key_Backspace ||
                        (!key->text().isEmpty() && key->text().at(0).isPrint() &&
                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-    if (typed && !box->hasSelectedText() && box->text().size() >= box->maxLength() - 1) {
+    const int index = int(std::find(txtItem.begin(), txtItem.end(), box) - txtItem.begin());
+    const MeasureBox *spec = boxSpec(index);
+    if (typed && spec && !box->hasSelectedText() && box->text().size() >= typedLength(*spec)) {
         platform::beep();
         return true;
     }

@@ -6,6 +6,7 @@
 #include "NotEventFiles.h"
 #include "StikkaFixture.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "common/EventFile.h"
 #include "labels/LabelDiagram.h"
 #include "labels/RiderGridView.h"
@@ -695,6 +696,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")).mid(4, 3), QByteArray("2\r\n"));
         platform::setBeepHook({});
+    }
+
+    // A measure box takes by every road what typing takes: six characters, each past them refused
+    // with a beep, an extension kanji refused when one place is left; OK writes only that.
+    void settingsBoxesByEveryRoad()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        for (textroads::Road road : textroads::kRoads) {
+            if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+                continue; // the X desktop keeps the selection
+            const QByteArray name(textroads::roadName(road));
+            QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
+            auto *s = w->findChild<frmStikka02 *>();
+            QVERIFY(s);
+            QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
+            s->activateWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(s->isActiveWindow(), testsupport::kWaitMs);
+            const struct
+            {
+                int item;
+                QString text, typed;
+                int beeps;
+            } cases[] = {
+                {0, "12345678", "123456", 2},
+                {2, QStringLiteral("1.234\U00020BB7"), "1.234", 1},
+                {6, QStringLiteral("ab\U00020BB7"), QStringLiteral("ab\U00020BB7"), 0},
+            };
+            for (const auto &c : cases) {
+                QLineEdit *box = s->txtItem[std::size_t(c.item)];
+                // The focus selects the whole text a moment later: let that pass first.
+                box->setFocus();
+                QCoreApplication::processEvents();
+                box->clear();
+                const int before = boxes.beeps();
+                textroads::enter(box, road, c.text);
+                QVERIFY2(box->text() == c.typed, qPrintable(name + ": " + box->text().toUtf8()));
+                QVERIFY2(boxes.beeps() - before == c.beeps, name.constData());
+            }
+            s->txtItem[6]->setText(QStringLiteral("5"));
+            QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
+            const QList<QByteArray> lines = env.readFile(QStringLiteral("Label01.txt")).split('\n');
+            QVERIFY2(lines.value(2) == "123456\r", name.constData()); // left start
+            QVERIFY2(lines.value(3) == "1.234\r", name.constData());  // horizontal gap
+            QCOMPARE(boxes.count(), 0);
+        }
     }
 
     void settingsShowThePrintersProperties()
