@@ -2,6 +2,7 @@
 // the header it writes and the settings file.
 #include "FileFailures.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "platform/profile.h"
 #include "scoring/CompetitionState.h"
 #include "scoring/setup/CompetitionSetup.h"
@@ -191,6 +192,7 @@ private slots:
     void failedWriteChangesNothing();
     void cancelAndRevert();
     void boxKeys();
+    void countBoxesByEveryRoad();
     void listsTakeNoTyping();
 };
 
@@ -666,6 +668,48 @@ void TestSetupDialog::boxKeys()
     lap->setCursorPosition(0);
     QTest::keyClick(lap, Qt::Key_A);
     QCOMPARE(lap->text(), QStringLiteral("a2"));
+}
+
+// Whatever road brings text into a section or lap box, it gives what typing it gives: the box's
+// keys (a full-width digit as its digit) within its byte limit, each key past it refused with a
+// beep, other characters unlimited; OK stores the counts those texts begin with.
+void TestSetupDialog::countBoxesByEveryRoad()
+{
+    struct Case
+    {
+        bool section;
+        int row;
+        QString start, text, typed;
+        int beeps;
+    };
+    const Case cases[] = {
+        {true, 0, "1", "12345", "11", 4},
+        {true, 1, "2", "-6", "2-", 1},
+        {false, 2, "", "３", "3", 0},
+        {true, 3, "", "１５", "15", 0},
+    };
+    for (textroads::Road road : textroads::kRoads) {
+        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+            continue; // the X desktop keeps the selection
+        const QByteArray name(textroads::roadName(road));
+        Fixture fx(neverSetUpFile(0));
+        auto dlg = fx.open();
+        for (const Case &c : cases) {
+            QLineEdit *box = c.section ? dlg->txtSec[c.row] : dlg->txtLap[c.row];
+            box->setText(c.start);
+            const int before = fx.boxes.beeps();
+            textroads::enter(box, road, c.text);
+            QVERIFY2(box->text() == c.typed, qPrintable(name + ": " + box->text().toUtf8()));
+            QVERIFY2(fx.boxes.beeps() - before == c.beeps, name.constData());
+        }
+        QTest::mouseClick(dlg->Command1[0], Qt::LeftButton);
+        QVERIFY2(fx.boxes.count() == 0, name.constData());
+        const QByteArray b = fx.bytes();
+        QCOMPARE(int(quint8(b[329 + 0])), 11);
+        QCOMPARE(int(quint8(b[329 + 1])), 2);
+        QCOMPARE(int(quint8(b[323 + 2])), 3);
+        QCOMPARE(int(quint8(b[329 + 3])), 15);
+    }
 }
 
 void TestSetupDialog::listsTakeNoTyping()

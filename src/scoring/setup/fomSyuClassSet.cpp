@@ -4,6 +4,7 @@
 #include "common/Masters.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/ByteLimitKeyFilter.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/MsgBox.h"
@@ -51,6 +52,13 @@ const std::array<QString, kSlots> kOptionCaptions = {
 };
 
 constexpr int kRowStep = 350;
+
+// The keys the number boxes limit (typed through the byte-limit key filter), and the limits.
+const QString kSectionKeys = QStringLiteral("0123456789 ");
+const QString kLapKeys = QStringLiteral("1234 ");
+constexpr int kSectionLimit = 2;
+constexpr int kLapLimit = 1;
+constexpr int kPenaltyLimit = 3;
 
 QLabel *addLabel(QWidget *parent, const QString &text, int left, int top)
 {
@@ -134,6 +142,10 @@ void fomSyuClassSet::buildClassRows()
             box->setAlignment(Qt::AlignRight);
             box->installEventFilter(this);
         }
+        // What any road brings in keeps the rule typing keeps: the box's keys within its limit,
+        // other characters unlimited (the OK checks judge them).
+        new platform::KeysWithinLimitValidator(txtSec[i], kSectionKeys, kSectionLimit);
+        new platform::KeysWithinLimitValidator(txtLap[i], kLapKeys, kLapLimit);
         cmbClass[i]->installEventFilter(this);
     }
     cmbSyumoku->installEventFilter(this);
@@ -195,6 +207,7 @@ void fomSyuClassSet::buildHiddenTieOptions()
         place(txtPGover[k], k == 0 ? 3600 : 4560, 6000, 465, 270);
         txtPGover[k]->setAlignment(Qt::AlignRight);
         txtPGover[k]->installEventFilter(this);
+        new platform::KeysWithinLimitValidator(txtPGover[k], kSectionKeys, kPenaltyLimit);
     }
     for (QWidget *w : {static_cast<QWidget *>(lblMSG[6]), static_cast<QWidget *>(Label1[5]),
                        static_cast<QWidget *>(Label1[6]), static_cast<QWidget *>(txtPGover[0]),
@@ -536,15 +549,14 @@ bool fomSyuClassSet::eventFilter(QObject *watched, QEvent *event)
         next->setCursorPosition(0);
         return true;
     }
-    const QString text = ke->text();
+    const QString text = platform::narrowDigits(ke->text()); // a full-width digit as its digit
     const bool backspace = ke->key() == Qt::Key_Backspace;
     if (!backspace && text.size() != 1)
         return false;
-    const QString allowed =
-        (row >= 0 && !isSec) ? QStringLiteral("1234 ") : QStringLiteral("0123456789 ");
+    const QString allowed = (row >= 0 && !isSec) ? kLapKeys : kSectionKeys;
     if (!backspace && !allowed.contains(text))
         return false; // other characters reach the box unfiltered
-    const int limit = isPenalty ? 3 : (isSec ? 2 : 1);
+    const int limit = isPenalty ? kPenaltyLimit : (isSec ? kSectionLimit : kLapLimit);
     std::int16_t keyAscii = backspace ? std::int16_t(8) : common::mdlTryal::keyAsciiFor(text);
     common::mdlTryal::ByteLimitKeyPress(box, keyAscii, std::int16_t(limit));
     return keyAscii == 0;
