@@ -1,6 +1,7 @@
 #include "cardchain/sizora/fomCardSize.h"
 
 #include "common/widgets/mdlResibu.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/WindowFrame.h"
@@ -20,7 +21,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
-#include <QValidator>
+#include <algorithm>
+#include <memory>
 
 namespace sizora {
 
@@ -86,32 +88,23 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-// Typing into a limit box takes up to kTypedCharacters characters. A value the window puts in the
-// box itself (a stored limit, an image's size) is shown whole at any length. An edit is refused
-// only when it leaves the text both longer than kTypedCharacters and longer than it was: a longer
-// text may be shortened or changed at its length (in "1231683", one digit selected and "9" typed
-// leaves seven characters), never lengthened. Applied to every edit (keys, paste, drop, input
-// method), so nothing typed gets around it.
+// Typing into a limit box takes up to kTypedCharacters characters, each a character code page
+// 932 holds (the settings file's). A value the window puts in the box itself (a stored limit, an
+// image's size) is shown whole at any length. A character is refused (with a beep) only when it
+// would leave the text both longer than kTypedCharacters and longer than it was: a longer text
+// may be shortened or changed at its length (in "1231683", one digit selected and "9" typed
+// leaves seven characters), never lengthened. Applied to every road (keys, input method, paste,
+// drop), so nothing typed gets around it.
 constexpr int kTypedCharacters = 5;
 
-class TypedLength : public QValidator
+void limitTyping(QLineEdit *box)
 {
-public:
-    explicit TypedLength(QLineEdit *box) : QValidator(box), shown_(box->text())
-    {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { shown_ = text; });
-    }
-    // The window is about to put `text` in the box: it is taken whatever its length.
-    void expect(const QString &text) const { shown_ = text; }
-    State validate(QString &input, int &) const override
-    {
-        return input.size() > kTypedCharacters && input.size() > shown_.size() ? Invalid
-                                                                               : Acceptable;
-    }
-
-private:
-    mutable QString shown_; // the box's text before the edit validated
-};
+    auto *rule = new platform::Cp932Validator(box);
+    auto shown = std::make_shared<qsizetype>(box->text().size()); // before the change judged
+    QObject::connect(box, &QLineEdit::textChanged, rule,
+                     [shown](const QString &text) { *shown = text.size(); });
+    rule->setLengthLimit([shown] { return int(std::max<qsizetype>(kTypedCharacters, *shown)); });
+}
 
 // The font of `points` made smaller, half a point at a time, until `text` fits `room` pixels.
 QFont fontForWidth(double points, const QString &text, int room)
@@ -226,7 +219,7 @@ void fomCardSize::buildLimitBoxes()
         box->setFont(windowFont(kBoxPoints));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setGeometry(platform::pixels(places[i]));
-        box->setValidator(new TypedLength(box));
+        limitTyping(box);
         box->installEventFilter(this);
         // A long value is shown whole: the font gets smaller until it fits the box.
         connect(box, &QLineEdit::textChanged, this, [this, box](const QString &text) {
@@ -318,7 +311,6 @@ void fomCardSize::ShowCurrentSettings()
 
 void fomCardSize::putValue(QLineEdit *box, const QString &text)
 {
-    static_cast<const TypedLength *>(box->validator())->expect(text);
     box->setText(text);
 }
 

@@ -3,6 +3,7 @@
 // is ever deleted.
 #include "FitCheck.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "cardchain/sizora/CardSizeRules.h"
 #include "cardchain/sizora/fomCardSize.h"
 #include "platform/messaging.h"
@@ -283,6 +284,52 @@ private slots:
         QVERIFY(!w.cmdEnd[2]->isEnabled());
         QVERIFY(sendFromAnotherProcess(window, makeImage(env.home(), "d.png", 150'000)));
         QCOMPARE(w.lblMsg2->text(), QString()); // the first of a new series
+    }
+
+    // Every road into a limit box gives what typing gives: a line end of a pasted text is no
+    // character, an extension kanji (the settings file's code page lacks it) is refused with a
+    // beep; "決定" stores the limits so brought in.
+    void limitBoxesByEveryRoad()
+    {
+        for (textroads::Road road : textroads::kRoads) {
+            if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
+                continue; // the X desktop keeps the selection
+            const QByteArray name(textroads::roadName(road));
+            testsupport::TestEnv env;
+            testsupport::MsgBoxRecorder boxes;
+            const std::string ini = settingsWithLimits(env);
+            fomCardSize w;
+            w.show();
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+            const struct
+            {
+                QLineEdit *box;
+                QString text, typed;
+                int beeps;
+            } cases[] = {
+                {w.txtMinSize, QStringLiteral("\U00020BB790"), "90", 1},
+                {w.txtMaxSize,
+                 road == textroads::Road::Typed ? QStringLiteral("123") : QStringLiteral("12\n3"),
+                 "123", 0},
+            };
+            for (const auto &c : cases) {
+                c.box->setFocus();
+                QTRY_COMPARE_WITH_TIMEOUT(c.box->selectedText(), c.box->text(),
+                                          testsupport::kWaitMs);
+                c.box->clear();
+                const int before = boxes.beeps();
+                textroads::enter(c.box, road, c.text);
+                QVERIFY2(c.box->text() == c.typed,
+                         qPrintable(name + ": " + c.box->text().toUtf8()));
+                QVERIFY2(boxes.beeps() - before == c.beeps, name.constData());
+            }
+            QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+            QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 90KB");
+            QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 123KB");
+        }
     }
 
     void invertedLimitsRefused()
@@ -589,14 +636,14 @@ private slots:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, "7");
         QCOMPARE(box->text(), QStringLiteral("12347"));
-        // A paste that would make six characters is refused whole.
+        // A paste goes in as typing it would: the character past the fifth is refused.
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, "12");
         QGuiApplication::clipboard()->setText(QStringLiteral("3456"));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->text(), QStringLiteral("12"));
-        QGuiApplication::clipboard()->setText(QStringLiteral("345"));
+        QCOMPARE(box->text(), QStringLiteral("12345"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("6"));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), QStringLiteral("12345"));
 
