@@ -81,6 +81,12 @@ bool startActive(const testsupport::TestEnv &env, fomVekMan &w)
     return QTest::qWaitForWindowActive(&w, testsupport::kWaitMs);
 }
 
+// The entry window as startActive leaves it, holding the second rider, unedited.
+bool holdRider(const testsupport::TestEnv &env, fomVekMan &w)
+{
+    return startActive(env, w) && w.registration->RiderGet(2) && w.registration->cardEdited() == 0;
+}
+
 // What one road left: the field, the beeps and the record it registered (empty when none).
 struct Outcome
 {
@@ -278,9 +284,7 @@ void TestEntryRoads::dateBoxChangedByAnyRoadIsAnEdit()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(startActive(env, w));
-    QVERIFY(w.registration->RiderGet(2));
-    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    QVERIFY(holdRider(env, w));
     QLineEdit *year = w.card->txtNenGetu[1]->txtReki(0);
     textroads::enter(year, Road(road), QStringLiteral("Z"));
     QCOMPARE(year->text(), QString());
@@ -371,9 +375,7 @@ void TestEntryRoads::postalCodeByEveryRoadIsAnEdit()
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
     fomVekMan w;
-    QVERIFY(startActive(env, w));
-    QVERIFY(w.registration->RiderGet(2));
-    QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
+    QVERIFY(holdRider(env, w));
     QLineEdit *post = w.card->mskEdUbin0;
     textroads::enterAt(post, Road(road), QStringLiteral("１２３-４５６７"), 0);
     QCOMPARE(post->displayText(), QStringLiteral("123-4567"));
