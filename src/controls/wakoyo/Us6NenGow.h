@@ -8,6 +8,7 @@
 // handler can change them, as hosts do with key codes.
 #include "EraDate.h"
 #include "ModUs6.h"
+#include "platform/InputMethodOff.h"
 #include "platform/PropertyBag.h"
 
 #include <QFont>
@@ -55,7 +56,7 @@ struct Us6Collection
 };
 
 // One of the year, month and day boxes.
-class Us6Box : public QLineEdit
+class Us6Box : public platform::InputMethodOffEdit
 {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include "Us6Raise.h"
 #include "platform/FieldValidator.h"
+#include "platform/InputMethodOff.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
@@ -27,14 +28,6 @@ constexpr short kKeyBack = boxkey::Back, kKeyReturn = boxkey::Return, kKeyLeft =
                 kKeyUp = boxkey::Up, kKeyRight = boxkey::Right, kKeyDown = boxkey::Down,
                 kKeyDelete = boxkey::Delete, kKeyProcess = boxkey::Process;
 
-// A full-width digit an input method committed counts as its digit.
-QChar narrowDigit(QChar c)
-{
-    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
-        return QChar(u'0' + (c.unicode() - 0xFF10));
-    return c;
-}
-
 // The character code of a typed character: ASCII and half-width kana as their byte, a
 // double-byte character as a negative 16-bit value.
 short asciiOf(QChar c)
@@ -50,12 +43,12 @@ short asciiOf(QChar c)
 // Elements
 
 Us6Box::Us6Box(Us6NenGow *owner, int index, QWidget *parent)
-    : QLineEdit(parent), owner_(owner), index_(index)
+    : platform::InputMethodOffEdit(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText, parent),
+      owner_(owner), index_(index)
 {
     setObjectName(QStringLiteral("txtReki%1").arg(index));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The boxes take digits only; the input method stays off.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
     setTextMargins(0, 0, 0, 0);
     // Digits only, as many as the box holds, by every road: typed, the middle button's paste of
     // the selection, a drop.
@@ -79,15 +72,25 @@ void Us6Box::keyReleaseEvent(QKeyEvent *e)
 
 void Us6Box::inputMethodEvent(QInputMethodEvent *e)
 {
-    // Each committed character is taken as a typed character.
-    const QString commit = e->commitString();
+    // A commit that reaches the box (its input method is kept off) counts as its keys typed into
+    // this box alone, a full-width digit as its digit; moving on after a full box does not carry
+    // the rest of it into the next box.
+    const QString commit = platform::typedForm(e->commitString());
     e->accept();
-    owner_->lastKeyCode_ = kKeyProcess;
-    for (QChar c : commit) {
-        c = narrowDigit(c);
-        short ascii = owner_->boxKeyPress(index_, asciiOf(c));
-        owner_->applyCharacter(index_, ascii, c);
+    if (!commit.isEmpty()) {
+        // The composition shown ends before its text is typed.
+        QInputMethodEvent closed;
+        platform::InputMethodOffEdit::inputMethodEvent(&closed);
+        owner_->lastKeyCode_ = kKeyProcess;
+        for (QChar c : commit) {
+            short ascii = owner_->boxKeyPress(index_, asciiOf(c));
+            owner_->applyCharacter(index_, ascii, c);
+        }
     }
+    // The composition is shown as it stands while the box keeps the focus.
+    QInputMethodEvent shown(hasFocus() ? e->preeditString() : QString(),
+                            hasFocus() ? e->attributes() : QList<QInputMethodEvent::Attribute>());
+    platform::InputMethodOffEdit::inputMethodEvent(&shown);
 }
 
 void Us6Box::mousePressEvent(QMouseEvent *e)
@@ -120,7 +123,7 @@ void Us6Box::focusInEvent(QFocusEvent *e)
 
 void Us6Box::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
+    platform::InputMethodOffEdit::focusOutEvent(e);
     owner_->boxFocusOut(index_);
 }
 
@@ -232,7 +235,7 @@ void Us6NenGow::boxKeyEvent(int i, QKeyEvent *e)
             continue;
         if (c.unicode() == 127)
             continue;
-        c = narrowDigit(c);
+        c = platform::typedForm(QString(c)).at(0);
         short ascii = boxKeyPress(i, asciiOf(c));
         applyCharacter(i, ascii, c);
     }

@@ -3,6 +3,7 @@
 #include "EraDate.h"
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
+#include "platform/InputMethodOff.h"
 #include "platform/MsgBox.h"
 #include "platform/OleColor.h"
 
@@ -101,28 +102,28 @@ void frmUs6NenList::buildRows()
         txtWareki[i]->setObjectName(QStringLiteral("txtWareki%1").arg(i));
         txtWareki[i]->setGeometry(kNameX, y, kNameW, kRowHeight);
         txtWareki[i]->setAlignment(Qt::AlignCenter);
-        txtWareki[i]->setMaxLength(2);
         txtWareki[i]->setFont(nameFont);
         txtWareki[i]->installEventFilter(this);
-        // Each box keeps its key rule by every road (pasted, dropped): the era name in code page
-        // 932, the start date in digits and "/", the switch key one letter but X.
+        // Each box keeps its key rule and its length by every road (pasted, dropped): the era
+        // name two characters of code page 932, the start date ten digits and "/", the switch key
+        // one letter but X. The date and the key keep the input method off.
         if (i < kEraRows)
-            new platform::Cp932Validator(txtWareki[i]);
+            (new platform::Cp932Validator(txtWareki[i]))->setLengthLimit(2);
         if (i < kEraRows) {
-            txtSeiReki[i] = new QLineEdit(this);
+            txtSeiReki[i] = new platform::InputMethodOffEdit(
+                Qt::ImhDate | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText, this);
             txtSeiReki[i]->setObjectName(QStringLiteral("txtSeiReki%1").arg(i));
             txtSeiReki[i]->setGeometry(kDateX, y, kDateW, kRowHeight);
             txtSeiReki[i]->setAlignment(Qt::AlignCenter);
-            txtSeiReki[i]->setMaxLength(10);
             txtSeiReki[i]->setFont(dateFont);
-            txtSeiReki[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
             txtSeiReki[i]->installEventFilter(this);
-            new platform::DigitsValidator(txtSeiReki[i], 0, QStringLiteral("/"));
-            txtRekiKey[i] = new QLineEdit(this);
+            (new platform::DigitsValidator(txtSeiReki[i], 0, QStringLiteral("/")))
+                ->setLengthLimit(10);
+            txtRekiKey[i] = new platform::InputMethodOffEdit(
+                Qt::ImhUppercaseOnly | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText, this);
             txtRekiKey[i]->setObjectName(QStringLiteral("txtRekiKey%1").arg(i));
             txtRekiKey[i]->setGeometry(kKeyX, y, kKeyW, kRowHeight);
             txtRekiKey[i]->setAlignment(Qt::AlignCenter);
-            txtRekiKey[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
             txtRekiKey[i]->installEventFilter(this);
             new platform::LetterKeyValidator(txtRekiKey[i], QLatin1Char('X'));
         }
@@ -456,6 +457,22 @@ bool frmUs6NenList::filterCharacter(QLineEdit *box, QChar c)
     return true;
 }
 
+void frmUs6NenList::typeCharacters(QLineEdit *box, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        // A character outside the basic plane arrives as a surrogate pair: one character.
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n;
+        if (!filterCharacter(box, ch.at(0)))
+            continue;
+        if (ch.at(0).unicode() == 8)
+            box->backspace();
+        else
+            box->insert(ch);
+    }
+}
+
 bool frmUs6NenList::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
@@ -479,14 +496,7 @@ bool frmUs6NenList::eventFilter(QObject *watched, QEvent *event)
         if (text.isEmpty() || text[0].unicode() < 8 || (text[0].unicode() > 8 && text[0] < u' ') ||
             text[0].unicode() == 127)
             return false; // navigation keys work as usual
-        for (QChar c : text) {
-            if (!filterCharacter(box, c))
-                continue;
-            if (c.unicode() == 8)
-                box->backspace();
-            else
-                box->insert(QString(c));
-        }
+        typeCharacters(box, text);
         return true;
     }
     case QEvent::KeyRelease: {
@@ -497,15 +507,18 @@ bool frmUs6NenList::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::InputMethod: {
         auto *ie = static_cast<QInputMethodEvent *>(event);
+        // A commit goes in as typed keys, through each box's rule; into a box that keeps the
+        // input method off, full-width as the keys type it. The box shows the composition.
         const QString commit = ie->commitString();
-        for (QChar c : commit)
-            if (filterCharacter(box, c))
-                box->insert(QString(c));
-        for (int i = 0; i < kEraRows; ++i)
-            if (box == txtRekiKey[i])
-                box->setText(box->text().toUpper());
-        ie->accept();
-        return true;
+        if (!commit.isEmpty()) {
+            typeCharacters(box, platform::keepsInputMethodOff(box) ? platform::typedForm(commit)
+                                                                   : commit);
+            for (int i = 0; i < kEraRows; ++i)
+                if (box == txtRekiKey[i])
+                    box->setText(box->text().toUpper());
+            ie->setCommitString(QString());
+        }
+        return false;
     }
     default:
         return false;

@@ -67,6 +67,8 @@ private:
     void showMessage(const QString &first, const QString &second = QString());
     void focusBox(QLineEdit *box);
     bool filterCharacter(QLineEdit *box, QChar c);
+    // Characters typed into a box, each through its key rule.
+    void typeCharacters(QLineEdit *box, const QString &text);
 
     QString names_[6];
     QString keys_[5];

@@ -4,6 +4,8 @@
 #include "platform/OleColor.h"
 
 #include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -81,6 +83,9 @@ private slots:
     void overtypeInFullBox();
     void otherCharactersAreSwallowed();
     void inputMethodCommit();
+    void inputMethodKeptOff();
+    void commitStaysInItsBox_data();
+    void commitStaysInItsBox();
     void xSwitchesCalendar();
     void xSwitchRaisesChangeWithUwEvent();
     void keyStopRefusesSwitchingKeys();
@@ -230,6 +235,83 @@ void TestWakoyoBox::inputMethodCommit()
     testsupport::commitText(h.focus(), QStringLiteral("がつ3"));
     QCOMPARE(h.box->txtReki(1)->text(), QStringLiteral("3"));
     QCOMPARE(h.box->YyMmDd(), QStringLiteral("2005/3/"));
+}
+
+// The boxes tell the input method they take none, so that an input method such as ibus leaves
+// the keys typed in them alone; the host's text box next to them takes it.
+void TestWakoyoBox::inputMethodKeptOff()
+{
+    Host h;
+    const auto asked = [](QWidget *w) {
+        QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+        QCoreApplication::sendEvent(w, &query);
+        return std::make_pair(query.value(Qt::ImEnabled).toBool(),
+                              Qt::InputMethodHints(query.value(Qt::ImHints).toInt()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit *box = h.box->txtReki(i);
+        const auto [enabled, hints] = asked(box);
+        QVERIFY2(!enabled, qPrintable(box->objectName()));
+        QVERIFY2(hints & Qt::ImhDigitsOnly, qPrintable(box->objectName()));
+        // As the platform's input method asks it of the box with the focus.
+        h.focusBox(i);
+        QVERIFY(!QGuiApplication::inputMethod()->queryFocusObject(Qt::ImEnabled, {}).toBool());
+    }
+    QVERIFY(asked(h.other).first);
+    h.other->setFocus();
+    QVERIFY(QGuiApplication::inputMethod()->queryFocusObject(Qt::ImEnabled, {}).toBool());
+}
+
+// What an input method sends all the same goes into the box it was sent to, as its keys typed,
+// and never into another box: a commit past the box's two digits, and a composition still open
+// when the focus moves to another box (the input method commits it to the box it leaves).
+void TestWakoyoBox::commitStaysInItsBox_data()
+{
+    QTest::addColumn<QStringList>("steps"); // sendIme steps into the year box
+    QTest::addColumn<QString>("leaveTo");   // "month", "other" or "" (the focus stays)
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("a commit of six digits")
+        << QStringList{QStringLiteral("０５０３１２"), QStringLiteral("=０５０３１２")} << QString()
+        << QStringLiteral("平成[05][][]") << 4;
+    QTest::newRow("a composition left for the month box")
+        << QStringList{QStringLiteral("０"), QStringLiteral("０５")} << QStringLiteral("month")
+        << QStringLiteral("平成[05][][]") << 0;
+    QTest::newRow("a composition left for the host's text box")
+        << QStringList{QStringLiteral("０"), QStringLiteral("０５")} << QStringLiteral("other")
+        << QStringLiteral("平成[05][][]") << 0;
+    QTest::newRow("a composition of letters left")
+        << QStringList{QStringLiteral("あ")} << QStringLiteral("other")
+        << QStringLiteral("平成[][][]") << 0;
+    QTest::newRow("a composition closed without a commit")
+        << QStringList{QStringLiteral("０５"), QString()} << QStringLiteral("other")
+        << QStringLiteral("平成[][][]") << 0;
+}
+
+void TestWakoyoBox::commitStaysInItsBox()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, leaveTo);
+    QFETCH(QString, boxes);
+    QFETCH(int, beeps);
+    testsupport::MsgBoxRecorder rec;
+    Host h;
+    h.focusBox(0);
+    testsupport::sendIme(h.box->txtReki(0), steps);
+    if (leaveTo == QLatin1String("month"))
+        QTest::mouseClick(h.box->txtReki(1), Qt::LeftButton);
+    else if (leaveTo == QLatin1String("other"))
+        QTest::mouseClick(h.other, Qt::LeftButton);
+    QCOMPARE(h.boxes(), boxes);
+    QCOMPARE(rec.beeps(), beeps);
+    if (leaveTo.isEmpty())
+        return;
+    // Typing on in the box the focus went to starts afresh there.
+    QWidget *now = leaveTo == QLatin1String("month") ? h.box->txtReki(1) : h.other;
+    QCOMPARE(h.focus(), now);
+    testsupport::commitText(now, QStringLiteral("３"), QStringLiteral("３"));
+    QCOMPARE(qobject_cast<QLineEdit *>(now)->text(),
+             leaveTo == QLatin1String("month") ? QStringLiteral("3") : QStringLiteral("３"));
 }
 
 void TestWakoyoBox::xSwitchesCalendar()

@@ -5,6 +5,7 @@
 #include "controls/wakoyo/frmUs6NenList.h"
 
 #include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void validationOrder();
     void keyBoxTakesOneLetter();
     void nameAndDateBoxesFilterCharacters();
+    void dateAndKeyBoxesKeepTheInputMethodOff();
     void cancelKeepsStartDatesAndSkipsReSet();
     void revertRereadsTheFile();
     void gregorianDefaultWritesFive();
@@ -308,6 +310,43 @@ void TestWakoyoDialog::nameAndDateBoxesFilterCharacters()
     QCOMPARE(date->text(), QStringLiteral("2030/01/01"));
     testsupport::typeText(date, "9");
     QCOMPARE(date->text(), QStringLiteral("2030/01/01"));
+}
+
+// The start dates and the keys tell the input method they take none (the names take it); what
+// an input method sends them all the same goes in as the keys type it, into that box alone.
+void TestWakoyoDialog::dateAndKeyBoxesKeepTheInputMethodOff()
+{
+    testsupport::TestEnv env;
+    Dialog d(env.file("RaceNenFile.Ymd"), false);
+    const auto enabled = [](QWidget *w) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(w, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY2(!enabled(d.dlg.txtSeiReki[i]), qPrintable(d.dlg.txtSeiReki[i]->objectName()));
+        QVERIFY2(!enabled(d.dlg.txtRekiKey[i]), qPrintable(d.dlg.txtRekiKey[i]->objectName()));
+        QVERIFY2(enabled(d.dlg.txtWareki[i]), qPrintable(d.dlg.txtWareki[i]->objectName()));
+    }
+    QLineEdit *date = d.dlg.txtSeiReki[4];
+    d.retype(date, QString());
+    testsupport::MsgBoxRecorder rec;
+    testsupport::commitText(date, QStringLiteral("２０３０／０１／０１"), QStringLiteral("２"));
+    QCOMPARE(date->text(), QStringLiteral("2030/01/01"));
+    QCOMPARE(rec.beeps(), 0);
+    QLineEdit *key = d.dlg.txtRekiKey[4];
+    QTest::mouseClick(key, Qt::LeftButton);
+    testsupport::commitText(key, QStringLiteral("ｒ"));
+    QCOMPARE(key->text(), QStringLiteral("R"));
+    // A composition still open when the operator clicks the name box stays in the date box.
+    d.retype(date, QString());
+    testsupport::sendIme(date, {QStringLiteral("２"), QStringLiteral("２０")});
+    QCOMPARE(date->text(), QString());
+    QLineEdit *name = d.dlg.txtWareki[4];
+    const QString nameBefore = name->text();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QCOMPARE(date->text(), QStringLiteral("20"));
+    QCOMPARE(name->text(), nameBefore);
 }
 
 void TestWakoyoDialog::cancelKeepsStartDatesAndSkipsReSet()

@@ -95,24 +95,32 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("refused"); // characters refused
     QTest::addColumn<int>("road");
     struct Case
     {
         const char *what;
         const char *box;
         QString text, kept;
+        int refused;
     };
     const Case cases[] = {
-        {"key, X", "key", "X", ""},
-        {"key, a letter and a digit", "key", "q7", "Q"},
-        {"key, a question mark", "key", "?", ""},
-        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新")},
-        {"date, letters", "date", "2019AB", "2019"},
+        {"key, X", "key", "X", "", 1},
+        {"key, a letter and a digit", "key", "q7", "Q", 1},
+        {"key, a question mark", "key", "?", "", 1},
+        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新"), 1},
+        {"date, letters", "date", "2019AB", "2019", 2},
+        // The length is the rule's: a refused character does not take a place of the ten or two.
+        {"date, a letter before ten characters", "date", "a2020/01/01", "2020/01/01", 1},
+        {"date, past ten characters", "date", "2020/01/012", "2020/01/01", 1},
+        {"name, extension kanji before a name", "name", QStringLiteral("\U00020BB7令"),
+         QStringLiteral("令"), 1},
+        {"name, past two characters", "name", QStringLiteral("令和元"), QStringLiteral("令和"), 1},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
             QTest::addRow("%s, %s", c.what, textroads::roadName(road))
-                << QString::fromLatin1(c.box) << c.text << c.kept << int(road);
+                << QString::fromLatin1(c.box) << c.text << c.kept << c.refused << int(road);
 }
 
 // Row 3 of the table (令和) emptied, the text brought into one box by the road; the key row is
@@ -122,6 +130,7 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules()
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, kept);
+    QFETCH(int, refused);
     QFETCH(int, road);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
@@ -140,9 +149,14 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules()
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QCOMPARE(edit->text(), QString());
+    const int beepsBefore = rec.beeps();
     textroads::enter(edit, Road(road), text);
     QCOMPARE(edit->text(), kept);
     QCOMPARE(rec.count(), 0);
+    // Typed, a character outside the box's keys is swallowed without a word; by the other roads
+    // each refused character beeps.
+    if (Road(road) != Road::Typed)
+        QCOMPARE(rec.beeps() - beepsBefore, refused);
     if (box == QLatin1String("key") && !kept.isEmpty()) {
         QTest::mouseClick(dlg.Command1[0], Qt::LeftButton); // apply
         QCOMPARE(rec.count(), 0);
