@@ -419,16 +419,25 @@ void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
     // Stored as the year and the month and day right-aligned in two places each.
     QCOMPARE(rider.BirthDate, QStringLiteral("1993 312"));
     QCOMPARE(trimmed(rider.PostalCode), QStringLiteral("100-0001"));
+    // The lookup of 100-0001 filled the address and, the prefecture field being empty, the
+    // prefecture.
     QVERIFY2(!trimmed(rider.Address1).isEmpty(), "the postal lookup found no address");
+    QCOMPARE(trimmed(rider.Prefecture), QStringLiteral("東京都"));
     // Nothing typed went into another field.
-    const QString others[] = {rider.LicenceNo,    rider.Prefecture,  rider.Address2,
-                              rider.Phone,        rider.Club,        rider.EmergencyPhone,
-                              rider.EntryFee,     rider.RenewalDate, rider.Remarks,
-                              rider.AssistantName};
-    for (const QString &other : others)
-        QVERIFY2(trimmed(other).isEmpty(), qPrintable(QStringLiteral("\"%1\" went into another "
-                                                                     "field")
-                                                          .arg(other)));
+    const std::pair<const char *, QString> others[] = {{"licence", rider.LicenceNo},
+                                                       {"address 2", rider.Address2},
+                                                       {"phone", rider.Phone},
+                                                       {"club", rider.Club},
+                                                       {"emergency phone", rider.EmergencyPhone},
+                                                       {"entry fee", rider.EntryFee},
+                                                       {"renewal date", rider.RenewalDate},
+                                                       {"remarks", rider.Remarks},
+                                                       {"assistant", rider.AssistantName}};
+    for (const auto &[field, text] : others)
+        QVERIFY2(
+            trimmed(text).isEmpty(),
+            qPrintable(
+                QStringLiteral("\"%1\" went into the %2 field").arg(text, QLatin1String(field))));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstEntryInputMethod)
