@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,19 +52,6 @@ QString tail(const QString &path, int chars = 1500)
         return QStringLiteral("(no log: %1)").arg(f.errorString());
     const QByteArray all = f.readAll();
     return QString::fromUtf8(all.right(chars)).trimmed();
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
 }
 
 // A D-Bus session and an ibus daemon of their own, with the Anthy engine chosen in hiragana mode,
@@ -336,7 +322,8 @@ void TstEntryInputMethod::cleanup()
 
 quint32 TstEntryInputMethod::startEntry(const QString &home)
 {
-    if (!copyFolder(qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home))
+    if (!testsupport::copyFolder(
+            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home))
         return 0;
     runtime_ = std::make_unique<QTemporaryDir>();
     program_ = std::make_unique<QProcess>();

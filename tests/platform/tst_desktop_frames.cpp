@@ -11,13 +11,13 @@
 // display.
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
+#include "TestSupport.h"
 #include "XDesktop.h"
 
 #include "platform/profile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -129,8 +129,7 @@ private:
     // The operator restores the window where it opens maximised, then moves its frame's corner
     // to the point `to` gives for the frame's place then; long after, the manager's title bars
     // grow. The window stays as he left it throughout. Its placement then.
-    Placement movedByOperatorStays(quint32 id,
-                                   const std::function<QPoint(const QRect &frame)> &to);
+    Placement movedByOperatorStays(quint32 id, const std::function<QPoint(const QRect &frame)> &to);
 
     XDesktop desktop_;
     int titleFont_ = kUsualTitleFont;
@@ -141,23 +140,6 @@ private:
     QList<QProcess *> programs_;
     QList<qint64> otherPids_;
 };
-
-namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void TstDesktopFrames::initTestCase()
 {
@@ -202,8 +184,8 @@ void TstDesktopFrames::cleanupTestCase()
 bool TstDesktopFrames::freshProgramFolder(QTemporaryDir &home)
 {
     if (!home.isValid() ||
-        !copyFolder(qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"),
-                    home.path()))
+        !testsupport::copyFolder(
+            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home.path()))
         return false;
     // The card reader's ports point at no device, so no serial port of the machine is probed.
     const std::string ini = (home.path() + QStringLiteral("/Pk98setUp.ini")).toStdString();
@@ -292,8 +274,9 @@ void TstDesktopFrames::retitle(quint32 id, int points)
                               kSettleTimeoutMs);
 }
 
-Placement TstDesktopFrames::movedByOperatorStays(
-    quint32 id, const std::function<QPoint(const QRect &frame)> &to)
+Placement
+TstDesktopFrames::movedByOperatorStays(quint32 id,
+                                       const std::function<QPoint(const QRect &frame)> &to)
 {
     // A window that opens maximised the operator restores first, through the manager.
     restoreByOperator(id);
@@ -325,9 +308,8 @@ void TstDesktopFrames::waitUntilStill(quint32 id)
     QElapsedTimer still;
     still.start();
     while (still.elapsed() < kQuietMs) {
-        QVERIFY2(!deadline.hasExpired(),
-                 qPrintable(QStringLiteral("the window never lay still: ") +
-                            desktop_.window(id).describe()));
+        QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("the window never lay still: ") +
+                                                    desktop_.window(id).describe()));
         QTest::qWait(100);
         const Placement now = placementOf(desktop_.window(id));
         if (now.client != last.client || now.frame != last.frame) {

@@ -122,4 +122,8 @@ QWidget *clickInWindow(QWidget *window, const QPoint &at);
 // Bytes of a text in CP932.
 QByteArray cp932(const QString &text);
 
+// Copies the folder `from` with its files and subfolders into the folder `to`; false when a file
+// or folder could not be made.
+bool copyFolder(const QString &from, const QString &to);
+
 } // namespace testsupport
