@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -384,9 +385,9 @@ void setMsgBoxMainWindow(QWidget *window)
     mainWindow() = window;
 }
 
-void setMsgBoxResponder(MsgBoxResponder r)
+MsgBoxResponder setMsgBoxResponder(MsgBoxResponder r)
 {
-    responder() = std::move(r);
+    return std::exchange(responder(), std::move(r));
 }
 
 MsgResult msgBox(const MsgBoxRequest &request, QWidget *parent)
@@ -536,9 +537,9 @@ void beep()
         QApplication::beep();
 }
 
-void setBeepHook(std::function<void()> hook)
+std::function<void()> setBeepHook(std::function<void()> hook)
 {
-    beepHook() = std::move(hook);
+    return std::exchange(beepHook(), std::move(hook));
 }
 
 } // namespace platform

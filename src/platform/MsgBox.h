@@ -66,7 +66,8 @@ void setMsgBoxMainWindow(QWidget *window);
 // standard error as one line "MSGBOX title=<title> buttons=<n> icon=<n> default=<n> text=<text>"
 // (each line break of the text written as "\n", UTF-8) and answers with the default button.
 using MsgBoxResponder = std::function<MsgResult(const MsgBoxRequest &)>;
-void setMsgBoxResponder(MsgBoxResponder responder);
+// Returns the responder it replaces, so that a caller can put it back.
+MsgBoxResponder setMsgBoxResponder(MsgBoxResponder responder);
 
 struct UnwritableText;
 // When u was found, tells the operator that it cannot be written (unwritableMessage, an
@@ -74,8 +75,9 @@ struct UnwritableText;
 bool writableOrTold(const UnwritableText &u, const QString &title = QString(),
                     QWidget *parent = nullptr);
 
-// The system beep. A test can count beeps through setBeepHook.
+// The system beep. A test can count beeps through setBeepHook, which returns the hook it
+// replaces.
 void beep();
-void setBeepHook(std::function<void()> hook);
+std::function<void()> setBeepHook(std::function<void()> hook);
 
 } // namespace platform

@@ -96,6 +96,15 @@ void editRemarks(fomVekMan &w, const QString &text)
     cardtyping::typeInto(w.card->txtRiderDt[entry::field::Remarks], text);
 }
 
+// Every line of a list as shown, with the record it stands for.
+QStringList listLines(const entry::RecordList &list)
+{
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << QStringLiteral("%1: %2").arg(list.itemData(row)).arg(list.text(row));
+    return lines;
+}
+
 } // namespace
 
 class TestWriters : public QObject
@@ -321,6 +330,7 @@ void TestWriters::unwritableCardTextRefused()
     const QByteArray licences = readAll(workFile(win.env, "dblicen1.dbs"));
     const QByteArray classes = readAll(workFile(win.env, "dbclass1.dbs"));
     const QString text = QStringLiteral("髙橋モータース") + kYoshi;
+    QList<QStringList> shown[2]; // the data list and the search list after each refusal
 
     for (const bool held : {false, true}) {
         if (held) {
@@ -354,10 +364,23 @@ void TestWriters::unwritableCardTextRefused()
         QCOMPARE(readAll(workFile(win.env, "dbclass1.dbs")), classes);
         QCOMPARE(w.lists->dataListModel->count(), 3);
         QCOMPARE(w.lists->dataListModel->text(1), QStringLiteral("二郎"));
+        shown[held] = {listLines(*w.lists->dataListModel), listLines(*w.lists->serchListModel)};
         // The card keeps the edits, for the operator to mend.
         QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
         QCOMPARE(w.registration->heldRecord(), std::int16_t(held ? 3 : 0));
     }
+
+    // A fresh open of the working copy (left as a run that ended leaves it, taken over) shows
+    // the lists the window showed after each refusal.
+    win.w.reset();
+    win.rec.answer(platform::MsgResult::Yes);
+    fomVekMan fresh;
+    QVERIFY(fresh.Form_Load());
+    const QList<QStringList> opened = {listLines(*fresh.lists->dataListModel),
+                                       listLines(*fresh.lists->serchListModel)};
+    QCOMPARE(opened[0].size(), 3);
+    QCOMPARE(shown[0], opened);
+    QCOMPARE(shown[1], opened);
 }
 
 // A club the lookup puts into the field that code page 932 cannot hold is told at once.

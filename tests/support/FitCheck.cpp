@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOption>
@@ -697,6 +698,20 @@ void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &opt
     QVERIFY(QTest::qWaitForWindowExposed(window, testsupport::kWaitMs));
     saveGrab(window, onThisScreen(name));
     TRIAL_VERIFY_FITS(window, options);
+}
+
+QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
+{
+    if (!window || !window->isWindow() || !window->isVisible() || !roadsCheckRuns())
+        return {};
+    const QString kind = QLatin1String(window->metaObject()->className());
+    const QString name =
+        window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
+    static QSet<QString> checked;
+    if (checked.contains(name) || !roadsCheckedFor(kind))
+        return {};
+    checked.insert(name);
+    return roadFailures(const_cast<QWidget *>(window), name, options.roads);
 }
 
 } // namespace testsupport

@@ -11,7 +11,10 @@
 //     TRIAL_VERIFY_FITS(&window, fit);
 //
 // Each failure names the control (objectName, or class and text when it has none), its text and
-// the figures in pixels.
+// the figures in pixels. On a window the roads check runs as well (RoadsCheck.h,
+// FitOptions::roads).
+#include "RoadsCheck.h"
+
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -50,6 +53,9 @@ struct FitOptions
     // Lines the windows paint themselves: no text of a control inside the painting widget (of a
     // label, its text's own rectangle) may lie on them.
     QList<PaintedOutline> paintedOutlines;
+    // The roads check run on a window with the fit check: the boxes whose rule differs on
+    // purpose, the roads a box refuses, the window's edited mark and its reset.
+    RoadsOptions roads;
 };
 
 // Every fit failure under top (top included), one line each; empty when everything fits.
@@ -70,12 +76,21 @@ QString onThisScreen(const QString &name);
 // onThisScreen(name) and fails the running test function unless it fits.
 void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options = {});
 
+// The roads check of a window the fit check is run on (RoadsCheck.h, with options.roads), once
+// per window class in a test process (see roadsCheckRuns); nothing for a widget that is no
+// window, or not shown.
+QStringList windowRoadFailures(const QWidget *window, const FitOptions &options = {});
+
 } // namespace testsupport
 
-// Fails the running test function with every failure listed.
+// Fails the running test function with every failure listed: of the fit, and of the roads check
+// when the widget is a window.
 #define TRIAL_VERIFY_FITS(widget, ...)                                                             \
     do {                                                                                           \
         const QStringList fitFailures_ =                                                           \
             testsupport::fitFailures(widget __VA_OPT__(, ) __VA_ARGS__);                           \
         QVERIFY2(fitFailures_.isEmpty(), qPrintable(fitFailures_.join(QLatin1Char('\n'))));        \
+        const QStringList roadsFailures_ =                                                         \
+            testsupport::windowRoadFailures(widget __VA_OPT__(, ) __VA_ARGS__);                    \
+        QVERIFY2(roadsFailures_.isEmpty(), qPrintable(roadsFailures_.join(QLatin1Char('\n'))));    \
     } while (0)

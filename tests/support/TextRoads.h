@@ -1,25 +1,49 @@
 #pragma once
-// The roads by which text reaches a text box, driven as the operator drives them: typed keys, the
-// paste keys Ctrl+V and Shift+Insert, the paste of the box's own context menu (the right click),
-// the middle button's paste of the X selection and a drop from another program. Header-only: the
-// includer links Qt Test and Qt Widgets.
+// The roads by which text reaches a text box, driven as the operator drives them: typed keys, an
+// input method's commit, a composition of the input method left open when the focus moves on,
+// the paste keys Ctrl+V and Shift+Insert, the paste of the box's own context menu (the right
+// click), the middle button's paste of the X selection and a drop from another program.
+// Header-only: the includer links Qt Test and Qt Widgets.
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 namespace textroads {
 
-enum class Road { Typed, CtrlV, ShiftInsert, ContextMenu, MiddleClick, Drop };
+enum class Road {
+    Typed,
+    CtrlV,
+    ShiftInsert,
+    ContextMenu,
+    MiddleClick,
+    Drop,
+    ImeCommit,
+    ImeComposition
+};
 
+// The roads of the keyboard, the clipboard, the selection and a drop.
 inline const Road kRoads[] = {Road::Typed,       Road::CtrlV,       Road::ShiftInsert,
                               Road::ContextMenu, Road::MiddleClick, Road::Drop};
+// The input method's roads: a commit, and a composition still open when the focus moves to the
+// next box.
+inline const Road kImeRoads[] = {Road::ImeCommit, Road::ImeComposition};
+// Every road.
+inline const Road kEveryRoad[] = {Road::Typed,       Road::CtrlV,         Road::ShiftInsert,
+                                  Road::ContextMenu, Road::MiddleClick,   Road::Drop,
+                                  Road::ImeCommit,   Road::ImeComposition};
 
 inline const char *roadName(Road road)
 {
@@ -36,6 +60,10 @@ inline const char *roadName(Road road)
         return "middle click";
     case Road::Drop:
         return "drop";
+    case Road::ImeCommit:
+        return "input-method commit";
+    case Road::ImeComposition:
+        return "input-method composition left open";
     }
     return "";
 }
@@ -74,47 +102,185 @@ inline QAction *pasteEntry(const QMenu *menu)
 }
 
 // Opens the box's context menu by a right click and chooses its paste. False when no menu with
-// an enabled paste came up (the box keeps its menu to itself).
+// an enabled paste came up (the box keeps its menu to itself). A line edit's menu pops up at
+// once; a spin box runs its menu in a loop of its own, where a timer chooses the paste.
 inline bool pasteFromContextMenu(QLineEdit *edit)
 {
+    struct Pick
+    {
+        bool up = false;
+        bool pasted = false;
+        bool done = false;
+    };
+    auto pick = std::make_shared<Pick>();
+    const auto choose = [pick] {
+        if (pick->done)
+            return;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick->done = pick->up = true;
+        QAction *paste = pasteEntry(menu);
+        pick->pasted = paste && paste->isEnabled();
+        if (pick->pasted)
+            paste->trigger();
+        menu->close();
+    };
+    QTimer::singleShot(0, edit, choose);
     const QPoint at = endOf(edit);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
     QApplication::sendEvent(edit, &click);
-    QMenu *menu = nullptr;
-    const auto up = [&] {
-        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
-    };
-    if (!QTest::qWaitFor(up, 500))
-        return false;
-    QAction *paste = pasteEntry(menu);
-    const bool pasted = paste && paste->isEnabled();
-    if (pasted)
-        paste->trigger();
-    menu->close();
-    return pasted;
+    choose();
+    pick->done = true;
+    // The window system gives the window back its activation, and the box its focus, once the
+    // menu is gone.
+    if (QWidget *window = edit->window(); QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    return pick->pasted;
 }
 
-// A drop of text from another program on the box: enter, move and drop at its end.
-inline void dropText(QWidget *target, const QPoint &at, const QString &text)
+// A drop of text from another program on the box: enter, move and drop at its end. True when
+// the box took the drop.
+inline bool dropText(QWidget *target, const QPoint &at, const QString &text)
 {
     QMimeData mime;
     mime.setText(text);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
-        return;
+        return false;
     QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     if (!move.isAccepted())
-        return;
+        return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
-// Brings text into the box by the road, at position `caret` of its shown text (-1: at the end
-// of its text; a box with an input mask takes text at its first empty place, not at its end).
-// `keys` is the widget the keys go to (the box, or the combo box it belongs to).
-inline void enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
+// A key pressed and let go as the keyboard sends it (a shortcut of the window first, as Qt Test
+// does). True when the widget or one of its parents took the press, not a shortcut.
+inline bool pressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods,
+                     const QString &text = QString())
+{
+    QPointer<QWidget> to(w);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QSpontaneKeyEvent::setSpontaneous(&press);
+    if (qt_sendShortcutOverrideEvent(w, press.timestamp(), key, mods, text))
+        return false;
+    const bool taken = QApplication::instance()->notify(w, &press) && press.isAccepted();
+    if (to) {
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QApplication::instance()->notify(to, &release);
+    }
+    return taken;
+}
+
+// Whether the widget says it takes the input method (what an input method asks before it
+// composes for the widget).
+inline bool takesInputMethod(QWidget *w)
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(w, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+// The widget the focus goes to from w by Tab: the next one of the focus chain that takes the
+// focus by Tab, shown and enabled; nullptr when none.
+inline QWidget *nextInTabOrder(QWidget *w)
+{
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && n->isVisible() && n->isEnabled() &&
+            n->window() == w->window() && !n->focusProxy())
+            return n;
+    return nullptr;
+}
+
+// Moves the focus from the box to the next one of the tab order as the toolkit does with an
+// input method present: the composition the input method holds is committed into the box the
+// focus leaves when that box takes the input method (the toolkit commits it there before the
+// focus moves); otherwise the input method still holds it after the move and commits it into
+// the widget that has the focus then, as ibus does. Returns the widget the focus went to.
+inline QWidget *moveFocusWithComposition(QWidget *box, const QString &composition)
+{
+    QWidget *next = nextInTabOrder(box);
+    QString open = composition;
+    if (box->testAttribute(Qt::WA_InputMethodEnabled)) {
+        QInputMethodEvent commit;
+        commit.setCommitString(open);
+        QApplication::sendEvent(box, &commit);
+        open.clear();
+    }
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+    else
+        box->clearFocus();
+    if (!open.isEmpty()) {
+        if (QWidget *now = QApplication::focusWidget()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(open);
+            QApplication::sendEvent(now, &commit);
+        }
+    }
+    return next;
+}
+
+// Types the text key by key into whatever widget has the focus (the box at first), as the
+// keyboard does; a line end is the Enter key. True when the widget took a key.
+inline bool typeKeys(QWidget *keys, const QString &text)
+{
+    bool taken = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QWidget *to = QApplication::focusWidget();
+        if (!to || to->window() != keys->window())
+            to = keys;
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size()) {
+            taken |= pressKey(to, Qt::Key_unknown, Qt::NoModifier, text.mid(i, 2));
+            ++i;
+            continue;
+        }
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            taken |= pressKey(to, Qt::Key_Return, Qt::NoModifier);
+            continue;
+        }
+        Qt::Key key = Qt::Key_unknown;
+        if (ch.unicode() < 0x80 && ch.isPrint()) {
+            const char c = ch.toLatin1();
+            if (c >= 'a' && c <= 'z')
+                key = Qt::Key(Qt::Key_A + (c - 'a'));
+            else if (c >= 'A' && c <= 'Z')
+                key = Qt::Key(Qt::Key_A + (c - 'A'));
+            else
+                key = Qt::Key(ch.unicode());
+        }
+        taken |= pressKey(to, key, Qt::NoModifier, QString(ch));
+    }
+    return taken;
+}
+
+// Brings text into the box by the road, at the end of its text. `keys` is the widget the keys
+// go to (the box, or the combo box or spin box it belongs to). Returns whether the road
+// delivered the text to the box: the box (or its owner) took the keys, the input method's event
+// or the drop, the context menu came up with its paste enabled and it was chosen, the middle
+// button's release was taken. A road that delivers nothing leaves the box as it was; a test
+// names the roads a box refuses on purpose.
+//
+// Typed keys go to the widget with the focus, so that a box that moves the focus on (after its
+// last place, Enter) hands the rest of the text to the next box as the keyboard does. The
+// composition road shows the text as the input method's composition in the box (when the box
+// takes the input method; a box that does not gets the keys instead, as the input method lets
+// them through) and then moves the focus to the next box of the tab order, see
+// moveFocusWithComposition. Where the platform keeps no X selection (offscreen), the middle
+// button's paste is made as the line edit makes it on the X desktop: its text inserted at the
+// caret once the button's release was taken.
+//
+// enterAt brings it in at position `caret` of the box's shown text (-1: at the end of its text; a
+// box with an input mask takes text at its first empty place, not at its end).
+inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
                     QWidget *keys = nullptr)
 {
     if (!keys)
@@ -126,34 +292,62 @@ inline void enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (road) {
     case Road::Typed:
-        testsupport::typeText(keys, text);
-        break;
+        return typeKeys(keys, text);
     case Road::CtrlV:
         clipboard->setText(text);
-        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
-        break;
+        return pressKey(keys, Qt::Key_V, Qt::ControlModifier);
     case Road::ShiftInsert:
         clipboard->setText(text);
-        QTest::keyClick(keys, Qt::Key_Insert, Qt::ShiftModifier);
-        break;
+        return pressKey(keys, Qt::Key_Insert, Qt::ShiftModifier);
     case Road::ContextMenu:
         clipboard->setText(text);
-        pasteFromContextMenu(edit);
-        break;
-    case Road::MiddleClick:
-        clipboard->setText(text, QClipboard::Selection);
-        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, at);
-        break;
-    case Road::Drop:
-        dropText(edit, at, text);
-        break;
+        return pasteFromContextMenu(edit);
+    case Road::MiddleClick: {
+        const bool selection = middleClickPastes();
+        if (selection)
+            clipboard->setText(text, QClipboard::Selection);
+        QPointer<QLineEdit> box(edit);
+        QMouseEvent press(QEvent::MouseButtonPress, at, edit->mapToGlobal(at), Qt::MiddleButton,
+                          Qt::MiddleButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&press);
+        QApplication::instance()->notify(edit, &press);
+        if (!box)
+            return false;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::MiddleButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        const bool taken = QApplication::instance()->notify(edit, &release) && release.isAccepted();
+        if (taken && !selection && box && !box->isReadOnly())
+            box->insert(text);
+        return taken;
     }
+    case Road::Drop:
+        return dropText(edit, at, text);
+    case Road::ImeCommit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(keys, &commit);
+        return commit.isAccepted();
+    }
+    case Road::ImeComposition: {
+        if (!takesInputMethod(keys)) {
+            const bool taken = typeKeys(keys, text);
+            moveFocusWithComposition(keys, QString());
+            return taken;
+        }
+        QInputMethodEvent composing(text, {});
+        QApplication::sendEvent(keys, &composing);
+        const bool taken = composing.isAccepted();
+        moveFocusWithComposition(keys, text);
+        return taken;
+    }
+    }
+    return false;
 }
 
-// Brings text into the box by the road, at the end of its text.
-inline void enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys = nullptr)
+inline bool enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys = nullptr)
 {
-    enterAt(edit, road, text, -1, keys);
+    return enterAt(edit, road, text, -1, keys);
 }
 
 } // namespace textroads
