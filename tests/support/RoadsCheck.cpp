@@ -83,15 +83,7 @@ public:
         oldBeep_ = platform::setBeepHook([this] { ++beeps_; });
         oldResponder_ = platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
             seen_ << QStringLiteral("box %1: %2").arg(r.title, r.text);
-            using R = platform::MsgResult;
-            static const QList<QList<R>> order = {{R::Ok},
-                                                  {R::Ok, R::Cancel},
-                                                  {R::Abort, R::Retry, R::Ignore},
-                                                  {R::Yes, R::No, R::Cancel},
-                                                  {R::Yes, R::No},
-                                                  {R::Retry, R::Cancel}};
-            const auto &buttons = order[static_cast<int>(r.buttons)];
-            return buttons[qBound(1, r.defaultButton, int(buttons.size())) - 1];
+            return defaultAnswer(r);
         });
         // A dialog a road opens (a lookup on leaving a box) is noted and closed.
         dialogs_.setInterval(0);

@@ -95,6 +95,31 @@ QByteArray TestEnv::readFile(const QString &name) const
     return f.readAll();
 }
 
+platform::MsgResult defaultAnswer(const platform::MsgBoxRequest &req)
+{
+    using R = platform::MsgResult;
+    static const QList<QList<R>> order = {{R::Ok},
+                                          {R::Ok, R::Cancel},
+                                          {R::Abort, R::Retry, R::Ignore},
+                                          {R::Yes, R::No, R::Cancel},
+                                          {R::Yes, R::No},
+                                          {R::Retry, R::Cancel}};
+    const auto &buttons = order[static_cast<int>(req.buttons)];
+    return buttons[qBound(1, req.defaultButton, int(buttons.size())) - 1];
+}
+
+Qt::Key keyOf(QChar ch)
+{
+    if (ch.unicode() >= 0x80 || !ch.isPrint())
+        return Qt::Key_unknown;
+    const char c = ch.toLatin1();
+    if (c >= 'a' && c <= 'z')
+        return Qt::Key(Qt::Key_A + (c - 'a'));
+    if (c >= 'A' && c <= 'Z')
+        return Qt::Key(Qt::Key_A + (c - 'A'));
+    return Qt::Key(ch.unicode());
+}
+
 MsgBoxRecorder::MsgBoxRecorder()
 {
     platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &req) {
@@ -110,16 +135,7 @@ MsgBoxRecorder::MsgBoxRecorder()
         const auto answer = [&] {
             if (!answers_.isEmpty())
                 return answers_.takeFirst();
-            using R = platform::MsgResult;
-            static const QList<QList<R>> order = {{R::Ok},
-                                                  {R::Ok, R::Cancel},
-                                                  {R::Abort, R::Retry, R::Ignore},
-                                                  {R::Yes, R::No, R::Cancel},
-                                                  {R::Yes, R::No},
-                                                  {R::Retry, R::Cancel}};
-            const auto &buttons = order[static_cast<int>(req.buttons)];
-            int idx = qBound(1, req.defaultButton, int(buttons.size())) - 1;
-            return buttons[idx];
+            return defaultAnswer(req);
         }();
         --boxesUp_;
         if (focused) {
@@ -151,17 +167,7 @@ void typeText(QWidget *w, const QString &text)
             QTest::keyClick(w, Qt::Key_Return);
             continue;
         }
-        Qt::Key key = Qt::Key_unknown;
-        if (ch.unicode() < 0x80 && ch.isPrint()) {
-            char c = ch.toLatin1();
-            if (c >= 'a' && c <= 'z')
-                key = Qt::Key(Qt::Key_A + (c - 'a'));
-            else if (c >= 'A' && c <= 'Z')
-                key = Qt::Key(Qt::Key_A + (c - 'A'));
-            else
-                key = Qt::Key(ch.unicode());
-        }
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w, keyOf(ch), QString(ch), Qt::NoModifier);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 
 #include <QByteArray>
+#include <QChar>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -39,6 +40,12 @@ private:
     QTemporaryDir runtime_;
     QByteArray oldHome_, oldRuntime_;
 };
+
+// The answer of a box's default button.
+platform::MsgResult defaultAnswer(const platform::MsgBoxRequest &req);
+
+// The key that types the character on the keyboard (Key_unknown beyond ASCII).
+Qt::Key keyOf(QChar ch);
 
 // Records every message box and answers from a queue (default answer when the queue is empty:
 // the box's default button).

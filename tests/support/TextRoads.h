@@ -247,17 +247,7 @@ inline bool typeKeys(QWidget *keys, const QString &text)
             taken |= pressKey(to, Qt::Key_Return, Qt::NoModifier);
             continue;
         }
-        Qt::Key key = Qt::Key_unknown;
-        if (ch.unicode() < 0x80 && ch.isPrint()) {
-            const char c = ch.toLatin1();
-            if (c >= 'a' && c <= 'z')
-                key = Qt::Key(Qt::Key_A + (c - 'a'));
-            else if (c >= 'A' && c <= 'Z')
-                key = Qt::Key(Qt::Key_A + (c - 'A'));
-            else
-                key = Qt::Key(ch.unicode());
-        }
-        taken |= pressKey(to, key, Qt::NoModifier, QString(ch));
+        taken |= pressKey(to, testsupport::keyOf(ch), Qt::NoModifier, QString(ch));
     }
     return taken;
 }
