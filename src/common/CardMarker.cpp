@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -51,13 +52,62 @@ std::string markerPath(const std::string &cardImage)
     return (image.parent_path() / markerName(image.filename().string())).string();
 }
 
+namespace {
+
+std::string markerText(const CardMarker &marker)
+{
+    return "owner=" + processText(marker.owner) + "\n" +
+           "analyser=" + processText(marker.analyser) + "\n" + "source=" + marker.sourcePath +
+           "\n" + "holder=" + processText(marker.holder) + "\n" +
+           (marker.waited ? "waited=1\n" : "");
+}
+
+bool ownUnheld(const std::string &path, const ProcessId &owner)
+{
+    const auto onDisk = readCardMarker(path);
+    return onDisk && onDisk->owner == owner && !onDisk->held();
+}
+
+} // namespace
+
 bool writeCardMarker(const std::string &path, const CardMarker &marker)
 {
-    const std::string text =
-        "owner=" + processText(marker.owner) + "\n" + "analyser=" + processText(marker.analyser) +
-        "\n" + "source=" + marker.sourcePath + "\n" + "holder=" + processText(marker.holder) +
-        "\n" + (marker.waited ? "waited=1\n" : "");
-    return platform::safesave::saveFile(path, text).ok;
+    return platform::safesave::saveFile(path, markerText(marker)).ok;
+}
+
+MarkClaim claimCardMarker(const std::string &path, const CardMarker &marker)
+{
+    // Written whole beside it first (a name no marker has: it does not end in the suffix), so
+    // that no reader ever finds the marker half written.
+    const std::string staged = path + "." + std::to_string(marker.owner.pid) + ".new";
+    if (!platform::safesave::saveFile(staged, markerText(marker)).ok)
+        return MarkClaim::Failed;
+    int err = 0;
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        err = errno;
+        // A file system without the flag: a hard link refuses an existing name the same way.
+        if (err == EINVAL || err == ENOSYS)
+            err = ::link(staged.c_str(), path.c_str()) == 0 ? 0 : errno;
+    }
+    std::error_code ec;
+    fs::remove(staged, ec);
+    if (err == 0)
+        return MarkClaim::Claimed;
+    return err == EEXIST ? MarkClaim::Taken : MarkClaim::Failed;
+}
+
+bool updateOwnCardMarker(const std::string &path, const CardMarker &marker)
+{
+    // The scoring program writes itself into the mark only while it handles the card's message,
+    // which the owner sends after its last update and before its removal.
+    return ownUnheld(path, marker.owner) && writeCardMarker(path, marker);
+}
+
+void removeOwnCardMarker(const std::string &path, const ProcessId &owner)
+{
+    std::error_code ec;
+    if (ownUnheld(path, owner))
+        fs::remove(path, ec);
 }
 
 std::optional<CardMarker> readCardMarker(const std::string &path)

@@ -10,8 +10,11 @@
 // mark. The scoring program removes it when the card is registered, cancelled or settled on the
 // card-error panel; a card it holds when it ends is parked in the error folder by the scoring
 // program (at its close, or at its next start when it could not). The dispatcher never touches a
-// held mark. Emptying the card folder at the scoring program's close leaves the files of every
-// marked card; who parks which card is told in common/CardParking.h.
+// held mark, nor a mark of another dispatcher: it claims the mark of its card by creating it, in
+// one step that fails when a mark of that name is there already (a scanner that reuses its file
+// names scans a second card of the name while the first is still held). Emptying the card folder at
+// the scoring program's close leaves the files of every marked card; who parks which card is told
+// in common/CardParking.h.
 //
 // The mark of scan001.jpg is ".scan001.jpg.working": the card files are moved by names that
 // begin with the image's name, and the mark must stay where it is while the card is sent.
@@ -53,6 +56,16 @@ std::string markerName(const std::string &imageName);
 std::string markedImage(const std::string &marker);
 // Writes the marker whole; false when it could not be written.
 bool writeCardMarker(const std::string &path, const CardMarker &marker);
+// Claims the mark of a card: the marker is written whole under a name of its own and then given
+// the marker's name in one step that never replaces a file there. Taken when a marker of that
+// name is there already (it is left as it is); Failed when the marker could not be written.
+enum class MarkClaim { Claimed, Taken, Failed };
+MarkClaim claimCardMarker(const std::string &path, const CardMarker &marker);
+// Writes the marker again (the analyser started, the card waited) only while it is still its
+// owner's and no scoring program holds it; false when it was not written.
+bool updateOwnCardMarker(const std::string &path, const CardMarker &marker);
+// Removes the marker when it is still owner's and no scoring program holds it.
+void removeOwnCardMarker(const std::string &path, const ProcessId &owner);
 // The marker at path; nullopt when it cannot be read. A marker that does not parse has no owner,
 // and so counts as left behind.
 std::optional<CardMarker> readCardMarker(const std::string &path);

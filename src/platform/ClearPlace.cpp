@@ -22,18 +22,21 @@ namespace {
 constexpr const char *kKeptClearProperty = "_TRIAL_KEPT_CLEAR";
 // The room left between a placed window's frame and what it leaves uncovered (pixels).
 constexpr int kRoom = 4;
+// The frame a window manager usually gives a window: borders and title bar (pixels).
+constexpr int kGuessedBorder = 8;
+constexpr int kGuessedTitleBar = 32;
 
 // Keeps the property of one window current.
 class KeptClearPublisher : public QObject
 {
 public:
-    KeptClearPublisher(QWidget *window, const QList<QList<QWidget *>> &groups)
+    KeptClearPublisher(QWidget *window, const QList<KeptClearGroup> &groups)
         : QObject(window), window_(window)
     {
-        for (const QList<QWidget *> &group : groups) {
-            QList<QPointer<QWidget>> watched;
-            for (QWidget *part : group) {
-                watched << part;
+        for (const KeptClearGroup &group : groups) {
+            Group watched{{}, group.when};
+            for (QWidget *part : group.parts) {
+                watched.parts << part;
                 part->installEventFilter(this);
             }
             groups_ << watched;
@@ -42,6 +45,36 @@ public:
         publishSoon_.setSingleShot(true);
         connect(&publishSoon_, &QTimer::timeout, this, &KeptClearPublisher::publish);
         publishSoon_.start(0);
+    }
+
+    void publish()
+    {
+        publishSoon_.stop();
+        xcb_connection_t *c = xlink::connection();
+        const xcb_window_t id = xlink::windowOf(window_);
+        if (!c || id == 0)
+            return;
+        std::vector<std::uint32_t> values;
+        for (const Group &group : groups_) {
+            if (group.when && !group.when())
+                continue;
+            QRect united;
+            for (const QPointer<QWidget> &part : group.parts)
+                if (part && part->isVisible())
+                    united |= QRect(part->mapTo(window_, QPoint(0, 0)), part->size());
+            if (united.isEmpty())
+                continue;
+            values.insert(values.end(),
+                          {std::uint32_t(std::max(0, united.x())),
+                           std::uint32_t(std::max(0, united.y())), std::uint32_t(united.width()),
+                           std::uint32_t(united.height())});
+        }
+        const xcb_atom_t property = xlink::atomNamed(c, kKeptClearProperty);
+        if (property == XCB_ATOM_NONE)
+            return;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32,
+                            std::uint32_t(values.size()), values.data());
+        xcb_flush(c);
     }
 
 protected:
@@ -63,35 +96,14 @@ protected:
     }
 
 private:
-    void publish()
+    struct Group
     {
-        xcb_connection_t *c = xlink::connection();
-        const xcb_window_t id = xlink::windowOf(window_);
-        if (!c || id == 0)
-            return;
-        std::vector<std::uint32_t> values;
-        for (const QList<QPointer<QWidget>> &group : groups_) {
-            QRect united;
-            for (const QPointer<QWidget> &part : group)
-                if (part && part->isVisible())
-                    united |= QRect(part->mapTo(window_, QPoint(0, 0)), part->size());
-            if (united.isEmpty())
-                continue;
-            values.insert(values.end(),
-                          {std::uint32_t(std::max(0, united.x())),
-                           std::uint32_t(std::max(0, united.y())), std::uint32_t(united.width()),
-                           std::uint32_t(united.height())});
-        }
-        const xcb_atom_t property = xlink::atomNamed(c, kKeptClearProperty);
-        if (property == XCB_ATOM_NONE)
-            return;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32,
-                            std::uint32_t(values.size()), values.data());
-        xcb_flush(c);
-    }
+        QList<QPointer<QWidget>> parts;
+        std::function<bool()> when;
+    };
 
     QWidget *window_;
-    QList<QList<QPointer<QWidget>>> groups_;
+    QList<Group> groups_;
     QTimer publishSoon_;
 };
 
@@ -147,7 +159,22 @@ QList<int> candidates(int areaStart, int areaLength, int length, const QList<QRe
 
 void publishKeptClear(QWidget *window, const QList<QList<QWidget *>> &groups)
 {
+    QList<KeptClearGroup> always;
+    for (const QList<QWidget *> &group : groups)
+        always << KeptClearGroup{group};
+    publishKeptClear(window, always);
+}
+
+void publishKeptClear(QWidget *window, const QList<KeptClearGroup> &groups)
+{
     new KeptClearPublisher(window, groups);
+}
+
+void republishKeptClear(QWidget *window)
+{
+    for (QObject *child : window->children())
+        if (auto *publisher = dynamic_cast<KeptClearPublisher *>(child))
+            publisher->publish();
 }
 
 ClearOfProcess clearOfProcess(pid_t pid)
@@ -232,7 +259,29 @@ QMargins frameAround(const QWidget *window)
     return QMargins(client.left() - frame.left(), client.top() - frame.top(),
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
+// The frame the window manager has given a window of this program, as it reports it
+// (_NET_FRAME_EXTENTS); none before it frames the window.
+QMargins extentsOfWindow(const QWidget *window)
+{
+    xcb_connection_t *c = xlink::connection();
+    const xcb_window_t id =
+        window->testAttribute(Qt::WA_WState_Created) ? xlink::windowOf(window) : 0;
+    if (!c || id == 0)
+        return {};
+    const std::uint32_t *values = nullptr;
+    int n = 0;
+    const auto extents = xlink::property32(c, id, xlink::atomNamed(c, "_NET_FRAME_EXTENTS"),
+                                           XCB_ATOM_CARDINAL, &values, &n);
+    if (n != 4)
+        return {};
+    return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+}
 } // namespace
+
+QMargins frameExtents(const QWidget *window)
+{
+    return extentsOfWindow(window);
+}
 
 void placeClearOf(QWidget *window, pid_t pid)
 {
@@ -244,11 +293,20 @@ void placeClearOf(QWidget *window, pid_t pid)
         screen = window->screen();
     if (!screen)
         return;
-    // The frame the window manager will give the window (it has none before it maps): as that of
-    // the window it belongs to, else as that of the other program's window (which a maximised
-    // window may have lost in part).
+    // The frame the window manager gives the window: its own once it has one; before it maps, as
+    // that of the window it belongs to, else as that of the other program's window (which a
+    // maximised window may have lost in part).
     const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    const QMargins frame = owner && !frameAround(owner).isNull() ? frameAround(owner) : clear.frame;
+    const QMargins own = extentsOfWindow(window);
+    QMargins frame = !own.isNull()                           ? own
+                     : owner && !frameAround(owner).isNull() ? frameAround(owner)
+                                                             : clear.frame;
+    // A window of its own, not framed yet, beside a maximised window that lost its side borders:
+    // a frame of at least the usual borders and title bar, so that the real one stays within.
+    if (own.isNull() && !owner)
+        frame = QMargins(
+            std::max(frame.left(), kGuessedBorder), std::max(frame.top(), kGuessedTitleBar),
+            std::max(frame.right(), kGuessedBorder), std::max(frame.bottom(), kGuessedBorder));
     const QSize size = window->size().grownBy(frame);
     // A few pixels of room beside what stays uncovered.
     const QMargins room(kRoom, kRoom, kRoom, kRoom);

@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -21,6 +23,15 @@ namespace platform {
 // uncovered first where not all can be (see placeClearOf), for as long as the window lives: the
 // list follows the parts as they move, change size, show and hide. Nothing happens off X.
 void publishKeptClear(QWidget *window, const QList<QList<QWidget *>> &groups);
+// The same with groups kept uncovered only while their condition holds (always, when unset);
+// republishKeptClear publishes the window's list again at once, as a condition changes.
+struct KeptClearGroup
+{
+    QList<QWidget *> parts;
+    std::function<bool()> when = {};
+};
+void publishKeptClear(QWidget *window, const QList<KeptClearGroup> &groups);
+void republishKeptClear(QWidget *window);
 
 // Where the boxes of a window come up: the middle of its client area, this large (or the whole
 // client area, where that is smaller).
@@ -53,5 +64,8 @@ QPoint clearPlace(const QRect &area, const QSize &size, const QList<QList<QRect>
 // place is the program's choice (Qt's size hints say so for a window moved before it maps).
 // Nothing happens when that process shows no window on this desktop, or off X.
 void placeClearOf(QWidget *window, pid_t pid);
+// The frame the window manager has given a top-level window of this program, as it reports it;
+// none before it frames it (or off X).
+QMargins frameExtents(const QWidget *window);
 
 } // namespace platform

@@ -126,7 +126,9 @@ std::string resolveNoCase(std::string_view path)
     }
     // The folders on the way are matched the same way, each only when its exact name is not one.
     std::string folder(sep == 0 ? path.substr(0, 1) : path.substr(0, sep));
-    if (!folderExists(folder)) {
+    // A leading backslash names no root folder here: "\\" is a name like any other (and
+    // looked for as one, not again as a folder of itself).
+    if (!folderExists(folder) && folder != path) {
         std::string found = resolveNoCase(folder);
         if (folderExists(found))
             folder = std::move(found);

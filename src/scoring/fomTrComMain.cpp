@@ -7,6 +7,7 @@
 #include "StartupLogic.h"
 #include "fomSplash.h"
 #include "scoring/bridge/BridgeRequests.h"
+#include "scoring/cardintake/CardDecode.h"
 #include "scoring/cardintake/CardErrPanel.h"
 #include "scoring/cardintake/CardIntake.h"
 #include "scoring/cardintake/CardReaderPort.h"
@@ -148,8 +149,9 @@ fomTrComMain::fomTrComMain(QWidget *parent) : QMainWindow(parent), d(new Private
 
 // What the operator works with, which other programs' windows (the card dispatcher's boxes)
 // leave uncovered, the first first where the screen leaves no room for all: the card-error panel
-// while it shows, the menus, the toolbar, and the score card with the rider's line, the class
-// buttons and the penalty boxes.
+// while it shows, the class list while the panel asks him to pick a rider from it, the menus,
+// the toolbar, and the score card with the rider's line, the class buttons and the penalty
+// boxes.
 void fomTrComMain::publishWorkedParts()
 {
     MainControls &c = d->ui;
@@ -164,7 +166,17 @@ void fomTrComMain::publishWorkedParts()
     const QList<QWidget *> menus{menuBar()};
     const QList<QWidget *> toolbar{d->menus.Toolbar1};
     const QList<QWidget *> panel{c.picCardErrMsg};
-    platform::publishKeptClear(this, {panel, menus, toolbar, card});
+    // The class lists lie one over the other, the current class's on top.
+    QList<QWidget *> classList;
+    for (QWidget *w : c.flxTryShow)
+        classList << w;
+    const auto panelAsksForRider = [this] {
+        const QString pending = QString::fromStdString(d->model.form.PendingCorrection);
+        return d->ui.picCardErrMsg->isVisible() &&
+               (pending == card::pending::Bib || pending == card::pending::Retired);
+    };
+    platform::publishKeptClear(
+        this, {{panel}, {classList, panelAsksForRider}, {menus}, {toolbar}, {card}});
 }
 
 fomTrComMain::~fomTrComMain()
@@ -481,6 +493,12 @@ void fomTrComMain::wireCardIntake()
                           ui.chk9100, ui.updRider, ui.MSFlexGrid1, ui.txtRider[1], ui.txtPG},
                          d->commands, *in, this);
     in->setErrPanel(panel);
+    // What the panel asks for decides whether the class list is kept uncovered.
+    CardStepHooks &steps = in->steps().hooks();
+    steps.CardErrMsgShow = [this, show = steps.CardErrMsgShow](const QString &text) {
+        show(text);
+        platform::republishKeptClear(this);
+    };
     panel->hooks.riderScorePut = [card](int lap, int classRow, int orderOnly) {
         return card->RiderScorePut(lap, classRow, orderOnly != 0);
     };

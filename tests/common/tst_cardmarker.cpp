@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace common;
 using platform::processes::isRunning;
 using platform::processes::ProcessId;
@@ -19,6 +24,8 @@ class TestCardMarker : public QObject
 private slots:
     void cardMarkers();
     void markerNameMatchesNoCardPattern();
+    void markClaimedOnlyWhereNoneIs();
+    void oneOfManyClaimsAtOnce();
     void filesOfCardsAtWork();
     void parkingKeepsFilesTogether_data();
     void parkingKeepsFilesTogether();
@@ -67,6 +74,88 @@ void TestCardMarker::markerNameMatchesNoCardPattern()
     QCOMPARE(markerPath("/x/Card/scan001.jpg"), std::string("/x/Card/.scan001.jpg.working"));
     for (const std::string &name : {std::string("scan001"), std::string("scan001.")})
         QVERIFY(markerName("scan001.jpg").rfind(name, 0) == std::string::npos);
+}
+
+void TestCardMarker::markClaimedOnlyWhereNoneIs()
+{
+    // A mark is claimed whole where none is; one there already (held by a scoring program, or
+    // another dispatcher's) is never replaced, nor rewritten or removed by another owner.
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = markerPath(folder + "/s.jpg");
+    const CardMarker mine{thisProcess(), {}, "/scan/s.jpg"};
+    QCOMPARE(claimCardMarker(path, mine), MarkClaim::Claimed);
+    QCOMPARE(readCardMarker(path)->sourcePath, std::string("/scan/s.jpg"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".s.jpg.working"});
+
+    const auto bytes = [&path] {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    CardMarker held = mine;
+    held.holder = {999999998, 8};
+    QVERIFY(writeCardMarker(path, held));
+    const QByteArray heldBytes = bytes();
+    const CardMarker other{{999999997, 5}, {}, "/scan2/s.jpg"};
+    QCOMPARE(claimCardMarker(path, other), MarkClaim::Taken);
+    QCOMPARE(bytes(), heldBytes);
+    // Held: not even its owner rewrites or removes it.
+    QVERIFY(!updateOwnCardMarker(path, mine));
+    removeOwnCardMarker(path, mine.owner);
+    QCOMPARE(bytes(), heldBytes);
+    // Another dispatcher's mark, not held: left to it.
+    QVERIFY(writeCardMarker(path, other));
+    const QByteArray otherBytes = bytes();
+    QVERIFY(!updateOwnCardMarker(path, mine));
+    removeOwnCardMarker(path, mine.owner);
+    QCOMPARE(bytes(), otherBytes);
+    // Its own, not held: rewritten and removed.
+    QVERIFY(writeCardMarker(path, mine));
+    CardMarker analysing = mine;
+    analysing.analyser = {1240, 98770};
+    QVERIFY(updateOwnCardMarker(path, analysing));
+    QCOMPARE(readCardMarker(path)->analyser, analysing.analyser);
+    removeOwnCardMarker(path, mine.owner);
+    QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    // Nothing left beside the marks, however the claims went.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A folder that is not there: no mark.
+    QCOMPARE(claimCardMarker(markerPath(folder + "/missing/s.jpg"), mine), MarkClaim::Failed);
+}
+
+void TestCardMarker::oneOfManyClaimsAtOnce()
+{
+    // Claims of one card's mark made at the same moment: exactly one is taken, and the mark
+    // names that claimant whole.
+    QTemporaryDir dir;
+    const std::string path = markerPath(dir.path().toStdString() + "/s.jpg");
+    constexpr int kClaimants = 16;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<MarkClaim> results(kClaimants);
+        std::vector<std::thread> threads;
+        std::atomic<bool> go{false};
+        for (int i = 0; i < kClaimants; ++i)
+            threads.emplace_back([&, i] {
+                while (!go)
+                    std::this_thread::yield();
+                results[std::size_t(i)] = claimCardMarker(
+                    path, CardMarker{{100000 + i, 1}, {}, "/scan" + std::to_string(i) + "/s.jpg"});
+            });
+        go = true;
+        for (std::thread &t : threads)
+            t.join();
+        const auto won = std::find(results.begin(), results.end(), MarkClaim::Claimed);
+        QCOMPARE(int(std::count(results.begin(), results.end(), MarkClaim::Claimed)), 1);
+        QCOMPARE(int(std::count(results.begin(), results.end(), MarkClaim::Taken)), kClaimants - 1);
+        const int winner = int(won - results.begin());
+        const auto mark = readCardMarker(path);
+        QVERIFY(mark);
+        QCOMPARE(mark->owner.pid, 100000LL + winner);
+        QCOMPARE(mark->sourcePath, "/scan" + std::to_string(winner) + "/s.jpg");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{".s.jpg.working"});
+        QVERIFY(QFile::remove(QString::fromStdString(path)));
+    }
 }
 
 void TestCardMarker::filesOfCardsAtWork()

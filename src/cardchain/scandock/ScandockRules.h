@@ -23,6 +23,8 @@ inline constexpr const char *kResultSuffix = common::kCardResultSuffix;
 inline constexpr const char *kLogSuffix = common::kCardLogSuffix;
 inline constexpr const char *kAnalyserProgram = "Punkta";
 inline constexpr const char *kScoringProgram = "Pk98Project";
+// The class of the scoring program's main window.
+inline constexpr const char *kScoringWindowClass = "fomTrComMain";
 // The copies' lock in the runtime folder.
 inline constexpr const char *kLockName = "Scandock.lock";
 
@@ -107,10 +109,10 @@ inline const QString kInstallFolderMissing =
     QStringLiteral("設定ファイル %1 の [bike] install_folder のフォルダー %2 が見つからないため、"
                    "画像を処理しませんでした。採点プログラムのフォルダーを設定して下さい: ");
 // The install folder holds no Pk98setUp.ini (its path and Kartolink.ini's path).
-inline const QString kScoringSettingsMissing =
-    QStringLiteral("採点プログラムの設定ファイル %1 が見つからないため、画像を処理しませんでした。"
-                   "%2 の [bike] install_folder が採点プログラムのフォルダーか確かめ、採点プログラム"
-                   "を一度起動して下さい: ");
+inline const QString kScoringSettingsMissing = QStringLiteral(
+    "採点プログラムの設定ファイル %1 が見つからないため、画像を処理しませんでした。"
+    "%2 の [bike] install_folder が採点プログラムのフォルダーか確かめ、採点プログラム"
+    "を一度起動して下さい: ");
 inline const QString kPathTooLong =
     QStringLiteral("画像のパスが長すぎるため、画像サイズの範囲設定へ送れませんでした: ");
 // Card texts of failed cards ("-1" is put before them).

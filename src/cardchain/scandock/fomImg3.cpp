@@ -57,6 +57,8 @@ constexpr int kScoringPollMs = 250;
 constexpr int kResendMs = 500;
 // Pause between two looks whether this copy's turn has come.
 constexpr int kTurnPollMs = 20;
+// Pause between two looks at the frame the window manager gave the window.
+constexpr int kFrameLookMs = 250;
 
 // An error that ends the load step; its text is shown when the end timer fires.
 struct LoadError
@@ -238,6 +240,11 @@ fomImg3::fomImg3(QString commandLine, ScandockOptions options, QWidget *parent)
     const int margin = platform::twipsToPixels(60);
     lblWait->setGeometry(margin, 0, width() - 2 * margin, height());
     lblWait->setVisible(false);
+    // The window manager tells the frame it gives the window some time after the window shows.
+    auto *framed = new QTimer(this);
+    framed->setInterval(kFrameLookMs);
+    connect(framed, &QTimer::timeout, this, &fomImg3::placeAgainWhenFramed);
+    framed->start();
     timerEND = new QTimer(this);
     timerEND->setSingleShot(true);
     connect(timerEND, &QTimer::timeout, this, &fomImg3::timerEND_Timer);
@@ -259,9 +266,24 @@ void fomImg3::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void fomImg3::placeAgainWhenFramed()
+{
+    // Framed by the window manager (or framed anew): placed again, now that its frame is known.
+    const QMargins margins = platform::frameExtents(this);
+    if (isVisible() && margins != placedFrame_) {
+        placedFrame_ = margins;
+        placeBox(this);
+    }
+}
+
 void fomImg3::showWaiting(const QString &imageName, const QString &waitingFor)
 {
     const QString what = waitingFor.isEmpty() ? text::kWaiting : waitingFor;
+    // The window stands clear of the scoring window while its card waits; one that came up
+    // meanwhile (started again) is looked for when the card starts waiting for something else.
+    if (what != waitingFor_ && isVisible())
+        placeBox(this);
+    waitingFor_ = what;
     const QFontMetrics fm(lblWait->font());
     lblWait->setText(what + QLatin1Char('\n') +
                      fm.elidedText(imageName, Qt::ElideMiddle, lblWait->width()));
@@ -272,6 +294,7 @@ void fomImg3::showWaiting(const QString &imageName, const QString &waitingFor)
 
 void fomImg3::clearWaiting()
 {
+    waitingFor_.clear();
     lblWait->setVisible(false);
     lblWait->clear();
     lblWait->setToolTip(QString());
@@ -280,9 +303,13 @@ void fomImg3::clearWaiting()
 
 void fomImg3::placeBox(QWidget *box) const
 {
-    const Handle scoring = platform::messaging::IsWindow(targetHandle_)
-                               ? targetHandle_
-                               : ScoringWindowNow(options_.ownFolder);
+    // The scoring window this card goes to; else the one the settings name; else, with settings
+    // that lead nowhere, any scoring window running: the box waits over it all the same.
+    Handle scoring = platform::messaging::IsWindow(targetHandle_)
+                         ? targetHandle_
+                         : ScoringWindowNow(options_.ownFolder);
+    if (scoring == 0)
+        scoring = platform::messaging::FindWindow(kScoringWindowClass, "");
     if (const auto window = platform::messaging::windowInfo(scoring); window && window->pid > 0)
         platform::placeClearOf(box, window->pid);
 }
@@ -694,7 +721,7 @@ void fomImg3::markWaitedForRestart()
         targetHandle_ == windowAtStart_)
         return;
     marker_.waited = true;
-    writeCardMarker(markerPath_, marker_);
+    updateMark();
 }
 
 bool fomImg3::makeErrorFolder(const std::string &cardFolder)
@@ -718,7 +745,13 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     *imageName = paths::fileNamePart(imagePath);
     const std::string cardImage = paths::join(cardFolder, *imageName);
     // Marked before it moves in, so that no moment passes with the card in the folder unmarked.
-    markCard(cardImage, imagePath);
+    // A mark of that name already there is another card's, which may be held on the scoring
+    // window's confirmation box: it is left as it is, and so is this image, where the scanner
+    // put it.
+    if (!markCard(cardImage, imagePath)) {
+        tellMoveFailed(imagePath, cardImage, text::kFileExists);
+        return {};
+    }
     // A file of the same name already in the card folder belongs to another card: stop here
     // rather than analyse and send that one.
     if (!FileOperation(2, imagePath, cardImage)) {
@@ -732,10 +765,9 @@ std::string fomImg3::ProcessCardImage(const std::string &ownFolder, const std::s
     fs::remove(cardImage + kLogSuffix, ec);
 
     QString notStarted;
-    const AnalyserRun run =
-        RunAnalyserAndWait(options_.binFolder,
-                           {QString::fromStdString(cardImage), QString::fromStdString(resultPath)},
-                           &notStarted);
+    const AnalyserRun run = RunAnalyserAndWait(
+        options_.binFolder, {QString::fromStdString(cardImage), QString::fromStdString(resultPath)},
+        &notStarted);
     // Being ended (a logout): nothing is sent, and the card keeps its mark, to be parked and
     // named as interrupted by the next program that finds it.
     if (run == AnalyserRun::Ending)
@@ -767,7 +799,7 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
     if (::access(QFile::encodeName(program).constData(), X_OK) != 0) {
         if (notStarted)
             *notStarted = text::kAnalyserNotStarted.arg(QDir::toNativeSeparators(program),
-                                                         platform::systemErrorReason(errno));
+                                                        platform::systemErrorReason(errno));
         return AnalyserRun::NotStarted;
     }
     QProcess analyser;
@@ -795,13 +827,13 @@ AnalyserRun fomImg3::RunAnalyserAndWait(const std::string &binFolder, const QStr
     if (!analyser.waitForStarted()) {
         if (notStarted)
             *notStarted = text::kAnalyserNotStarted.arg(QDir::toNativeSeparators(program),
-                                                         startFailureReason(analyser));
+                                                        startFailureReason(analyser));
         return AnalyserRun::NotStarted;
     }
     if (!markerPath_.empty()) {
         marker_.analyser =
             processes::runningProcess(analyser.processId()).value_or(processes::ProcessId{});
-        writeCardMarker(markerPath_, marker_);
+        updateMark();
     }
     limit.start(analyserSeconds_ * 1000);
     // The wait ends with the analyser, with the time limit, or with this program: a signal ends
@@ -828,6 +860,13 @@ bool fomImg3::FileOperation(int operation, const std::string &source,
     QString reason;
     if (MoveFileNoReplace(source, target, &reason))
         return true;
+    tellMoveFailed(source, target, reason);
+    return false;
+}
+
+void fomImg3::tellMoveFailed(const std::string &source, const std::string &target,
+                             const QString &reason)
+{
     // The folder as the operator knows it: the card folder (the only folder this moves into;
     // every road into the error folder goes through the parking routine).
     const fs::path folder = fs::path(target).parent_path();
@@ -838,7 +877,6 @@ bool fomImg3::FileOperation(int operation, const std::string &source,
     platform::msgBox(text::kMoveFailed.arg(QString::fromStdString(paths::fileNamePart(source)),
                                            shownFolder, reason),
                      platform::MsgButtons::Ok, platform::MsgIcon::Critical, windowTitle(), 1, this);
-    return false;
 }
 
 void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string &imageName)
@@ -850,13 +888,24 @@ void fomImg3::moveToErrorFolder(const std::string &cardFolder, const std::string
         parked_ << text::kParkedFailed + parked;
 }
 
-void fomImg3::markCard(const std::string &cardImage, const std::string &sourcePath)
+bool fomImg3::markCard(const std::string &cardImage, const std::string &sourcePath)
 {
-    markerPath_ = common::markerPath(cardImage);
-    marker_ = CardMarker{processes::thisProcess(), {}, sourcePath};
+    const std::string path = common::markerPath(cardImage);
+    const CardMarker mark{processes::thisProcess(), {}, sourcePath};
     // Without its mark the card is still analysed and sent; only a kill in its middle would go
     // unreported.
-    writeCardMarker(markerPath_, marker_);
+    if (common::claimCardMarker(path, mark) == common::MarkClaim::Taken)
+        return false;
+    markerPath_ = path;
+    marker_ = mark;
+    return true;
+}
+
+void fomImg3::updateMark()
+{
+    // Written again only while it is this copy's own (a mark it could not claim is made now).
+    if (common::claimCardMarker(markerPath_, marker_) == common::MarkClaim::Taken)
+        common::updateOwnCardMarker(markerPath_, marker_);
 }
 
 void fomImg3::finishCard()
@@ -865,10 +914,7 @@ void fomImg3::finishCard()
         return;
     // A card the scoring window took to register was handed over with its mark: the scoring
     // program removes the mark when the card is settled.
-    const auto mark = common::readCardMarker(markerPath_);
-    std::error_code ec;
-    if (!mark || !mark->held())
-        fs::remove(markerPath_, ec);
+    common::removeOwnCardMarker(markerPath_, marker_.owner);
     markerPath_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "common/mdlTryal.h"
 #include "platform/messaging.h"
 
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -99,6 +100,9 @@ public:
     // separator): the scanned image into the card folder. A failure is shown in a box naming the
     // file, the folder and the reason.
     bool FileOperation(int operation, const std::string &source, const std::string &destination);
+    // The box of a move that failed: the file, the folder and the reason.
+    void tellMoveFailed(const std::string &source, const std::string &target,
+                        const QString &reason);
     // Sends a CP932 text to the target window once: the window's answer, nullopt when it did not
     // answer (no window, refused, timed out).
     std::optional<std::int64_t> SendCopyData(const std::string &cp932Text);
@@ -113,10 +117,11 @@ public:
     void showWaiting(const QString &imageName, const QString &waitingFor = QString());
     void clearWaiting();
 
-    // Moves a box of this program, as it comes up, to where it covers nothing the operator
-    // works with in the scoring window (its menus, toolbar and score card, its boxes and their
-    // place in its middle): it waits there for his click. Left where it is when no scoring
-    // window runs.
+    // Moves a box of this program, or this window, as it comes up, to where it covers nothing
+    // the operator works with in the scoring window (its menus, toolbar and score card, its
+    // boxes and their place in its middle): it waits there for his click. The scoring window is
+    // the card's, else the one the settings name, else any that runs. Left where it is when no
+    // scoring window runs.
     void placeBox(QWidget *box) const;
 
     QTimer *timerEND = nullptr;
@@ -155,6 +160,9 @@ private:
     LoadStep sendCard(const std::string &image);
 
     void timerEND_Timer();
+    // Places the window again once the window manager has framed it (placed before it had a
+    // frame, its size was a guess).
+    void placeAgainWhenFramed();
     // Waits for this copy's turn, the window drawn and saying that the card waits in line:
     // Taken, or not before the wait ran out (TimedOut), or this copy is being ended (Ending).
     enum class Turn { Taken, TimedOut, Ending };
@@ -188,7 +196,11 @@ private:
     // Once the card goes to another scoring window than the one that ran when it was scanned,
     // its mark says that it waited for a scoring program started again.
     void markWaitedForRestart();
-    void markCard(const std::string &cardImage, const std::string &sourcePath);
+    // Claims the mark of the card (see common/CardMarker.h); false when a mark of that name is
+    // there already, another card's, which is left as it is.
+    bool markCard(const std::string &cardImage, const std::string &sourcePath);
+    // The card's mark written again with what it says now, while it is still this copy's.
+    void updateMark();
     // The card is done with: its mark goes (before the lock is given up).
     void finishCard();
     void endLoad(const QString &error);
@@ -226,6 +238,10 @@ private:
     common::CardMarker marker_;
     // Images of cards parked because the scoring window was gone.
     QStringList parked_;
+    // What the card shown waits for ("" when none waits).
+    QString waitingFor_;
+    // The frame around the window when it was last placed.
+    QMargins placedFrame_;
 };
 
 } // namespace scandock

@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
     scandock::fomImg3 window(arguments.join(QLatin1Char(' ')), std::move(options));
     // Its boxes wait for the operator's click where they cover nothing he works with.
     platform::setMsgBoxPlacement([&window](QWidget *box) { window.placeBox(box); });
+    // So does the window itself, which says meanwhile what its card waits for.
+    window.placeBox(&window);
     window.show();
     if (!window.Form_Load())
         return 0;

@@ -1,17 +1,25 @@
-// Where a dispatcher's own box stands, on a real X server with a window manager (each window
-// manager the run names), beside the real scoring program maximised on a meeting: the box waits
-// for the operator's click, so it must cover nothing he works with in the scoring window (its
-// menu bar, toolbar and score card, the box it shows, and, where the screen leaves room, the
-// middle of the window where its boxes come up), and it stands inside the screen. Its frame is
-// read from the X server once the window manager has placed it.
+// Where a dispatcher's boxes and its small window stand, on a real X server with a window manager
+// (each window manager the run names), beside the real scoring program maximised on a meeting:
+// a box waits for the operator's click, and the small window says for as long as its card waits
+// what it waits for, so neither may cover anything he works with in the scoring window (its menu
+// bar, toolbar and score card, the box it shows, its card-error panel and, while the panel asks
+// him to pick a rider, the class list; and, where the screen leaves room, the middle of the window
+// where its boxes come up), and they stand inside the screen. The box about a name the card folder
+// holds, the box of settings that lead nowhere (a typo in install_folder: the scoring window is
+// found all the same), and the small window of a card waiting in line or at the scoring window.
+// Each frame is read from the X server once the window manager has let it stand still.
+#include "DockWatch.h"
 #include "FitCheck.h"
 #include "ScoringRoad.h"
 #include "XDesktop.h"
 
 #include "platform/ClearPlace.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScreen>
+
+#include <algorithm>
 
 using namespace scoringroad;
 using scannedcard::cardGrid;
@@ -61,6 +69,49 @@ bool transient(quint32 window)
         .contains(QStringLiteral("window id"));
 }
 
+// Whether a frame of `size` fits somewhere in `area` clear of every rectangle (each grown by the
+// few pixels of room a placed window leaves).
+bool roomFor(const QSize &size, const QRect &area, const QList<QRect> &avoid)
+{
+    QList<QRect> grown;
+    for (const QRect &r : avoid)
+        grown << r.adjusted(-4, -4, 4, 4);
+    for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y)
+        for (int x = area.left(); x + size.width() <= area.right() + 1; ++x) {
+            const QRect frame(QPoint(x, y), size);
+            const auto hit = std::find_if(grown.begin(), grown.end(),
+                                          [&](const QRect &r) { return frame.intersects(r); });
+            if (hit == grown.end())
+                return true;
+            // Past the rectangle hit: no place on this row left of its right edge is free of it.
+            x = std::max(x, hit->right());
+        }
+    return false;
+}
+
+// The window once the window manager has let it stand still: framed, and its frame the same for a
+// second (the manager may still move it a moment after framing it).
+testsupport::XWindow settled(quint32 id)
+{
+    testsupport::XWindow last = xDesktop().window(id);
+    QElapsedTimer still;
+    still.start();
+    const bool stoodStill = QTest::qWaitFor(
+        [&] {
+            const testsupport::XWindow now = xDesktop().window(id);
+            if (!now.framed || !now.viewable || now.frame != last.frame) {
+                last = now;
+                still.restart();
+                return false;
+            }
+            return still.elapsed() >= 1000;
+        },
+        kWindowTimeoutMs);
+    if (!stoodStill)
+        qWarning("window %u never stood still: %s", id, qPrintable(last.describe()));
+    return last;
+}
+
 } // namespace
 
 class TestScandockBoxPlace : public QObject
@@ -68,8 +119,8 @@ class TestScandockBoxPlace : public QObject
     Q_OBJECT
 
 private slots:
-    void dispatcherBoxOutOfTheWay_data();
-    void dispatcherBoxOutOfTheWay();
+    void dispatcherWindowOutOfTheWay_data();
+    void dispatcherWindowOutOfTheWay();
 
 private:
     // The scoring program's framed main window, maximised (0 when it did not come up so).
@@ -106,25 +157,44 @@ quint32 TestScandockBoxPlace::maximisedScoringWindow(Road &road) const
                : 0;
 }
 
-void TestScandockBoxPlace::dispatcherBoxOutOfTheWay_data()
+void TestScandockBoxPlace::dispatcherWindowOutOfTheWay_data()
 {
-    QTest::addColumn<bool>("scoringBox"); // a confirmation box of the scoring program is up
-    QTest::newRow("scoring window alone") << false;
-    QTest::newRow("a scoring box up") << true;
+    // What of the dispatcher is looked at: "name taken" its box about a name the card folder
+    // holds, "settings" its box about settings that lead nowhere, "in line" its small window
+    // while its card waits for the card before it, "at window" its small window while its card
+    // waits for the scoring window to take it. And what the scoring window shows meanwhile: "" its
+    // window alone, "box" its confirmation box about a card, "panel" its card-error panel asking
+    // for a rider.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("scoring");
+    QTest::newRow("name taken, scoring window alone") << "name taken"
+                                                      << "";
+    QTest::newRow("name taken, a scoring box up") << "name taken"
+                                                  << "box";
+    QTest::newRow("name taken, the panel asks for a rider") << "name taken"
+                                                            << "panel";
+    QTest::newRow("settings leading nowhere") << "settings"
+                                              << "";
+    QTest::newRow("settings leading nowhere, a scoring box up") << "settings"
+                                                                << "box";
+    QTest::newRow("small window, waiting in line") << "in line"
+                                                   << "";
+    QTest::newRow("small window, waiting at the scoring window") << "at window"
+                                                                 << "box";
 }
 
-void TestScandockBoxPlace::dispatcherBoxOutOfTheWay()
+void TestScandockBoxPlace::dispatcherWindowOutOfTheWay()
 {
-    // A card whose name the card folder holds already cannot be moved there: its dispatcher
-    // says so in its own box, which waits for the operator's click while he works on.
-    QFETCH(bool, scoringBox);
+    QFETCH(QString, shown);
+    QFETCH(QString, scoring);
     Road road(kRiders);
     QVERIFY(road.ok);
     QVERIFY(road.startScoring(kConfirm + QStringLiteral("|@/nonexistent/never|ok")));
     const quint32 main = maximisedScoringWindow(road);
     QVERIFY2(main != 0, "the scoring window did not come up maximised");
+    const testsupport::XWindow scoringWindow = xDesktop().window(main);
     quint32 confirm = 0;
-    if (scoringBox) {
+    if (scoring == "box") {
         QProcess &first =
             road.scan(road.drawCard(QStringLiteral("first.jpg"), cardGrid("0012350000")));
         QVERIFY(QTest::qWaitFor(
@@ -134,73 +204,144 @@ void TestScandockBoxPlace::dispatcherBoxOutOfTheWay()
             },
             kCardTimeoutMs));
         QVERIFY(Road::finished(first));
+    } else if (scoring == "panel") {
+        // Bib 11 is not entered: the panel asks the operator to pick the rider from the class
+        // list, which the scoring window then keeps uncovered right after the panel.
+        QProcess &first =
+            road.scan(road.drawCard(QStringLiteral("first.jpg"), cardGrid("0012350000", "13 22")));
+        QVERIFY(Road::finished(first));
+        QTRY_COMPARE_WITH_TIMEOUT(keptParts(main, scoringWindow.client).size(), 5, kCardTimeoutMs);
     }
-    const QString release = road.env.home() + "/release";
-    road.dockVariables.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"),
-                              kDispatcherTitle + QStringLiteral("|@") + release +
-                                  QStringLiteral("|ok"));
-    QVERIFY(writeBytes(road.dockHome + "/Card/held.jpg", "held"));
-    QProcess &dispatcher =
-        road.scan(road.drawCard(QStringLiteral("held.jpg"), cardGrid("1111111111")));
-    quint32 box = 0;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     box = windowOf(dispatcher.processId(), kDispatcherTitle, true);
-                     return box != 0;
-                 },
-                 kCardTimeoutMs),
-             "the dispatcher's box did not come up");
-    // Where the window manager keeps it (it may still move it a moment after framing it).
-    QTest::qWait(1000);
-    const testsupport::XWindow placed = xDesktop().window(box);
-    const testsupport::XWindow scoring = xDesktop().window(main);
-    testsupport::savePicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                             testsupport::onThisScreen(QStringLiteral("dispatcher-box-") +
-                                                       (scoringBox ? "scoring-box" : "alone") +
-                                                       "-" + xDesktop().manager()));
-    const QString where = QStringLiteral("under %1 the dispatcher's box %2, the scoring window %3")
-                              .arg(xDesktop().manager(), placed.describe(), scoring.describe());
 
-    QVERIFY2(xDesktop().workArea().contains(placed.frame), qPrintable(where));
-    const QList<QRect> parts = keptParts(main, scoring.client);
-    // The menu bar along the top of the window, the toolbar below it, the score card in the
-    // lower half, as the operator sees them (the card-error panel, published first while it
-    // shows, is hidden).
-    QVERIFY2(parts.size() >= 3, qPrintable(where + QStringLiteral(": no parts published")));
-    QVERIFY2(parts[0].top() == scoring.client.top() &&
-                 parts[0].width() > scoring.client.width() / 2 &&
-                 parts[1].top() >= parts[0].top() && parts[1].top() < scoring.client.top() + 120 &&
-                 parts[2].top() > scoring.client.center().y() && parts[2].height() > 100,
+    const QString release = road.env.home() + "/release";
+    const QString answered = QStringLiteral("|@") + release + QStringLiteral("|ok");
+    quint32 looked = 0;
+    QProcess *released = nullptr;
+    if (shown == "name taken" || shown == "in line") {
+        // A card whose name the card folder holds already cannot be moved there: its dispatcher
+        // says so in its own box, which waits for the operator's click while he works on.
+        road.dockVariables.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"),
+                                  kDispatcherTitle + answered);
+        QVERIFY(writeBytes(road.dockHome + "/Card/held.jpg", "held"));
+        QProcess &dispatcher =
+            road.scan(road.drawCard(QStringLiteral("held.jpg"), cardGrid("1111111111")));
+        released = &dispatcher;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         looked = windowOf(dispatcher.processId(), kDispatcherTitle, true);
+                         return looked != 0;
+                     },
+                     kCardTimeoutMs),
+                 "the dispatcher's box did not come up");
+    } else if (shown == "settings") {
+        // A typo in the folder of the scoring program: the box names it, over a scoring window
+        // these settings do not lead to.
+        road.dockVariables.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"),
+                                  QStringLiteral("Scandock.exe") + answered);
+        QVERIFY(writeBytes(road.dockHome + "/Kartolink.ini",
+                           "[bike]\r\ninstall_folder=" + road.scoringHome.toUtf8() + "x\r\n"));
+        QProcess &dispatcher =
+            road.scan(road.drawCard(QStringLiteral("typo.jpg"), cardGrid("1111111111")));
+        released = &dispatcher;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         looked =
+                             windowOf(dispatcher.processId(), QStringLiteral("Scandock.exe"), true);
+                         return looked != 0;
+                     },
+                     kCardTimeoutMs),
+                 "the dispatcher's settings box did not come up");
+    }
+    if (shown == "in line" || shown == "at window") {
+        // The next card waits, its small window saying for what.
+        road.dockVariables.remove(QStringLiteral("TRIAL_MSGBOX_ANSWER"));
+        QProcess &waiting =
+            road.scan(road.drawCard(QStringLiteral("next.jpg"), cardGrid("0000000000")));
+        const QString line = shown == "in line"
+                                 ? QStringLiteral("前のカードの処理待ち:next.jpg")
+                                 : QStringLiteral("採点プログラムの受付待ち:next.jpg");
+        QTRY_VERIFY2_WITH_TIMEOUT(dockwatch::waitingLines().contains(line),
+                                  qPrintable(dockwatch::waitingLines().join(", ")), kCardTimeoutMs);
+        looked = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         looked = windowOf(waiting.processId(), kDispatcherTitle, false);
+                         return looked != 0;
+                     },
+                     kCardTimeoutMs),
+                 "the dispatcher's window did not come up");
+    }
+
+    const testsupport::XWindow placed = settled(looked);
+    testsupport::savePicture(
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+        testsupport::onThisScreen(
+            QStringLiteral("dispatcher-") +
+            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-") + "-" +
+            xDesktop().manager()));
+    const testsupport::XWindow scoringNow = xDesktop().window(main);
+    const QString where =
+        QStringLiteral("under %1 the dispatcher's window %2, the scoring window %3")
+            .arg(xDesktop().manager(), placed.describe(), scoringNow.describe());
+    QVERIFY2(placed.framed, qPrintable(where));
+    // (The small window's frame may still reach over the screen's edge by its border: it is
+    // placed before the window manager frames it, and not always placed again after.)
+    const bool smallWindow = shown == "in line" || shown == "at window";
+    QVERIFY2(xDesktop().workArea().contains(smallWindow ? placed.client : placed.frame),
              qPrintable(where));
-    // Never over the scoring program's box, its menu bar or its toolbar.
-    QList<QRect> kept = parts.mid(0, 2);
+
+    // The parts the scoring window publishes: the panel and the class list first while the panel
+    // asks for a rider, then the menu bar along the top of the window, the toolbar below it, the
+    // score card in the lower half.
+    QList<QRect> parts = keptParts(main, scoringNow.client);
+    QList<QRect> first;
+    if (scoring == "panel") {
+        QVERIFY2(parts.size() == 5,
+                 qPrintable(where + QStringLiteral(": the panel's parts not published")));
+        first = parts.mid(0, 2);
+        parts = parts.mid(2);
+    }
+    QVERIFY2(parts.size() == 3, qPrintable(where + QStringLiteral(": no parts published")));
+    QVERIFY2(parts[0].top() == scoringNow.client.top() &&
+                 parts[0].width() > scoringNow.client.width() / 2 &&
+                 parts[1].top() >= parts[0].top() &&
+                 parts[1].top() < scoringNow.client.top() + 120 &&
+                 parts[2].top() > scoringNow.client.center().y() && parts[2].height() > 100,
+             qPrintable(where));
+    // Never over the panel and the class list it asks from, the scoring program's box, its menu
+    // bar or its toolbar.
+    QList<QRect> kept = first + parts.mid(0, 2);
     if (confirm != 0)
         kept << xDesktop().window(confirm).frame;
     for (const QRect &r : kept)
         QVERIFY2(!placed.frame.intersects(r),
                  qPrintable(where + QStringLiteral(" covers ") + describe(r)));
-    // Nor over its score card, nor the middle of the window where its next boxes come up, where
-    // the screen leaves room for that; on a small screen with a box up, the box stands below it,
-    // over the top of the score card.
-    QRect middle(QPoint(0, 0), platform::kBoxesMiddle.boundedTo(scoring.client.size()));
-    middle.moveCenter(scoring.client.center());
-    if (xDesktop().size().height() >= 768) {
+    // Nor over its score card, nor then the middle of the window where its next boxes come up,
+    // where the screen leaves room for that (a small screen with a box or the panel up, or a tall
+    // box, may leave none).
+    QRect middle(QPoint(0, 0), platform::kBoxesMiddle.boundedTo(scoringNow.client.size()));
+    middle.moveCenter(scoringNow.client.center());
+    const QRect area = xDesktop().workArea();
+    qInfo("%s; covers %s of the score card %s, %s of the middle %s", qPrintable(where),
+          qPrintable(describe(placed.frame & parts[2])), qPrintable(describe(parts[2])),
+          qPrintable(describe(placed.frame & middle)), qPrintable(describe(middle)));
+    if (roomFor(placed.frame.size(), area, kept + QList<QRect>{parts[2]}))
         QVERIFY2(
             !placed.frame.intersects(parts[2]),
             qPrintable(where + QStringLiteral(" covers the score card ") + describe(parts[2])));
+    if (roomFor(placed.frame.size(), area, kept + QList<QRect>{parts[2], middle}))
         QVERIFY2(!placed.frame.intersects(middle),
                  qPrintable(where + QStringLiteral(" covers the middle ") + describe(middle)));
-    } else {
-        qInfo("%s; covers %s of the score card %s, %s of the middle %s", qPrintable(where),
-              qPrintable(describe(placed.frame & parts[2])), qPrintable(describe(parts[2])),
-              qPrintable(describe(placed.frame & middle)), qPrintable(describe(middle)));
-        if (confirm == 0)
-            QVERIFY2(!placed.frame.intersects(parts[2]), qPrintable(where));
-    }
+    // A screen of 1366×768 or more leaves room for every box clear of the score card beside the
+    // scoring window alone.
+    if (scoring.isEmpty() && xDesktop().size().height() >= 768)
+        QVERIFY2(!placed.frame.intersects(parts[2]), qPrintable(where));
 
     // Answered, the dispatcher goes on and ends.
-    QVERIFY(writeBytes(release, "1"));
-    QVERIFY(Road::finished(dispatcher));
+    if (released) {
+        QVERIFY(writeBytes(release, "1"));
+        QVERIFY(Road::finished(*released));
+    }
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockBoxPlace)

@@ -71,6 +71,8 @@ private slots:
     void unsettledCardsParkedAtClose();
     void sameNameParkedUnderFreeName();
     void cardHeldByRunningScoringProgramLeftAlone();
+    void sameNameScannedWhileCardHeld_data();
+    void sameNameScannedWhileCardHeld();
     void failedCardTextsNameTheImage_data();
     void failedCardTextsNameTheImage();
     void failedCardInReadingAccuracyWindow();
@@ -307,6 +309,111 @@ void TestScandockParking::cardHeldByRunningScoringProgramLeftAlone()
     QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
 }
 
+void TestScandockParking::sameNameScannedWhileCardHeld_data()
+{
+    // What becomes of the scoring program holding the card: the operator answers its box, closes
+    // it (as at a logout), or it is killed and started again.
+    QTest::addColumn<QString>("then");
+    QTest::newRow("box answered") << "answer";
+    QTest::newRow("scoring program closed") << "close";
+    QTest::newRow("scoring program killed, started again") << "kill";
+}
+
+void TestScandockParking::sameNameScannedWhileCardHeld()
+{
+    // A scanner that reuses its file names: while the scoring program holds the card s.jpg on
+    // its confirmation box, a second image of that name is scanned from another folder. Its
+    // dispatcher says that the name is taken and leaves it where the scanner put it; the held
+    // card's mark is never touched, so the held card is registered, or parked when the scoring
+    // program ends without registering it, however it ends. Then the second image, scanned
+    // again, is registered: no card is lost.
+    QFETCH(QString, then);
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    const QString release = road.env.home() + "/release";
+    QVERIFY(road.startScoring(kConfirm + "|@" + release + "|ok"));
+    const QString firstImage = road.drawCard("s.jpg", cardGrid("0012350000"));
+    const QByteArray firstBytes = readAll(firstImage);
+    QProcess &first = road.scan(firstImage);
+    QVERIFY(Road::finished(first));
+    QTRY_COMPARE_WITH_TIMEOUT(road.boxCount(kConfirm), 1, testsupport::kWaitMs);
+    const QStringList held = {".s.jpg.working", "s.jpg", "s.jpg.out.log", "s.jpg_output.txt"};
+    QCOMPARE(road.cardFiles(), held);
+    const QString markPath = road.dockHome + "/Card/.s.jpg.working";
+    const QByteArray mark = readAll(markPath);
+    const auto holder = common::readCardMarker(markPath.toStdString());
+    QVERIFY(holder && holder->holder.pid == road.scoring.processId());
+
+    // The second card of that name (rider 30), from another folder.
+    const QString secondImage = road.env.home() + "/scan2/s.jpg";
+    QVERIFY(QDir().mkpath(road.env.home() + "/scan2"));
+    QVERIFY(QFile::rename(road.drawCard("s.jpg", cardGrid("1111111111", "11")), secondImage));
+    const QByteArray secondBytes = readAll(secondImage);
+    QProcess &second = road.scan(secondImage);
+    QVERIFY(Road::finished(second));
+    QCOMPARE(second.exitCode(), 0);
+    const QString told = QString::fromUtf8(second.readAllStandardError());
+    QCOMPARE(int(told.count("MSGBOX ")), 1);
+    QVERIFY2(told.contains("MSGBOX title=Scandock ") &&
+                 told.contains(" text=ファイル 「s.jpg」 を Card に移せませんでした。(既に同名の"
+                               "ファイルが存在しています)\n"),
+             qPrintable(told));
+    QCOMPARE(readAll(secondImage), secondBytes);
+    QCOMPARE(readAll(markPath), mark);
+    QCOMPARE(road.cardFiles(), held);
+    QCOMPARE(readAll(road.dockHome + "/Card/s.jpg"), firstBytes);
+
+    if (then == "answer") {
+        QVERIFY(writeBytes(release, "go"));
+        QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord12, 1).left(10), QByteArray("0012350000"),
+                                  testsupport::kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!road.cardFiles().contains(".s.jpg.working"),
+                                 testsupport::kWaitMs);
+        QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+        // The registered card's image keeps its name in the card folder until the close empties
+        // it.
+        QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+        QVERIFY(road.scoring.waitForFinished(30000));
+        QCOMPARE(road.cardFiles(), QStringList());
+        QCOMPARE(road.cardFiles("/ErrFiles"), QStringList());
+        QVERIFY(road.startScoring(kConfirm + "|300|ok"));
+    } else {
+        const QStringList parked = {"s.jpg", "s.jpg.out.log", "s.jpg_output.txt"};
+        if (then == "close") {
+            QCOMPARE(::kill(pid_t(road.scoring.processId()), SIGTERM), 0);
+            QVERIFY(road.scoring.waitForFinished(30000));
+            QCOMPARE(road.scoring.exitCode(), 128 + SIGTERM);
+            QCOMPARE(int(road.boxes().count(parkedBox("s.jpg"))), 1);
+            QCOMPARE(road.cardFiles(), QStringList());
+            QCOMPARE(road.cardFiles("/ErrFiles"), parked);
+            QVERIFY(road.startScoring(kConfirm + "|300|ok"));
+        } else {
+            road.scoring.kill();
+            QVERIFY(road.scoring.waitForFinished(30000));
+            // Held by a program gone: the mark stays until the next scoring program parks it.
+            QCOMPARE(readAll(markPath), mark);
+            QCOMPARE(road.cardFiles(), held);
+            QVERIFY(road.startScoring(kConfirm + "|300|ok"));
+            QTRY_COMPARE_WITH_TIMEOUT(int(road.boxes().count(parkedBox("s.jpg"))), 1,
+                                      testsupport::kWaitMs);
+            QCOMPARE(road.cardFiles(), QStringList());
+            QCOMPARE(road.cardFiles("/ErrFiles"), parked);
+        }
+        QCOMPARE(readAll(road.dockHome + "/Card/ErrFiles/s.jpg"), firstBytes);
+        QCOMPARE(road.lap(kRecord12, 1), QByteArray(20, '\0'));
+    }
+
+    // The second image, scanned again once the name is free, is registered as its own card.
+    QProcess &again = road.scan(secondImage);
+    QVERIFY(Road::finished(again));
+    QCOMPARE(again.exitCode(), 0);
+    const QByteArray againTold = again.readAllStandardError();
+    QVERIFY2(!againTold.contains("MSGBOX"), againTold.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(road.lap(kRecord30, 1).left(10), QByteArray("1111111111"),
+                              testsupport::kWaitMs);
+    QVERIFY(!QFile::exists(secondImage));
+}
+
 void TestScandockParking::failedCardTextsNameTheImage_data()
 {
     // The analyser of the dispatcher's folder: a stand-in script, none (missing), a script the
@@ -357,8 +464,9 @@ void TestScandockParking::failedCardTextsNameTheImage()
         if (analyser != "missing") {
             QVERIFY(writeBytes(from + "/Punkta", script));
             QVERIFY(QFile::setPermissions(
-                from + "/Punkta", QFile::ReadOwner | QFile::WriteOwner |
-                                      (analyser == "script" ? QFile::ExeOwner : QFile::Permissions())));
+                from + "/Punkta",
+                QFile::ReadOwner | QFile::WriteOwner |
+                    (analyser == "script" ? QFile::ExeOwner : QFile::Permissions())));
         }
     }
     QVERIFY(road.startScoring());

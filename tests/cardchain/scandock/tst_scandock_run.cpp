@@ -548,14 +548,15 @@ void TestScandockRun::analyserNotStarted()
     fomImg3 w(image, options(bin));
     QVERIFY(runWindow(w));
     const QString message =
-        QStringLiteral("画像解析プログラム %1 を起動できません (%2): scan 5.jpg").arg(bin + "/Punkta",
-                                                                                reason);
+        QStringLiteral("画像解析プログラム %1 を起動できません (%2): scan 5.jpg")
+            .arg(bin + "/Punkta", reason);
     if (windowCloses) {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("Scandock.exe"));
-        QCOMPARE(boxes[0].text,
-                 QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: scan 5.jpg") +
-                     "\r\n" + message);
+        QCOMPARE(
+            boxes[0].text,
+            QStringLiteral("カードを送れませんでした。画像を ErrFiles に移しました: scan 5.jpg") +
+                "\r\n" + message);
     } else {
         QCOMPARE(boxes.size(), 0);
         QCOMPARE(scoring_->messages.size(), 1);
@@ -637,7 +638,8 @@ void TestScandockRun::noScoringWindow()
     QVERIFY(!QFile::exists(own() + "/Pk98setUp.ini"));
     QVERIFY(!QFile::exists(own() + "/Card"));
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(boxes.last().text.startsWith("設定ファイル " + own() + "/Kartolink.ini が見つからない"));
+    QVERIFY(
+        boxes.last().text.startsWith("設定ファイル " + own() + "/Kartolink.ini が見つからない"));
     QCOMPARE(boxes.last().title, QStringLiteral("Scandock.exe"));
 }
 
@@ -651,7 +653,8 @@ void TestScandockRun::settingsLeadingNowhere_data()
     const QString setAgain = QStringLiteral("採点プログラムのフォルダーを設定して下さい: ");
     QTest::newRow("no Kartolink.ini")
         << "-"
-        << "設定ファイル %1/Kartolink.ini が見つからないため、画像を処理しませんでした。このファイル"
+        << "設定ファイル %1/Kartolink.ini "
+           "が見つからないため、画像を処理しませんでした。このファイル"
            "の [bike] install_folder に" +
                setAgain
         << 2;
@@ -673,6 +676,27 @@ void TestScandockRun::settingsLeadingNowhere_data()
            "からないため、画像を処理しませんでした。" +
                setAgain
         << 2;
+    // Written as on the scoring program's old system, or relative: no folder of the test's
+    // home is named, and none is written in (the program runs in one of them).
+    QTest::newRow("install_folder a backslash")
+        << "[bike]\r\ninstall_folder=\\\r\n"
+        << "設定ファイル %1/Kartolink.ini の [bike] install_folder のフォルダー \\ が見つからないた"
+           "め、画像を処理しませんでした。" +
+               setAgain
+        << 2;
+    QTest::newRow("install_folder from a backslash")
+        << "[bike]\r\ninstall_folder=\\pk98\r\n"
+        << "設定ファイル %1/Kartolink.ini の [bike] install_folder のフォルダー \\pk98/ が見つから"
+           "ないため、画像を処理しませんでした。" +
+               setAgain
+        << 2;
+    QTest::newRow("install_folder relative")
+        << "[bike]\r\ninstall_folder=pk98-typo\r\n"
+        << "設定ファイル %1/Kartolink.ini の [bike] install_folder のフォルダー pk98-typo/ "
+           "が見つからない"
+           "ため、画像を処理しませんでした。" +
+               setAgain
+        << 2;
     QTest::newRow("install folder without Pk98setUp.ini")
         << "[bike]\r\ninstall_folder=%1/empty/\r\n"
         << "採点プログラムの設定ファイル %1/empty/Pk98setUp.ini が見つからないため、画像を処理しま"
@@ -683,8 +707,8 @@ void TestScandockRun::settingsLeadingNowhere_data()
         << "[bike]\r\ninstall_folder=%1/odd\r\n"
         << "設定ファイル %1/odd/Pk98setUp.ini を読み込めないため、画像を処理しませんでした。(" << 2;
     // Settings that lead to the scoring program, which does not run: skipped without a word.
-    QTest::newRow("right settings, no scoring program")
-        << "[bike]\r\ninstall_folder=%1/pk98\r\n" << QString() << 0;
+    QTest::newRow("right settings, no scoring program") << "[bike]\r\ninstall_folder=%1/pk98\r\n"
+                                                        << QString() << 0;
 }
 
 void TestScandockRun::settingsLeadingNowhere()
@@ -692,6 +716,9 @@ void TestScandockRun::settingsLeadingNowhere()
     // The program as the scanner software starts it, with settings that lead to no scoring
     // program: each card is told in one box naming what was looked for and what is wrong; its
     // image stays where the scanner put it, no file is written, and the exit status says so.
+    // It runs in a folder of the test's home, where settings of no folder (an empty or missing
+    // install_folder, a relative one) would have a settings file written: nothing is written
+    // anywhere in the home.
     QFETCH(QString, bridgeIni);
     QFETCH(QString, told);
     QFETCH(int, exitStatus);
@@ -699,6 +726,7 @@ void TestScandockRun::settingsLeadingNowhere()
     setUpSettings(""); // <home>/pk98/Pk98setUp.ini, its window gone
     QVERIFY(QDir().mkpath(own() + "/empty"));
     QVERIFY(QDir().mkpath(own() + "/odd/Pk98setUp.ini"));
+    QVERIFY(QDir().mkpath(own() + "/cwd"));
     if (bridgeIni == "-")
         QVERIFY(QFile::remove(own() + "/Kartolink.ini"));
     else
@@ -716,13 +744,13 @@ void TestScandockRun::settingsLeadingNowhere()
     };
     const QStringList before = files();
     const QByteArray settingsBefore = readAll(settingsPath());
-    const bool atRootBefore = QFile::exists("/Pk98setUp.ini");
 
     QProcess dock;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("TRIAL_HOME", own());
     e.insert("TRIAL_MSGBOX_STDERR", "1");
     dock.setProcessEnvironment(e);
+    dock.setWorkingDirectory(own() + "/cwd");
     dock.start(realBin() + "/Scandock", {image});
     QVERIFY(dock.waitForStarted(30000));
     QVERIFY(dock.waitForFinished(120000));
@@ -746,8 +774,6 @@ void TestScandockRun::settingsLeadingNowhere()
     // (A run that finds the scoring program's settings records its own folder there.)
     if (exitStatus != 0)
         QCOMPARE(readAll(settingsPath()), settingsBefore);
-    if (!atRootBefore)
-        QVERIFY(!QFile::exists("/Pk98setUp.ini"));
 }
 
 void TestScandockRun::autoBootStartsScoringProgram()
