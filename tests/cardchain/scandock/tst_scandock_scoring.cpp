@@ -173,7 +173,8 @@ void TestScandockScoring::interruptedCardThenNextCard()
     QCOMPARE(road.lap(2, 2), QByteArray(20, '\0'));
     QVERIFY(QFile::exists(road.dockHome + "/Card/ErrFiles/killed.jpg"));
     QVERIFY(QFile::exists(road.dockHome + "/Card/next.jpg"));
-    QVERIFY(road.cardFiles().filter(QStringLiteral(".working")).isEmpty());
+    // The scoring program removes the card's mark after it has written the lap.
+    QTRY_VERIFY_WITH_TIMEOUT(road.cardFiles().filter(QStringLiteral(".working")).isEmpty(), 30000);
 }
 
 void TestScandockScoring::cancelledCardIsNotSentAgain()
