@@ -394,8 +394,8 @@ bool frmStikka02::measureKey(QLineEdit *box, QKeyEvent *key)
                        (!key->text().isEmpty() && key->text().at(0).isPrint() &&
                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     const int index = int(std::find(txtItem.begin(), txtItem.end(), box) - txtItem.begin());
-    const MeasureBox *spec = boxSpec(index);
-    if (typed && spec && !box->hasSelectedText() && box->text().size() >= typedLength(*spec)) {
+    const MeasureBox *measure = boxSpec(index);
+    if (typed && measure && !box->hasSelectedText() && box->text().size() >= typedLength(*measure)) {
         platform::beep();
         return true;
     }
