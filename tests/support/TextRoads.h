@@ -111,6 +111,7 @@ inline bool pasteFromContextMenu(QLineEdit *edit)
         bool up = false;
         bool pasted = false;
         bool done = false;
+        bool sending = false; // the right click is being handled (a spin box's menu loop)
     };
     auto pick = std::make_shared<Pick>();
     const auto choose = [pick] {
@@ -126,18 +127,50 @@ inline bool pasteFromContextMenu(QLineEdit *edit)
             paste->trigger();
         menu->close();
     };
-    QTimer::singleShot(0, edit, choose);
+    QTimer::singleShot(0, edit, [pick, choose] {
+        if (pick->sending)
+            choose();
+    });
+    // On a desktop the menu never takes the activation from the window: the box gets a focus-out
+    // for the menu (Qt::PopupFocusReason) and its focus back when the menu closes. The offscreen
+    // platform activates the menu's window and the window again after it; the window's widgets
+    // are kept from seeing that.
+    struct KeptActive : QObject
+    {
+        QPointer<QWidget> window;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || !window || w->window() != window)
+                return false;
+            switch (e->type()) {
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                return static_cast<QFocusEvent *>(e)->reason() == Qt::ActiveWindowFocusReason;
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } keptActive;
+    keptActive.window = edit->window();
+    qApp->installEventFilter(&keptActive);
     const QPoint at = endOf(edit);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    pick->sending = true;
     QApplication::sendEvent(edit, &click);
+    pick->sending = false;
+    QCoreApplication::processEvents();
     choose();
     pick->done = true;
-    // The window system gives the window back its activation, and the box its focus, once the
-    // menu is gone.
+    QCoreApplication::processEvents();
     if (QWidget *window = edit->window(); QApplication::activeWindow() != window) {
         window->activateWindow();
         QApplication::setActiveWindow(window);
     }
+    qApp->removeEventFilter(&keptActive);
     return pick->pasted;
 }
 
