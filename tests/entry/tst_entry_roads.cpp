@@ -2,8 +2,9 @@
 // licence and the bib take digits, the club, the phone and the machines code page 932 within
 // their record widths, whether the text is typed, pasted with Ctrl+V, Shift+Insert or the context
 // menu, pasted with the middle button from the X selection or dropped. Each road gives the field,
-// the beeps and the record bytes that typing the same text gives. A field filled only by the
-// middle button or a drop is an edit F1 registers, and a licence read from the file holding
+// the beeps and the record bytes that typing the same text gives, and typing gives the bytes each
+// row names. Every road a box takes is checked to have delivered its text. A field filled only by
+// the middle button or a drop is an edit F1 registers, and a licence read from the file holding
 // letters can still be mended.
 #include "EventFileBuilder.h"
 #include "FileFixture.h"
@@ -126,29 +127,36 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("typed"); // what the field holds once the text is typed
     QTest::addColumn<int>("beeps");
+    // What the record holds for the field, in code page 932 and filled up with zero bytes to its
+    // width: the licence is padded with zeros in front when the focus leaves it.
+    QTest::addColumn<QString>("stored");
     QTest::newRow("licence, hyphen and letters") << "licence"
                                                  << "012-AB"
-                                                 << "012" << 3;
+                                                 << "012" << 3 << "000012";
     QTest::newRow("licence, letters after digits") << "licence"
                                                    << "9Z"
-                                                   << "9" << 1;
+                                                   << "9" << 1 << "000009";
     QTest::newRow("licence, past its width") << "licence"
                                              << "12345678"
-                                             << "123456" << 2;
+                                             << "123456" << 2 << "123456";
     QTest::newRow("licence, full-width digits") << "licence"
                                                 << "１２３４５６７"
-                                                << "123456" << 1;
+                                                << "123456" << 1 << "123456";
     QTest::newRow("bib, a letter") << "bib"
                                    << "7X"
-                                   << "7" << 1;
+                                   << "7" << 1 << QString();
     QTest::newRow("club, extension kanji and emoji")
-        << "club" << QStringLiteral("R\U00020BB7\U0001F600") << "R" << 2;
-    QTest::newRow("phone, emoji") << "phone" << QStringLiteral("\U0001F6000120") << "0120" << 1;
+        << "club" << QStringLiteral("R\U00020BB7\U0001F600") << "R" << 2 << "R";
+    QTest::newRow("phone, emoji") << "phone" << QStringLiteral("\U0001F6000120") << "0120" << 1
+                                  << "0120";
     QTest::newRow("club, past its width")
-        << "club" << QStringLiteral("髙").repeated(18) << QStringLiteral("髙").repeated(17) << 1;
-    QTest::newRow("machine 1, emoji") << "machine1" << QStringLiteral("M\U0001F600") << "M" << 1;
+        << "club" << QStringLiteral("髙").repeated(18) << QStringLiteral("髙").repeated(17) << 1
+        << QStringLiteral("髙").repeated(17);
+    QTest::newRow("machine 1, emoji")
+        << "machine1" << QStringLiteral("M\U0001F600") << "M" << 1 << "M";
     QTest::newRow("machine 2, past its width")
-        << "machine2" << QStringLiteral("ヤマハTY250ZZ") << QStringLiteral("ヤマハTY250Z") << 1;
+        << "machine2" << QStringLiteral("ヤマハTY250ZZ") << QStringLiteral("ヤマハTY250Z") << 1
+        << QStringLiteral("ヤマハTY250Z");
 }
 
 // For each road in turn, on a window of its own: the name typed, the text brought into the field
@@ -159,6 +167,7 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives()
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(int, beeps);
+    QFETCH(QString, stored);
     // The bib takes text only once a class is chosen: here it is opened to the roads alone.
     const bool registers = field != QLatin1String("bib");
     const QPair<int, int> place = recordPlace(field);
@@ -175,7 +184,7 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives()
         const CardBox box = cardBox(w, field);
         box.edit->setEnabled(true);
         const int before = rec.beeps();
-        textroads::enter(box.edit, road, text, box.keys);
+        QVERIFY2(textroads::enter(box.edit, road, text, box.keys), roadName.constData());
         Outcome got;
         got.field = box.edit->text();
         got.beeps = rec.beeps() - before;
@@ -199,9 +208,14 @@ void TestEntryRoads::everyRoadGivesWhatTypingGives()
         QCOMPARE(rec.count(), 0);
         got.bytes = recordOf(env, w.registration->lastRecord()).mid(place.first, place.second);
         QVERIFY(!got.bytes.contains('?'));
-        if (road == Road::Typed)
+        if (road == Road::Typed) {
+            // The typed text itself, as the record holds it.
+            QByteArray want = testsupport::cp932(stored);
+            QVERIFY(want.size() <= place.second);
+            want += QByteArray(place.second - want.size(), '\0');
+            QVERIFY2(got.bytes == want, qPrintable(got.bytes.toHex()));
             typedOutcome.bytes = got.bytes;
-        else
+        } else
             QVERIFY2(got.bytes == typedOutcome.bytes,
                      qPrintable(roadName + ": " + got.bytes.toHex()));
     }
@@ -224,7 +238,7 @@ void TestEntryRoads::f1RegistersAFieldFilledByAnyRoad()
     QVERIFY(startActive(env, w));
     QLineEdit *name = w.card->txtRiderDt[field::RiderName];
     const int last = w.registration->lastRecord();
-    textroads::enter(name, Road(road), QStringLiteral("鈴木"));
+    QVERIFY(textroads::enter(name, Road(road), QStringLiteral("鈴木")));
     QCOMPARE(name->text(), QStringLiteral("鈴木"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     name->setFocus();
@@ -256,14 +270,14 @@ void TestEntryRoads::loadedLicenceWithLettersCanBeMended()
     QCOMPARE(rec.beeps(), 0);
     QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     for (Road road : textroads::kRoads)
-        textroads::enter(licence, road, QStringLiteral("C"));
+        QVERIFY2(textroads::enter(licence, road, QStringLiteral("C")), textroads::roadName(road));
     QCOMPARE(licence->text(), QStringLiteral("0012AB")); // padded when the focus left it
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
     licence->setFocus();
     licence->setCursorPosition(6);
     QTest::keyClick(licence, Qt::Key_Backspace);
     QTest::keyClick(licence, Qt::Key_Backspace);
-    textroads::enter(licence, Road::MiddleClick, QStringLiteral("34"));
+    QVERIFY(textroads::enter(licence, Road::MiddleClick, QStringLiteral("34")));
     QCOMPARE(licence->text(), QStringLiteral("001234"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     w.card->txtRiderDt[field::RiderName]->setFocus();
@@ -286,10 +300,12 @@ void TestEntryRoads::dateBoxChangedByAnyRoadIsAnEdit()
     fomVekMan w;
     QVERIFY(holdRider(env, w));
     QLineEdit *year = w.card->txtNenGetu[1]->txtReki(0);
-    textroads::enter(year, Road(road), QStringLiteral("Z"));
+    // The box keeps no context menu: that road alone delivers nothing.
+    const bool delivers = Road(road) != Road::ContextMenu;
+    QCOMPARE(textroads::enter(year, Road(road), QStringLiteral("Z")), delivers);
     QCOMPARE(year->text(), QString());
     QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
-    textroads::enter(year, Road(road), QStringLiteral("5"));
+    QCOMPARE(textroads::enter(year, Road(road), QStringLiteral("5")), delivers);
     if (Road(road) == Road::ContextMenu) {
         QCOMPARE(year->text(), QString()); // the box keeps no menu
         return;
@@ -316,7 +332,7 @@ void TestEntryRoads::venueByEveryRoad()
             entry::fomMonth dlg(path, edited);
             dlg.show();
             QVERIFY(QTest::qWaitForWindowActive(&dlg, testsupport::kWaitMs));
-            textroads::enter(dlg.txtKaisaiti, road, text);
+            QVERIFY2(textroads::enter(dlg.txtKaisaiti, road, text), textroads::roadName(road));
             QVERIFY2(dlg.txtKaisaiti->text() == QString::fromLatin1(stored),
                      textroads::roadName(road));
             QVERIFY2(rec.beeps() == 3, textroads::roadName(road));
@@ -349,7 +365,7 @@ void TestEntryRoads::eventNameByEveryRoad()
         QTest::mouseClick(ed.Text1(), Qt::LeftButton);
         ed.Text1()->selectAll();
         QTest::keyClick(ed.Text1(), Qt::Key_Delete);
-        textroads::enter(ed.Text1(), road, text);
+        QVERIFY2(textroads::enter(ed.Text1(), road, text), textroads::roadName(road));
         QVERIFY2(ed.Text1()->text() == kept, textroads::roadName(road));
         QVERIFY2(rec.beeps() == 3, textroads::roadName(road));
         QTest::keyClick(ed.Text1(), Qt::Key_Return);
@@ -377,7 +393,7 @@ void TestEntryRoads::postalCodeByEveryRoadIsAnEdit()
     fomVekMan w;
     QVERIFY(holdRider(env, w));
     QLineEdit *post = w.card->mskEdUbin0;
-    textroads::enterAt(post, Road(road), QStringLiteral("１２３-４５６７"), 0);
+    QVERIFY(textroads::enterAt(post, Road(road), QStringLiteral("１２３-４５６７"), 0));
     QCOMPARE(post->displayText(), QStringLiteral("123-4567"));
     QCOMPARE(w.registration->cardEdited(), std::int16_t(-1));
     w.card->txtRiderDt[field::RiderName]->setFocus();

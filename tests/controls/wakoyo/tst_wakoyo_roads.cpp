@@ -77,16 +77,17 @@ void TestWakoyoRoads::dateBoxesTakeDigitsOnly()
     QApplication::setActiveWindow(&win);
     QVERIFY(QTest::qWaitForWindowActive(&win, testsupport::kWaitMs));
     QLineEdit *edit = date->txtReki(box);
-    // The boxes keep no context menu of their own: nothing comes in by it.
-    if (Road(road) == Road::ContextMenu)
+    // The boxes keep no context menu of their own: that road alone delivers nothing and leaves
+    // the box as it was; every other road delivers.
+    const bool refuses = Road(road) == Road::ContextMenu;
+    if (refuses)
         kept.clear();
-    textroads::enter(edit, Road(road), text);
+    QCOMPARE(textroads::enter(edit, Road(road), text), !refuses);
     QCOMPARE(edit->text(), kept);
     QVERIFY(!date->YyMmDd().contains(QChar(0xFFFD)));
     // Typed, the box drops what it does not take without a word; by the other roads each
-    // refused character beeps.
-    if (Road(road) != Road::Typed && Road(road) != Road::ContextMenu)
-        QCOMPARE(rec.beeps(), refused);
+    // refused character beeps; the refused road gives no beep.
+    QCOMPARE(rec.beeps(), Road(road) == Road::Typed || refuses ? 0 : refused);
     QCOMPARE(rec.count(), 0);
 }
 
@@ -95,32 +96,37 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
-    QTest::addColumn<int>("refused"); // characters refused
+    QTest::addColumn<int>("beeps");
     QTest::addColumn<int>("road");
     struct Case
     {
         const char *what;
         const char *box;
         QString text, kept;
-        int refused;
+        int refused; // characters refused: one beep each by every road but typing
+        // Typed, the key and date boxes and the name box's third place swallow a key without a
+        // word; the rule of the box's contents still beeps for what passes the key.
+        int typedBeeps;
     };
     const Case cases[] = {
-        {"key, X", "key", "X", "", 1},
-        {"key, a letter and a digit", "key", "q7", "Q", 1},
-        {"key, a question mark", "key", "?", "", 1},
-        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新"), 1},
-        {"date, letters", "date", "2019AB", "2019", 2},
+        {"key, X", "key", "X", "", 1, 0},
+        {"key, a letter and a digit", "key", "q7", "Q", 1, 0},
+        {"key, a question mark", "key", "?", "", 1, 0},
+        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新"), 1, 1},
+        {"date, letters", "date", "2019AB", "2019", 2, 0},
         // The length is the rule's: a refused character does not take a place of the ten or two.
-        {"date, a letter before ten characters", "date", "a2020/01/01", "2020/01/01", 1},
-        {"date, past ten characters", "date", "2020/01/012", "2020/01/01", 1},
+        {"date, a letter before ten characters", "date", "a2020/01/01", "2020/01/01", 1, 0},
+        {"date, past ten characters", "date", "2020/01/012", "2020/01/01", 1, 1},
         {"name, extension kanji before a name", "name", QStringLiteral("\U00020BB7令"),
-         QStringLiteral("令"), 1},
-        {"name, past two characters", "name", QStringLiteral("令和元"), QStringLiteral("令和"), 1},
+         QStringLiteral("令"), 1, 1},
+        {"name, past two characters", "name", QStringLiteral("令和元"), QStringLiteral("令和"), 1,
+         0},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
             QTest::addRow("%s, %s", c.what, textroads::roadName(road))
-                << QString::fromLatin1(c.box) << c.text << c.kept << c.refused << int(road);
+                << QString::fromLatin1(c.box) << c.text << c.kept
+                << (road == Road::Typed ? c.typedBeeps : c.refused) << int(road);
 }
 
 // Row 3 of the table (令和) emptied, the text brought into one box by the road; the key row is
@@ -130,7 +136,7 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules()
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, kept);
-    QFETCH(int, refused);
+    QFETCH(int, beeps);
     QFETCH(int, road);
     testsupport::TestEnv env;
     testsupport::MsgBoxRecorder rec;
@@ -150,13 +156,12 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules()
     QTest::keyClick(edit, Qt::Key_Delete);
     QCOMPARE(edit->text(), QString());
     const int beepsBefore = rec.beeps();
-    textroads::enter(edit, Road(road), text);
+    // These boxes refuse no road: each road delivers, so a road that brought nothing cannot pass
+    // for a row whose box stays empty.
+    QVERIFY(textroads::enter(edit, Road(road), text));
     QCOMPARE(edit->text(), kept);
+    QCOMPARE(rec.beeps() - beepsBefore, beeps);
     QCOMPARE(rec.count(), 0);
-    // Typed, a character outside the box's keys is swallowed without a word; by the other roads
-    // each refused character beeps.
-    if (Road(road) != Road::Typed)
-        QCOMPARE(rec.beeps() - beepsBefore, refused);
     if (box == QLatin1String("key") && !kept.isEmpty()) {
         QTest::mouseClick(dlg.Command1[0], Qt::LeftButton); // apply
         QCOMPARE(rec.count(), 0);
