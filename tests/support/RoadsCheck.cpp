@@ -252,6 +252,11 @@ private:
                 if (!e)
                     return std::nullopt;
                 QPointer<QLineEdit> p(e);
+                // From where the roads start (textroads::enter): the caret at the end of the
+                // text, nothing selected (a box that selects its text on the focus did so in
+                // start()).
+                e->deselect();
+                e->setCursorPosition(int(e->text().size()));
                 dialogs_.start();
                 if (auto how = options_.typedAs.find(box); how != options_.typedAs.end())
                     (*how)(e, typedText);

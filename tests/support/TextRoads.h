@@ -311,7 +311,11 @@ inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
     keys->setFocus();
     edit->deselect();
     edit->setCursorPosition(caret < 0 ? int(edit->text().size()) : caret);
-    const QPoint at = caret < 0 ? endOf(edit) : pointAt(edit, caret);
+    // A box with an input mask is clicked where typing goes on (its first empty place): behind
+    // its text a click puts the caret at the mask's end, where nothing more goes in.
+    const QPoint at = caret >= 0                    ? pointAt(edit, caret)
+                      : edit->inputMask().isEmpty() ? endOf(edit)
+                                                    : pointAt(edit, edit->cursorPosition());
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (road) {
     case Road::Typed:
