@@ -188,7 +188,12 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
         i += n;
         if (isLineEnd(ch.at(0)))
             continue;
-        if (!takes(ch) || (limited(ch) && over(head + kept + ch + tail)))
+        const bool past = limited(ch) && over(head + kept + ch + tail);
+        if (past && (quiet_ & QuietPastLimit))
+            continue; // a full box takes nothing more, without a word
+        if (!takes(ch))
+            dropped += (quiet_ & QuietRefused) ? 0 : 1;
+        else if (past)
             ++dropped;
         else
             kept += ch;
@@ -344,8 +349,15 @@ MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit)
 {
     connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->displayText(); });
     connect(edit, &QLineEdit::selectionChanged, this, [this] {
-        selStart_ = edit_->selectionStart();
+        selStart_ = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
         selLength_ = edit_->selectionLength();
+    });
+    // Without a selection, where the next change begins: the caret.
+    connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int caret) {
+        if (!edit_->hasSelectedText()) {
+            selStart_ = caret;
+            selLength_ = 0;
+        }
     });
     edit->setValidator(this);
 }
@@ -378,6 +390,25 @@ QValidator::State MaskedDigitsValidator::validate(QString &input, int &pos) cons
         if (isAsciiDigit(c) || c == blank)
             kept += c;
     }
+    // A pasted separator sends the mask's places after it ("-6" at the first place puts the 6
+    // after the "-"); typed, the "-" goes nowhere and the 6 takes the first place: the empty
+    // places skipped between the caret and the first one written take the digits first.
+    // The caret before the change is known by its signal, except for an input method's commit,
+    // whose caret moves before the change is judged: then the change began at the empty places
+    // just before the first one written.
+    int from = selStart_;
+    if (from < 0 || from > run.first()) {
+        from = run.first();
+        while (from > 0 && (!places.at(from - 1) ||
+                            (cleared.at(from - 1) == blank && input.at(from - 1) == blank)))
+            --from;
+    }
+    QList<int> skipped;
+    for (int i = from; i < run.first(); ++i)
+        if (places.at(i) && cleared.at(i) == blank && input.at(i) == blank)
+            skipped << i;
+    if (!skipped.isEmpty())
+        run = skipped + run;
     if (kept.size() == run.size()) {
         for (int k = 0; k < run.size(); ++k)
             input[run.at(k)] = kept.at(k);

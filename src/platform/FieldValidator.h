@@ -55,6 +55,10 @@ public:
     // outside the basic plane needs two places; 0: none), read at every change.
     void setLengthLimit(int units);
     void setLengthLimit(std::function<int()> units);
+    // Refusals that drop a character without a beep, for a box whose typing drops it silently:
+    // a character the rule does not take, one past the limits, or both (by default each beeps).
+    enum Quiet { QuietNever = 0, QuietRefused = 1, QuietPastLimit = 2 };
+    void setQuiet(int quiet) { quiet_ = quiet; }
 
     State validate(QString &input, int &pos) const override;
 
@@ -81,6 +85,7 @@ private:
     QString before_;
     std::function<int()> byteLimit_;
     std::function<int()> lengthLimit_;
+    int quiet_ = QuietNever;
 };
 
 // Digits 0-9, a full-width digit taken as its digit (and the extra characters given, for a

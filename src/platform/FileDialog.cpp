@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 
+#include "FieldValidator.h"
 #include "MsgBox.h"
 #include "QtFileError.h"
 #include "safesave.h"
@@ -112,8 +113,13 @@ QString FileDialog::typeName(const QFileInfo &info)
 
 void FileDialog::focusFileName()
 {
-    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        // A file name is one line: a pasted line end is dropped without a word, as Enter typed
+        // there is no character of the name.
+        if (!name->validator())
+            new LengthValidator(name, 0);
         name->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // The name field takes the focus when the dialog is shown and again when it is first activated,

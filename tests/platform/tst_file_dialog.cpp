@@ -242,6 +242,8 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
     }
     testsupport::FitOptions fit;
     fit.editTextWidth = false;
+    // The file list's rename editor keeps the toolkit's own rules, as its font dialog does.
+    fit.roads.skipGrids << QStringLiteral("treeView") << QStringLiteral("listView");
     TRIAL_VERIFY_FITS(&dialog, fit);
     testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_") + screenName());
 }

@@ -135,6 +135,7 @@ short roundShort(double v)
 AddressBox::AddressBox(Us6PostZip *owner, QWidget *parent) : QLineEdit(parent), owner_(owner)
 {
     setObjectName(QStringLiteral("txtAdress"));
+    new platform::LengthValidator(this, 0); // an address is one line: a pasted line end dropped
 }
 
 void AddressBox::inputMethodEvent(QInputMethodEvent *e)

@@ -3,6 +3,7 @@
 #include "mdlTextKana.h"
 
 #include "common/mdlTryal.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
@@ -245,6 +246,11 @@ usTextKana::usTextKana(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("usTextKana"));
     setFrameShape(QFrame::NoFrame);
     Text1 = new KanaTextBox(this, this);
+    // The byte limit holds by every road (pasted, dropped, the middle button) as typed; a pasted
+    // line end is dropped without a word.
+    (new platform::LengthValidator(Text1, 0))->setByteLimit([this] {
+        return effectiveLimit(bMaxLength_);
+    });
     ambientFont_ = font();
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     applyColors();

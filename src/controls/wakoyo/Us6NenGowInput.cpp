@@ -52,9 +52,10 @@ Us6Box::Us6Box(Us6NenGow *owner, int index, QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     // Digits only, as many as the box holds, by every road: typed, the middle button's paste of
     // the selection, a drop.
-    (new platform::DigitsValidator(this, 0))->setByteLimit([this] {
-        return owner_->maxChars(index_);
-    });
+    auto *digits = new platform::DigitsValidator(this, 0);
+    digits->setByteLimit([this] { return owner_->maxChars(index_); });
+    // A key the boxes do not take is swallowed without a sound, by every road.
+    digits->setQuiet(platform::FieldValidator::QuietRefused);
     connect(this, &QLineEdit::textChanged, this, [this] { owner_->boxEdited(index_); });
 }
 

@@ -107,8 +107,13 @@ void frmUs6NenList::buildRows()
         // Each box keeps its key rule and its length by every road (pasted, dropped): the era
         // name two characters of code page 932, the start date ten digits and "/", the switch key
         // one letter but X. The date and the key keep the input method off.
-        if (i < kEraRows)
-            (new platform::Cp932Validator(txtWareki[i]))->setLengthLimit(2);
+        if (i < kEraRows) {
+            auto *name = new platform::Cp932Validator(txtWareki[i]);
+            name->setLengthLimit(2);
+            // Typed after the second character a key is refused without a sound; so by the
+            // other roads.
+            name->setQuiet(platform::FieldValidator::QuietPastLimit);
+        }
         if (i < kEraRows) {
             txtSeiReki[i] = new platform::InputMethodOffEdit(
                 Qt::ImhDate | Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText, this);
@@ -117,15 +122,17 @@ void frmUs6NenList::buildRows()
             txtSeiReki[i]->setAlignment(Qt::AlignCenter);
             txtSeiReki[i]->setFont(dateFont);
             txtSeiReki[i]->installEventFilter(this);
-            (new platform::DigitsValidator(txtSeiReki[i], 0, QStringLiteral("/")))
-                ->setLengthLimit(10);
+            auto *date = new platform::DigitsValidator(txtSeiReki[i], 0, QStringLiteral("/"));
+            date->setLengthLimit(10);
+            date->setQuiet(platform::FieldValidator::QuietRefused); // as typed
             txtRekiKey[i] = new platform::InputMethodOffEdit(
                 Qt::ImhUppercaseOnly | Qt::ImhLatinOnly | Qt::ImhNoPredictiveText, this);
             txtRekiKey[i]->setObjectName(QStringLiteral("txtRekiKey%1").arg(i));
             txtRekiKey[i]->setGeometry(kKeyX, y, kKeyW, kRowHeight);
             txtRekiKey[i]->setAlignment(Qt::AlignCenter);
             txtRekiKey[i]->installEventFilter(this);
-            new platform::LetterKeyValidator(txtRekiKey[i], QLatin1Char('X'));
+            (new platform::LetterKeyValidator(txtRekiKey[i], QLatin1Char('X')))
+                ->setQuiet(platform::FieldValidator::QuietRefused); // as typed
         }
     }
 }
@@ -440,8 +447,11 @@ bool frmUs6NenList::filterCharacter(QLineEdit *box, QChar c)
 {
     const ushort code = c.unicode();
     for (int i = 0; i < kEraRows; ++i) {
-        if (box == txtSeiReki[i])
-            return (code >= u'0' && code <= u'9') || code == u'/' || code == 8;
+        if (box == txtSeiReki[i]) {
+            // A full-width digit (the input method's) counts as its digit.
+            const ushort digit = platform::narrowDigit(c).unicode();
+            return (digit >= u'0' && digit <= u'9') || code == u'/' || code == 8;
+        }
         if (box == txtRekiKey[i]) {
             // One letter, never the Gregorian row's X.
             const bool letter = (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z');

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QToolBar>
 
@@ -389,7 +390,9 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
     const int index = int(at - txtSetUp.begin());
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
-        box->setSelection(0, 5);
+        // A click selects the number; the middle button pastes the selection as everywhere.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            box->setSelection(0, 5);
         break;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -506,7 +507,9 @@ bool fomVekPrint::eventFilter(QObject *watched, QEvent *event)
     const bool ours = box && ((setUp >= 0 && setUp < 3) || from >= 0 || to >= 0);
     if (ours && event->type() == QEvent::FocusOut) {
         leave();
-    } else if (ours && event->type() == QEvent::MouseButtonRelease) {
+    } else if (ours && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // A click selects the number; the middle button pastes the selection as everywhere.
         box->setSelection(0, box->text().size());
     } else if (ours && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

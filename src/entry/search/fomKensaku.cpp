@@ -8,6 +8,7 @@
 #include "entry/store/RiderScan.h"
 #include "entry/store/SearchKeys.h"
 #include "entry/store/WorkStore.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 
@@ -77,6 +78,8 @@ void fomKensaku::buildCriteria()
     for (int i = 0; i < 3; ++i) {
         txtRiderDt[std::size_t(i)] = new QLineEdit(this);
         txtRiderDt[std::size_t(i)]->setObjectName(QLatin1String(boxNames[i]));
+        // What a record can hold, by every road; a pasted line end is dropped without a word.
+        new platform::Cp932Validator(txtRiderDt[std::size_t(i)]);
     }
     caption(QStringLiteral("ﾗｲｾﾝｽ"), this, 90);
     place(txtRiderDt[LicenceBox], 900, 90, 1200, 300);

@@ -523,7 +523,9 @@ void TestFuriko::pictures()
     flat->move(120, 8);
     flat->show();
     testsupport::saveGrab(&h.window, QStringLiteral("furiko-host"));
-    TRIAL_VERIFY_FITS(&h.window);
+    testsupport::FitOptions fit;
+    fit.roads.differs.insert(QStringLiteral("kana"), QStringLiteral("the host's plain box"));
+    TRIAL_VERIFY_FITS(&h.window, fit);
 }
 
 QTEST_MAIN(TestFuriko)

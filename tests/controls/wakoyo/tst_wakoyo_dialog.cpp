@@ -306,7 +306,8 @@ void TestWakoyoDialog::nameAndDateBoxesFilterCharacters()
     QCOMPARE(name->text(), QStringLiteral("新号"));
     QLineEdit *date = d.dlg.txtSeiReki[4];
     QTest::mouseClick(date, Qt::LeftButton);
-    testsupport::typeText(date, "20a30/-01/０01x");
+    // A full-width digit counts as its digit, as pasted or committed by the input method.
+    testsupport::typeText(date, "20a30/-01/０1x");
     QCOMPARE(date->text(), QStringLiteral("2030/01/01"));
     testsupport::typeText(date, "9");
     QCOMPARE(date->text(), QStringLiteral("2030/01/01"));

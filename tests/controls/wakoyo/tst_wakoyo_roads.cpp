@@ -39,25 +39,25 @@ void TestWakoyoRoads::dateBoxesTakeDigitsOnly_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
-    QTest::addColumn<int>("refused"); // characters refused
+    QTest::addColumn<int>("beeps"); // as typing gives: a key the boxes do not take is silent
     QTest::addColumn<int>("road");
     struct Case
     {
         const char *what;
         int box;
         QString text, kept;
-        int refused;
+        int beeps;
     };
     const Case cases[] = {
-        {"year, letters", 0, "AB", "", 2},
-        {"month, a digit and a letter", 1, "1Z", "1", 1},
-        {"day, extension kanji", 2, QStringLiteral("\U00020BB7"), "", 1},
-        {"day, minus", 2, "-6", "6", 1},
+        {"year, letters", 0, "AB", "", 0},
+        {"month, a digit and a letter", 1, "1Z", "1", 0},
+        {"day, extension kanji", 2, QStringLiteral("\U00020BB7"), "", 0},
+        {"day, minus", 2, "-6", "6", 0},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
             QTest::addRow("%s, %s", c.what, textroads::roadName(road))
-                << c.box << c.text << c.kept << c.refused << int(road);
+                << c.box << c.text << c.kept << c.beeps << int(road);
 }
 
 void TestWakoyoRoads::dateBoxesTakeDigitsOnly()
@@ -65,7 +65,7 @@ void TestWakoyoRoads::dateBoxesTakeDigitsOnly()
     QFETCH(int, box);
     QFETCH(QString, text);
     QFETCH(QString, kept);
-    QFETCH(int, refused);
+    QFETCH(int, beeps);
     QFETCH(int, road);
     testsupport::MsgBoxRecorder rec;
     QWidget win;
@@ -85,9 +85,9 @@ void TestWakoyoRoads::dateBoxesTakeDigitsOnly()
     QCOMPARE(textroads::enter(edit, Road(road), text), !refuses);
     QCOMPARE(edit->text(), kept);
     QVERIFY(!date->YyMmDd().contains(QChar(0xFFFD)));
-    // Typed, the box drops what it does not take without a word; by the other roads each
-    // refused character beeps; the refused road gives no beep.
-    QCOMPARE(rec.beeps(), Road(road) == Road::Typed || refuses ? 0 : refused);
+    // Every road gives the beeps typing gives: a key the box does not take is swallowed without
+    // a word; the refused road gives no beep.
+    QCOMPARE(rec.beeps(), refuses ? 0 : beeps);
     QCOMPARE(rec.count(), 0);
 }
 
@@ -103,30 +103,27 @@ void TestWakoyoRoads::eraTableBoxesKeepTheirRules_data()
         const char *what;
         const char *box;
         QString text, kept;
-        int refused; // characters refused: one beep each by every road but typing
-        // Typed, the key and date boxes and the name box's third place swallow a key without a
-        // word; the rule of the box's contents still beeps for what passes the key.
-        int typedBeeps;
+        int beeps; // by every road, as typing gives
     };
+    // A key outside the box's keys, and one past the name's two places (an emoji takes two), is
+    // swallowed without a word; a character code page 932 lacks, and a date's eleventh, beeps.
     const Case cases[] = {
-        {"key, X", "key", "X", "", 1, 0},
-        {"key, a letter and a digit", "key", "q7", "Q", 1, 0},
-        {"key, a question mark", "key", "?", "", 1, 0},
-        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新"), 1, 1},
-        {"date, letters", "date", "2019AB", "2019", 2, 0},
+        {"key, X", "key", "X", "", 0},
+        {"key, a letter and a digit", "key", "q7", "Q", 0},
+        {"key, a question mark", "key", "?", "", 0},
+        {"name, emoji", "name", QStringLiteral("新\U0001F600"), QStringLiteral("新"), 0},
+        {"date, letters", "date", "2019AB", "2019", 0},
         // The length is the rule's: a refused character does not take a place of the ten or two.
-        {"date, a letter before ten characters", "date", "a2020/01/01", "2020/01/01", 1, 0},
-        {"date, past ten characters", "date", "2020/01/012", "2020/01/01", 1, 1},
+        {"date, a letter before ten characters", "date", "a2020/01/01", "2020/01/01", 0},
+        {"date, past ten characters", "date", "2020/01/012", "2020/01/01", 1},
         {"name, extension kanji before a name", "name", QStringLiteral("\U00020BB7令"),
-         QStringLiteral("令"), 1, 1},
-        {"name, past two characters", "name", QStringLiteral("令和元"), QStringLiteral("令和"), 1,
-         0},
+         QStringLiteral("令"), 1},
+        {"name, past two characters", "name", QStringLiteral("令和元"), QStringLiteral("令和"), 0},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
             QTest::addRow("%s, %s", c.what, textroads::roadName(road))
-                << QString::fromLatin1(c.box) << c.text << c.kept
-                << (road == Road::Typed ? c.typedBeeps : c.refused) << int(road);
+                << QString::fromLatin1(c.box) << c.text << c.kept << c.beeps << int(road);
 }
 
 // Row 3 of the table (令和) emptied, the text brought into one box by the road; the key row is
