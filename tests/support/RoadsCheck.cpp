@@ -453,8 +453,9 @@ bool roadsCheckedFor(const QString &windowClass)
     // The windows whose boxes take every road as typing; the others are added as their boxes are
     // mended (see the report of the roads check's runs over every window).
     static const QStringList passing = {
-        QStringLiteral("adrola::fomDicFolder"),
-        QStringLiteral("QFileDialog"),
+        QStringLiteral("adrola::fomDicFolder"),  QStringLiteral("adrola::Us6PostZip"),
+        QStringLiteral("entry::fomKensaku"),     QStringLiteral("QFileDialog"),
+        QStringLiteral("wakoyo::frmUs6NenList"),
     };
     static const QStringList toolkits = {QStringLiteral("QFontDialog"),
                                          QStringLiteral("QColorDialog")};

@@ -526,6 +526,8 @@ void TestFuriko::pictures()
     testsupport::FitOptions fit;
     fit.roads.differs.insert(QStringLiteral("kana"), QStringLiteral("the host's plain box"));
     TRIAL_VERIFY_FITS(&h.window, fit);
+    // The box takes every road as typing: its byte limit, a pasted line end dropped.
+    TRIAL_VERIFY_ROADS(&h.window, QStringLiteral("furiko-host"), fit.roads);
 }
 
 QTEST_MAIN(TestFuriko)
