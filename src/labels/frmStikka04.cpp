@@ -3,6 +3,7 @@
 #include "labels/NameSearch.h"
 #include "labels/RiderGrid.h"
 #include "labels/RiderGridView.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
@@ -51,6 +52,8 @@ frmStikka04::frmStikka04(QWidget *owner, Hooks hooks) : QDialog(owner), hooks_(s
     txtItem[0]->setObjectName(QStringLiteral("txtItem_0"));
     txtItem[0]->setGeometry(platform::pixels(kNameBox));
     txtItem[0]->installEventFilter(this);
+    // A name is one line: a pasted line end is dropped without a word (Enter typed moves on).
+    new platform::LengthValidator(txtItem[0], 0);
     const QString texts[3] = {QStringLiteral("検　索"), QStringLiteral("次を検索"),
                               QStringLiteral("終　了")};
     for (int i = 0; i < 3; ++i) {

@@ -38,6 +38,9 @@ inline testsupport::FitOptions entryWindowFit()
     fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
     // Data fields may hold more than they show; their height still counts.
     fit.editTextWidth = false;
+    // The date boxes keep no context menu of their own: nothing comes in by it.
+    for (const char *box : {"txtReki0", "txtReki1", "txtReki2"})
+        fit.roads.refuses.insert(QLatin1String(box), {textroads::Road::ContextMenu});
     return fit;
 }
 

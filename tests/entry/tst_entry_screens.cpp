@@ -173,6 +173,8 @@ void TestEntryScreens::dialogsFit()
         QTest::mouseClick(d->lblMonth[1], Qt::LeftButton);
         d->MonthView1->setSelectedDate(QDate(2026, 12, 31));
         QTest::keyClick(days, Qt::Key_Return);
+        // A pick on the calendar sends the focus to "ｸﾘｱ" shortly after: that first.
+        QTRY_VERIFY_WITH_TIMEOUT(!d->Timer1->isActive(), testsupport::kWaitMs);
         QTest::mouseClick(d->txtKaisaiti, Qt::LeftButton);
         testsupport::typeText(d->txtKaisaiti, QStringLiteral("全日本トライアル選手権戦"));
         QCOMPARE(d->lblMonth[1]->text(), entry::fomMonth::lastDayText(12, 31));

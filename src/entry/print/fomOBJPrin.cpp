@@ -114,6 +114,9 @@ void fomOBJPrin::buildSettingBoxes()
         e->setAlignment(Qt::AlignRight);
         new platform::LengthValidator(e, pp::kBoxMaxLength);
         e->installEventFilter(this);
+        // An edit by any road (typed, pasted, the input method's commit) is checked on leaving.
+        connect(e, &QLineEdit::textEdited, this,
+                [this, index = b.index] { PendingSetUpIndex = index; });
         txtSetUp[std::size_t(b.index)] = e;
     }
     cmbClass = new QComboBox(this);

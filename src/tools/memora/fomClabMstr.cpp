@@ -3,6 +3,7 @@
 #include "ClubTableModel.h"
 
 #include "common/ClubMaster.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/messaging.h"
@@ -12,7 +13,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace memora {
@@ -24,6 +27,22 @@ QRect twips(int left, int top, int width, int height)
     return QRect(platform::twipsToPixels(left), platform::twipsToPixels(top),
                  platform::twipsToPixels(width), platform::twipsToPixels(height));
 }
+
+// The grid's editor: a club name is one line, so a pasted line end is dropped without a word
+// (Enter typed stores the name).
+class NameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            new platform::LengthValidator(line, 0);
+        return editor;
+    }
+};
 
 constexpr char kClassName[] = "fomClabMstr";
 constexpr int kMaxWidth = 6300;  // twips
@@ -87,6 +106,7 @@ void fomClabMstr::build()
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed);
     DBGrid1->installEventFilter(this);
+    DBGrid1->setItemDelegate(new NameDelegate(DBGrid1));
     Data1 = new QLabel(central);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setFrameShape(QFrame::Panel);
