@@ -455,7 +455,8 @@ bool roadsCheckedFor(const QString &windowClass)
     static const QStringList passing = {
         QStringLiteral("adrola::fomDicFolder"),  QStringLiteral("adrola::Us6PostZip"),
         QStringLiteral("entry::fomKensaku"),     QStringLiteral("QFileDialog"),
-        QStringLiteral("wakoyo::frmUs6NenList"),
+        QStringLiteral("wakoyo::frmUs6NenList"), QStringLiteral("labels::frmStikka02"),
+        QStringLiteral("labels::frmStikka04"),   QStringLiteral("memora::fomClabMstr"),
     };
     static const QStringList toolkits = {QStringLiteral("QFontDialog"),
                                          QStringLiteral("QColorDialog")};
