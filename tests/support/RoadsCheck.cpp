@@ -258,7 +258,11 @@ private:
                 e->deselect();
                 e->setCursorPosition(int(e->text().size()));
                 dialogs_.start();
-                if (auto how = options_.typedAs.find(box); how != options_.typedAs.end())
+                // A box that takes no input method gets a composition's keys typed: its own
+                // typing is the reference then.
+                const bool keysOnly = thenMove && !textroads::takesInputMethod(keysOf(e));
+                if (auto how = options_.typedAs.find(box);
+                    how != options_.typedAs.end() && !keysOnly)
                     (*how)(e, typedText);
                 else
                     textroads::typeKeys(keysOf(e), typedText);

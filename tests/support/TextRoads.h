@@ -358,7 +358,10 @@ inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
     }
     case Road::ImeComposition: {
         if (!takesInputMethod(keys)) {
-            const bool taken = typeKeys(keys, text);
+            // The keys of the text; a line end is no key of a composition.
+            QString typed = text;
+            typed.remove(QLatin1Char('\n'));
+            const bool taken = typeKeys(keys, typed);
             moveFocusWithComposition(keys, QString());
             return taken;
         }
