@@ -39,8 +39,13 @@ inline testsupport::FitOptions entryWindowFit()
     // Data fields may hold more than they show; their height still counts.
     fit.editTextWidth = false;
     // The date boxes keep no context menu of their own: nothing comes in by it.
-    for (const char *box : {"txtReki0", "txtReki1", "txtReki2"})
+    // Typed, a full box moves on to the next one; by the other roads the box keeps what its rule
+    // takes, and what passes its last place beeps.
+    for (const char *box : {"txtReki0", "txtReki1", "txtReki2"}) {
         fit.roads.refuses.insert(QLatin1String(box), {textroads::Road::ContextMenu});
+        fit.roads.typedAs.insert(QLatin1String(box),
+                                 [](QLineEdit *edit, const QString &text) { edit->insert(text); });
+    }
     return fit;
 }
 

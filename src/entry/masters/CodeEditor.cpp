@@ -5,6 +5,7 @@
 #include "entry/masters/fomSyumoku.h"
 #include "entry/shared/ByteLimitFilter.h"
 #include "entry/store/mdlVek98.h"
+#include "platform/LeaveBox.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
 #include "platform/QtText.h"
@@ -53,7 +54,9 @@ bool isEnter(const QKeyEvent *ke)
 void ClickLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    emit clicked();
+    // A click is the left button's; the middle button pastes the selection.
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
 }
 
 CodeEditor::CodeEditor(fomSyumoku *settings, const Kind &kind)
@@ -296,7 +299,8 @@ bool CodeEditor::eventFilter(QObject *watched, QEvent *event)
             List1_DblClick();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && watched == Text1_) {
+    } else if (event->type() == QEvent::FocusOut && watched == Text1_ &&
+               platform::leavesBox(event)) {
         Text1_LostFocus();
     }
     return QDialog::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "entry/print/fomVekPrint.h"
 #include "platform/ButtonPicture.h"
 #include "platform/FieldValidator.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/WindowFrame.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,6 +410,11 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
             PendingSetUpIndex = index;
         break;
     }
+    case QEvent::InputMethod:
+        // The input method's commit arrives as typed keys.
+        if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+            PendingSetUpIndex = index;
+        break;
     case QEvent::KeyRelease:
         if (boxValue(index) == 0) {
             box->setText(QString::number(kSetUpLimits[std::size_t(index)].minimum));
@@ -416,7 +423,7 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut:
-        if (PendingSetUpIndex == index)
+        if (PendingSetUpIndex == index && platform::leavesBox(event))
             txtSetUp_LostFocus(index);
         break;
     default:
