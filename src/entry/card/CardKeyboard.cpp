@@ -358,6 +358,9 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
             const QString ch =
                 takesDigits(index) ? platform::narrowDigits(commit.mid(i, n)) : commit.mid(i, n);
             i += n - 1;
+            // A line end of the commit is no key of the field: dropped without a word.
+            if (ch == QStringLiteral("\n") || ch == QStringLiteral("\r"))
+                continue;
             if (ByteLimitFilter::refusesUnstorable(ch))
                 continue;
             std::int16_t keyAscii = common::mdlTryal::keyAsciiFor(ch);
