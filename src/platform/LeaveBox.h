@@ -2,6 +2,7 @@
 // Whether a focus change leaves a text box, for the checks a box runs when the operator leaves it.
 #include <QEvent>
 #include <QFocusEvent>
+#include <QMouseEvent>
 
 namespace platform {
 
@@ -13,6 +14,15 @@ inline bool leavesBox(const QEvent *event)
 {
     return event->type() == QEvent::FocusOut &&
            static_cast<const QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+}
+
+// True for the release of a left click, the click a box answers by selecting its number. The
+// middle button's release is the X desktop's paste of its selection into the box: a filter that
+// took every button's release would keep that paste from ever happening.
+inline bool leftClickReleased(const QEvent *event)
+{
+    return event->type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
 }
 
 } // namespace platform

@@ -68,6 +68,10 @@ inline testsupport::FitOptions mainWindowFit()
             fit.allowOverlap.append(
                 {QStringLiteral("flxTryShow%1").arg(i), QStringLiteral("flxTryShow%1").arg(j)});
     }
+    // The receive box lies behind Frame2 and takes no focus: no road of the operator reaches it,
+    // only the card chain's messages fill it (and a text it takes is read as a card).
+    fit.roads.differs.insert(QStringLiteral("txtRecept"),
+                             QStringLiteral("behind Frame2, filled by the card chain only"));
     return fit;
 }
 

@@ -7,6 +7,7 @@
 #include "PdfProbe.h"
 #include "PreviewPagingDrive.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "platform/print/PrinterChoice.h"
 #include "platform/profile.h"
 #include "scoring/print/HonbSheet.h"
@@ -346,6 +347,32 @@ private slots:
         QTest::mouseClick(d->chkPrint[0], Qt::LeftButton, {},
                           QPoint(8, d->chkPrint[0]->height() / 2));
         QCOMPARE(d->Label1->text(), QStringLiteral("印刷ページ数１枚"));
+    }
+
+    // The rank box's check runs when the operator leaves the box, not when its context menu
+    // takes the focus for a paste; a middle click pastes into a margin box (the left click
+    // selects its number).
+    void boxChecksWaitForLeavingAndTheMiddleButtonPastes()
+    {
+        HonbCase t({12, 6, 5, 8}, kFour);
+        auto d = t.open();
+        QLineEdit *rank = d->txtGetJun[1];
+        rank->clear();
+        QVERIFY(textroads::enter(rank, textroads::Road::ContextMenu, QStringLiteral("20")));
+        QCOMPARE(rank->text(), QStringLiteral("20"));
+        QCOMPARE(t.boxes.count(), 0);
+        QTest::keyClick(rank, Qt::Key_Tab);
+        QCOMPARE(t.boxes.count(), 1);
+        QCOMPARE(rank->text(), QStringLiteral("6"));
+
+        QLineEdit *margin = d->txtSetUp[0];
+        margin->setText(QStringLiteral("50"));
+        QVERIFY(textroads::enter(margin, textroads::Road::MiddleClick, QStringLiteral("0")));
+        if (!textroads::middleClickPastes())
+            QCOMPARE(margin->text(), QStringLiteral("500"));
+        QCOMPARE(margin->selectedText(), QString());
+        QTest::mouseClick(margin, Qt::LeftButton, {}, textroads::endOf(margin));
+        QCOMPARE(margin->selectedText(), margin->text());
     }
 
     void marginsZoomAndClosing()

@@ -1002,14 +1002,12 @@ private slots:
 
     // A margin box holds four characters, whatever they are: by every road an extension kanji
     // goes in whole where two places are left and is refused with a beep where one is, never
-    // leaving half of it; so in the dialog and in the preview's settings panel. (A middle click
-    // selects the margin, as a click does: it pastes nothing.)
+    // leaving half of it; so in the dialog and in the preview's settings panel. (The middle
+    // button pastes as the other roads do: only the left click selects the margin.)
     void marginsTakeWholeCharactersByEveryRoad()
     {
         const QString kanji = QStringLiteral("\U00020BB7");
         for (textroads::Road road : textroads::kRoads) {
-            if (road == textroads::Road::MiddleClick)
-                continue;
             const QByteArray name(textroads::roadName(road));
             PrintCase t;
             auto d = t.open();

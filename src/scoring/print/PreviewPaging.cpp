@@ -1,5 +1,6 @@
 #include "scoring/print/PreviewPaging.h"
 
+#include "platform/LeaveBox.h"
 #include "platform/print/PreviewRules.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ QToolBar *buildPreviewToolbar(QWidget *window, const platform::Place &at,
 bool previewBoxEvent(QLineEdit *box, bool zoom, QEvent *event)
 {
     namespace pp = platform::print;
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (platform::leftClickReleased(event)) {
         box->setSelection(0, pp::kBoxMaxLength);
         return true;
     }

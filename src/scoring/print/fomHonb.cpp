@@ -2,6 +2,7 @@
 
 #include "common/mdlTryal.h"
 #include "platform/Grid.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
@@ -305,11 +306,11 @@ bool fomHonb::eventFilter(QObject *watched, QEvent *event)
     if (!e)
         return QDialog::eventFilter(watched, event);
     const bool setup = e == txtSetUp[0] || e == txtSetUp[1] || e == txtZoom;
-    if (event->type() == QEvent::MouseButtonRelease && setup) {
+    if (platform::leftClickReleased(event) && setup) {
         e->setSelection(0, e == txtZoom ? 4 : 6);
         return true;
     }
-    if (event->type() != QEvent::FocusOut || closing_)
+    if (!platform::leavesBox(event) || closing_)
         return QDialog::eventFilter(watched, event);
     if (setup) {
         HonbSetupCheck();

@@ -1,6 +1,7 @@
 #include "scoring/print/fomHprev.h"
 
 #include "platform/Grid.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
@@ -251,7 +252,7 @@ bool fomHprev::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::FocusOut:
-        if (changed_) {
+        if (platform::leavesBox(event) && changed_) {
             changed_ = false;
             Toolbar1_ButtonClick(1);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
@@ -466,7 +467,8 @@ bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     case QEvent::FocusOut:
-        boxLeft(index);
+        if (platform::leavesBox(event))
+            boxLeft(index);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "common/mdlTryal.h"
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/QtText.h"
 #include "platform/TwipsPlace.h"
@@ -266,9 +267,13 @@ bool fomPrint::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonRelease:
+        if (!platform::leftClickReleased(event))
+            break;
         e->setSelection(0, zoom || page ? 3 : 4);
         return true;
     case QEvent::FocusOut:
+        if (!platform::leavesBox(event))
+            break;
         if (zoom)
             zoomLostFocus();
         else if (!page)

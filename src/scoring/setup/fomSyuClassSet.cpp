@@ -7,6 +7,7 @@
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/paths.h"
 #include "scoring/CompetitionState.h"
@@ -512,7 +513,7 @@ bool fomSyuClassSet::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box)
         return QDialog::eventFilter(watched, event);
-    if (type == QEvent::MouseButtonRelease) {
+    if (platform::leftClickReleased(event)) {
         box->selectAll(); // a click selects the whole number
         return false;
     }
