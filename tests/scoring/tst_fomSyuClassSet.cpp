@@ -672,7 +672,9 @@ void TestSetupDialog::boxKeys()
 
 // Whatever road brings text into a section or lap box, it gives what typing it gives: the box's
 // keys (a full-width digit as its digit) within its byte limit, each key past it refused with a
-// beep, other characters unlimited; OK stores the counts those texts begin with.
+// beep, other characters unlimited; OK stores the counts those texts begin with. (The middle
+// button pastes as the others do: only the left click selects the box's number.) The time limit
+// box drops a pasted line end as typing it does.
 void TestSetupDialog::countBoxesByEveryRoad()
 {
     struct Case
@@ -689,11 +691,13 @@ void TestSetupDialog::countBoxesByEveryRoad()
         {true, 3, "", "１５", "15", 0},
     };
     for (textroads::Road road : textroads::kRoads) {
-        if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
-            continue; // the X desktop keeps the selection
         const QByteArray name(textroads::roadName(road));
         Fixture fx(neverSetUpFile(0));
         auto dlg = fx.open();
+        const int before = fx.boxes.beeps();
+        textroads::enter(dlg->txt9100, road, QStringLiteral("1\n2"));
+        QVERIFY2(dlg->txt9100->text() == QStringLiteral(" 1012"), name.constData());
+        QVERIFY2(fx.boxes.beeps() == before, name.constData());
         for (const Case &c : cases) {
             QLineEdit *box = c.section ? dlg->txtSec[c.row] : dlg->txtLap[c.row];
             box->setText(c.start);
