@@ -694,10 +694,10 @@ void TestSetupDialog::countBoxesByEveryRoad()
         const QByteArray name(textroads::roadName(road));
         Fixture fx(neverSetUpFile(0));
         auto dlg = fx.open();
-        const int before = fx.boxes.beeps();
+        const int quiet = fx.boxes.beeps();
         textroads::enter(dlg->txt9100, road, QStringLiteral("1\n2"));
         QVERIFY2(dlg->txt9100->text() == QStringLiteral(" 1012"), name.constData());
-        QVERIFY2(fx.boxes.beeps() == before, name.constData());
+        QVERIFY2(fx.boxes.beeps() == quiet, name.constData());
         for (const Case &c : cases) {
             QLineEdit *box = c.section ? dlg->txtSec[c.row] : dlg->txtLap[c.row];
             box->setText(c.start);
