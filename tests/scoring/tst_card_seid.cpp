@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
+#include "RoadsRefused.h"
 #include "TestSupport.h"
 #include "TextRoads.h"
 
@@ -234,6 +235,7 @@ void TstCardSeid::cardShownNotRegistered()
                             {"Shape1_1", "*"},
                             {"txtRider", "MSFlexGrid1"},
                             {"picClassLap", "MSFlexGrid1"}};
+        fit.roads = roadsrefused::readingAccuracy();
         TRIAL_VERIFY_FITS(win, fit);
 
         // A short card by the card message road: shown with its count.
@@ -404,9 +406,8 @@ void TstCardSeid::thresholdByEveryRoad()
             const int beeps = t_->boxes.beeps();
             textroads::enter(win->txtSeid, road, QStringLiteral("-"));
             QVERIFY2(win->txtSeid->text() == QStringLiteral("6"), name);
-            // Typed, the box drops the key without a word; pasted or dropped, with a beep.
-            const bool beeped = opens && road != textroads::Road::Typed;
-            QVERIFY2(t_->boxes.beeps() == beeps + (beeped ? 1 : 0), name);
+            // The box drops it without a word by every road, as its key filter drops the key.
+            QVERIFY2(t_->boxes.beeps() == beeps, name);
             win->txtSeid->setCursorPosition(1);
             textroads::enter(win->txtSeid, road, QStringLiteral("5"));
             QVERIFY2(win->txtSeid->text() == QString::fromLatin1(opens ? "5" : "6"), name);
@@ -422,17 +423,16 @@ void TstCardSeid::thresholdByEveryRoad()
 
 // A digit after a refused character (a minus, a letter), or a full-width digit, replaces the
 // threshold by every road that brings text in, as typing the same keys does; the refused
-// character beeps where it is pasted or dropped (typed, the box drops the key without a word).
+// character is dropped without a word by every road, as the box drops its key.
 void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
 {
     fomTrComMain &w = startWithMeeting();
     const struct
     {
         QString text, threshold;
-        int refused;
-    } cases[] = {{"-6", "6", 1}, {"a7", "7", 1}, {"８", "8", 0}, {"34", "4", 0}};
-    for (textroads::Road road :
-         {textroads::Road::Typed, textroads::Road::MiddleClick, textroads::Road::Drop}) {
+    } cases[] = {{"-6", "6"}, {"a7", "7"}, {"８", "8"}, {"34", "4"}};
+    for (textroads::Road road : {textroads::Road::Typed, textroads::Road::MiddleClick,
+                                 textroads::Road::Drop, textroads::Road::ImeCommit}) {
         if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
             continue; // the X desktop tests drive the selection
         const char *name = textroads::roadName(road);
@@ -442,8 +442,7 @@ void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
                 const int beeps = t_->boxes.beeps();
                 textroads::enter(win->txtSeid, road, c.text);
                 QVERIFY2(win->txtSeid->text() == c.threshold, name);
-                const int expected = road == textroads::Road::Typed ? 0 : c.refused;
-                QVERIFY2(t_->boxes.beeps() == beeps + expected, name);
+                QVERIFY2(t_->boxes.beeps() == beeps, name);
                 QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
                 QVERIFY(!win->isVisible());
             });

@@ -9,6 +9,7 @@
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
 #include "OffscreenScreen.h"
+#include "RoadsRefused.h"
 #include "StartWindowCheck.h"
 #include "TestSupport.h"
 
@@ -375,6 +376,7 @@ void TstScoringScreens::dialogsFit()
                                     {"Shape1_1", "*"},
                                     {"txtRider", "MSFlexGrid1"},
                                     {"picClassLap", "MSFlexGrid1"}};
+                fit.roads = roadsrefused::readingAccuracy();
                 checkShown(win, QStringLiteral("reading"), fit);
             },
             &seen);

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -81,6 +82,30 @@ protected:
         const QRect bottom(twipsToPixels(66), middle, width(), height() - middle);
         p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("クラス"));
         p.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ラップ"));
+    }
+};
+
+// The threshold's rule, quiet as its keys are: a character no key puts in the box (anything but a
+// digit, a full-width one taken as its digit) is dropped without a sound by every road, as the
+// key filter drops it; the digits then go in as typed.
+class ThresholdValidator : public platform::RangeValidator
+{
+public:
+    using RangeValidator::RangeValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        int at = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (platform::isAsciiDigit(platform::narrowDigit(input.at(i))))
+                kept += input.at(i);
+            else if (i < pos)
+                --at;
+        }
+        input = kept;
+        pos = at;
+        return RangeValidator::validate(input, pos);
     }
 };
 
@@ -235,7 +260,7 @@ void fomCardSeid::buildSettingsFrame()
     // The up-down sits against the box's right edge.
     txtSeid->setGeometry(pixels(Place{540, 825, 570, 330}));
     txtSeid->installEventFilter(this);
-    seidRange_ = new platform::RangeValidator(txtSeid, kThresholdLow, kThresholdHigh);
+    seidRange_ = new ThresholdValidator(txtSeid, kThresholdLow, kThresholdHigh);
     updSeid = new platform::UpDown(Frame1);
     updSeid->setObjectName(QStringLiteral("updSeid"));
     updSeid->setGeometry(pixels(Place{1110, 825, 240, 330}));
@@ -331,6 +356,11 @@ bool fomCardSeid::eventFilter(QObject *watched, QEvent *event)
 // Only digits reach the box (a full-width one as its digit), each replacing its first character.
 bool fomCardSeid::txtSeid_KeyPress(QKeyEvent *event)
 {
+    // The paste keys are no keys of the box: handed on to the window, which has no use for them.
+    if (event->matches(QKeySequence::Paste)) {
+        event->ignore();
+        return true;
+    }
     const QString text = event->text();
     if (text.size() != 1 || !platform::isAsciiDigit(platform::narrowDigit(text.at(0))))
         return true;

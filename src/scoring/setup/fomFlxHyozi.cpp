@@ -51,8 +51,10 @@ std::pair<QLineEdit *, platform::UpDown *> numberWithUpDown(QWidget *parent, con
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b->setContextMenuPolicy(Qt::NoContextMenu);
     b->setAttribute(Qt::WA_InputMethodEnabled, false);
-    // Its number changes through its up-down only: no drop or middle-button paste either.
+    // Its number changes through its up-down only: no drop or middle-button paste either. The
+    // box is read-only, so no road (a paste, a drop, the input method) reaches it and none beeps.
     new platform::ProgramOnlyValidator(b);
+    b->setReadOnly(true);
     b->setGeometry(pixels(at));
     auto *u = new platform::UpDown(parent);
     u->setObjectName(upDown + QString::number(index));
