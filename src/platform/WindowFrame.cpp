@@ -49,15 +49,16 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft)
         window->move(topLeft);
         return;
     }
-    // The widget has not yet heard of the frame the manager has made: the window is placed
-    // through its native window, which counts that frame. The native window asks for the size the
-    // manager last reported, though: where the widget has since been resized and the manager has
-    // not yet answered, the client area is placed by the native window's margins instead, so
-    // that the resize stands.
-    if (native->size() == window->size()) {
-        native->setFramePosition(topLeft);
-        return;
-    }
+    // The widget has not yet heard of the frame the manager has made: its client area is placed
+    // by the frame the native window knows, together with the widget's size, so that a resize
+    // the manager has not yet answered stands.
+    //
+    // Every place is asked for by the client area, never by the frame's corner: X tells the
+    // manager which of the two a window's places mean by a hint on the window (its gravity), not
+    // with each request, and a busy manager reads that hint only when it comes to the requests,
+    // so a hint changed between two requests would have it read both by the last one (a corner
+    // asked for at the work area's top taken as the client area's, the title bar above the
+    // screen).
     const QMargins m = native->frameMargins();
     window->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window->size()));
 }
@@ -239,7 +240,6 @@ private:
         // Placed by its frame's corner, the window's client area lies inside the frame known
         // (the widget hears of a place asked through the native window only from the manager).
         fitted_ = window_->geometry();
-        fittedCorner_ = placedCorner_;
         if (placedCorner_)
             fitted_.moveTopLeft(*placedCorner_ + QPoint(margins_.left(), margins_.top()));
         placedCorner_.reset();
@@ -331,14 +331,8 @@ private:
             return;
         ++askedAgain_;
         qCDebug(lcFrames) << window_ << "reported at" << reported_ << "asked again for" << fitted_;
-        if (fittedCorner_) {
-            // By its frame's corner, as the fit placed it (the manager keeps that corner when the
-            // frame changes later); the size first, so that the place goes with it.
-            native_->resize(fitted_.size());
-            native_->setFramePosition(*fittedCorner_);
-        } else {
-            native_->setGeometry(fitted_);
-        }
+        // Place and size in one request, by the client area as every place (see moveFrameTo).
+        native_->setGeometry(fitted_);
     }
 
     void fitAgain()
@@ -383,7 +377,6 @@ private:
     bool leftToOperator_ = false; // when last judged (for the log)
     bool fitting_ = false;
     std::optional<QPoint> placedCorner_; // where the fit put the frame's corner
-    std::optional<QPoint> fittedCorner_; // the same, for the fit last made
     QRect fitted_;                       // the client area the fit ended with
     int askedAgain_ = 0;
     int records_ = 0; // fits the program has recorded

@@ -21,7 +21,8 @@ QSize windowFrameExtra(QWidget *window);
 QRect windowFrameRect(QWidget *window);
 
 // Moves a top-level window so that its frame's top-left corner lies at `topLeft`, by the frame
-// the window manager reports now.
+// the window manager reports now (the place asked for is the client area's, as every place the
+// program asks for).
 void moveFrameTo(QWidget *window, const QPoint &topLeft);
 
 // Moves a top-level window the least distance that puts it, frame and all, inside its screen's

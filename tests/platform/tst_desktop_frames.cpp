@@ -7,8 +7,9 @@
 // window or changes its frame (held back while the program starts, or its title bars grown long
 // after), the window comes inside the work area, also after the operator has restored it from
 // maximised; a window the operator has moved stays where he put it when the frame changes
-// afterwards, until a display size is chosen again. Run once per screen size, each run on its own
-// display.
+// afterwards, until a display size is chosen again. Each main window tells the manager one way of
+// reading the places it asks for, throughout its fits. Run once per screen size, each run on its
+// own display.
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
@@ -73,6 +74,57 @@ int titleHeight(const XWindow &w)
     return w.client.top() - w.frame.top();
 }
 
+// How the manager is told to read the places a window asks for (by its client area or by its
+// frame's corner: the gravity of the window's size hints), each time the window's hints change,
+// from the start of the watch on. A window that changes it between requests has a busy manager
+// read some of them the other way (the hint is read when the manager comes to the requests), and
+// its frame ends a title bar's height away from where the program put it.
+class GravityWatch
+{
+public:
+    GravityWatch(const XDesktop &desktop, quint32 id, const QString &file)
+    {
+        spy_.setProcessEnvironment(
+            desktop.programEnvironment(QProcessEnvironment::systemEnvironment()));
+        spy_.setStandardOutputFile(file);
+        file_ = file;
+        // Line by line, so that every change is in the file when the watch is read.
+        spy_.start(QStringLiteral("stdbuf"),
+                   {QStringLiteral("-oL"), QStringLiteral("xprop"), QStringLiteral("-spy"),
+                    QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_NORMAL_HINTS")});
+        started_ = spy_.waitForStarted(10000);
+    }
+    ~GravityWatch()
+    {
+        spy_.kill();
+        spy_.waitForFinished(5000);
+    }
+    bool started() const { return started_; }
+    // The gravities seen, in order, each change once.
+    QStringList seen() const
+    {
+        QFile f(file_);
+        QStringList gravities;
+        if (!f.open(QIODevice::ReadOnly))
+            return gravities;
+        const QString prefix = QStringLiteral("window gravity:");
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QString text = QString::fromLatin1(line).trimmed();
+            if (text.startsWith(prefix)) {
+                const QString gravity = text.mid(prefix.size()).trimmed();
+                if (gravities.isEmpty() || gravities.last() != gravity)
+                    gravities << gravity;
+            }
+        }
+        return gravities;
+    }
+
+private:
+    QProcess spy_;
+    QString file_;
+    bool started_ = false;
+};
+
 } // namespace
 
 class TstDesktopFrames : public QObject
@@ -97,6 +149,8 @@ private:
     QProcess *startProgram(const QString &name, const QString &home, const QStringList &args = {});
     // The window's frame must be inside the work area (waiting for the program's refit).
     void checkInside(quint32 id, const QString &when);
+    // The window has told the manager one way of reading its places throughout the watch.
+    void checkOneGravity(const GravityWatch &watch, const QString &when);
     // A window of the process other than `main`, once one shows framed; 0 when none came.
     quint32 waitForOtherWindow(qint64 pid, quint32 main, int timeoutMs = kWindowTimeoutMs);
     // Keys to the main window that open another window of the process (a menu command): sent
@@ -220,6 +274,17 @@ void TstDesktopFrames::checkInside(quint32 id, const QString &when)
                             .arg(work.y())
                             .arg(work.width())
                             .arg(work.height())));
+}
+
+void TstDesktopFrames::checkOneGravity(const GravityWatch &watch, const QString &when)
+{
+    QVERIFY2(watch.started(), "xprop could not be started");
+    // The hints read at the start of the watch are in the file once the spy has read them.
+    QTRY_VERIFY_WITH_TIMEOUT(!watch.seen().isEmpty(), kSettleTimeoutMs);
+    const QStringList seen = watch.seen();
+    QVERIFY2(seen.size() == 1,
+             qPrintable(QStringLiteral("%1: the window's places were to be read by %2 in turn")
+                            .arg(when, seen.join(QStringLiteral(", then ")))));
 }
 
 quint32 TstDesktopFrames::openWithKeys(qint64 pid, quint32 main, const QStringList &keys)
@@ -407,6 +472,7 @@ void TstDesktopFrames::scoringWindow()
     QProcess *program = nullptr;
     const quint32 main = startScoring(home, &program);
     QVERIFY2(main, "the scoring program's main window never showed framed");
+    const GravityWatch gravity(desktop_, main, runtime_->filePath(QStringLiteral("gravity")));
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("Pk98Project"));
 
@@ -438,6 +504,7 @@ void TstDesktopFrames::scoringWindow()
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("表示設定$")).isEmpty(),
                              kWindowTimeoutMs);
     checkInside(main, QStringLiteral("score display OK"));
+    checkOneGravity(gravity, QStringLiteral("started, meeting opened, score display OK"));
 }
 
 void TstDesktopFrames::scoringWindowMovedByOperator()
@@ -485,6 +552,7 @@ void TstDesktopFrames::entryWindow()
     QProcess *program = nullptr;
     const quint32 main = startEntry(home, &program);
     QVERIFY2(main, "the entry program's main window never showed framed");
+    const GravityWatch gravity(desktop_, main, runtime_->filePath(QStringLiteral("gravity")));
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("prjVek98"));
 
@@ -495,6 +563,7 @@ void TstDesktopFrames::entryWindow()
     if (QTest::currentTestFailed())
         return;
     checkInside(main, QStringLiteral("title bars grown long after the start"));
+    checkOneGravity(gravity, QStringLiteral("started, title bars grown"));
     shoot(QStringLiteral("prjVek98-large-title"));
 
     // ウィンドウ → 標準 (1024×788)(&M), or 縮小 (800×600)(&S) where that is the size already
