@@ -454,19 +454,23 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
 
 bool roadsCheckedFor(const QString &windowClass)
 {
-    // The windows whose boxes take every road as typing; the others are added as their boxes are
-    // mended (see the report of the roads check's runs over every window).
-    static const QStringList passing = {
-        QStringLiteral("adrola::fomDicFolder"),  QStringLiteral("adrola::Us6PostZip"),
-        QStringLiteral("entry::fomKensaku"),     QStringLiteral("QFileDialog"),
-        QStringLiteral("wakoyo::frmUs6NenList"), QStringLiteral("labels::frmStikka02"),
-        QStringLiteral("labels::frmStikka04"),   QStringLiteral("memora::fomClabMstr"),
+    // The windows whose boxes still differ from typing on some road, and where; every other
+    // window gets the check. TRIAL_ROADS_EVERY_WINDOW runs it on these too.
+    static const QMap<QString, QString> notYet = {
+        // The penalty boxes txtPG0/txtPG1 take their keys through the window's own key handling
+        // (digits, three bytes, the penalties marked changed); a paste, a drop or the input
+        // method puts any text in unmarked.
+        {QStringLiteral("scoring::fomTrComMain"), QStringLiteral("txtPG0, txtPG1")},
+        // The licence box runs its leave check when its context menu opens; a character the
+        // name box refuses with one place left still hands its reading to the kana boxes when
+        // the input method commits it.
+        {QStringLiteral("entry::fomVekMan"), QStringLiteral("txtRiderDt0, txtRiderDt4")},
     };
     static const QStringList toolkits = {QStringLiteral("QFontDialog"),
                                          QStringLiteral("QColorDialog")};
     if (toolkits.contains(windowClass))
         return false;
-    return passing.contains(windowClass) || qEnvironmentVariableIsSet("TRIAL_ROADS_EVERY_WINDOW");
+    return !notYet.contains(windowClass) || qEnvironmentVariableIsSet("TRIAL_ROADS_EVERY_WINDOW");
 }
 
 bool roadsCheckRuns()

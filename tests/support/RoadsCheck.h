@@ -75,10 +75,10 @@ RoadsOptions::Editor gridEditor(QAbstractItemView *view);
 // gives. The window must be shown and active.
 QStringList roadFailures(QWidget *window, const QString &name, const RoadsOptions &options = {});
 
-// Whether the fit check's windows of this class (its class name) get the roads check: the windows
-// whose boxes pass it, and with TRIAL_ROADS_EVERY_WINDOW set every window but the toolkit's own
-// dialogs (the font and colour dialogs, whose boxes keep the toolkit's rules), to see where the
-// boxes of the others still differ.
+// Whether the fit check's windows of this class (its class name) get the roads check: every
+// window but the toolkit's own dialogs (the font and colour dialogs, whose boxes keep the toolkit's
+// rules) and the few named in RoadsCheck.cpp whose boxes still differ from typing on a road (each
+// with where); with TRIAL_ROADS_EVERY_WINDOW set those too.
 bool roadsCheckedFor(const QString &windowClass);
 
 // Whether the roads check runs in this test process: once per window, so in a test run on the
