@@ -162,7 +162,11 @@ inline bool pasteFromContextMenu(QLineEdit *edit)
     pick->sending = true;
     QApplication::sendEvent(edit, &click);
     pick->sending = false;
-    QCoreApplication::processEvents();
+    // On the offscreen platform the menu's activation is handled first (the box's focus-out to
+    // the menu comes before the paste, as on a desktop); on an X server the menu is chosen while
+    // it is surely up (it closes at once where its pointer grab fails).
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QCoreApplication::processEvents();
     choose();
     pick->done = true;
     QCoreApplication::processEvents();
