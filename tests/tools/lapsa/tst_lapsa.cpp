@@ -243,6 +243,9 @@ private slots:
         // The widest result the boxes allow, and every caption, fit their controls.
         scoring.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scoring, testsupport::kWaitMs));
+        // The window puts the focus in its first box a moment after it opens; that is waited
+        // for, so it never lands in the middle of the checks below on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!scoring.tmrDelay->isActive(), testsupport::kWaitMs);
         const QStringList times{"23", "59", "00", "0", "01", "00"};
         for (int box = 0; box < 6; ++box) {
             scoring.txt_HHMMSS[box]->clear();
