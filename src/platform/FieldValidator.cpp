@@ -172,6 +172,8 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
     Change change = changeOf(before_, input);
     if (change.added.isEmpty())
         return Acceptable; // deleting is always allowed
+    if (onOperatorAdds_)
+        onOperatorAdds_();
     const QString head = input.left(change.at);
     const QString tail = input.mid(change.at + change.added.size());
     const int bytes = byteLimit_ ? byteLimit_() : 0;
@@ -192,7 +194,8 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
         if (past && (quiet_ & QuietPastLimit))
             continue; // a full box takes nothing more, without a word
         if (!takes(ch))
-            dropped += (quiet_ & QuietRefused) ? 0 : 1;
+            dropped +=
+                (quiet_ & QuietRefused) || ((quiet_ & QuietRefusedWithinLimit) && !past) ? 0 : 1;
         else if (past)
             ++dropped;
         else

@@ -57,8 +57,19 @@ public:
     void setLengthLimit(std::function<int()> units);
     // Refusals that drop a character without a beep, for a box whose typing drops it silently:
     // a character the rule does not take, one past the limits, or both (by default each beeps).
-    enum Quiet { QuietNever = 0, QuietRefused = 1, QuietPastLimit = 2 };
+    // QuietRefusedWithinLimit: a character the rule does not take is dropped silently unless it
+    // would also pass the limits, for a box whose key filter checks the limit (with its beep)
+    // before the rule.
+    enum Quiet {
+        QuietNever = 0,
+        QuietRefused = 1,
+        QuietPastLimit = 2,
+        QuietRefusedWithinLimit = 4
+    };
     void setQuiet(int quiet) { quiet_ = quiet; }
+    // Called whenever the operator adds text to the box by any road, whether the rule keeps any
+    // of it or not: for a box where every character the operator enters marks the window edited.
+    void setOnOperatorAdds(std::function<void()> added) { onOperatorAdds_ = std::move(added); }
 
     State validate(QString &input, int &pos) const override;
 
@@ -85,6 +96,7 @@ private:
     QString before_;
     std::function<int()> byteLimit_;
     std::function<int()> lengthLimit_;
+    std::function<void()> onOperatorAdds_;
     int quiet_ = QuietNever;
 };
 

@@ -4,11 +4,17 @@
 #include "EventFileBuilder.h"
 #include "FitCheck.h"
 #include "MainWindowFixture.h"
+#include "MainWindowUi.h"
 #include "TestSupport.h"
 
 #include "scoring/CompetitionState.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPalette>
 #include <QString>
+#include <QStringList>
+#include <QToolBar>
 
 namespace fitmeeting {
 
@@ -49,7 +55,7 @@ inline QString writeFullMeeting(const testsupport::TestEnv &env)
 // one place (one of each in front), the receive box behind Frame2, the penalty boxes' frame over
 // the last rider box and the card's top edge, the totals line over the card's bottom edge, and
 // the card-error panel, the progress bar and the banner over whatever lies beneath them.
-inline testsupport::FitOptions mainWindowFit()
+inline testsupport::FitOptions mainWindowFit(scoring::fomTrComMain &w)
 {
     testsupport::FitOptions fit;
     fit.allowOverlap = {{"Frame2", "txtRecept"},    {"picCardErrMsg", "*"},
@@ -72,6 +78,30 @@ inline testsupport::FitOptions mainWindowFit()
     // only the card chain's messages fill it (and a text it takes is read as a card).
     fit.roads.differs.insert(QStringLiteral("txtRecept"),
                              QStringLiteral("behind Frame2, filled by the card chain only"));
+    // A penalty box's edit marks the penalties changed: the flag, the box's text red, "KeyLock"
+    // and the menu item that switches hand entry disabled until the edit is stored or dropped.
+    scoringtest::MainUi &u = scoringtest::ui(w);
+    QAction *lock = u.tolBarScor->findChild<QAction *>(QStringLiteral("KeyLock"));
+    fit.roads.state = [&u, lock] {
+        QStringList s{QStringLiteral("changed %1").arg(u.form.PenaltiesChanged),
+                      QStringLiteral("KeyLock %1").arg(lock && lock->isEnabled()),
+                      QStringLiteral("HenGenten %1").arg(u.HenGenten->isEnabled())};
+        for (const QLineEdit *box : u.txtPG)
+            s << box->objectName() + QLatin1Char(' ') +
+                     box->palette().color(QPalette::Text).name();
+        return s.join(QStringLiteral(", "));
+    };
+    fit.roads.reset = [&u, lock] {
+        u.form.PenaltiesChanged = false;
+        for (QLineEdit *box : u.txtPG) {
+            QPalette pal = box->palette();
+            pal.setColor(QPalette::Text, Qt::black);
+            box->setPalette(pal);
+        }
+        if (lock)
+            lock->setEnabled(true);
+        u.HenGenten->setEnabled(true);
+    };
     return fit;
 }
 

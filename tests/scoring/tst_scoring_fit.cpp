@@ -62,7 +62,7 @@ void TstScoringFit::mainWindowAtEachSize()
     u.frmAutoLood->hide();
     QTest::qWait(0);
     saveGrab(&w, QStringLiteral("main-size%1").arg(size));
-    TRIAL_VERIFY_FITS(&w, mainWindowFit());
+    TRIAL_VERIFY_FITS(&w, mainWindowFit(w));
 }
 
 void TstScoringFit::cardErrorPanel()

@@ -192,7 +192,7 @@ void TstScoringScreens::mainWindowFits()
         QVERIFY2(!v->horizontalScrollBar()->isVisible(), qPrintable(v->objectName()));
         QVERIFY2(!v->verticalScrollBar()->isVisible(), qPrintable(v->objectName()));
     }
-    TRIAL_VERIFY_FITS(&w, mainWindowFit());
+    TRIAL_VERIFY_FITS(&w, mainWindowFit(w));
 }
 
 namespace {

@@ -12,7 +12,9 @@
 #include "common/EventFile.h"
 #include "common/mdlTryal.h"
 #include "common/widgets/ByteLimitKeyFilter.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 
 #include <QAction>
@@ -37,6 +39,8 @@ const QString kNotSave = QStringLiteral("NotSave");
 const QString kSaveGen = QStringLiteral("SaveGen");
 const QString kEntryOffCaption = QStringLiteral("減点,ペナルティを手入力");
 const QString kEntryOnCaption = QStringLiteral("手入力を禁止");
+// The width of a penalty box, in code page 932 bytes.
+constexpr int kPenaltyBoxBytes = 3;
 
 void setTextColor(QLineEdit *box, const QColor &color)
 {
@@ -181,9 +185,17 @@ void ScoreEntry::bind()
         commands_.connect(scorCommand(key), this, [this, key] { tolBarScor_ButtonClick(key); });
     commands_.connect(Command::HenGenten, this, [this] { HenGenten_Click(); });
 
-    // Penalty boxes and the disqualification box.
-    for (QLineEdit *box : c_.txtPG)
+    // Penalty boxes and the disqualification box. Typed keys go through the box's key handlers
+    // (overwrite within three bytes, digits only); the box's rule holds the same for a paste, a
+    // drop, the middle button and the input method, and any character entered by those roads
+    // marks the penalties changed as a typed one does.
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *box = c_.txtPG[std::size_t(i)];
         box->installEventFilter(this);
+        auto *rule = new platform::DigitsValidator(box, kPenaltyBoxBytes);
+        rule->setQuiet(platform::FieldValidator::QuietRefusedWithinLimit);
+        rule->setOnOperatorAdds([this, i] { penaltyEditStarted(i); });
+    }
     if (c_.lbl9100->text().isEmpty()) {
         c_.lbl9100->setText(QStringLiteral("失格者"));
         c_.lbl9100->setStyleSheet(QStringLiteral("color: red;"));
@@ -235,7 +247,7 @@ bool ScoreEntry::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::KeyPress)
             return penaltyBoxKey(i, event);
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (platform::leftClickReleased(event)) {
             txtPG_Click(i);
             return true;
         }
@@ -563,10 +575,12 @@ bool ScoreEntry::txtPG_KeyPress(int index, int keyAscii)
     }
     penaltyEditStarted(index);
     QLineEdit *box = c_.txtPG[std::size_t(index)];
+    // A full-width digit (what an input method types) counts as its digit 0-9.
+    keyAscii = platform::narrowDigit(QChar(keyAscii)).unicode();
     std::int16_t code = keyAscii == kKeyBackspace
                             ? std::int16_t(kKeyBackspace)
                             : common::mdlTryal::keyAsciiFor(QString(QChar(keyAscii)));
-    common::mdlTryal::ByteLimitKeyPress(box, code, 3);
+    common::mdlTryal::ByteLimitKeyPress(box, code, kPenaltyBoxBytes);
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
     const bool passes = !dropNextPenaltyKey_ && code != 0 && (keyAscii == kKeyBackspace || digit);
     if (!passes)
