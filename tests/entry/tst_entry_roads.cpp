@@ -271,8 +271,12 @@ void TestEntryRoads::loadedLicenceWithLettersCanBeMended()
     QCOMPARE(w.registration->cardEdited(), std::int16_t(0));
     for (Road road : textroads::kRoads)
         QVERIFY2(textroads::enter(licence, road, QStringLiteral("C")), textroads::roadName(road));
-    QCOMPARE(licence->text(), QStringLiteral("0012AB")); // padded when the focus left it
+    // No road leaves the box (its context menu neither): the licence is padded only when the
+    // focus leaves it.
+    QCOMPARE(licence->text(), QStringLiteral("12AB"));
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
+    w.card->txtRiderDt[field::RiderName]->setFocus();
+    QCOMPARE(licence->text(), QStringLiteral("0012AB"));
     licence->setFocus();
     licence->setCursorPosition(6);
     QTest::keyClick(licence, Qt::Key_Backspace);

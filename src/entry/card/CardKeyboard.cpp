@@ -10,6 +10,7 @@
 #include "common/mdlTryal.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "platform/FieldValidator.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -352,6 +353,7 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
     imeBusy_ = true;
     QInputMethodEvent end;
     QCoreApplication::sendEvent(edit, &end);
+    bool kept = false;
     if (index != field::ClassName) {
         for (qsizetype i = 0; i < commit.size(); ++i) {
             const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
@@ -365,8 +367,10 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
                 continue;
             std::int16_t keyAscii = common::mdlTryal::keyAsciiFor(ch);
             txtRiderDt_KeyPress(index, keyAscii);
-            if (keyAscii != 0)
+            if (keyAscii != 0) {
                 edit->insert(ch);
+                kept = true;
+            }
         }
     }
     if (!preedit.isEmpty()) {
@@ -374,7 +378,8 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
         QCoreApplication::sendEvent(edit, &pre);
     }
     imeBusy_ = false;
-    if (newReading)
+    // The reading of a commit the name refused whole (no room left) is not the name's.
+    if (newReading && kept)
         CaptureImeReading();
     return true;
 }
@@ -422,7 +427,9 @@ bool CardKeyboard::cardFieldEvent(int index, QEvent *event)
         txtRiderDt_GotFocus(index);
         break;
     case QEvent::FocusOut:
-        txtRiderDt_LostFocus(index);
+        // The field's own context menu takes the focus only while it is up: no leaving.
+        if (platform::leavesBox(event))
+            txtRiderDt_LostFocus(index);
         break;
     case QEvent::MouseButtonRelease:
         if (index == field::ClassName &&
