@@ -454,23 +454,11 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
 
 bool roadsCheckedFor(const QString &windowClass)
 {
-    // The windows whose boxes still differ from typing on some road, and where; every other
-    // window gets the check. TRIAL_ROADS_EVERY_WINDOW runs it on these too.
-    static const QMap<QString, QString> notYet = {
-        // The penalty boxes txtPG0/txtPG1 take their keys through the window's own key handling
-        // (digits, three bytes, the penalties marked changed); a paste, a drop or the input
-        // method puts any text in unmarked.
-        {QStringLiteral("scoring::fomTrComMain"), QStringLiteral("txtPG0, txtPG1")},
-        // The licence box runs its leave check when its context menu opens; a character the
-        // name box refuses with one place left still hands its reading to the kana boxes when
-        // the input method commits it.
-        {QStringLiteral("entry::fomVekMan"), QStringLiteral("txtRiderDt0, txtRiderDt4")},
-    };
+    // The toolkit's font and colour dialogs keep the toolkit's rules; every other window gets
+    // the check.
     static const QStringList toolkits = {QStringLiteral("QFontDialog"),
                                          QStringLiteral("QColorDialog")};
-    if (toolkits.contains(windowClass))
-        return false;
-    return !notYet.contains(windowClass) || qEnvironmentVariableIsSet("TRIAL_ROADS_EVERY_WINDOW");
+    return !toolkits.contains(windowClass);
 }
 
 bool roadsCheckRuns()

@@ -77,8 +77,7 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
 
 // Whether the fit check's windows of this class (its class name) get the roads check: every
 // window but the toolkit's own dialogs (the font and colour dialogs, whose boxes keep the toolkit's
-// rules) and the few named in RoadsCheck.cpp whose boxes still differ from typing on a road (each
-// with where); with TRIAL_ROADS_EVERY_WINDOW set those too.
+// rules).
 bool roadsCheckedFor(const QString &windowClass);
 
 // Whether the roads check runs in this test process: once per window, so in a test run on the
