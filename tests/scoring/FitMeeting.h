@@ -87,8 +87,7 @@ inline testsupport::FitOptions mainWindowFit(scoring::fomTrComMain &w)
                       QStringLiteral("KeyLock %1").arg(lock && lock->isEnabled()),
                       QStringLiteral("HenGenten %1").arg(u.HenGenten->isEnabled())};
         for (const QLineEdit *box : u.txtPG)
-            s << box->objectName() + QLatin1Char(' ') +
-                     box->palette().color(QPalette::Text).name();
+            s << box->objectName() + QLatin1Char(' ') + box->palette().color(QPalette::Text).name();
         return s.join(QStringLiteral(", "));
     };
     fit.roads.reset = [&u, lock] {
