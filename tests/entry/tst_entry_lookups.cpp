@@ -423,7 +423,7 @@ void TestEntryLookups::fullWidthCodeFindsTheAddress()
     for (textroads::Road road : textroads::kRoads) {
         if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
             continue; // the X desktop keeps the selection
-        textroads::enterAt(t.post(), road, code, 0);
+        QVERIFY2(textroads::enterAt(t.post(), road, code, 0), textroads::roadName(road));
         findsTheAddress(textroads::roadName(road));
     }
 }

@@ -733,7 +733,7 @@ private slots:
                 QCoreApplication::processEvents();
                 box->clear();
                 const int before = boxes.beeps();
-                textroads::enter(box, road, c.text);
+                QVERIFY2(textroads::enter(box, road, c.text), name.constData());
                 QVERIFY2(box->text() == c.typed, qPrintable(name + ": " + box->text().toUtf8()));
                 QVERIFY2(boxes.beeps() - before == c.beeps, name.constData());
             }

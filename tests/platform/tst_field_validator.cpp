@@ -154,7 +154,7 @@ void TstFieldValidator::everyRoadKeepsTheRule()
     // Typing into the range box replaces its digit, as its key rule does.
     if (how == Road::Typed && rule.startsWith(QLatin1String("range")))
         edit->selectAll();
-    textroads::enter(edit, how, text);
+    QVERIFY2(textroads::enter(edit, how, text), textroads::roadName(how));
     QCOMPARE(edit->text(), result);
     QCOMPARE(rec.beeps(), beeps);
     QCOMPARE(rec.count(), 0);
@@ -180,7 +180,7 @@ void TstFieldValidator::programTextPassesAndCanBeMended()
     QCOMPARE(rec.beeps(), 0);
     // Over the limit: nothing more goes in, by any road.
     for (Road road : textroads::kRoads)
-        textroads::enter(edit, road, QStringLiteral("E"));
+        QVERIFY2(textroads::enter(edit, road, QStringLiteral("E")), textroads::roadName(road));
     QCOMPARE(edit->text(), loaded);
     QCOMPARE(rec.beeps(), int(std::size(textroads::kRoads)));
     // Deleting always works; once within the limit a character goes in again.
@@ -215,7 +215,7 @@ void TstFieldValidator::roadsCountAsEdits()
     QCOMPARE(edited.count(), 0);
     int expected = 0;
     for (Road road : textroads::kRoads) {
-        textroads::enter(edit, road, QStringLiteral("a"));
+        QVERIFY2(textroads::enter(edit, road, QStringLiteral("a")), textroads::roadName(road));
         ++expected;
         QVERIFY2(edited.count() >= expected, textroads::roadName(road));
         expected = int(edited.count());
@@ -273,7 +273,7 @@ void TstFieldValidator::maskedDigitsByEveryRoad()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
     QSignalSpy edited(edit, &QLineEdit::textEdited);
-    textroads::enterAt(edit, Road(road), text, caret);
+    QVERIFY2(textroads::enterAt(edit, Road(road), text, caret), textroads::roadName(Road(road)));
     QCOMPARE(edit->displayText(), shown);
     QVERIFY(edited.count() > 0);
     QCOMPARE(rec.beeps(), 0);

@@ -401,15 +401,18 @@ void TstCardSeid::thresholdByEveryRoad()
         const char *name = textroads::roadName(road);
         const bool opens = road == textroads::Road::Typed || road == textroads::Road::MiddleClick ||
                            road == textroads::Road::Drop;
+        const bool delivers = !roadsrefused::readingAccuracy()
+                                   .refuses.value(QStringLiteral("txtSeid"))
+                                   .contains(road);
         t_->putIni("Pk98Hwnd", "ReadCard", " 6");
         withWindow(w, [&](fomCardSeid *win) {
             const int beeps = t_->boxes.beeps();
-            textroads::enter(win->txtSeid, road, QStringLiteral("-"));
+            QVERIFY2(textroads::enter(win->txtSeid, road, QStringLiteral("-")) == delivers, name);
             QVERIFY2(win->txtSeid->text() == QStringLiteral("6"), name);
             // The box drops it without a word by every road, as its key filter drops the key.
             QVERIFY2(t_->boxes.beeps() == beeps, name);
             win->txtSeid->setCursorPosition(1);
-            textroads::enter(win->txtSeid, road, QStringLiteral("5"));
+            QVERIFY2(textroads::enter(win->txtSeid, road, QStringLiteral("5")) == delivers, name);
             QVERIFY2(win->txtSeid->text() == QString::fromLatin1(opens ? "5" : "6"), name);
             QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
             QVERIFY(!win->isVisible());
@@ -440,7 +443,7 @@ void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
             t_->putIni("Pk98Hwnd", "ReadCard", " 4");
             withWindow(w, [&](fomCardSeid *win) {
                 const int beeps = t_->boxes.beeps();
-                textroads::enter(win->txtSeid, road, c.text);
+                QVERIFY2(textroads::enter(win->txtSeid, road, c.text), name);
                 QVERIFY2(win->txtSeid->text() == c.threshold, name);
                 QVERIFY2(t_->boxes.beeps() == beeps, name);
                 QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);

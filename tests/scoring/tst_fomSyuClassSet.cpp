@@ -695,14 +695,14 @@ void TestSetupDialog::countBoxesByEveryRoad()
         Fixture fx(neverSetUpFile(0));
         auto dlg = fx.open();
         const int quiet = fx.boxes.beeps();
-        textroads::enter(dlg->txt9100, road, QStringLiteral("1\n2"));
+        QVERIFY2(textroads::enter(dlg->txt9100, road, QStringLiteral("1\n2")), name.constData());
         QVERIFY2(dlg->txt9100->text() == QStringLiteral(" 1012"), name.constData());
         QVERIFY2(fx.boxes.beeps() == quiet, name.constData());
         for (const Case &c : cases) {
             QLineEdit *box = c.section ? dlg->txtSec[c.row] : dlg->txtLap[c.row];
             box->setText(c.start);
             const int before = fx.boxes.beeps();
-            textroads::enter(box, road, c.text);
+            QVERIFY2(textroads::enter(box, road, c.text), name.constData());
             QVERIFY2(box->text() == c.typed, qPrintable(name + ": " + box->text().toUtf8()));
             QVERIFY2(fx.boxes.beeps() - before == c.beeps, name.constData());
         }

@@ -980,7 +980,8 @@ private slots:
             PrintCase t;
             auto d = t.open();
             d->txtSupplier->clear();
-            textroads::enter(d->txtSupplier, road, QStringLiteral("協賛\U0001F600店"));
+            QVERIFY2(textroads::enter(d->txtSupplier, road, QStringLiteral("協賛\U0001F600店")),
+                     name);
             QVERIFY2(d->txtSupplier->text() == QStringLiteral("協賛店"), name);
             QVERIFY2(t.boxes.beeps() == 1, name);
             int previews = 0;
@@ -988,7 +989,7 @@ private slots:
                 ++previews;
                 p.buttons[7]->trigger(); // the settings panel
                 p.txtSupplier->clear();
-                textroads::enter(p.txtSupplier, road, QStringLiteral("\u20AC後援"));
+                QVERIFY2(textroads::enter(p.txtSupplier, road, QStringLiteral("\u20AC後援")), name);
                 QVERIFY2(p.txtSupplier->text() == QStringLiteral("後援"), name);
                 p.buttons[9]->trigger();
             };
@@ -1014,14 +1015,15 @@ private slots:
             d->TabStrip1->setCurrentIndex(1);
             const auto check = [&](std::array<QLineEdit *, 3> &boxes, int beeps) {
                 boxes[0]->setText(QStringLiteral("035"));
-                textroads::enter(boxes[0], road, kanji);
+                QVERIFY2(textroads::enter(boxes[0], road, kanji), name.constData());
                 QVERIFY2(boxes[0]->text() == QStringLiteral("035"), name.constData());
                 QVERIFY2(t.boxes.beeps() == beeps + 1, name.constData());
                 boxes[1]->setText(QStringLiteral("03"));
-                textroads::enter(boxes[1], road, kanji);
+                QVERIFY2(textroads::enter(boxes[1], road, kanji), name.constData());
                 QVERIFY2(boxes[1]->text() == QStringLiteral("03") + kanji, name.constData());
                 boxes[2]->setText(QString());
-                textroads::enter(boxes[2], road, QStringLiteral("12345"));
+                QVERIFY2(textroads::enter(boxes[2], road, QStringLiteral("12345")),
+                         name.constData());
                 QVERIFY2(boxes[2]->text() == QStringLiteral("1234"), name.constData());
                 QVERIFY2(t.boxes.beeps() == beeps + 2, name.constData());
             };

@@ -307,8 +307,8 @@ inline bool typeKeys(QWidget *keys, const QString &text)
 //
 // enterAt brings it in at position `caret` of the box's shown text (-1: at the end of its text; a
 // box with an input mask takes text at its first empty place, not at its end).
-inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
-                    QWidget *keys = nullptr)
+[[nodiscard]] inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
+                                  QWidget *keys = nullptr)
 {
     if (!keys)
         keys = edit;
@@ -379,7 +379,8 @@ inline bool enterAt(QLineEdit *edit, Road road, const QString &text, int caret,
     return false;
 }
 
-inline bool enter(QLineEdit *edit, Road road, const QString &text, QWidget *keys = nullptr)
+[[nodiscard]] inline bool enter(QLineEdit *edit, Road road, const QString &text,
+                                QWidget *keys = nullptr)
 {
     return enterAt(edit, road, text, -1, keys);
 }

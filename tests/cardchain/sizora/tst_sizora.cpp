@@ -319,7 +319,7 @@ private slots:
                                           testsupport::kWaitMs);
                 c.box->clear();
                 const int before = boxes.beeps();
-                textroads::enter(c.box, road, c.text);
+                QVERIFY2(textroads::enter(c.box, road, c.text), name.constData());
                 QVERIFY2(c.box->text() == c.typed,
                          qPrintable(name + ": " + c.box->text().toUtf8()));
                 QVERIFY2(boxes.beeps() - before == c.beeps, name.constData());

@@ -518,14 +518,16 @@ void TestAdrolaControl::postalButtonSearchesFullWidthDigitsByEveryRoad()
             continue; // the X desktop keeps the selection
         const char *name = textroads::roadName(road);
         box->putText(QString());
-        textroads::enterAt(box, road, QStringLiteral("００１"), 0);
+        QVERIFY2(textroads::enterAt(box, road, QStringLiteral("００１"), 0),
+                 textroads::roadName(road));
         QVERIFY2(box->maskedText() == QStringLiteral("001-____"), name);
         QVERIFY2(box->clipText() == QStringLiteral("001"), name);
         QTest::mouseClick(host.zip->cmdSer[1], Qt::LeftButton);
         QVERIFY2(host.zip->HitCount() == 2, name);
         QVERIFY2(host.cell(1, 0) == QStringLiteral(" 001-0000"), name);
         box->putText(QString());
-        textroads::enterAt(box, road, QStringLiteral("００９"), 0);
+        QVERIFY2(textroads::enterAt(box, road, QStringLiteral("００９"), 0),
+                 textroads::roadName(road));
         QTest::mouseClick(host.zip->cmdSer[1], Qt::LeftButton);
         QVERIFY2(host.zip->HitCount() == 0, name);
     }

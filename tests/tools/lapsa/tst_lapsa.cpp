@@ -159,7 +159,7 @@ private slots:
                 QLineEdit *edit = w.txt_HHMMSS[box];
                 edit->clear();
                 const int before = boxes.beeps();
-                textroads::enter(edit, road, text);
+                QVERIFY2(textroads::enter(edit, road, text), name);
                 QVERIFY2(edit->text() == typed, qPrintable(QStringLiteral("%1, box %2: %3")
                                                                .arg(QLatin1String(name))
                                                                .arg(box)
