@@ -1,0 +1,68 @@
+#pragma once
+// A real input method for the programs a desktop test starts: a D-Bus session and an ibus daemon
+// of the test's own, with the Anthy engine chosen in hiragana mode, for the programs shown on one
+// X desktop (XDesktop). Its settings and caches live in a folder of its own. A program typing
+// through it is started with programEnvironment() (QT_IM_MODULE=ibus); once its window is active
+// and a box that takes the input method has the focus, the keys xdotool sends go through ibus.
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace testsupport {
+
+class XDesktop;
+
+// Generous limits: the machine running the tests may be busy.
+inline constexpr int kImeStartTimeoutMs = 120000;
+inline constexpr int kImeToolTimeoutMs = 60000;
+
+// Waits (polling every 200 ms) until `ready` holds; false when it did not within timeoutMs.
+bool pollUntil(const std::function<bool()> &ready, int timeoutMs);
+
+class InputMethodSession
+{
+public:
+    InputMethodSession() = default;
+    ~InputMethodSession() { stop(); }
+    InputMethodSession(const InputMethodSession &) = delete;
+    InputMethodSession &operator=(const InputMethodSession &) = delete;
+
+    // Starts the D-Bus session and ibus-daemon and chooses Anthy; false with the reason in `why`
+    // (the packages missing, a daemon that ended or never answered, with its log).
+    bool start(const XDesktop &desktop, QString *why);
+    // The environment of a program that types through this input method.
+    QProcessEnvironment programEnvironment() const;
+    void stop();
+
+    // The input context that has the focus in ibus (a client's, once its window and a box that
+    // takes the input method have the focus; the ibus tools' own before that); empty when ibus
+    // does not answer.
+    QString focusedContext() const;
+    // Activates the program's window and waits until an input context other than `before` (the
+    // one focused before the program started) has the focus in ibus: from then on the keys go
+    // through ibus to the program. False with the reason in `why`.
+    bool waitForProgramFocus(const XDesktop &desktop, quint32 window, const QString &before,
+                             QString *why) const;
+
+    QString daemonLog() const;
+
+private:
+    // An ibus command line tool run in the session; its output, trimmed (empty when it failed).
+    QString ibus(const QStringList &args, bool *ok = nullptr) const;
+    bool writeSettings(QString *why);
+    bool startBus(QString *why);
+    bool startDaemon(QString *why);
+    bool chooseAnthy(QString *why);
+
+    QTemporaryDir home_{QDir::homePath() + QStringLiteral("/ibus-XXXXXX")};
+    QProcessEnvironment env_;
+    QString address_;
+    QProcess bus_;
+    QProcess daemon_;
+};
+
+} // namespace testsupport
