@@ -18,26 +18,14 @@
 
 #include <memory>
 
-using testsupport::InputMethodSession;
 using testsupport::pollUntil;
 using testsupport::XDesktop;
 
-namespace {
-
-constexpr int kStartTimeoutMs = testsupport::kImeStartTimeoutMs;
-constexpr int kToolTimeoutMs = testsupport::kImeToolTimeoutMs;
-constexpr int kSettleTimeoutMs = 60000;
-
-} // namespace
-
-class TstEntryInputMethod : public QObject
+class TstEntryInputMethod : public testsupport::InputMethodTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void cleanup();
     void romajiAndDigitsStayInTheirFields();
 
 private:
@@ -45,35 +33,8 @@ private:
     // input method; its main window once framed (0 when it never showed).
     quint32 startEntry(const QString &home);
 
-    const XDesktop *desktop_ = nullptr;
-    std::unique_ptr<InputMethodSession> ime_;
     std::unique_ptr<QTemporaryDir> runtime_;
-    std::unique_ptr<QProcess> program_;
 };
-
-void TstEntryInputMethod::initTestCase()
-{
-    desktop_ = &testsupport::xDesktop();
-    ime_ = std::make_unique<InputMethodSession>();
-    QString why;
-    QVERIFY2(ime_->start(*desktop_, &why),
-             qPrintable(QStringLiteral("the input method could not be started: ") + why));
-}
-
-void TstEntryInputMethod::cleanupTestCase()
-{
-    cleanup();
-    ime_.reset();
-}
-
-void TstEntryInputMethod::cleanup()
-{
-    if (program_) {
-        program_->kill();
-        program_->waitForFinished(10000);
-        program_.reset();
-    }
-}
 
 quint32 TstEntryInputMethod::startEntry(const QString &home)
 {
@@ -90,9 +51,10 @@ quint32 TstEntryInputMethod::startEntry(const QString &home)
     program_->setProcessChannelMode(QProcess::ForwardedChannels);
     const QString before = ime_->focusedContext();
     program_->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98"));
-    if (!program_->waitForStarted(kToolTimeoutMs))
+    if (!program_->waitForStarted(testsupport::kImeToolTimeoutMs))
         return 0;
-    const quint32 main = desktop_->waitForFramed(QStringLiteral("^Users[0-9]+$"), kStartTimeoutMs);
+    const quint32 main =
+        desktop_->waitForFramed(QStringLiteral("^Users[0-9]+$"), testsupport::kImeStartTimeoutMs);
     if (!main)
         return 0;
     // The keys go through ibus once the program's input context has the focus there: the window
@@ -140,7 +102,7 @@ void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
             return common::lastRecordNo(workCopy) >= 2 &&
                    common::readRider(workCopy, 2, rider, &error) && !rider.RiderName.isEmpty();
         },
-        kSettleTimeoutMs);
+        testsupport::kImeSettleTimeoutMs);
     QVERIFY2(registered,
              qPrintable(QStringLiteral("no rider was registered in %1 %2").arg(workCopy, error)));
     const auto trimmed = [](const QString &s) { return s.trimmed(); };

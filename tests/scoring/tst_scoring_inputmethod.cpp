@@ -24,15 +24,10 @@
 
 #include <memory>
 
-using testsupport::InputMethodSession;
 using testsupport::pollUntil;
 using testsupport::XDesktop;
 
 namespace {
-
-constexpr int kStartTimeoutMs = testsupport::kImeStartTimeoutMs;
-constexpr int kToolTimeoutMs = testsupport::kImeToolTimeoutMs;
-constexpr int kSettleTimeoutMs = 60000;
 
 const QString kMeeting = QStringLiteral("VekData/Sample.vek");
 const QString kConfirmTitle = QStringLiteral("PK98 登録確認");
@@ -73,14 +68,11 @@ qint64 recordOf(const QString &path, const QString &name)
 
 } // namespace
 
-class TstScoringInputMethod : public QObject
+class TstScoringInputMethod : public testsupport::InputMethodTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void cleanup();
     void penaltyTypedThroughTheInputMethodIsRegistered();
 
 private:
@@ -90,35 +82,7 @@ private:
     // (each may still grow while the window manager frames it). A null point when they never
     // agree, with the reason in `why`.
     QPoint classButtonInClient(quint32 main, QString *why) const;
-
-    const XDesktop *desktop_ = nullptr;
-    std::unique_ptr<InputMethodSession> ime_;
-    std::unique_ptr<QProcess> program_;
 };
-
-void TstScoringInputMethod::initTestCase()
-{
-    desktop_ = &testsupport::xDesktop();
-    ime_ = std::make_unique<InputMethodSession>();
-    QString why;
-    QVERIFY2(ime_->start(*desktop_, &why),
-             qPrintable(QStringLiteral("the input method could not be started: ") + why));
-}
-
-void TstScoringInputMethod::cleanupTestCase()
-{
-    cleanup();
-    ime_.reset();
-}
-
-void TstScoringInputMethod::cleanup()
-{
-    if (program_) {
-        program_->kill();
-        program_->waitForFinished(10000);
-        program_.reset();
-    }
-}
 
 QPoint TstScoringInputMethod::classButtonInClient(quint32 main, QString *why) const
 {
@@ -141,7 +105,7 @@ QPoint TstScoringInputMethod::classButtonInClient(quint32 main, QString *why) co
             return w.QWidget::windowHandle() && w.QWidget::windowHandle()->isExposed() &&
                    w.size() == client;
         },
-        kSettleTimeoutMs);
+        testsupport::kImeSettleTimeoutMs);
     if (!same) {
         *why = QStringLiteral("the program's window (%1) is not laid out as the one of the test "
                               "(%2x%3)")
@@ -182,9 +146,10 @@ void TstScoringInputMethod::penaltyTypedThroughTheInputMethodIsRegistered()
     const QString beforeContext = ime_->focusedContext();
     program_->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/Pk98Project"),
                     {meeting});
-    QVERIFY(program_->waitForStarted(kToolTimeoutMs));
+    QVERIFY(program_->waitForStarted(testsupport::kImeToolTimeoutMs));
     const XDesktop &x = *desktop_;
-    const quint32 main = x.waitForFramed(QStringLiteral("^Sample$"), kStartTimeoutMs);
+    const quint32 main =
+        x.waitForFramed(QStringLiteral("^Sample$"), testsupport::kImeStartTimeoutMs);
     QVERIFY2(main, "the scoring window never showed the sample meeting");
     QString why;
     const QPoint button = classButtonInClient(main, &why);
@@ -218,7 +183,7 @@ void TstScoringInputMethod::penaltyTypedThroughTheInputMethodIsRegistered()
             boxes += program_->readAllStandardError();
             return boxes.contains(("MSGBOX title=" + kConfirmTitle + " ").toUtf8());
         },
-        kSettleTimeoutMs);
+        testsupport::kImeSettleTimeoutMs);
     QVERIFY2(asked, qPrintable(QStringLiteral("Enter in P① never asked to register; the boxes: ") +
                                QString::fromUtf8(boxes)));
     QVERIFY2(boxes.contains("text= 登録します。 入力した点数を確認！"), boxes.constData());
@@ -228,7 +193,7 @@ void TstScoringInputMethod::penaltyTypedThroughTheInputMethodIsRegistered()
     common::RiderRecord after;
     const bool written = pollUntil(
         [&] { return common::readRider(meeting, record, after) && after.OverallPenalty[0] == 12; },
-        kSettleTimeoutMs);
+        testsupport::kImeSettleTimeoutMs);
     QVERIFY2(written, qPrintable(QStringLiteral("the rider's overall penalties are %1 %2")
                                      .arg(after.OverallPenalty[0])
                                      .arg(after.OverallPenalty[1])));

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 namespace testsupport {
@@ -255,6 +256,30 @@ bool InputMethodSession::chooseAnthy(QString *why)
         return false;
     }
     return true;
+}
+
+void InputMethodTest::initTestCase()
+{
+    desktop_ = &xDesktop();
+    ime_ = std::make_unique<InputMethodSession>();
+    QString why;
+    QVERIFY2(ime_->start(*desktop_, &why),
+             qPrintable(QStringLiteral("the input method could not be started: ") + why));
+}
+
+void InputMethodTest::cleanupTestCase()
+{
+    cleanup();
+    ime_.reset();
+}
+
+void InputMethodTest::cleanup()
+{
+    if (program_) {
+        program_->kill();
+        program_->waitForFinished(10000);
+        program_.reset();
+    }
 }
 
 } // namespace testsupport

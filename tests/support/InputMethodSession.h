@@ -5,12 +5,14 @@
 // through it is started with programEnvironment() (QT_IM_MODULE=ibus); once its window is active
 // and a box that takes the input method has the focus, the keys xdotool sends go through ibus.
 #include <QDir>
+#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -19,6 +21,8 @@ class XDesktop;
 // Generous limits: the machine running the tests may be busy.
 inline constexpr int kImeStartTimeoutMs = 120000;
 inline constexpr int kImeToolTimeoutMs = 60000;
+// How long a program typed into may take to show what the keys did.
+inline constexpr int kImeSettleTimeoutMs = 60000;
 
 // Waits (polling every 200 ms) until `ready` holds; false when it did not within timeoutMs.
 bool pollUntil(const std::function<bool()> &ready, int timeoutMs);
@@ -63,6 +67,24 @@ private:
     QString address_;
     QProcess bus_;
     QProcess daemon_;
+};
+
+// The test object of a program typed into through the input method: the session starts with the
+// test case (the test fails and says why when it cannot), and the program a test started in
+// program_ is ended after each test.
+class InputMethodTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    const XDesktop *desktop_ = nullptr;
+    std::unique_ptr<InputMethodSession> ime_;
+    std::unique_ptr<QProcess> program_;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
 };
 
 } // namespace testsupport
