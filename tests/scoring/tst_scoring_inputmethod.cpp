@@ -33,8 +33,7 @@ const QString kMeeting = QStringLiteral("VekData/Sample.vek");
 const QString kConfirmTitle = QStringLiteral("PK98 登録確認");
 // The rider the sample meeting shows first: the first of class IAスーパー's list.
 const QString kShownRider = QStringLiteral("山田 太郎");
-constexpr qint64 kRecordBytes = 512;
-constexpr qint64 kOverallPenaltyAt = 444; // RiderRecord.OverallPenalty(0), 16 bits
+constexpr qint64 kRecordBytes = common::kRecordSize;
 
 // A program folder holding the samples, without a card reader: no serial port of the machine is
 // probed and no box says so.
@@ -52,6 +51,15 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where a rider record keeps its first overall penalty (16 bits), from the record layout.
+qint64 overallPenaltyOffset()
+{
+    for (const common::FieldSpec &f : common::riderFields())
+        if (qstrcmp(f.name, "OverallPenalty") == 0)
+            return f.offset;
+    return -1;
 }
 
 // The record number of the rider of that name in the event file; 0 when none.
@@ -199,7 +207,8 @@ void TstScoringInputMethod::penaltyTypedThroughTheInputMethodIsRegistered()
                                      .arg(after.OverallPenalty[1])));
     QCOMPARE(after.RiderName.trimmed(), kShownRider);
     QByteArray expected = before;
-    const qint64 at = (record - 1) * kRecordBytes + kOverallPenaltyAt;
+    QVERIFY(overallPenaltyOffset() >= 0);
+    const qint64 at = (record - 1) * kRecordBytes + overallPenaltyOffset();
     expected[at] = char(12);
     expected[at + 1] = char(0);
     const QByteArray now = readAll(meeting);

@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QToolBar>
 
@@ -396,7 +395,7 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
         // A click selects the number; the middle button pastes the selection as everywhere.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (platform::leftClickReleased(event))
             box->setSelection(0, 5);
         break;
     case QEvent::KeyPress: {

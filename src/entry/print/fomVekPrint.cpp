@@ -3,6 +3,7 @@
 #include "entry/print/SelectionLists.h"
 #include "entry/print/fomOBJPrin.h"
 #include "platform/FieldValidator.h"
+#include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -507,8 +507,7 @@ bool fomVekPrint::eventFilter(QObject *watched, QEvent *event)
     const bool ours = box && ((setUp >= 0 && setUp < 3) || from >= 0 || to >= 0);
     if (ours && event->type() == QEvent::FocusOut) {
         leave();
-    } else if (ours && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    } else if (ours && platform::leftClickReleased(event)) {
         // A click selects the number; the middle button pastes the selection as everywhere.
         box->setSelection(0, box->text().size());
     } else if (ours && event->type() == QEvent::KeyPress) {

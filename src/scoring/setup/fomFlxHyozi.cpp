@@ -5,7 +5,6 @@
 #include "scoring/ScoreCardBlock.h"
 
 #include "common/EventFile.h"
-#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LabelFit.h"
 #include "platform/OleColor.h"
@@ -50,10 +49,8 @@ std::pair<QLineEdit *, platform::UpDown *> numberWithUpDown(QWidget *parent, con
     b->setObjectName(box + QString::number(index));
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b->setContextMenuPolicy(Qt::NoContextMenu);
-    b->setAttribute(Qt::WA_InputMethodEnabled, false);
-    // Its number changes through its up-down only: no drop or middle-button paste either. The
-    // box is read-only, so no road (a paste, a drop, the input method) reaches it and none beeps.
-    new platform::ProgramOnlyValidator(b);
+    // Its number changes through its up-down only: the box is read-only, so no road (a paste, a
+    // drop, the middle button, the input method) reaches it and none beeps.
     b->setReadOnly(true);
     b->setGeometry(pixels(at));
     auto *u = new platform::UpDown(parent);
