@@ -38,13 +38,13 @@ inline testsupport::FitOptions entryWindowFit()
     fit.allowOutside = {"txtReki0", "txtReki1", "txtReki2"};
     // Data fields may hold more than they show; their height still counts.
     fit.editTextWidth = false;
-    // The date boxes keep no context menu of their own: nothing comes in by it.
     // A key typed into the class box opens the class list to pick from; the other roads go
     // through the box's rule of what a record holds.
     fit.roads.differs.insert(QStringLiteral("txtRiderDt1"),
                              QStringLiteral("typed keys open the class list"));
-    // Typed, a full box moves on to the next one; by the other roads the box keeps what its rule
-    // takes, and what passes its last place beeps.
+    // The date boxes keep no context menu of their own: nothing comes in by it. Typed, a full
+    // box moves on to the next one; by the other roads the box keeps what its rule takes, and
+    // what passes its last place beeps.
     for (const char *box : {"txtReki0", "txtReki1", "txtReki2"}) {
         fit.roads.refuses.insert(QLatin1String(box), {textroads::Road::ContextMenu});
         fit.roads.typedAs.insert(QLatin1String(box),
