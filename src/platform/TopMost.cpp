@@ -21,10 +21,16 @@ void setTopMost(QWidget *w, bool on)
             window->overrideWindowFlags(flags);
             shown->setFlags(flags);
         } else {
-            // Changing the flags re-creates the native window: keep place and size.
+            // Changing the flags re-creates the native window: keep the place and size the window
+            // was given. A window never placed keeps none: asking for its place (0,0) would take
+            // the choice from the window manager and stand it at the screen's corner.
             const QRect geometry = window->geometry();
+            const bool placed = window->testAttribute(Qt::WA_Moved);
             window->setWindowFlags(flags);
-            window->setGeometry(geometry);
+            if (placed)
+                window->setGeometry(geometry);
+            else
+                window->resize(geometry.size());
         }
     } else if (on && window->isVisible()) {
         window->raise(); // already on top: bring it above the other top windows

@@ -1,11 +1,12 @@
 // The busy window "準備中" in both its layouts with the longest messages the programs give it, on
-// every screen of the fit check: the message whole and the window inside the work area.
+// every screen of the fit check: the message whole and the window in the middle of the work area.
 #include "FitCheck.h"
 #include "TestSupport.h"
 #include "common/widgets/fomAnima.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QtTest>
 
 using common::fomAnima;
@@ -49,6 +50,14 @@ void TestBusyWindow::messagesFit()
     busy.xPray = clip;
     busy.setMessage(message);
     QCOMPARE(busy.Label1->text(), message);
+    // In the middle of the work area, whichever layout (the frame a few pixels aside).
+    const QPoint middle = busy.screen()->availableGeometry().center();
+    QVERIFY2((busy.geometry().center() - middle).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("the window's middle %1,%2, the work area's %3,%4")
+                            .arg(busy.geometry().center().x())
+                            .arg(busy.geometry().center().y())
+                            .arg(middle.x())
+                            .arg(middle.y())));
     if (busy.ProgressBar1)
         busy.ProgressBar1->setValue(40);
     testsupport::saveGrab(&busy,

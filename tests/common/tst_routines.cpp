@@ -27,6 +27,7 @@ private slots:
     void pathParts();
     void diskSpace();
     void formTopMostKeepsGeometry();
+    void formTopMostBeforeShowing();
     void windowDragFollowsMouse();
 };
 
@@ -267,6 +268,35 @@ void TestRoutines::formTopMostKeepsGeometry()
     QVERIFY(w.isVisible());
     QCOMPARE(w.geometry(), before);
     common::mdlMove::FormTopMost(nullptr, true);
+}
+
+void TestRoutines::formTopMostBeforeShowing()
+{
+    // A window not shown yet and never placed is left for the window manager to place: made
+    // topmost, it asks for no place (the one it never had being the screen's corner).
+    QWidget fresh;
+    fresh.setFixedSize(300, 200);
+    common::mdlMove::FormTopMost(&fresh, true);
+    QVERIFY(fresh.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!fresh.testAttribute(Qt::WA_Moved));
+    QCOMPARE(fresh.size(), QSize(300, 200));
+    // Its native window made already (as a window that published its handle): the same.
+    QWidget made;
+    made.resize(300, 200);
+    made.winId();
+    common::mdlMove::FormTopMost(&made, true);
+    QVERIFY(made.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!made.testAttribute(Qt::WA_Moved));
+    QCOMPARE(made.size(), QSize(300, 200));
+    // One placed before it shows keeps its place and size.
+    QWidget placed;
+    placed.setGeometry(120, 140, 300, 200);
+    common::mdlMove::FormTopMost(&placed, true);
+    QVERIFY(placed.testAttribute(Qt::WA_Moved));
+    QCOMPARE(placed.geometry(), QRect(120, 140, 300, 200));
+    common::mdlMove::FormTopMost(&placed, false);
+    QVERIFY(!placed.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(placed.geometry(), QRect(120, 140, 300, 200));
 }
 
 void TestRoutines::windowDragFollowsMouse()

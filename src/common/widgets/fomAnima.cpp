@@ -38,8 +38,9 @@ fomAnima::fomAnima(QWidget *parent, Layout layout)
         buildWithProgress();
     else
         buildMessageOnly();
-    // Form_Load: above every other window, drawn at once.
+    // Form_Load: above every other window, in the middle of the screen, drawn at once.
     mdlMove::FormTopMost(this, true);
+    centreOnScreen();
     QCoreApplication::processEvents();
 }
 
@@ -65,7 +66,15 @@ void fomAnima::buildWithProgress()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(twips(345, 1065, 4200, 225));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+}
+
+void fomAnima::centreOnScreen()
+{
+    // The screen of the window it works for (the primary one without it).
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
 }
 

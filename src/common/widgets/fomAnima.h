@@ -1,8 +1,8 @@
 #pragma once
-// The busy window "準備中": a small window above all others with a one-line message and an
-// animation clip, shown while a long output runs; the converter's version adds a progress bar.
-// The caller sets xPray to the clip's name, shows the window without waiting and sets the
-// message; every new message (re)opens the clip.
+// The busy window "準備中": a small window above all others, in the middle of the screen, with a
+// one-line message and an animation clip, shown while a long output runs; the converter's version
+// adds a progress bar. The caller sets xPray to the clip's name, shows the window without waiting
+// and sets the message; every new message (re)opens the clip.
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class fomAnima : public QWidget
 public:
     enum class Layout {
         MessageOnly,  // the message and the clip
-        WithProgress, // a larger window, centred on the screen, with a progress bar below
+        WithProgress, // a larger window with a progress bar below
     };
     explicit fomAnima(QWidget *parent = nullptr, Layout layout = Layout::MessageOnly);
     ~fomAnima() override;
@@ -41,6 +41,8 @@ public:
 private:
     void buildMessageOnly();
     void buildWithProgress();
+    // Both layouts stand in the middle of the screen (its work area).
+    void centreOnScreen();
     void openClip();
     void stopClip();
     QMovie *movie_ = nullptr;
