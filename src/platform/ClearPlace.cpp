@@ -283,6 +283,75 @@ QMargins frameExtents(const QWidget *window)
     return extentsOfWindow(window);
 }
 
+namespace {
+
+// How often a kept window looks at the other process's windows while it is shown (ms): a box of
+// that process is seen standing under it within this time.
+constexpr int kKeepClearLookMs = 150;
+
+// Places its window again when a window of the other process that publishes no parts comes to
+// stand under it.
+class ClearKeeper : public QObject
+{
+public:
+    explicit ClearKeeper(QWidget *window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        connect(&look_, &QTimer::timeout, this, &ClearKeeper::look);
+        look_.setInterval(kKeepClearLookMs);
+    }
+    void keepClearOf(pid_t pid)
+    {
+        pid_ = pid;
+        if (window_->isVisible())
+            look_.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show)
+            look_.start();
+        else if (watched == window_ && event->type() == QEvent::Hide)
+            look_.stop();
+        return false;
+    }
+
+private:
+    void look()
+    {
+        if (!window_->isVisible())
+            return;
+        const QMargins frame = extentsOfWindow(window_);
+        if (frame.isNull())
+            return; // not framed yet: placed as it maps, looked at once framed
+        const QRect own = window_->geometry().marginsAdded(frame);
+        const ClearOfProcess clear = clearOfProcess(pid_);
+        const bool covers = std::any_of(clear.windows.begin(), clear.windows.end(),
+                                        [&own](const QRect &r) { return own.intersects(r); });
+        if (covers)
+            placeClearOf(window_, pid_);
+    }
+
+    QWidget *window_;
+    pid_t pid_ = 0;
+    QTimer look_;
+};
+
+} // namespace
+
+void keepClearOf(QWidget *window, pid_t pid)
+{
+    placeClearOf(window, pid);
+    ClearKeeper *keeper = nullptr;
+    for (QObject *child : window->children())
+        if (auto *k = dynamic_cast<ClearKeeper *>(child))
+            keeper = k;
+    if (!keeper)
+        keeper = new ClearKeeper(window);
+    keeper->keepClearOf(pid);
+}
+
 void placeClearOf(QWidget *window, pid_t pid)
 {
     const ClearOfProcess clear = clearOfProcess(pid);

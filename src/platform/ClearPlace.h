@@ -64,6 +64,12 @@ QPoint clearPlace(const QRect &area, const QSize &size, const QList<QList<QRect>
 // place is the program's choice (Qt's size hints say so for a window moved before it maps).
 // Nothing happens when that process shows no window on this desktop, or off X.
 void placeClearOf(QWidget *window, pid_t pid);
+// Places the window as placeClearOf does and keeps it clear for as long as it is shown: whenever
+// a window of process pid that publishes no parts (a box or dialog, also one it shows later)
+// comes to stand where this window's frame covers it, this window is placed again, clear of it
+// where the screen leaves room. The window keeps the keys where they are meanwhile. Asked again for
+// the same window, it keeps it clear of the process named last.
+void keepClearOf(QWidget *window, pid_t pid);
 // The frame the window manager has given a top-level window of this program, as it reports it;
 // none before it frames it (or off X).
 QMargins frameExtents(const QWidget *window);

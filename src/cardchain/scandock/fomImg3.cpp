@@ -301,7 +301,7 @@ void fomImg3::clearWaiting()
     waitRegistration_->setCaption(std::string());
 }
 
-void fomImg3::placeBox(QWidget *box) const
+pid_t fomImg3::scoringProcess() const
 {
     // The scoring window this card goes to; else the one the settings name; else, with settings
     // that lead nowhere, any scoring window running: the box waits over it all the same.
@@ -310,8 +310,20 @@ void fomImg3::placeBox(QWidget *box) const
                          : ScoringWindowNow(options_.ownFolder);
     if (scoring == 0)
         scoring = platform::messaging::FindWindow(kScoringWindowClass, "");
-    if (const auto window = platform::messaging::windowInfo(scoring); window && window->pid > 0)
-        platform::placeClearOf(box, window->pid);
+    const auto window = platform::messaging::windowInfo(scoring);
+    return window && window->pid > 0 ? pid_t(window->pid) : 0;
+}
+
+void fomImg3::placeBox(QWidget *box) const
+{
+    if (const pid_t scoring = scoringProcess())
+        platform::placeClearOf(box, scoring);
+}
+
+void fomImg3::keepBoxClear(QWidget *box) const
+{
+    if (const pid_t scoring = scoringProcess())
+        platform::keepClearOf(box, scoring);
 }
 
 void fomImg3::setTargetTopMost(bool on)

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -123,6 +125,9 @@ public:
     // the card's, else the one the settings name, else any that runs. Left where it is when no
     // scoring window runs.
     void placeBox(QWidget *box) const;
+    // Places a box so, and keeps it clear of every box and dialog the scoring program shows
+    // while it waits, also those shown after it.
+    void keepBoxClear(QWidget *box) const;
 
     QTimer *timerEND = nullptr;
     QLabel *lblWait = nullptr;
@@ -149,6 +154,9 @@ private:
     // What a step of the load step leaves: go on, or the load step is over (the window closed
     // itself, or the end timer runs).
     enum class LoadStep { Next, Closed, EndTimer };
+
+    // The process of the scoring window the boxes stand beside (see placeBox); 0 when none runs.
+    pid_t scoringProcess() const;
 
     // The steps of the load step, in their order.
     bool forwardToCalibration(Handle calibration, const QString &imagePath);

@@ -29,8 +29,9 @@ int main(int argc, char *argv[])
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     scandock::fomImg3 window(arguments.join(QLatin1Char(' ')), std::move(options));
-    // Its boxes wait for the operator's click where they cover nothing he works with.
-    platform::setMsgBoxPlacement([&window](QWidget *box) { window.placeBox(box); });
+    // Its boxes wait for the operator's click where they cover nothing he works with, and move
+    // clear of the scoring program's boxes that come up meanwhile.
+    platform::setMsgBoxPlacement([&window](QWidget *box) { window.keepBoxClear(box); });
     // So does the window itself, which says meanwhile what its card waits for.
     window.placeBox(&window);
     window.show();

@@ -7,7 +7,9 @@
 // where its boxes come up), and they stand inside the screen. The box about a name the card folder
 // holds, the box of settings that lead nowhere (a typo in install_folder: the scoring window is
 // found all the same), and the small window of a card waiting in line or at the scoring window.
-// Each frame is read from the X server once the window manager has let it stand still.
+// A box the scoring program shows after the dispatcher's (the confirmation of a card, the box as it
+// closes) has the dispatcher's box move clear of it, the keys staying in the scoring box. Each
+// frame is read from the X server once the window manager has let it stand still.
 #include "DockWatch.h"
 #include "FitCheck.h"
 #include "ScoringRoad.h"
@@ -121,6 +123,8 @@ class TestScandockBoxPlace : public QObject
 private slots:
     void dispatcherWindowOutOfTheWay_data();
     void dispatcherWindowOutOfTheWay();
+    void dispatcherBoxClearOfLaterScoringBox_data();
+    void dispatcherBoxClearOfLaterScoringBox();
 
 private:
     // The scoring program's framed main window, maximised (0 when it did not come up so).
@@ -342,6 +346,100 @@ void TestScandockBoxPlace::dispatcherWindowOutOfTheWay()
         QVERIFY(writeBytes(release, "1"));
         QVERIFY(Road::finished(*released));
     }
+}
+
+void TestScandockBoxPlace::dispatcherBoxClearOfLaterScoringBox_data()
+{
+    // The scoring program's box that comes up after the dispatcher's: the confirmation of the
+    // card on the panel once the operator takes the rider with Enter, or the box telling, as the
+    // operator closes the program, that the card it held was parked.
+    QTest::addColumn<QString>("later");
+    QTest::newRow("confirmation box") << kConfirm;
+    QTest::newRow("close box") << QStringLiteral("PK98");
+}
+
+void TestScandockBoxPlace::dispatcherBoxClearOfLaterScoringBox()
+{
+    QFETCH(QString, later);
+    Road road(kRiders);
+    QVERIFY(road.ok);
+    // The scoring program's box waits for the operator, shown for real.
+    const QString answer = road.env.home() + "/answer";
+    QVERIFY(road.startScoring(later + QStringLiteral("|@") + answer + QStringLiteral("|ok")));
+    const quint32 main = maximisedScoringWindow(road);
+    QVERIFY2(main != 0, "the scoring window did not come up maximised");
+    // Bib 11 is not entered: the panel holds the card and asks for the rider.
+    QProcess &first =
+        road.scan(road.drawCard(QStringLiteral("first.jpg"), cardGrid("0012350000", "13 22")));
+    QVERIFY(Road::finished(first));
+    QTRY_COMPARE_WITH_TIMEOUT(keptParts(main, xDesktop().window(main).client).size(), 5,
+                              kCardTimeoutMs);
+
+    // A card of a name the card folder holds: the dispatcher's box waits for the operator's click.
+    const QString release = road.env.home() + "/release";
+    road.dockVariables.insert(QStringLiteral("TRIAL_MSGBOX_ANSWER"),
+                              kDispatcherTitle + QStringLiteral("|@") + release +
+                                  QStringLiteral("|ok"));
+    QVERIFY(writeBytes(road.dockHome + "/Card/held.jpg", "held"));
+    QProcess &dispatcher =
+        road.scan(road.drawCard(QStringLiteral("held.jpg"), cardGrid("1111111111")));
+    quint32 dispatcherBox = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     dispatcherBox = windowOf(dispatcher.processId(), kDispatcherTitle, true);
+                     return dispatcherBox != 0;
+                 },
+                 kCardTimeoutMs),
+             "the dispatcher's box did not come up");
+    settled(dispatcherBox);
+
+    // Then the scoring program shows its box.
+    if (later == kConfirm) {
+        // Enter on the panel takes the rider picked in the class list.
+        QVERIFY(xDesktop().keys(main, {QStringLiteral("Return")}));
+    } else {
+        // The operator closes the program through its frame.
+        bool closed = false;
+        xDesktop().tool(QStringLiteral("wmctrl"),
+                        {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(main)},
+                        &closed);
+        QVERIFY(closed);
+    }
+    quint32 scoringBox = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     scoringBox = windowOf(road.scoring.processId(), later, true);
+                     return scoringBox != 0;
+                 },
+                 kCardTimeoutMs),
+             qPrintable(QStringLiteral("the scoring program's box %1 did not come up").arg(later)));
+    // The dispatcher's box moves clear of it; both stand still then.
+    testsupport::XWindow box, scoringShown;
+    const bool clear = QTest::qWaitFor(
+        [&] {
+            box = settled(dispatcherBox);
+            scoringShown = settled(scoringBox);
+            return !box.frame.intersects(scoringShown.frame) &&
+                   xDesktop().window(dispatcherBox).frame == box.frame;
+        },
+        kCardTimeoutMs);
+    testsupport::savePicture(
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+        testsupport::onThisScreen(
+            QStringLiteral("dispatcher-later-") +
+            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-") + "-" +
+            xDesktop().manager()));
+    const QString where = QStringLiteral("under %1 the dispatcher's box %2, the scoring box %3")
+                              .arg(xDesktop().manager(), box.describe(), scoringShown.describe());
+    QVERIFY2(clear, qPrintable(where + QStringLiteral(" covers it")));
+    QVERIFY2(xDesktop().workArea().contains(box.frame), qPrintable(where));
+    // The keys stay in the scoring program's box.
+    QTRY_COMPARE_WITH_TIMEOUT(xDesktop().focusedWindow(), scoringBox, kWindowTimeoutMs);
+
+    // Answered, both programs go on.
+    QVERIFY(writeBytes(answer, "1"));
+    QVERIFY(writeBytes(release, "1"));
+    QVERIFY(Road::finished(dispatcher));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TestScandockBoxPlace)
