@@ -77,8 +77,8 @@ QString onThisScreen(const QString &name);
 void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options = {});
 
 // The roads check of a window the fit check is run on (RoadsCheck.h, with options.roads), once
-// per window class in a test process (see roadsCheckRuns); nothing for a widget that is no
-// window, or not shown.
+// per window (its class and object name) in a test process (see roadsCheckRuns); nothing for a
+// widget that is no window, or not shown.
 QStringList windowRoadFailures(const QWidget *window, const FitOptions &options = {});
 
 } // namespace testsupport

@@ -81,7 +81,7 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
 bool roadsCheckedFor(const QString &windowClass);
 
 // Whether the roads check runs in this test process: once per window, so in a test run on the
-// screens of the fit check only on the first of them (1024x768), and everywhere else always.
+// screens of the fit check only on one of them (1024x768), and everywhere else always.
 bool roadsCheckRuns();
 
 } // namespace testsupport
