@@ -18,9 +18,18 @@ endif()
 # trial-outside-libraries.txt in the build folder. The imported targets of find_package() are made
 # global so that the top folder reads them (a pkg-config module's target stays its folder's: its
 # libraries are read from the cache entries pkg_check_modules() fills, pkgcfg_lib_<prefix>_*).
+#
+# And what the file API gives for no static library, nor for what a library only hands on: for
+# every library and program of the build, into trial-target-links.txt, one line with its name,
+# type, the folder whose CMakeLists.txt made it, and, evaluated for the build's configuration, what
+# it hands on to what links it (INTERFACE_LINK_LIBRARIES, which holds a static library's own links
+# too, INTERFACE_LINK_LIBRARIES_DIRECT, INTERFACE_LINK_OPTIONS) and what it links itself
+# (LINK_LIBRARIES), so that a library handing on what its row does not allow is refused where it
+# is written, whatever links it.
 set(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)
 function(trial_write_outside_libraries)
     set(lines "")
+    set(interfaces "")
     set(folders ${CMAKE_SOURCE_DIR})
     while(folders)
         list(POP_FRONT folders folder)
@@ -58,10 +67,21 @@ function(trial_write_outside_libraries)
                 string(APPEND lines
                        "${target}\t\t$<TARGET_PROPERTY:${target},INTERFACE_LINK_LIBRARIES>\n")
             endif()
+            if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$|^EXECUTABLE$")
+                file(RELATIVE_PATH made ${CMAKE_SOURCE_DIR} ${folder})
+                set(handed "\t${type}\t${made}")
+                foreach(property INTERFACE_LINK_LIBRARIES INTERFACE_LINK_LIBRARIES_DIRECT
+                                 INTERFACE_LINK_OPTIONS LINK_LIBRARIES)
+                    string(APPEND handed "\t$<TARGET_GENEX_EVAL:${target},"
+                           "$<TARGET_PROPERTY:${target},${property}>>")
+                endforeach()
+                string(APPEND interfaces "${target}${handed}\n")
+            endif()
         endforeach()
         get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
         list(APPEND folders ${below})
     endwhile()
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/trial-outside-libraries.txt CONTENT "${lines}")
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/trial-target-links.txt CONTENT "${interfaces}")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL trial_write_outside_libraries)
