@@ -33,6 +33,11 @@ int numberAfter(const QString &text, const QString &label)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+
 void stop(QProcess &p)
 {
     if (p.state() == QProcess::NotRunning)
@@ -132,20 +137,64 @@ bool XDesktop::start(const QSize &size, QString *why)
                    .arg(managerName_, manager_.errorString());
         return false;
     }
-    // The manager is ready once it names its check window on the root window.
+    // The manager has taken the display once it names its check window on the root window.
     const QDeadlineTimer ready(30000);
-    while (!ready.hasExpired()) {
-        if (tool(QStringLiteral("xprop"),
-                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id")))
-            return true;
-        if (manager_.state() != QProcess::Running)
+    bool named = false;
+    while (!ready.hasExpired() && manager_.state() == QProcess::Running) {
+        named = tool(QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id"));
+        if (named)
             break;
         QThread::msleep(100);
     }
-    *why = QStringLiteral("the window manager %1 did not take the display %2: %3")
-               .arg(managerName_, display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
+    // It names it before it has read its settings and theme and begun to take requests; a window
+    // mapped in between may stay unmapped for good (openbox drops its map request). The desktop
+    // is ready once the manager frames a window of our own.
+    if (named && waitForManagerFraming(ready))
+        return true;
+    *why = QStringLiteral("the window manager %1 did not %2 on the display %3: %4")
+               .arg(managerName_,
+                    named ? QStringLiteral("frame a window") : QStringLiteral("take the display"),
+                    display_, QString::fromLocal8Bit(manager_.readAll()).trimmed());
     return false;
+}
+
+bool XDesktop::waitForManagerFraming(const QDeadlineTimer &deadline) const
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    // The parent of the window: the root until the manager puts it in its frame.
+    const auto parent = [c, probe]() -> xcb_window_t {
+        const std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr));
+        return tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+    };
+    bool framed = false;
+    // A map request the manager dropped while starting is never answered: the window is mapped
+    // again each second until it is framed.
+    QDeadlineTimer again(0);
+    while (!deadline.hasExpired() && manager_.state() == QProcess::Running) {
+        if (parent() != screen->root) {
+            framed = true;
+            break;
+        }
+        if (again.hasExpired()) {
+            xcb_unmap_window(c, probe);
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            again.setRemainingTime(1000);
+        }
+        QThread::msleep(20);
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return framed;
 }
 
 void XDesktop::attach(const QString &display, const QSize &size)
@@ -410,15 +459,6 @@ xcb_connection_t *XDesktop::connection() const
         connection_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
     return connection_ && !xcb_connection_has_error(connection_) ? connection_ : nullptr;
 }
-
-namespace {
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-
-} // namespace
 
 quint32 XDesktop::focusedWindow() const
 {

@@ -5,6 +5,7 @@
 // starts its own server on a free display (-displayfd), so tests run side by side; the programs
 // the test starts are given that display and the xcb platform. The windows are looked at and
 // driven with the X tools an operator's desktop has (xwininfo, xprop, xdotool, wmctrl).
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -108,6 +109,10 @@ public:
 private:
     // Activates the window, then runs xdotool with the arguments.
     bool toWindow(quint32 id, const QStringList &xdotoolArgs) const;
+
+    // Maps a window of the test's own until the manager frames it (each second again, until the
+    // deadline), then destroys it; whether it was framed.
+    bool waitForManagerFraming(const QDeadlineTimer &deadline) const;
 
     // Sends a signal to the window manager's process.
     bool signalManager(int signal);
