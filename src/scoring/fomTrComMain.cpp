@@ -230,6 +230,10 @@ void fomTrComMain::buildParts()
         if (d->intake)
             d->intake->takeHeldRecords();
     };
+    d->port->connectionEnded = [this] {
+        if (d->intake)
+            d->intake->reader()->buffer().clear();
+    };
     d->scoreCard = new RiderScoreCard(
         m.mdl, m.form, m.grids,
         {this, ui.cmdClass, ui.txtRider, ui.txtPG, ui.chk9100, ui.lbl9100, ui.updRider,

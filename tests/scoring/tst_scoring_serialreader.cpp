@@ -3,14 +3,17 @@
 // going away (the pair ended) and coming back (a pair of the same names again): the port closed
 // at once with no busy loop, the operator told once (or not, by the switch), the port opened
 // again by itself, never while a card waits for the operator, records heard while the box is up
-// kept for after it; and the program itself, its CPU time while the device is gone and the record
-// it takes once the device is back.
+// kept for after it; a record read from one connection of the device only (a part of a record
+// heard before the device went is dropped, a part heard before a dialog is completed after it);
+// and the program itself, its CPU time while the device is gone and the record it takes once the
+// device is back.
 #include "FitCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
 #include "TestSupport.h"
 
+#include "common/EventFile.h"
 #include "common/mdlTryal.h"
 #include "platform/MsgBox.h"
 #include "platform/profile.h"
@@ -129,7 +132,11 @@ struct SerialWindow
         pair.reset();
     }
 
-    explicit SerialWindow(bool meeting, bool comMessage = true)
+    // With meetingAt, the meeting it writes is opened and laps are written to its file by the
+    // program's own writer; otherwise the bib 12 meeting, its laps only recorded in written.
+    explicit SerialWindow(
+        bool meeting, bool comMessage = true,
+        const std::function<QString(const testsupport::TestEnv &)> &meetingAt = {})
     {
         mainWindowHooks() = MainWindowHooks{};
         platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
@@ -152,9 +159,10 @@ struct SerialWindow
                                                 : env.file("nodev").toStdString());
         platform::profile::putString(ini, "OtherSet", "ComErrMsg", comMessage ? "True" : "False");
         QString commandLine;
-        if (meeting) {
+        if (meetingAt)
+            commandLine = "ReLood " + meetingAt(env);
+        else if (meeting)
             commandLine = "ReLood " + mainwindowfixture::writeMastersAndBib12Meeting(env);
-        }
         w = std::make_unique<fomTrComMain>();
         if (!w->Form_Load(commandLine))
             qFatal("start-up failed");
@@ -165,7 +173,7 @@ struct SerialWindow
                                  e == QSerialPort::ResourceError)
                                  ++lineErrors;
                          });
-        if (meeting)
+        if (meeting && !meetingAt)
             panel().hooks.riderScorePut = [this](int lap, int row, int) {
                 written.append({lap, row});
                 return true;
@@ -214,6 +222,8 @@ private slots:
     void noReopenWhileACardWaits();
     void programQuietWhileTheDeviceIsGone();
     void lostReaderBoxFits();
+    void recordFromOneConnection_data();
+    void recordFromOneConnection();
 };
 
 // No meeting: a record opens the reading-accuracy window; while it is up every record is shown
@@ -469,6 +479,107 @@ void TestSerialReader::lostReaderBoxFits()
                      platform::MsgButtons::Ok, platform::MsgIcon::Critical, kLostTitle);
     QVERIFY(seen);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+namespace {
+
+// Riders of class 1 (4 laps, 10 sections) by bib, in record order from record 2.
+const QList<int> kOneConnectionBibs = {30, 32, 400, 5};
+
+QString writeOneConnectionMeeting(const testsupport::TestEnv &env)
+{
+    mainwindowfixture::writeMasters(env);
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 4, 10);
+    for (int bib : kOneConnectionBibs)
+        b.rider(QStringLiteral("選手%1").arg(bib)).inClass(1, bib);
+    return b.write(env.file("VekData/Meet.vek"));
+}
+
+// Lap 1 of each rider of that meeting as written in the file ("" when not registered).
+QStringList firstLaps(const QString &path)
+{
+    QStringList laps;
+    for (int i = 0; i < kOneConnectionBibs.size(); ++i) {
+        common::RiderRecord r;
+        if (!common::readRider(path, 2 + i, r))
+            return {QStringLiteral("unreadable")};
+        laps << (r.lapRegistered(1) ? QString::fromLatin1(r.LapMarks[0].left(10)) : QString());
+    }
+    return laps;
+}
+
+} // namespace
+
+void TestSerialReader::recordFromOneConnection_data()
+{
+    QTest::addColumn<QByteArray>("part"); // sent first: a part of a card record
+    QTest::addColumn<bool>("deviceGone"); // then the device goes and comes back, or a dialog
+    QTest::addColumn<QByteArray>("then"); // what the reader sends after it (no handshake)
+    QTest::addColumn<int>("bib");         // the rider whose lap 1 is registered
+    QTest::addColumn<QString>("marks");   // as written in the file
+
+    const QByteArray bib30 =
+        QByteArray::fromStdString(makeCard(30, 1, QStringLiteral("3333333333")));
+    const QByteArray bib400 =
+        QByteArray::fromStdString(makeCard(400, 1, QStringLiteral("0000000000")));
+    const QByteArray bib5 = QByteArray::fromStdString(makeCard(5, 1, QStringLiteral("1200000000")));
+    QTest::newRow("126 characters, device gone, another card")
+        << bib30.left(126) << true << bib400 + "\r\n"
+        << 400 << QStringLiteral("0000000000");
+    QTest::newRow("70 characters, device gone, another card")
+        << bib30.left(70) << true << bib5 + "\r\n"
+        << 5 << QStringLiteral("1200000000");
+    QTest::newRow("70 characters, a dialog, the rest of the card")
+        << bib5.left(70) << false << bib5.mid(70) + "\r\n"
+        << 5 << QStringLiteral("1200000000");
+}
+
+// What the reader sent before its device went is no part of a record sent after the device is
+// back: the next record is read whole, and only its rider gets the lap. The port closed around a
+// dialog is the same connection: the record begun before it is completed after it.
+void TestSerialReader::recordFromOneConnection()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(bool, deviceGone);
+    QFETCH(QByteArray, then);
+    QFETCH(int, bib);
+    QFETCH(QString, marks);
+    QString meeting;
+    SerialWindow s(true, true, [&meeting](const testsupport::TestEnv &env) {
+        meeting = writeOneConnectionMeeting(env);
+        return meeting;
+    });
+    QVERIFY(s.port().isOpen());
+    QCOMPARE(s.reader.handshake(), QByteArray("D\r"));
+    CardReaderLink &link = *ui(*s.w).cardIntake()->reader();
+    s.reader.write(part);
+    QTRY_COMPARE_WITH_TIMEOUT(link.buffer().pending().size(), part.size(), testsupport::kWaitMs);
+
+    if (deviceGone) {
+        s.endPair();
+        QTRY_VERIFY_WITH_TIMEOUT(s.readerPort().deviceLost(), testsupport::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.boxesTitled(kLostTitle), 1, testsupport::kWaitMs);
+        QString why;
+        QVERIFY2(s.startPair(&why), qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(s.port().isOpen(), testsupport::kWaitMs);
+    } else {
+        s.readerPort().CloseCommPort();
+        QVERIFY(!s.port().isOpen());
+        s.readerPort().ReopenCommPort();
+        QVERIFY(s.port().isOpen());
+        QCOMPARE(link.buffer().pending().size(), part.size());
+    }
+    s.reader.write(then);
+    QTRY_COMPARE_WITH_TIMEOUT(s.boxesTitled(kConfirmTitle), 1, testsupport::kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(link.buffer().pending().isEmpty(), testsupport::kWaitMs);
+    QVERIFY(!ui(*s.w).picCardErrMsg->isVisible());
+
+    QStringList expected(kOneConnectionBibs.size(), QString());
+    expected[kOneConnectionBibs.indexOf(bib)] = marks;
+    QTRY_COMPARE_WITH_TIMEOUT(firstLaps(meeting), expected, testsupport::kWaitMs);
+    QCOMPARE(s.boxesTitled(kConfirmTitle), 1);
+    QCOMPARE(s.boxesTitled(kLostTitle), deviceGone ? 1 : 0);
 }
 
 QTEST_MAIN(TestSerialReader)

@@ -149,6 +149,8 @@ void CardReaderPort::lose(const QString &reason)
 {
     if (port_->isOpen())
         port_->close();
+    if (connectionEnded)
+        connectionEnded();
     if (form_.CommPortNo == 0)
         return;
     if (!retry_->isActive())

@@ -36,6 +36,10 @@ public:
     std::function<bool()> cardInHand;
     // Called once the box telling of a lost device has been answered.
     std::function<void()> told;
+    // Called when the device is taken for gone (the port closed by a line error or a failed
+    // reopen): what came on that connection and is not a whole record is dropped, so the device
+    // that comes back starts its records afresh. A port closed around a dialog or a card keeps it.
+    std::function<void()> connectionEnded;
 
     // Probes COM1..COM9; without a port (and without a command line) the operator is told,
     // when the switch ComMsg asks for it.
