@@ -4,6 +4,7 @@
 #include "platform/QtText.h"
 #include "platform/SqlErrorText.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,9 @@ QString quotedTable()
     return QLatin1Char('"') + QString(kTable).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
+
+// SQLite's result code for a database it may not write.
+constexpr int kSqliteReadOnly = 8;
 
 // A LIKE pattern that matches text literally.
 QString likeLiteral(const QString &text)
@@ -92,6 +96,9 @@ bool ClubMaster::open(bool createMissing)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path_);
+        // A file its owner may not write is only read, even by the super-user.
+        if (exists && !platform::safesave::mayWrite(path_.toStdString()))
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q(db);
         bool ok = db.open();
         if (ok && createMissing)
@@ -180,9 +187,18 @@ bool ClubMaster::writable(const QString &name)
     return !bad.found();
 }
 
+bool ClubMaster::mayChange()
+{
+    // The super-user's writes pass over the permission bits; the owner's missing write bit is
+    // honoured here, with the words the database gives any other user.
+    if (platform::safesave::mayWrite(path_.toStdString()))
+        return true;
+    return fail(platform::sqliteCodeReason(kSqliteReadOnly));
+}
+
 std::optional<qint64> ClubMaster::insert(const QString &name)
 {
-    if (!writable(name) || !open(false))
+    if (!writable(name) || !open(false) || !mayChange())
         return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("INSERT INTO %1 (ClabName) VALUES (?)").arg(quotedTable()));
@@ -196,7 +212,7 @@ std::optional<qint64> ClubMaster::insert(const QString &name)
 
 bool ClubMaster::rename(qint64 id, const QString &name)
 {
-    if (!writable(name) || !open(false))
+    if (!writable(name) || !open(false) || !mayChange())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("UPDATE %1 SET ClabName = ? WHERE ID = ?").arg(quotedTable()));
@@ -210,7 +226,7 @@ bool ClubMaster::rename(qint64 id, const QString &name)
 
 bool ClubMaster::remove(qint64 id)
 {
-    if (!open(false))
+    if (!open(false) || !mayChange())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(quotedTable()));

@@ -2,7 +2,7 @@
 // The club master: the table "ｸﾗﾌﾞﾏｽﾀｰ" (ID given by the database, ClabName) in the SQLite file
 // MST/Clbmst.mdb of the program folder, shared by the entry card and the club master program.
 // Names reach SQL only as bound parameters; "*", "?", "%", "_" and quotes in a name are plain
-// characters.
+// characters. A file whose owner may not write it is never changed, whoever runs the program.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +58,9 @@ private:
     bool fail(const QString &what);
     // False, with error() naming the character, for a name code page 932 cannot hold.
     bool writable(const QString &name);
+    // False, with error() saying so, for a file its owner may not write: refused whoever runs the
+    // program, as the database refuses it to every other user.
+    bool mayChange();
     QString path_;
     QString connection_;
     QString error_;

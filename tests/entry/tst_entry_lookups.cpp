@@ -125,6 +125,7 @@ private slots:
     void clubListAndF5();
     void clubNamesAreLiteral();
     void clubMasterNoDatabase();
+    void readOnlyClubMaster();
     void digitCaret_data();
     void digitCaret();
     void postalEnterFillsTheCard();
@@ -230,6 +231,35 @@ void TestEntryLookups::clubMasterNoDatabase()
                                       QStringLiteral("\rデータベースのファイルではありません"));
     QVERIFY(!t.w->clubs->DBsList->isVisible());
     QCOMPARE(t.env.readFile(QStringLiteral("MST/Clbmst.mdb")), text);
+}
+
+// A club master whose owner may not write it (mode 444): "ﾏｽﾀｰに登録" is refused whoever runs
+// the program (the administrator too) with the box a refused write gives, and the file keeps
+// every byte; the list still shows its clubs.
+void TestEntryLookups::readOnlyClubMaster()
+{
+    QByteArray before;
+    Window t(QString(), [&before](const testsupport::TestEnv &env) {
+        const QString path = env.file(QStringLiteral("MST/Clbmst.mdb"));
+        common::ClubMaster m(path);
+        QVERIFY(m.open(true));
+        QVERIFY(m.add(QStringLiteral("トライアル倶楽部")));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        before = env.readFile(QStringLiteral("MST/Clbmst.mdb"));
+    });
+    QLineEdit *club = t.field(field::Club);
+    club->setFocus();
+    testsupport::typeText(club, QStringLiteral("新しい倶楽部"));
+    t.w->clubs->cmdclab[2]->click();
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(t.boxes.last().text,
+             QStringLiteral("クラブマスターに登録できません。\rデータベースは書込みが出来ません"));
+    QVERIFY(!t.w->clubs->lblClabMsg->isVisible());
+    QCOMPARE(t.env.readFile(QStringLiteral("MST/Clbmst.mdb")), before);
+    QCOMPARE(testsupport::entriesIn(t.env.file(QStringLiteral("MST"))), QStringList{"Clbmst.mdb"});
+    common::ClubMaster m(common::ClubMaster::pathIn(t.env.home()));
+    QCOMPARE(m.names(common::ClubMaster::Match::All).value(), QStringList{"トライアル倶楽部"});
 }
 
 void TestEntryLookups::clubListAndF5()

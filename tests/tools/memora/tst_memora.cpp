@@ -119,6 +119,8 @@ private slots:
     void refusedMasterStaysAsItWas_data();
     void refusedMasterStaysAsItWas();
     void secondStartBringsTheFirstToTheFront();
+    void readOnlyMasterRefused_data();
+    void readOnlyMasterRefused();
 };
 
 void TestMemora::editsSortsAndDeletes()
@@ -440,6 +442,54 @@ void TestMemora::secondStartBringsTheFirstToTheFront()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(calls, 1);
     QCOMPARE(platform::messaging::FindWindow("fomClabMstr", "クラブマスターメンテ") != 0, true);
+}
+
+void TestMemora::readOnlyMasterRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a club renamed") << QStringLiteral("rename");
+    QTest::newRow("a club added") << QStringLiteral("add");
+    QTest::newRow("a club deleted") << QStringLiteral("delete");
+}
+
+// A master whose owner may not write it (mode 444) is refused with the database's own words,
+// whoever runs the tool (the administrator too, who may write any file): each change is told,
+// the file keeps every byte and the grid shows what a fresh open shows.
+void TestMemora::readOnlyMasterRefused()
+{
+    QFETCH(QString, change);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    writeClubs(env, {"ベータ", "アルファ"});
+    const QString path = env.file(QStringLiteral("MST/Clbmst.mdb"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther));
+    const QByteArray before = env.readFile(QStringLiteral("MST/Clbmst.mdb"));
+    fomClabMstr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+    w.Form_Load();
+    QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ"}));
+    QCOMPARE(boxes.count(), 0);
+
+    w.DBGrid1->setFocus();
+    if (change == "rename") {
+        w.DBGrid1->setCurrentIndex(w.model()->index(0, 0));
+        typeIntoCell(w.DBGrid1, QStringLiteral("ベータ改"));
+    } else if (change == "add") {
+        w.DBGrid1->setCurrentIndex(w.model()->index(w.model()->clubCount(), 0));
+        typeIntoCell(w.DBGrid1, QStringLiteral("デルタ"));
+    } else {
+        w.DBGrid1->setCurrentIndex(w.model()->index(1, 0));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, testsupport::kWaitMs);
+    QCOMPARE(boxes.last().text, QStringLiteral("データベースは書込みが出来ません"));
+    QCOMPARE(boxes.last().title, QStringLiteral("クラブマスターメンテ"));
+    QCOMPARE(env.readFile(QStringLiteral("MST/Clbmst.mdb")), before);
+    QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ"}));
+    QCOMPARE(clubsIn(env), (QStringList{"アルファ", "ベータ"}));
+    QCOMPARE(testsupport::entriesIn(env.file(QStringLiteral("MST"))), QStringList{"Clbmst.mdb"});
 }
 
 QTEST_MAIN(TestMemora)
