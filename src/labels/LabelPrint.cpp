@@ -22,13 +22,21 @@ double mmToTwips(double mm)
     return mm * kTwipsPerMm;
 }
 
+std::vector<int> tickedRows(const RiderGrid &grid)
+{
+    std::vector<int> rows;
+    for (int r = 1; r <= grid.lastDataRow(); ++r) {
+        if (grid.checked(r))
+            rows.push_back(r);
+    }
+    return rows;
+}
+
 std::vector<LabelText> tickedLabels(const RiderGrid &grid, bool withClass)
 {
     std::vector<LabelText> labels;
     const platform::Grid &g = grid.grid();
-    for (int r = 1; r <= grid.lastDataRow(); ++r) {
-        if (!grid.checked(r))
-            continue;
+    for (int r : tickedRows(grid)) {
         labels.push_back(
             labelText(g.textMatrix(r, RiderGrid::ColPostal), g.textMatrix(r, RiderGrid::ColAddress),
                       g.textMatrix(r, RiderGrid::ColName), g.textMatrix(r, RiderGrid::ColClass),
@@ -38,7 +46,8 @@ std::vector<LabelText> tickedLabels(const RiderGrid &grid, bool withClass)
 }
 
 void drawLabels(platform::print::DrawSurface &surface, const LabelLayout &layout,
-                const std::vector<LabelText> &labels, const LabelRun &run)
+                const std::vector<LabelText> &labels, const LabelRun &run,
+                const std::function<void(std::size_t)> &drawn)
 {
     const std::vector<LabelPlace> places =
         placeLabels(layout, int(labels.size()), run.startCol, run.startRow);
@@ -58,6 +67,8 @@ void drawLabels(platform::print::DrawSurface &surface, const LabelLayout &layout
             surface.printText(mmToTwips(corner.x() + line.left),
                               mmToTwips(corner.y() + line.heightPart * layout.height), lines[l]);
         }
+        if (drawn)
+            drawn(i);
     }
 }
 
@@ -87,13 +98,20 @@ LabelPrintResult printLabels(platform::print::PrintTarget &target, const LabelLa
         platform::msgBox(problem, platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, title);
         return LabelPrintResult::Refused;
     }
+    // The progress goes row by row through the grid, ticked rows or not.
+    const std::vector<int> rows = tickedRows(grid);
+    const int all = grid.lastDataRow();
+    int told = 0;
+    auto tellUpTo = [&](int row) {
+        while (progress && told < row)
+            progress(++told, all);
+    };
     platform::print::PrintJob job(target);
     const platform::print::JobOutcome outcome =
         job.print(title, [&](platform::print::DrawSurface &surface) {
-            drawLabels(surface, layout, labels, run);
+            drawLabels(surface, layout, labels, run, [&](std::size_t i) { tellUpTo(rows[i]); });
         });
-    if (progress)
-        progress(grid.lastDataRow(), grid.lastDataRow());
+    tellUpTo(all);
     switch (outcome) {
     case platform::print::JobOutcome::Printed:
         return LabelPrintResult::Printed;

@@ -24,12 +24,15 @@ struct LabelRun
     bool withClass = true;
 };
 
-// The labels of the ticked rows, in grid order.
+// The ticked grid rows and their labels, in grid order.
+std::vector<int> tickedRows(const RiderGrid &grid);
 std::vector<LabelText> tickedLabels(const RiderGrid &grid, bool withClass);
 
-// Draws the labels on the surface, a new page whenever a label is due after the last cell.
+// Draws the labels on the surface, a new page whenever a label is due after the last cell;
+// drawn(i) is called once label i is drawn.
 void drawLabels(platform::print::DrawSurface &surface, const LabelLayout &layout,
-                const std::vector<LabelText> &labels, const LabelRun &run);
+                const std::vector<LabelText> &labels, const LabelRun &run,
+                const std::function<void(std::size_t)> &drawn = {});
 
 // Millimetres to surface twips.
 double mmToTwips(double mm);
@@ -41,7 +44,8 @@ QString targetPaperProblem(platform::print::PrintTarget &target, const LabelLayo
 
 enum class LabelPrintResult { Printed, NothingTicked, Refused, Failed };
 // The whole run on a target: the paper check (a refusal is told with title), the drawing, the end
-// of the document. Nothing is drawn when no row is ticked. progress gets (done, all) at the end.
+// of the document. Nothing is drawn when no row is ticked. progress gets (done, all) after every
+// grid row, ticked or not (all at the end whatever happened).
 LabelPrintResult printLabels(platform::print::PrintTarget &target, const LabelLayout &layout,
                              const RiderGrid &grid, const LabelRun &run, const QString &title,
                              const std::function<void(int, int)> &progress = {});

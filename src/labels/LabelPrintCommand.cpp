@@ -4,6 +4,7 @@
 #include "labels/LabelSheet.h"
 #include "labels/frmStikka03.h"
 #include "labels/mdlVek98_Prn.h"
+#include "platform/BusyWork.h"
 #include "platform/FileDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/print/PrintTarget.h"
@@ -83,9 +84,15 @@ void LabelPrintCommand::PrintLabels()
     progress_->setValue(0);
     progress_->show();
     const LabelRun run{mdl_.LblStartCol, mdl_.LblStartRow, mdl_.LblPrintClass == 1};
-    printLabels(*target, layout, riders_, run, kTitle, [this](int done, int all) {
-        progress_->setValue(all > 0 ? done * 100 / all : 100);
-    });
+    {
+        // The bar is seen moving and the window redrawn while the labels are drawn.
+        platform::BusyWork work;
+        work.step(true);
+        printLabels(*target, layout, riders_, run, kTitle, [this, &work](int done, int all) {
+            progress_->setValue(all > 0 ? done * 100 / all : 100);
+            work.step();
+        });
+    }
     progress_->hide();
 }
 

@@ -8,6 +8,7 @@
 #include "FileDialogDriver.h"
 #include "FileFixture.h"
 #include "FitCheck.h"
+#include "LongJobWatch.h"
 #include "PdfProbe.h"
 #include "TestSupport.h"
 #include "common/mdlTryal.h"
@@ -103,8 +104,8 @@ void clickItem(fomOBJPrin *pv, int item)
     QTest::mouseClick(pv->Toolbar1->widgetForAction(pv->items[std::size_t(item)]), Qt::LeftButton);
 }
 
-// A print window over a working copy with 61 entries in 国際Ａ級, 31 in 国際Ｂ級 and none in
-// 空き/クラス, shown, with those three ticked and counted.
+// A print window over a working copy with 61 entries (or first) in 国際Ａ級, 31 in 国際Ｂ級 and
+// none in 空き/クラス, shown, with those three ticked and counted.
 struct PrintWindow
 {
     TestEnv env;
@@ -112,12 +113,12 @@ struct PrintWindow
     std::unique_ptr<fomVekPrint> w;
     QString pdf;
 
-    explicit PrintWindow(bool count = true)
+    explicit PrintWindow(bool count = true, int first = 61)
     {
         // Only the PDF entry is offered, whatever printers the machine has.
         platform::print::installedPrinterSource() = [] { return QStringList(); };
         entrylist::writeMasters(env);
-        entrylist::makeWorkCopy(env, entrylist::riders(61, 1, 1, "甲") +
+        entrylist::makeWorkCopy(env, entrylist::riders(first, 1, 1, "甲") +
                                          entrylist::riders(31, 2, 1, "乙"));
         pdf = env.file("out.pdf");
         w = std::make_unique<fomVekPrint>(contextOf<fomVekPrint::Context>(env), sel);
@@ -299,6 +300,40 @@ private slots:
         click(w.Command1[2]);
         QCOMPARE(testsupport::pdfPageCount(p.pdf), 2);
         QVERIFY(testsupport::pdfText(p.pdf, 2).contains(QStringLiteral("甲61")));
+    }
+
+    // A print of many pages: the window's bar is drawn partly filled as the pages are printed,
+    // under the busy pointer; the window closed meanwhile stays; the PDF holds every page.
+    void longPrintShowsHowFarItIs()
+    {
+        constexpr int kRiders = 900;
+        PrintWindow p(true, kRiders);
+        fomVekPrint &w = *p.w;
+        MsgBoxRecorder boxes;
+        QList<int> painted;
+        testsupport::LongJobWatch watch(
+            w.ProgressBar1, [&w] { return w.ProgressBar1->isVisible(); },
+            [&] { painted << w.ProgressBar1->value(); });
+        watch.tryAgainAndClose(w.Command1[2], &w);
+        click(w.Command1[2]);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(!w.ProgressBar1->isVisible());
+        const int pages = w.ProgressBar1->maximum();
+        QVERIFY2(pages >= 20, qPrintable(QString::number(pages)));
+        QVERIFY(std::count_if(painted.begin(), painted.end(),
+                              [pages](int v) { return v > 0 && v < pages; }) >= 2);
+        QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+        QVERIFY(watch.waitPointer);
+        QVERIFY(watch.tried);
+        QVERIFY(!watch.closedUnderTheJob);
+        QCOMPARE(watch.extraDialogs, 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(testsupport::pdfPageCount(p.pdf), pages);
+        const QString text = testsupport::pdfText(p.pdf);
+        for (const QString &name :
+             {QStringLiteral("甲1"), QStringLiteral("甲%1").arg(kRiders), QStringLiteral("乙31")})
+            QVERIFY2(text.contains(name), qPrintable(name));
     }
 
     void paperRefused()

@@ -5,6 +5,7 @@
 // window: toolbar button 3, the print dialog, and the PDF file dialog (no printer is installed).
 #include "FileDialogDriver.h"
 #include "FitCheck.h"
+#include "LongJobWatch.h"
 #include "PdfProbe.h"
 #include "StikkaFixture.h"
 #include "common/EventFile.h"
@@ -23,9 +24,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QPdfWriter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
 
 using namespace labels;
 
@@ -124,6 +129,45 @@ class TestStikkaPrint : public QObject
     Q_OBJECT
 
 private slots:
+    // A long print: the bar is drawn row by row, partly filled, beside the busy pointer, while
+    // the labels are drawn; the print button pressed again and the window closed meanwhile are
+    // not taken; the PDF holds every label.
+    void longPrintShowsItsProgress()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        constexpr int kRiders = 900;
+        writeMeeting(env, kRiders);
+        auto w = stikkafixture::start(env);
+        QTest::mouseClick(w->cmdItem[1], Qt::LeftButton); // 全て選択
+        QList<int> painted;
+        testsupport::LongJobWatch watch(
+            w->progressBar, [&] { return w->progressBar->isVisible(); },
+            [&] { painted << w->progressBar->value(); });
+        watch.tryAgainAndClose(w->Toolbar1->widgetForAction(w->toolbarButtons[2]), w.window.get());
+        const QString pdf = env.file(QStringLiteral("long.pdf"));
+        QVERIFY(printThroughDialog(*w, pdf, Run{}));
+        QVERIFY(!w->progressBar->isVisible());
+        const auto between =
+            std::count_if(painted.begin(), painted.end(), [](int v) { return v > 0 && v < 100; });
+        QStringList values;
+        for (int v : painted)
+            values << QString::number(v);
+        QVERIFY2(between >= 2, qPrintable(QStringLiteral("painted at ") + values.join(u',')));
+        QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+        QVERIFY(watch.waitPointer);
+        QVERIFY(watch.tried);
+        QVERIFY(!watch.closedUnderTheJob);
+        QCOMPARE(watch.extraDialogs, 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        // 25 labels a page of the default sheet.
+        QCOMPARE(testsupport::pdfPageCount(pdf), kRiders / 25);
+        const QString last = testsupport::pdfText(pdf, kRiders / 25);
+        QVERIFY2(last.contains(QStringLiteral("選手%1").arg(kRiders)), qPrintable(last));
+    }
+
     void singleSheetTwoPages()
     {
         testsupport::TestEnv env;

@@ -6,6 +6,7 @@
 #include "FileDialogDriver.h"
 #include "FitCheck.h"
 #include "LoadedMeeting.h"
+#include "LongJobWatch.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "ModalWindow.h"
@@ -14,6 +15,7 @@
 #include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "TextRoads.h"
+#include "common/widgets/fomAnima.h"
 #include "platform/UpDown.h"
 #include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -143,6 +146,32 @@ template <char mark = '-'> QString writeUnderWay(const TestEnv &env)
         .lap(1, testsupport::marksWorth(5))
         .lap(2, "00--------");
     return b.write(env.file(QStringLiteral("VekData/UnderWay.vek")));
+}
+
+// Slot 0 "国際Ａ級": kLongRiders riders, 4 laps, 3 ridden (no tie to settle): a print of many
+// pages.
+constexpr int kLongRiders = 600;
+QString writeLongMeeting(const TestEnv &env)
+{
+    EventFileBuilder b;
+    b.event(3).slot(0, 1, 4, 10);
+    for (int k = 1; k <= kLongRiders; ++k) {
+        auto r = b.rider(QStringLiteral("長選手%1").arg(k, 3, 10, QLatin1Char('0')));
+        r.inClass(1, k);
+        for (int lap = 1; lap <= 3; ++lap)
+            r.lap(lap, testsupport::marksWorth((k - 1) % 50));
+    }
+    return b.write(env.file(QStringLiteral("VekData/Long.vek")));
+}
+
+// The busy window shown, if any.
+common::fomAnima *shownBusyWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *busy = qobject_cast<common::fomAnima *>(w); busy && busy->isVisible())
+            return busy;
+    }
+    return nullptr;
 }
 
 // The texts of a combo box's entries.
@@ -330,6 +359,60 @@ class TestRankPrint : public QObject
     Q_OBJECT
 
 private slots:
+    // A print of many pages: the busy window says how many pages are printed as they are, and
+    // the dialog is redrawn meanwhile, under the busy pointer; the print button pressed again and
+    // the dialog closed meanwhile are not taken; the PDF holds every page.
+    void longPrintShowsHowFarItIs()
+    {
+        PrintCase t(writeLongMeeting);
+        auto d = t.open();
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // apply
+        const int pages = d->Text1[1]->text().toInt();
+        QVERIFY2(pages >= 20, qPrintable(d->Text1[1]->text()));
+        QStringList told;
+        QList<int> bar;
+        // The dialog asked to redraw while the busy window is up, as after a dialog over it.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (common::fomAnima *busy = shownBusyWindow()) {
+                if (told.isEmpty() || told.last() != busy->Label1->text()) {
+                    told << busy->Label1->text();
+                    bar << busy->ProgressBar1->value();
+                }
+                d->update();
+            }
+        });
+        poll.start(0);
+        testsupport::LongJobWatch watch(
+            d.get(), [] { return shownBusyWindow() != nullptr; }, [] {});
+        watch.tryAgainAndClose(d->Command1[0], d.get());
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        poll.stop();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(!shownBusyWindow());
+        QVERIFY2(told.size() >= 3, qPrintable(told.join(u'\n')));
+        QCOMPARE(told.first(), QStringLiteral("順位表を印刷中です。（0 / %1 ﾍﾟｰｼﾞ）").arg(pages));
+        const QRegularExpression counted(
+            QStringLiteral("^順位表を印刷中です。（(\\d+) / %1 ﾍﾟｰｼﾞ）$").arg(pages));
+        int last = -1;
+        for (const QString &text : told) {
+            const QRegularExpressionMatch m = counted.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            QVERIFY(m.captured(1).toInt() > last);
+            last = m.captured(1).toInt();
+        }
+        QVERIFY(std::any_of(bar.begin(), bar.end(), [](int v) { return v > 0 && v < 100; }));
+        QVERIFY(watch.paints >= 1);
+        QVERIFY(watch.waitPointer);
+        QVERIFY(watch.tried);
+        QVERIFY(!watch.closedUnderTheJob);
+        QCOMPARE(watch.extraDialogs, 0);
+        QCOMPARE(t.boxes.count(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(testsupport::pdfPageCount(t.pdf()), pages);
+        QCOMPARE(testsupport::pdfText(t.pdf()).count(QStringLiteral("長選手")), kLongRiders);
+    }
+
     void opensWithDefaultsAndStoresTheApplyStep()
     {
         PrintCase t;

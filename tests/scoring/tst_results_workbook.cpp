@@ -2,12 +2,14 @@
 // formatting operations, and whole workbooks read back from the .xlsx files written.
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
+#include "LongJobWatch.h"
 #include "ResultFixture.h"
 #include "RetirementMarks.h"
 #include "TestSupport.h"
 #include "XlsxReader.h"
 
 #include "common/EventFile.h"
+#include "common/widgets/fomAnima.h"
 #include "scoring/results/ResultTable.h"
 #include "scoring/results/ResultWorkbook.h"
 #include "scoring/results/SheetLayouts.h"
@@ -16,12 +18,60 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace scoring::results;
 
 namespace {
+
+const QString kNoProgram = QStringLiteral("ブックを表示するプログラムが見つかりません。");
+const QString kNotShownTransfer = kNoProgram + QStringLiteral("\rリザルトは転送されていません。");
+
+// A folder standing for the desktop's programs, put first in PATH for its lifetime: xdg-mime
+// answers a query for the default program with `program` (nothing: no program for the type) and
+// xdg-open records its arguments, as do both in log; without tools the folder is empty.
+class DesktopTools
+{
+public:
+    DesktopTools(const QString &folder, bool tools, const QString &program)
+        : folder_(folder), old_(qgetenv("PATH"))
+    {
+        QDir().mkpath(folder);
+        if (tools) {
+            write("xdg-mime", "#!/bin/sh\necho \"xdg-mime $*\" >>'" + log().toUtf8() +
+                                  "'\nprintf '%s' '" + program.toUtf8() + "'\n");
+            write("xdg-open", "#!/bin/sh\necho \"xdg-open $*\" >>'" + log().toUtf8() + "'\n");
+        }
+        // Only the shell the tools need besides them.
+        qputenv("PATH", (folder + QStringLiteral(":/bin")).toUtf8());
+    }
+    ~DesktopTools() { qputenv("PATH", old_); }
+    QString log() const { return folder_ + QStringLiteral("/calls.log"); }
+    QStringList calls() const
+    {
+        QFile f(log());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void write(const QString &name, const QByteArray &script)
+    {
+        QFile f(folder_ + u'/' + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size())
+            qFatal("cannot write %s", qPrintable(f.fileName()));
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QString folder_;
+    QByteArray old_;
+};
 
 struct BusyStep
 {
@@ -36,6 +86,7 @@ struct Recorder
     QList<bool> mainEnabled;
     QStringList opened;
     bool openResult = true;
+    QList<QPair<int, int>> steps; // how far the build was: done, all
 
     WorkbookHooks hooks(const testsupport::TestEnv &env)
     {
@@ -44,6 +95,7 @@ struct Recorder
             busy.append({clip, text, caption});
         };
         h.busyDone = [this] { ++busyClosed; };
+        h.busyProgress = [this](int done, int all) { steps.append({done, all}); };
         h.enableMainWindow = [this](bool on) { mainEnabled << on; };
         h.openWorkbook = [this](const QString &path) {
             opened << path;
@@ -96,6 +148,9 @@ private slots:
     void workbookInAFullTemporaryFolder_data();
     void workbookInAFullTemporaryFolder();
     void transferFolderGoesWhenNoProgramOpensIt();
+    void workbookShownByTheDesktop_data();
+    void longBuildShowsHowFarItIs();
+    void workbookShownByTheDesktop();
 };
 
 void TestResultWorkbook::tableRowsOfOneRider()
@@ -302,6 +357,10 @@ void TestResultWorkbook::savedWorkbookOfTwoClasses()
     QCOMPARE(rec.busy[1].caption, QStringLiteral("ﾌｧｲﾙの保存"));
     QCOMPARE(rec.busyClosed, 1);
     QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
+    // Every ranked rider's rows and every sheet are a step, told one by one.
+    QVERIFY(rec.steps.size() >= 6);
+    for (int k = 0; k < rec.steps.size(); ++k)
+        QCOMPARE(rec.steps[k], qMakePair(k + 1, int(rec.steps.size())));
     QVERIFY(!QFile::exists(env.file("Base/Result$$$.mdb")));
     QCOMPARE(testsupport::entriesIn(env.file("out")), QStringList{"結果.xlsx"});
 
@@ -414,14 +473,12 @@ void TestResultWorkbook::transferWorkbookOfTwoClasses()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(w->objectName() != QStringLiteral("fomAnima"));
 
-    // The desktop cannot open it: the start-up message.
+    // Nothing on the desktop shows it: the operator is told so, once.
     rec.openResult = false;
     QVERIFY(!ResultExcelMake(m.source(), QString(), rec.hooks(env)).isEmpty());
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().text,
-             QStringLiteral("リザルト作成に必要なエクセルの起動に失敗しました。\rエクセルがインスト"
-                            "ールされていない場合は、起動することはできません。"));
-    QCOMPARE(boxes.last().buttons, platform::MsgButtons::RetryCancel);
+    QCOMPARE(boxes.last().text, kNotShownTransfer);
+    QCOMPARE(boxes.last().buttons, platform::MsgButtons::Ok);
     QCOMPARE(boxes.last().title, QStringLiteral("PK98 順位成績を作成"));
 }
 
@@ -510,7 +567,7 @@ void TestResultWorkbook::failuresAreReported()
 
 void TestResultWorkbook::workbookInAFullTemporaryFolder_data()
 {
-    QTest::addColumn<bool>("noInode");  // every inode of the temporary folder used, else every block
+    QTest::addColumn<bool>("noInode"); // every inode of the temporary folder used, else every block
     QTest::addColumn<bool>("transfer"); // 順位成績をエクセルに転送, else a workbook file asked for
     QTest::newRow("file, no space left") << false << false;
     QTest::newRow("file, no inode left") << true << false;
@@ -546,7 +603,8 @@ void TestResultWorkbook::workbookInAFullTemporaryFolder()
     const QString made =
         noInode ? QStringLiteral("一時フォルダを 「%1」 に作成できませんでした。")
                       .arg(QRegularExpression::escape(tmp.folder()))
-                : QStringLiteral("一時ブック 「%1/Pk98Book-[^/]+/result\\.xlsx」 を書き込めませんでした。")
+                : QStringLiteral(
+                      "一時ブック 「%1/Pk98Book-[^/]+/result\\.xlsx」 を書き込めませんでした。")
                       .arg(QRegularExpression::escape(tmp.folder()));
     const QString unmade =
         transfer ? QStringLiteral("転送するブック 「全日本,大会\\.xlsx」 は作成されていません。")
@@ -562,6 +620,136 @@ void TestResultWorkbook::workbookInAFullTemporaryFolder()
     QCOMPARE(rec.mainEnabled, QList<bool>({false, true}));
     QCOMPARE(rec.busyClosed, 1);
     QVERIFY(!QFile::exists(env.file("Base/Result$$$.mdb")));
+}
+
+void TestResultWorkbook::workbookShownByTheDesktop_data()
+{
+    QTest::addColumn<bool>("tools");      // the desktop's tools are there
+    QTest::addColumn<QString>("program"); // the program they keep for a workbook
+    QTest::newRow("no desktop tools") << false << QString();
+    QTest::newRow("no program for a workbook") << true << QString();
+    QTest::newRow("a program for a workbook") << true << QStringLiteral("calc.desktop");
+}
+
+// The workbook goes to the desktop's program for its type. When there is none, a saved workbook
+// is told as written where it was asked for (one box, no retry) and a transfer's is told as not
+// shown and leaves nothing behind; the launcher is not started for nothing.
+void TestResultWorkbook::workbookShownByTheDesktop()
+{
+    QFETCH(bool, tools);
+    QFETCH(QString, program);
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    resultfixture::Meeting m(resultfixture::writeMeeting(env));
+    const QString temp = env.file("tmp");
+    const testsupport::TempFolderAt tempFolder(temp);
+    Recorder rec;
+    WorkbookHooks hooks = rec.hooks(env);
+    hooks.openWorkbook = nullptr;
+    hooks.transferFolder.clear();
+    const DesktopTools desktop(env.file("desktop"), tools, program);
+    const QString path = env.file("out/結果.xlsx");
+    QDir().mkpath(env.file("out"));
+    const QString type =
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+
+    boxes.answer(platform::MsgResult::Yes);
+    QCOMPARE(ResultExcelMake(m.source(), path, hooks), path);
+    QVERIFY(xlsx::read(path).ok);
+    const QString transfer = ResultExcelMake(m.source(), QString(), hooks);
+    if (!program.isEmpty()) {
+        QCOMPARE(boxes.count(), 1); // the question alone
+        QVERIFY(QFile::exists(transfer));
+        const QStringList opened = {QStringLiteral("xdg-open ") + path,
+                                    QStringLiteral("xdg-open ") + transfer};
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.calls().filter(QStringLiteral("xdg-open")), opened,
+                                  testsupport::kWaitMs);
+        QCOMPARE(desktop.calls().filter(QStringLiteral("xdg-mime")),
+                 QStringList(2, QStringLiteral("xdg-mime query default ") + type));
+        return;
+    }
+    QCOMPARE(transfer, QString());
+    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.boxes().at(1).text, "作成先 : " + path +
+                                           QStringLiteral("\r\r順位成績ﾌｧｲﾙは作成されました。\r") +
+                                           kNoProgram);
+    QCOMPARE(boxes.boxes().at(1).buttons, platform::MsgButtons::Ok);
+    QCOMPARE(boxes.boxes().at(1).title, QStringLiteral("PK98 作成完了"));
+    QCOMPARE(boxes.boxes().at(2).text, kNotShownTransfer);
+    QCOMPARE(boxes.boxes().at(2).buttons, platform::MsgButtons::Ok);
+    QCOMPARE(testsupport::entriesIn(env.file("out")), QStringList{"結果.xlsx"});
+    QVERIFY(xlsx::read(path).ok);
+    QCOMPARE(testsupport::entriesIn(temp), QStringList());
+    QCOMPARE(desktop.calls(), tools
+                                  ? QStringList(2, QStringLiteral("xdg-mime query default ") + type)
+                                  : QStringList());
+}
+
+// A workbook of many riders with the program's own busy window: its bar is seen partly filled
+// while the rows go in, the window under it is redrawn meanwhile under the busy pointer and is
+// not closed under the build; the workbook holds every rider.
+void TestResultWorkbook::longBuildShowsHowFarItIs()
+{
+    constexpr int kRiders = 1500;
+    testsupport::TestEnv env;
+    testsupport::MsgBoxRecorder boxes;
+    testsupport::EventFileBuilder b;
+    b.event(5).slot(0, 1, 2, 4).date(2024, 5, 15);
+    for (int k = 1; k <= kRiders; ++k)
+        b.rider(QStringLiteral("選手%1").arg(k)).inClass(1, k).lap(1, "0123").lap(2, "1000");
+    resultfixture::Meeting m(b.write(env.file("VekData/Long.vek")));
+    Recorder rec;
+    WorkbookHooks hooks = rec.hooks(env);
+    hooks.busy = nullptr;
+    hooks.busyDone = nullptr;
+    hooks.busyProgress = nullptr;
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main, testsupport::kWaitMs));
+    const auto busyWindow = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *busy = qobject_cast<common::fomAnima *>(w); busy && busy->isVisible())
+                return busy;
+        }
+        return static_cast<common::fomAnima *>(nullptr);
+    };
+    QList<int> bar;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (common::fomAnima *busy = busyWindow()) {
+            if (busy->ProgressBar1->isVisible())
+                bar << busy->ProgressBar1->value();
+            main.update();
+        }
+    });
+    poll.start(0);
+    testsupport::LongJobWatch watch(
+        &main, [&] { return busyWindow() != nullptr; }, [] {});
+    watch.tryAgainAndClose(nullptr, &main);
+    const QString path = env.file("out/long.xlsx");
+    QDir().mkpath(env.file("out"));
+    boxes.answer(platform::MsgResult::No);
+    QCOMPARE(ResultExcelMake(m.source(), path, hooks, &main), path);
+    poll.stop();
+    QVERIFY(!busyWindow());
+    QVERIFY(std::count_if(bar.begin(), bar.end(), [](int v) { return v > 0 && v < 100; }) >= 2);
+    QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+    QVERIFY(watch.paints >= 1);
+    QVERIFY(watch.waitPointer);
+    QVERIFY(watch.tried);
+    QVERIFY(!watch.closedUnderTheJob);
+    QVERIFY(main.isVisible());
+    QCOMPARE(boxes.count(), 1); // the question
+    QVERIFY(!QApplication::overrideCursor());
+    const xlsx::Workbook wb = xlsx::read(path);
+    QVERIFY(wb.ok);
+    QCOMPARE(wb.sheetNames, QStringList{"IA"});
+    QStringList bibs;
+    for (int k = 0; k < kRiders; ++k)
+        bibs << wb.sheets[0].cells.value(QStringLiteral("B%1").arg(4 + 2 * k));
+    QCOMPARE(bibs.size(), kRiders);
+    QVERIFY(!bibs.contains(QString()));
 }
 
 QTEST_MAIN(TestResultWorkbook)

@@ -8,6 +8,7 @@
 #include "platform/TwipsPlace.h"
 #include "platform/print/PaperTables.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrintProgress.h"
 #include "platform/print/PrinterChoice.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace entry::print {
 
@@ -576,12 +579,25 @@ void fomVekPrint::PrintRun()
     std::vector<ClassPages> ranges;
     for (int n = 0; n < sel.chosen(); ++n)
         ranges.push_back(pageRange(n));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    job.print(QString(), [&](pp::DrawSurface &surface) {
-        drawChosenPages(surface, *page, sel, ranges, paperScale(), boxValue(0), boxValue(1),
-                        float(boxValue(2)) / 100.0f);
-    });
-    QApplication::restoreOverrideCursor();
+    // The pages drawn: those of the classes with entries.
+    int pages = 0;
+    for (int n = 0; n <= sel.PrnClassLast && n < int(ranges.size()); ++n) {
+        if (sel.PrnEntryCount[std::size_t(n)] > 0)
+            pages += std::max(0, ranges[std::size_t(n)].to - ranges[std::size_t(n)].from + 1);
+    }
+    {
+        // The window's bar says how many of the pages are printed.
+        const pp::PrintProgress shown(job, pages, [this](int done, int all) {
+            ProgressBar1->setRange(0, all);
+            ProgressBar1->setValue(done);
+            ProgressBar1->show();
+        });
+        job.print(QString(), [&](pp::DrawSurface &surface) {
+            drawChosenPages(surface, *page, sel, ranges, paperScale(), boxValue(0), boxValue(1),
+                            float(boxValue(2)) / 100.0f);
+        });
+    }
+    ProgressBar1->hide();
     back();
 }
 

@@ -189,8 +189,11 @@ void DrawSurface::paintPicture(const QImage &picture, const QRect &target)
 
 void DrawSurface::newPage()
 {
-    if (printer_ && painter_.isActive() && !ended_)
-        pagePending_ = true;
+    if (!printer_ || !painter_.isActive() || ended_ || pagePending_)
+        return;
+    pagePending_ = true;
+    if (pageDone)
+        pageDone(pages_);
 }
 
 bool DrawSurface::endDocument()

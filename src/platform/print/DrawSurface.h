@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class QPagedPaintDevice;
@@ -101,6 +102,9 @@ public:
     // What the last printer failure was.
     QString failure() const { return failure_; }
     int pagesStarted() const { return pages_; }
+    // Called with the pages drawn so far each time the drawing goes past a page (printer side):
+    // the progress of a long print.
+    std::function<void(int pagesDone)> pageDone;
 
 private:
     // Begins the document or the pending page before a drawing; throws PrintFailure.

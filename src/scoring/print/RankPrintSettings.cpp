@@ -178,6 +178,11 @@ QString rankPageRangeText(int pages)
         .arg(pages);
 }
 
+QString rankPrintingText(int done, int all)
+{
+    return QStringLiteral("順位表を印刷中です。（%1 / %2 ﾍﾟｰｼﾞ）").arg(done).arg(all);
+}
+
 bool marginsLeaveRoom(int pageHeight, int top, int bottom)
 {
     return pageHeight - 100 - top - bottom >= kMarginRowReserve;

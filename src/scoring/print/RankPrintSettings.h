@@ -84,6 +84,8 @@ RankNote rankNote(const CompetitionState &state, int slot, int lap);
 
 // The message for a start and end page outside 1..pages.
 QString rankPageRangeText(int pages);
+// The busy window's text while a print runs: pages printed of all.
+QString rankPrintingText(int done, int all);
 
 // --- the margin and zoom checks
 

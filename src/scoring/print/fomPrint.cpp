@@ -1,6 +1,7 @@
 #include "scoring/print/fomPrint.h"
 
 #include "common/mdlTryal.h"
+#include "common/widgets/fomAnima.h"
 #include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 #include "platform/LeaveBox.h"
@@ -11,6 +12,7 @@
 #include "platform/print/PaperTables.h"
 #include "platform/print/PreviewRules.h"
 #include "platform/print/PrintJob.h"
+#include "platform/print/PrintProgress.h"
 #include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
 #include "scoring/menus/ResultsReady.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -791,6 +794,18 @@ bool fomPrint::pageRangeOk(int p0, int p1)
     return false;
 }
 
+int fomPrint::automaticPageCount() const
+{
+    int pages = 0;
+    for (const RankClassEntry &e : rankClassEntries(grids_, captions_)) {
+        const int n = rankPrintLap(grids_, e.slot);
+        if (n > 0)
+            pages += rankDialogPageCount(grids_, e.slot, n, paperPercent(), zoom_, pageHeight_,
+                                         top_, bottom_);
+    }
+    return pages;
+}
+
 std::unique_ptr<fomPrevue> fomPrint::loadPreview()
 {
     auto preview = std::make_unique<fomPrevue>(*this);
@@ -843,7 +858,17 @@ void fomPrint::printCommand()
     const float siz = pp::sheetScale(paperPercent(), zoom_);
     std::unique_ptr<fomPrevue> preview = loadPreview();
     {
-        BusyPointer busy;
+        // The busy window says how many of the pages are printed.
+        const int printed = automatic ? automaticPageCount() : p1 - p0 + 1;
+        common::fomAnima progress(this, common::fomAnima::Layout::WithProgress);
+        progress.setWindowTitle(kTitle);
+        progress.xPray = QStringLiteral("Filecopy");
+        progress.show();
+        progress.setMessage(rankPrintingText(0, printed));
+        const pp::PrintProgress shown(job, printed, [&progress](int done, int all) {
+            progress.ProgressBar1->setValue(done * 100 / all);
+            progress.Label1->setText(rankPrintingText(done, all));
+        });
         job.print(kTitle, [&](pp::DrawSurface &surface) {
             if (!automatic) {
                 int flag = 0;

@@ -138,6 +138,8 @@ private:
     void previewCommand();
     // Fills the preview window from the dialog (its load).
     std::unique_ptr<fomPrevue> loadPreview();
+    // The pages of the automatic run: every class's latest ranking.
+    int automaticPageCount() const;
 
     CompetitionState &state_;
     WorkingGrids &grids_;

@@ -19,7 +19,6 @@ using common::kErrPermission;
 using common::OutputError;
 using common::saveError;
 
-inline constexpr int kErrCannotStart = 429;
 inline constexpr int kErrSheet = 1004;
 
 // "順位データが未登録です。" (title "PK98 リザルト"): no rider has registered a lap.

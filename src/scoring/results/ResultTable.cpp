@@ -252,7 +252,8 @@ bool ResultTable::AddRiderResultRows(const ResultSource &src, int row, int n, in
     return true;
 }
 
-bool ResultTable::addAllRows(const ResultSource &src, common::RecordReader &records)
+bool ResultTable::addAllRows(const ResultSource &src, common::RecordReader &records,
+                             const std::function<void()> &riderDone)
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction())
@@ -266,6 +267,8 @@ bool ResultTable::addAllRows(const ResultSource &src, common::RecordReader &reco
                 db.rollback();
                 return false;
             }
+            if (riderDone)
+                riderDone();
         }
     }
     if (!db.commit())

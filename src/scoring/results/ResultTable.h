@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace common {
 class RecordReader;
 }
@@ -37,8 +39,10 @@ public:
     // The n rows (laps 1..n) of the rider in row `row` of the ranking list of lap n of slot.
     bool AddRiderResultRows(const ResultSource &src, int row, int n, int slot,
                             common::RecordReader &records);
-    // The rows of every class that takes part, classes in slot order.
-    bool addAllRows(const ResultSource &src, common::RecordReader &records);
+    // The rows of every class that takes part, classes in slot order; riderDone (when given) is
+    // called after each rider's rows.
+    bool addAllRows(const ResultSource &src, common::RecordReader &records,
+                    const std::function<void()> &riderDone = {});
 
     // A class's rows with the fields of its sheet, in the order they were added: 順位, Zno,
     // ﾗｲﾀﾞｰ, ﾏｼﾝ, LJun, the first `sections` section fields (or Sec), TP, AP, 減点, 減点計,

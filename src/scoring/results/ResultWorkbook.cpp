@@ -5,6 +5,8 @@
 #include "common/EventFile.h"
 #include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
+#include "platform/BusyWork.h"
+#include "platform/DesktopOpen.h"
 #include "platform/MsgBox.h"
 #include "platform/safesave.h"
 #include "scoring/EventFileError.h"
@@ -13,11 +15,10 @@
 #include "scoring/results/RiderLaps.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProgressBar>
 
 #include <memory>
 
@@ -64,12 +65,6 @@ void reportFailure(const Failure &f, const QString &eventPath, QWidget *parent)
         return;
     }
     switch (f.number) {
-    case kErrCannotStart:
-        platform::msgBox(
-            QStringLiteral("リザルト作成に必要なエクセルの起動に失敗しました。\r"
-                           "エクセルがインストールされていない場合は、起動することはできません。"),
-            platform::MsgButtons::RetryCancel, platform::MsgIcon::Critical, kTitle, 1, parent);
-        return;
     case kErrBadFileName:
     case kErrPermission:
     case 71:
@@ -101,13 +96,23 @@ public:
             return;
         }
         if (!window_) {
-            window_ = std::make_unique<common::fomAnima>(parent_);
+            window_ =
+                std::make_unique<common::fomAnima>(parent_, common::fomAnima::Layout::WithProgress);
             window_->show();
         }
         window_->xPray = clip;
         if (!caption.isEmpty())
             window_->setWindowTitle(caption);
         window_->setMessage(text);
+    }
+    // Steps done of all; the windows are redrawn now and then meanwhile.
+    void progress(int done, int all)
+    {
+        if (hooks_.busyProgress)
+            hooks_.busyProgress(done, all);
+        else if (window_ && window_->ProgressBar1)
+            window_->ProgressBar1->setValue(all > 0 ? done * 100 / all : 100);
+        work_.step();
     }
     void done()
     {
@@ -120,9 +125,23 @@ public:
 private:
     const WorkbookHooks &hooks_;
     QWidget *parent_;
+    // No command and no closing of a window while the workbook is built.
+    platform::BusyWork work_;
     std::unique_ptr<common::fomAnima> window_;
     bool closed_ = false;
 };
+
+// The steps of a build: each rider's rows into the table, then each class's sheet.
+int buildSteps(const ResultSource &src)
+{
+    int steps = 0;
+    for (int slot = 0; slot < kClassSlots; ++slot) {
+        const int n = tableLap(src.grids, slot);
+        if (n > 0)
+            steps += rankedRiders(src.grids, slot, n) + 1;
+    }
+    return steps;
+}
 
 void copyRows(SheetModel &sheet, const QVector<QVector<QVariant>> &rows, int firstRow)
 {
@@ -182,8 +201,11 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error, int *system
 
 // Builds the sheets and writes them into a workbook's bytes.
 Failure buildWorkbook(const ResultSource &src, const QString &programFolder, SheetLayout layout,
-                      QByteArray &bytes)
+                      QByteArray &bytes, Busy &busy)
 {
+    const int steps = buildSteps(src);
+    int done = 0;
+    const auto step = [&] { busy.progress(++done, steps); };
     common::RecordReader records(src.eventPath);
     if (!records.isOpen())
         return Failure{0, records.errorString(), src.eventPath, true};
@@ -196,14 +218,14 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
         return Failure{kErrPathNotFound, workError, common::workFolder(programFolder)};
     const TableLayout tableLayout =
         layout == SheetLayout::Compact ? TableLayout::Compact : TableLayout::PerSection;
-    if (!table.create(database, tableLayout) || !table.addAllRows(src, records)) {
+    if (!table.create(database, tableLayout) || !table.addAllRows(src, records, step)) {
         if (table.eventFileReadFailed())
             return Failure{0, table.errorString(), src.eventPath, true};
         return Failure{kErrPathAccess, table.errorString(), database};
     }
     QVector<WorkbookSheet> sheets;
     QString error;
-    if (!buildResultSheets(src, table, layout, sheets, &error))
+    if (!buildResultSheets(src, table, layout, sheets, &error, step))
         return Failure{kErrPathAccess, error, database};
     table.drop();
     // The workbook is written in a folder of its own under the system's temporary folder, then
@@ -215,8 +237,7 @@ Failure buildWorkbook(const ResultSource &src, const QString &programFolder, She
     const int active = layout == SheetLayout::Compact ? int(sheets.size()) - 1 : 0;
     int systemError = 0;
     if (!writeWorkbook(file, sheets, active, &error, &systemError))
-        return scratchFailure(systemError,
-                              common::workbook::scratchWorkbookFailure(file, error));
+        return scratchFailure(systemError, common::workbook::scratchWorkbookFailure(file, error));
     if (!readAll(file, bytes, &error, &systemError))
         return scratchFailure(systemError,
                               common::workbook::scratchWorkbookFailure(file, error, true));
@@ -247,8 +268,7 @@ QString transferPath(const ResultSource &src, const WorkbookHooks &hooks, Failur
 {
     QString folder = hooks.transferFolder;
     if (folder.isEmpty()) {
-        common::workbook::ScratchFolder dir(QDir::tempPath(),
-                                            QStringLiteral("Pk98Result-XXXXXX"));
+        common::workbook::ScratchFolder dir(QDir::tempPath(), QStringLiteral("Pk98Result-XXXXXX"));
         if (!dir.isValid()) {
             failure = scratchFailure(dir.systemError(), dir.failure());
             return QString();
@@ -263,13 +283,30 @@ bool openInDesktop(const WorkbookHooks &hooks, const QString &path)
 {
     if (hooks.openWorkbook)
         return hooks.openWorkbook(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return platform::openWithDesktop(path);
+}
+
+// Nothing on the desktop shows the workbook: a saved one stays written where it was asked for,
+// a transfer's is gone with its folder.
+void reportNotShown(const QString &path, bool saved, QWidget *parent)
+{
+    const QString noProgram = QStringLiteral("ブックを表示するプログラムが見つかりません。");
+    if (saved)
+        platform::msgBox(QStringLiteral("作成先 : ") + path +
+                             QStringLiteral("\r\r順位成績ﾌｧｲﾙは作成されました。\r") + noProgram,
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         QStringLiteral("PK98 作成完了"), 1, parent);
+    else
+        platform::msgBox(noProgram + QStringLiteral("\rリザルトは転送されていません。"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation, kTitle, 1,
+                         parent);
 }
 
 } // namespace
 
 bool buildResultSheets(const ResultSource &src, ResultTable &table, SheetLayout layout,
-                       QVector<WorkbookSheet> &sheets, QString *error)
+                       QVector<WorkbookSheet> &sheets, QString *error,
+                       const std::function<void()> &sheetDone)
 {
     sheets.clear();
     const int first = firstDataRow(layout);
@@ -304,6 +341,8 @@ bool buildResultSheets(const ResultSource &src, ResultTable &table, SheetLayout 
         writeRankTexts(ws.sheet, first, riders, n);
         writeSpecialSectionNote(ws.sheet, first, riders, n);
         sheets.append(ws);
+        if (sheetDone)
+            sheetDone();
     }
     return true;
 }
@@ -333,8 +372,9 @@ QString ResultExcelMake(const ResultSource &src, const QString &path, const Work
             busy.show(QStringLiteral("Filecopy"), QStringLiteral("XLS形式リザルトを作成中です。"),
                       QStringLiteral("ﾌｧｲﾙの保存"));
         QByteArray bytes;
-        failure = buildWorkbook(src, hooks.programFolder,
-                                transfer ? SheetLayout::Compact : SheetLayout::PerSection, bytes);
+        failure =
+            buildWorkbook(src, hooks.programFolder,
+                          transfer ? SheetLayout::Compact : SheetLayout::PerSection, bytes, busy);
         busy.done();
         if (!failure) {
             written = transfer ? transferPath(src, hooks, failure) : path;
@@ -376,7 +416,7 @@ QString ResultExcelMake(const ResultSource &src, const QString &path, const Work
                                 parent) == platform::MsgResult::Yes;
     }
     if (open && !openInDesktop(hooks, written)) {
-        reportFailure(Failure{kErrCannotStart, QString(), written}, src.eventPath, parent);
+        reportNotShown(written, !transfer, parent);
         if (ownFolder) {
             dropOwnFolder();
             written.clear();

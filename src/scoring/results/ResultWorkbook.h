@@ -3,9 +3,9 @@
 // the class's rows of the result table under the sheet heading, formatted in the per-section
 // layout (a workbook saved as a file) or the compact layout (the transfer, opened at once in the
 // desktop's spreadsheet program).
+#include "common/workbook/WorkbookFile.h"
 #include "scoring/results/ResultSource.h"
 #include "scoring/results/SheetLayouts.h"
-#include "common/workbook/WorkbookFile.h"
 
 #include <QString>
 #include <QVector>
@@ -17,9 +17,11 @@ namespace scoring::results {
 
 class ResultTable;
 
-// The sheets of every class that has rows in the table, in slot order.
+// The sheets of every class that has rows in the table, in slot order; sheetDone (when given) is
+// called after each sheet.
 bool buildResultSheets(const ResultSource &src, ResultTable &table, SheetLayout layout,
-                       QVector<WorkbookSheet> &sheets, QString *error = nullptr);
+                       QVector<WorkbookSheet> &sheets, QString *error = nullptr,
+                       const std::function<void()> &sheetDone = {});
 
 struct WorkbookHooks
 {
@@ -27,6 +29,9 @@ struct WorkbookHooks
     // unchanged). Unset: the program's busy window fomAnima.
     std::function<void(const QString &clip, const QString &text, const QString &caption)> busy;
     std::function<void()> busyDone;
+    // How far the build is: steps done of all (a rider's rows into the table, a class's sheet).
+    // Unset: the busy window's progress bar.
+    std::function<void(int done, int all)> busyProgress;
     // The main window is disabled while the workbook is built.
     std::function<void(bool)> enableMainWindow;
     // Opens a workbook in the desktop's spreadsheet program; false when that fails. Unset: the

@@ -7,6 +7,7 @@
 #include "common/FilePaths.h"
 #include "common/widgets/fomAnima.h"
 #include "common/workbook/WorkbookFile.h"
+#include "platform/DesktopOpen.h"
 #include "platform/FileDialog.h"
 #include "platform/Grid.h"
 #include "platform/MsgBox.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <algorithm>
 
 namespace tabulo {
@@ -75,9 +74,7 @@ fomCSVtoExl::fomCSVtoExl(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("fomCSVtoExl"));
     setWindowTitle(kTitle);
     setFont(windowFont());
-    openWithDesktop = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    openWithDesktop = [](const QString &path) { return platform::openWithDesktop(path); };
     workbookFolder = [](QString *failure) {
         common::workbook::ScratchFolder dir(QDir::tempPath(), QStringLiteral("Tabulo-XXXXXX"));
         if (!dir.isValid()) {
