@@ -223,7 +223,7 @@ QGroupBox *frmStikka02::buildSheetFrame(QWidget *page, bool single)
         box->setFont(boxFont);
         // Typing stops one character short of the box's maximum length (measureKey); every other
         // road stops there too.
-        new platform::LengthValidator(box, typedLength(b));
+        new platform::NumberTextValidator(box, typedLength(b));
         if (b.red) {
             QPalette pal = box->palette();
             pal.setColor(QPalette::Text, QColor(0xFF, 0, 0));
@@ -395,7 +395,8 @@ bool frmStikka02::measureKey(QLineEdit *box, QKeyEvent *key)
                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     const int index = int(std::find(txtItem.begin(), txtItem.end(), box) - txtItem.begin());
     const MeasureBox *measure = boxSpec(index);
-    if (typed && measure && !box->hasSelectedText() && box->text().size() >= typedLength(*measure)) {
+    if (typed && measure && !box->hasSelectedText() &&
+        box->text().size() >= typedLength(*measure)) {
         platform::beep();
         return true;
     }

@@ -3,8 +3,10 @@
 #include "platform/MsgBox.h"
 #include "platform/sjis.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -105,11 +107,65 @@ QString narrowDigits(const QString &text)
     return out;
 }
 
+QChar keyCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFF01 + 0x21));
+    switch (u) {
+    case 0x3000: // ideographic blank
+        return QLatin1Char(' ');
+    case 0x30FC: // prolonged sound mark: the minus key in kana mode
+    case 0x2212: // minus sign
+        return QLatin1Char('-');
+    case 0x3002: // ideographic full stop: the point key in kana mode
+        return QLatin1Char('.');
+    default:
+        return c;
+    }
+}
+
 FieldValidator::FieldValidator(QLineEdit *edit)
     : QValidator(edit), edit_(edit), before_(edit->text())
 {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { before_ = text; });
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        before_ = text;
+        if (!std::exchange(ruled_, false))
+            return;
+        if (std::exchange(select_, false) && edit_)
+            edit_->selectAll();
+        emit ruleApplied();
+    });
+    edit->installEventFilter(this);
     edit->setValidator(this);
+}
+
+bool FieldValidator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edit_) {
+        if (event->type() == QEvent::InputMethod)
+            composing_ = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        else if (event->type() == QEvent::FocusIn)
+            composing_ = false; // a composition never comes along into a box
+    }
+    return QValidator::eventFilter(watched, event);
+}
+
+void FieldValidator::setAfterKey(std::function<QString(const QString &)> rule, AfterRule then)
+{
+    afterKey_ = std::move(rule);
+    afterRule_ = then;
+}
+
+bool FieldValidator::afterKey(QString &text) const
+{
+    if (!afterKey_ || composing_)
+        return false;
+    const QString after = afterKey_(text);
+    if (after == text)
+        return false;
+    text = after;
+    return true;
 }
 
 void FieldValidator::setByteLimit(int bytes)
@@ -152,7 +208,33 @@ bool FieldValidator::takes(const QString &ch) const
 
 QString FieldValidator::narrowed(const QString &ch) const
 {
-    return ch;
+    if (ch.size() != 1)
+        return ch;
+    const QChar key = keyCharacter(ch.at(0));
+    return numberCharacters_.contains(key) ? QString(key) : ch;
+}
+
+QString FieldValidator::narrowedText(const QString &text) const
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        out += narrowed(text.mid(i, n));
+        i += n;
+    }
+    return out;
+}
+
+QString FieldValidator::narrowedFor(const QLineEdit *edit, const QString &text)
+{
+    const FieldValidator *rule = of(edit);
+    return rule ? rule->narrowedText(text) : text;
+}
+
+FieldValidator *FieldValidator::of(const QLineEdit *edit)
+{
+    return edit ? qobject_cast<FieldValidator *>(const_cast<QValidator *>(edit->validator()))
+                : nullptr;
 }
 
 bool FieldValidator::limited(const QString &) const
@@ -170,8 +252,15 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
     if (!edit_ || isProgramText(edit_))
         return Acceptable;
     Change change = changeOf(before_, input);
-    if (change.added.isEmpty())
-        return Acceptable; // deleting is always allowed
+    if (change.added.isEmpty()) {
+        // Deleting is always allowed; the rule after a key follows it.
+        if (!change.removed.isEmpty() && afterKey(input)) {
+            pos = int(input.size());
+            ruled_ = true;
+            select_ = afterRule_ == SelectText;
+        }
+        return Acceptable;
+    }
     if (onOperatorAdds_)
         onOperatorAdds_();
     const QString head = input.left(change.at);
@@ -181,6 +270,12 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
     const auto over = [&](const QString &text) {
         return (bytes > 0 && bytesOf(text) > bytes) || (length > 0 && lengthOf(text) > length);
     };
+    // The text as the keys leave it, one at a time: the caret after the last one, and whether
+    // the rule after a key selected the text (the next key replaces it).
+    QString text = head + tail;
+    qsizetype caret = head.size();
+    bool selected = false;
+    bool ruled = false;
     QString kept;
     int dropped = 0;
     for (qsizetype i = 0; i < change.added.size();) {
@@ -190,22 +285,37 @@ QValidator::State FieldValidator::validate(QString &input, int &pos) const
         i += n;
         if (isLineEnd(ch.at(0)))
             continue;
-        const bool past = limited(ch) && over(head + kept + ch + tail);
+        const QString next = selected ? ch : text.left(caret) + ch + text.mid(caret);
+        const bool past = limited(ch) && over(next);
         if (past && (quiet_ & QuietPastLimit))
             continue; // a full box takes nothing more, without a word
-        if (!takes(ch))
+        if (!takes(ch)) {
             dropped +=
                 (quiet_ & QuietRefused) || ((quiet_ & QuietRefusedWithinLimit) && !past) ? 0 : 1;
-        else if (past)
+        } else if (past) {
             ++dropped;
-        else
+        } else {
             kept += ch;
+            caret = (selected ? 0 : caret) + ch.size();
+            text = next;
+            selected = false;
+            if (afterKey(text)) {
+                caret = text.size();
+                selected = afterRule_ == SelectText;
+                ruled = true;
+            }
+        }
     }
     beepTimes(dropped);
     if (kept.isEmpty())
         return Invalid;
-    input = head + kept + tail;
-    pos = int(head.size() + kept.size());
+    input = text;
+    pos = int(caret);
+    if (afterKey_) {
+        ruled_ = ruled;
+        select_ = ruled && selected;
+        return Acceptable;
+    }
     change.added = kept;
     if (!judge(change, input, pos)) {
         beep();
@@ -218,16 +328,12 @@ DigitsValidator::DigitsValidator(QLineEdit *edit, int byteLimit, const QString &
     : FieldValidator(edit), extra_(extra)
 {
     setByteLimit(byteLimit);
+    setNumberCharacters(QLatin1String(kDigitCharacters) + extra);
 }
 
 bool DigitsValidator::takes(const QString &ch) const
 {
     return ch.size() == 1 && (isAsciiDigit(ch.at(0)) || extra_.contains(ch.at(0)));
-}
-
-QString DigitsValidator::narrowed(const QString &ch) const
-{
-    return narrowDigits(ch);
 }
 
 Cp932Validator::Cp932Validator(QLineEdit *edit, int byteLimit) : FieldValidator(edit)
@@ -258,6 +364,7 @@ bool LetterKeyValidator::judge(const Change &change, QString &text, int &pos) co
 RangeValidator::RangeValidator(QLineEdit *edit, int low, int high)
     : FieldValidator(edit), low_(low), high_(high)
 {
+    setNumberCharacters(QLatin1String(kDigitCharacters));
 }
 
 bool RangeValidator::holdsValue(const QString &text, int *value) const
@@ -275,11 +382,6 @@ bool RangeValidator::holdsValue(const QString &text, int *value) const
 bool RangeValidator::takes(const QString &ch) const
 {
     return ch.size() == 1 && isAsciiDigit(ch.at(0));
-}
-
-QString RangeValidator::narrowed(const QString &ch) const
-{
-    return narrowDigits(ch);
 }
 
 bool RangeValidator::judge(const Change &change, QString &text, int &pos) const
@@ -315,11 +417,7 @@ KeysWithinLimitValidator::KeysWithinLimitValidator(QLineEdit *edit, const QStrin
     : FieldValidator(edit), keys_(keys)
 {
     setByteLimit(byteLimit);
-}
-
-QString KeysWithinLimitValidator::narrowed(const QString &ch) const
-{
-    return narrowDigits(ch);
+    setNumberCharacters(QLatin1String(kDigitCharacters));
 }
 
 bool KeysWithinLimitValidator::limited(const QString &ch) const
@@ -340,6 +438,11 @@ bool LengthValidator::takes(const QString &ch) const
     return !(ch.size() == 1 && ch.at(0).isSurrogate()); // never half a character
 }
 
+NumberTextValidator::NumberTextValidator(QLineEdit *edit, int units) : LengthValidator(edit, units)
+{
+    setNumberCharacters(QLatin1String(kNumberCharacters));
+}
+
 ProgramOnlyValidator::ProgramOnlyValidator(QLineEdit *edit) : FieldValidator(edit) {}
 
 bool ProgramOnlyValidator::takes(const QString &) const
@@ -347,8 +450,8 @@ bool ProgramOnlyValidator::takes(const QString &) const
     return false;
 }
 
-MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit)
-    : QValidator(edit), edit_(edit), before_(edit->displayText())
+MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit, Caret caret)
+    : QValidator(edit), edit_(edit), before_(edit->displayText()), caret_(caret)
 {
     connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->displayText(); });
     connect(edit, &QLineEdit::selectionChanged, this, [this] {
@@ -356,13 +459,34 @@ MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit)
         selLength_ = edit_->selectionLength();
     });
     // Without a selection, where the next change begins: the caret.
-    connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int caret) {
-        if (!edit_->hasSelectedText()) {
-            selStart_ = caret;
-            selLength_ = 0;
+    connect(edit, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (edit_->hasSelectedText())
+            return;
+        const int at = edit_->cursorPosition();
+        if (caret_ == Caret::AfterDigits) {
+            const int place = placeAfterDigits(edit_->displayText(), edit_->inputMask());
+            if (at > place) {
+                edit_->setCursorPosition(place); // tells its own change
+                return;
+            }
         }
+        selStart_ = at;
+        selLength_ = 0;
     });
     edit->setValidator(this);
+}
+
+int MaskedDigitsValidator::placeAfterDigits(const QString &shown, const QString &inputMask)
+{
+    const QList<bool> places = maskPlaces(inputMask);
+    int digits = 0;
+    for (int i = 0; i < shown.size() && i < places.size(); ++i)
+        if (places.at(i) && isAsciiDigit(narrowDigit(shown.at(i))))
+            ++digits;
+    for (int i = 0; i < places.size(); ++i)
+        if (places.at(i) && digits-- == 0)
+            return i;
+    return int(places.size());
 }
 
 QValidator::State MaskedDigitsValidator::validate(QString &input, int &pos) const

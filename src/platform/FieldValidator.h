@@ -14,8 +14,16 @@
 // and so is one that would pass the byte limit; the others are kept. Line ends of a pasted line
 // are dropped silently. Nothing of it kept is a refusal: the box stays as it was.
 //
-// A box that takes digits takes a full-width digit (what an input method commits) as its digit
-// 0-9; no other number character (another script's digit, a superscript) counts as a digit.
+// A box whose text the program reads as a number names the characters of a number it takes
+// (setNumberCharacters): the form an input method gives for their keys (a full-width digit, "．",
+// "－") goes in as the ASCII character, so the box shows and every reader reads what the keyboard
+// gives; no other number character (another script's digit, a superscript) counts as a digit.
+//
+// A box's rule after a key (setAfterKey: a margin not above 0 reads "0") is the box's, whatever
+// road changed the text: it runs after each character the operator adds, as after each typed
+// key, and after a deletion; never while an input method's composition is open in the box (an
+// input method shows its composition beside the text and sends the key releases of its keys to
+// the box while it composes), whose commit then goes in as typed keys.
 // A box's length is kept by its validator, never by QLineEdit::setMaxLength, which would cut the
 // added text (even in the middle of a character) before the rule drops what it refuses.
 #include <QPointer>
@@ -29,6 +37,13 @@ namespace platform {
 
 // A digit 0-9.
 bool isAsciiDigit(QChar c);
+// The characters of a number as the readers read it: digits, signs, the point and the blank.
+inline constexpr char kNumberCharacters[] = "0123456789+-. ";
+inline constexpr char kDigitCharacters[] = "0123456789";
+// The ASCII character of the key an input method gives c for: a full-width ASCII character (a
+// digit, "．", "－", "／"), the ideographic blank, and what a Japanese input method's kana mode
+// gives for the minus and point keys ("ー", "。"); any other character as it is.
+QChar keyCharacter(QChar c);
 // The digit 0-9 a full-width digit stands for; any other character as it is.
 QChar narrowDigit(QChar c);
 // The text with its full-width digits narrowed to 0-9.
@@ -70,11 +85,30 @@ public:
     // Called whenever the operator adds text to the box by any road, whether the rule keeps any
     // of it or not: for a box where every character the operator enters marks the window edited.
     void setOnOperatorAdds(std::function<void()> added) { onOperatorAdds_ = std::move(added); }
+    // The characters of a number the box takes (e.g. kNumberCharacters): what the operator adds
+    // in the form an input method gives for one of them goes in as the character itself.
+    void setNumberCharacters(const QString &ascii) { numberCharacters_ = ascii; }
+    // The box's rule after each key (see above). With SelectText the box's text is selected when
+    // the rule changed it, so that the next key replaces it. ruleApplied() tells that the rule
+    // changed the text, once the box shows it.
+    enum AfterRule { KeepCaret, SelectText };
+    void setAfterKey(std::function<QString(const QString &)> rule, AfterRule then = KeepCaret);
 
     State validate(QString &input, int &pos) const override;
 
+    // The text as the box takes it, each character in its form in the box (for a key filter that
+    // weighs a typed character before the box takes it).
+    QString narrowedText(const QString &text) const;
+    // The same for the box's validator, when it is one of these; the text as it is otherwise.
+    static QString narrowedFor(const QLineEdit *edit, const QString &text);
+    // The box's validator when it is one of these, else nullptr.
+    static FieldValidator *of(const QLineEdit *edit);
+
     // True while the text of the box was set by the program (no edit of the operator to undo).
     static bool isProgramText(const QLineEdit *edit);
+
+signals:
+    void ruleApplied();
 
 protected:
     // Installs itself as edit's validator; owned by it.
@@ -83,17 +117,30 @@ protected:
     // Whether the rule takes one character (a surrogate pair counts as one). By default: a
     // printable character code page 932 holds.
     virtual bool takes(const QString &ch) const;
-    // The form a character the operator adds takes in the box (by default itself).
-    virtual QString narrowed(const QString &ch) const;
+    // The form a character the operator adds takes in the box: the character of a number it
+    // takes for the input method's form of it, any other as it is.
+    QString narrowed(const QString &ch) const;
     // Whether a character counts against the byte and length limits (by default every one).
     virtual bool limited(const QString &ch) const;
     // The rule for the whole change, once the characters it kept stand in the new text: false
-    // refuses it; it may rewrite the text and the caret.
+    // refuses it; it may rewrite the text and the caret. Not called for a box with a rule after
+    // each key.
     virtual bool judge(const Change &change, QString &text, int &pos) const;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The rule after a key on text, unless a composition is open: true when it changed it.
+    bool afterKey(QString &text) const;
+
     QPointer<QLineEdit> edit_;
     QString before_;
+    QString numberCharacters_;
+    std::function<QString(const QString &)> afterKey_;
+    AfterRule afterRule_ = KeepCaret;
+    bool composing_ = false;     // an input method's composition is open in the box
+    mutable bool ruled_ = false; // the last change was rewritten by the rule after a key
+    mutable bool select_ = false;
     std::function<int()> byteLimit_;
     std::function<int()> lengthLimit_;
     std::function<void()> onOperatorAdds_;
@@ -110,7 +157,6 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
-    QString narrowed(const QString &ch) const override;
 
 private:
     QString extra_;
@@ -155,7 +201,6 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
-    QString narrowed(const QString &ch) const override;
     bool judge(const Change &change, QString &text, int &pos) const override;
 
 private:
@@ -173,7 +218,6 @@ public:
     KeysWithinLimitValidator(QLineEdit *edit, const QString &keys, int byteLimit);
 
 protected:
-    QString narrowed(const QString &ch) const override;
     bool limited(const QString &ch) const override;
 
 private:
@@ -190,6 +234,16 @@ public:
 
 protected:
     bool takes(const QString &ch) const override;
+};
+
+// A box whose text the program reads as the number it begins with (a margin, a zoom, a measure,
+// a limit): any character but a control character within the length limit (0: none), the
+// characters of a number in the keyboard's form.
+class NumberTextValidator : public LengthValidator
+{
+    Q_OBJECT
+public:
+    NumberTextValidator(QLineEdit *edit, int units);
 };
 
 // Nothing the operator adds is taken (a box the program alone fills).
@@ -212,14 +266,24 @@ class MaskedDigitsValidator : public QValidator
 {
     Q_OBJECT
 public:
+    // Where the caret may rest: anywhere, or never past the place after the box's digits (the
+    // hyphen skipped), so that what is added goes on from the digits, by every road: a click, a
+    // drop or a key behind them puts the caret there, and the typed digit, the paste, the drop or
+    // the input method's commit goes in at it.
+    enum class Caret { Free, AfterDigits };
+
     // Installs itself as edit's validator; owned by it.
-    explicit MaskedDigitsValidator(QLineEdit *edit);
+    explicit MaskedDigitsValidator(QLineEdit *edit, Caret caret = Caret::Free);
+
+    // The place after the digits of a box's shown text: the caret's place for the next digit.
+    static int placeAfterDigits(const QString &shown, const QString &inputMask);
 
     State validate(QString &input, int &pos) const override;
 
 private:
     QPointer<QLineEdit> edit_;
     QString before_; // the box's text as shown, blanks and separators included
+    Caret caret_;
     int selStart_ = -1;
     int selLength_ = 0;
 };

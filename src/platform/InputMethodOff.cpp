@@ -30,18 +30,13 @@ QVariant InputMethodOffEdit::inputMethodQuery(Qt::InputMethodQuery query, QVaria
 
 void InputMethodOffEdit::inputMethodEvent(QInputMethodEvent *e)
 {
-    open_ = e->preeditString();
+    open_.follow(this, e);
     QLineEdit::inputMethodEvent(e);
 }
 
 void InputMethodOffEdit::focusOutEvent(QFocusEvent *e)
 {
-    if (!open_.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(std::exchange(open_, QString()));
-        QCoreApplication::sendEvent(this, &commit);
-        QGuiApplication::inputMethod()->reset();
-    }
+    open_.follow(this, e);
     QLineEdit::focusOutEvent(e);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Boxes that take only what the keys type themselves (digits, a date, a key letter) keep the
 // input method off.
+#include "platform/OpenComposition.h"
+
 #include <QLineEdit>
 #include <QString>
 
@@ -29,7 +31,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    QString open_; // the composition shown in the box
+    OpenComposition open_; // the composition shown in the box
 };
 
 // True when the box keeps the input method off.

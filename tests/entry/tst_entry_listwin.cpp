@@ -11,6 +11,7 @@
 #include "LongJobWatch.h"
 #include "PdfProbe.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "common/mdlTryal.h"
 #include "entry/card/EntryCard.h"
 #include "entry/print/EntryListCommands.h"
@@ -278,6 +279,72 @@ private slots:
         QCOMPARE(again.txtSetUp[0]->text(), QStringLiteral("6500"));
         QCOMPARE(again.cmbPaperSize->currentIndex(), 1);
         QVERIFY(again.chkKana->isChecked());
+    }
+
+    // The margin's and the zoom's rule is the box's, whatever road changed the text: letters
+    // and a minus brought into a margin holding 0 leave what typing them leaves (each character
+    // that leaves the number 0 puts 0 back, selected, and the next one replaces it), a 0 into
+    // an empty zoom box leaves 75 (the up-down follows), and the settings stored are what the
+    // boxes show.
+    void boxRulesHoldByEveryRoad()
+    {
+        for (textroads::Road road : textroads::kEveryRoad) {
+            const QByteArray name(textroads::roadName(road));
+            PrintWindow p;
+            fomVekPrint &w = *p.w;
+            w.txtSetUp[0]->setText(QStringLiteral("0"));
+            QVERIFY2(textroads::enter(w.txtSetUp[0], road, QStringLiteral("ab-6")),
+                     name.constData());
+            QVERIFY2(w.txtSetUp[0]->text() == QStringLiteral("6"),
+                     qPrintable(name + ": " + w.txtSetUp[0]->text()));
+            w.txtSetUp[2]->setText(QString());
+            QVERIFY2(textroads::enter(w.txtSetUp[2], road, QStringLiteral("0")), name.constData());
+            QVERIFY2(w.txtSetUp[2]->text() == QStringLiteral("75"),
+                     qPrintable(name + ": " + w.txtSetUp[2]->text()));
+            QVERIFY2(w.UpDown1->value() == 75, name.constData());
+            w.close();
+            const QByteArray ini = p.env.readFile(QStringLiteral("Pk98setUp.ini"));
+            QVERIFY2(ini.contains("Top=6\n") || ini.contains("Top=6\r\n"), name.constData());
+            QVERIFY2(ini.contains("Zoom=75"), name.constData());
+        }
+    }
+
+    // Numbers typed with the input method composing (full-width digits, key releases reaching
+    // the box while it composes, then the commit) go in as the same keys typed with it off, in
+    // the print window and in its preview.
+    void composedNumbersGoInAsTyped()
+    {
+        PrintWindow p;
+        fomVekPrint &w = *p.w;
+        const auto compose = [](QLineEdit *box, const QString &keys) {
+            box->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton); // selects the number
+            QString shown;
+            for (QChar c : keys)
+                shown += QChar(char16_t(c.unicode() - u'0' + 0xFF10));
+            QVERIFY(textroads::composeAndCommit(box, keys, shown));
+            QCOMPARE(box->text(), keys);
+        };
+        compose(w.txtSetUp[0], QStringLiteral("800"));
+        compose(w.txtSetUp[2], QStringLiteral("80"));
+        QTest::keyClick(w.txtSetUp[2], Qt::Key_Tab);
+        QCOMPARE(w.UpDown1->value(), 80);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            fomOBJPrin *pv = w.preview();
+            QVERIFY(pv);
+            compose(pv->txtSetUp[1], QStringLiteral("300"));
+            QTest::keyClick(pv->txtSetUp[1], Qt::Key_Tab);
+            ran = true;
+            pv->close();
+        });
+        click(w.Command1[4]);
+        QVERIFY(ran);
+        QCOMPARE(w.txtSetUp[1]->text(), QStringLiteral("300"));
+        w.close();
+        const QByteArray ini = p.env.readFile(QStringLiteral("Pk98setUp.ini"));
+        for (const char *line : {"Top=800", "Left=300", "Zoom=80"})
+            QVERIFY2(ini.contains(line), line);
     }
 
     void printRunOnPdf()

@@ -126,8 +126,7 @@ private slots:
     void clubNamesAreLiteral();
     void clubMasterNoDatabase();
     void readOnlyClubMaster();
-    void digitCaret_data();
-    void digitCaret();
+    void digitsGoOnFromTheDigits();
     void postalEnterFillsTheCard();
     void fullWidthCodeFindsTheAddress();
     void prefectureInFrontOfTheAddress();
@@ -373,26 +372,50 @@ void TestEntryLookups::clubNamesAreLiteral()
     QCOMPARE(t.boxes.count(), 0);
 }
 
-void TestEntryLookups::digitCaret_data()
+// Digits go in right after the digits in the postal box, with the caret anywhere behind them (a
+// click on the box's right half), whatever road brings them: typed, pasted, dropped, the input
+// method's commit, and keys composed by the input method as ibus sends them (its composition, the
+// key releases, then the commit at the caret).
+void TestEntryLookups::digitsGoOnFromTheDigits()
 {
-    QTest::addColumn<int>("digits");
-    QTest::addColumn<int>("caret");
-    QTest::addColumn<int>("lands");
-    QTest::newRow("empty box") << 0 << 0 << 0;
-    QTest::newRow("caret beyond two digits") << 2 << 6 << 2;
-    QTest::newRow("three digits, caret at the hyphen") << 3 << 3 << 4;
-    QTest::newRow("three digits, caret past the hyphen") << 3 << 4 << 4;
-    QTest::newRow("four digits, caret in the blanks") << 4 << 7 << 5;
-    QTest::newRow("full box, caret in the middle") << 7 << 1 << 1;
-    QTest::newRow("full box, caret at the end") << 7 << 8 << 8;
-}
-
-void TestEntryLookups::digitCaret()
-{
-    QFETCH(int, digits);
-    QFETCH(int, caret);
-    QFETCH(int, lands);
-    QCOMPARE(entry::postal::digitCaret(digits, caret), lands);
+    Window t;
+    const struct
+    {
+        QString digits;
+        int caret;
+        QString keys, shown;
+    } cases[] = {
+        {"", 0, "1", "1  -    "},        {"", 6, "0600001", "060-0001"},
+        {"060", 8, "0001", "060-0001"},  {"12", 6, "3", "123-    "},
+        {"123", 3, "4", "123-4   "},     {"123", 4, "4", "123-4   "},
+        {"1234", 7, "5", "123-45  "},    {"100000", 8, "1", "100-0001"},
+        {"1234567", 1, "9", "193-4567"},
+    };
+    QList<int> roads{-1}; // composed as ibus sends it
+    for (textroads::Road road : textroads::kEveryRoad)
+        roads << int(road);
+    for (int road : roads) {
+        const QByteArray name(road < 0 ? "composed" : textroads::roadName(textroads::Road(road)));
+        for (const auto &c : cases) {
+            QLineEdit *post = t.post();
+            post->setText(c.digits);
+            if (road < 0) {
+                post->setFocus();
+                post->setCursorPosition(c.caret);
+                QString shown;
+                for (QChar d : c.keys)
+                    shown += QChar(char16_t(d.unicode() - u'0' + 0xFF10));
+                QVERIFY2(textroads::composeAndCommit(post, c.keys, shown), name.constData());
+            } else {
+                QVERIFY2(textroads::enterAt(post, textroads::Road(road), c.keys, c.caret),
+                         name.constData());
+            }
+            QVERIFY2(post->displayText() == c.shown,
+                     qPrintable(name + " " + c.digits + " at " + QString::number(c.caret) + ": " +
+                                post->displayText()));
+        }
+    }
+    QCOMPARE(t.boxes.count(), 0);
 }
 
 void TestEntryLookups::postalEnterFillsTheCard()

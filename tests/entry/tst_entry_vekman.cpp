@@ -9,6 +9,7 @@
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
+#include "TextRoads.h"
 #include "common/EventFile.h"
 #include "controls/wakoyo/Us6NenGow.h"
 #include "entry/shared/VekManRules.h"
@@ -97,6 +98,7 @@ private slots:
     void readingHandedOnAsHalfWidthKana_data();
     void readingHandedOnAsHalfWidthKana();
     void readingCutAtBytes();
+    void compositionGoesInWhenTheWindowIsLeft();
     void readingOfRomajiConversions_data();
     void readingOfRomajiConversions();
     void editTrackingAndColours();
@@ -699,6 +701,42 @@ void TestVekMan::readingHandedOnAsHalfWidthKana()
     common::RiderRecord r;
     QVERIFY(t.registerCard(r));
     QCOMPARE(r.NameReading.trimmed(), expected.trimmed());
+}
+
+// A composition open in the name or the address when another program's window is activated goes
+// into its own field, as when the focus moves on: the name and its reading, the address.
+void TestVekMan::compositionGoesInWhenTheWindowIsLeft()
+{
+    NameTest t;
+    QVERIFY(t.start());
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 100);
+    const auto leaveAndComeBack = [&] {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other, testsupport::kWaitMs));
+        t.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.w, testsupport::kWaitMs));
+    };
+    textroads::compose(t.name, QStringLiteral("suzuki"),
+                       {QStringLiteral("s"), QStringLiteral("す"), QStringLiteral("すz"),
+                        QStringLiteral("すず"), QStringLiteral("すずk"), QStringLiteral("すずき")});
+    leaveAndComeBack();
+    QCOMPARE(t.name->text(), QStringLiteral("すずき"));
+    QCOMPARE(t.reading->text(), QStringLiteral("ｽｽﾞｷ"));
+    QLineEdit *address = t.w.card->txtRiderDt[entry::field::Address1];
+    address->setFocus();
+    textroads::compose(
+        address, QStringLiteral("kita"),
+        {QStringLiteral("k"), QStringLiteral("き"), QStringLiteral("きt"), QStringLiteral("きた")});
+    leaveAndComeBack();
+    QCOMPARE(address->text(), QStringLiteral("きた"));
+    QCOMPARE(t.name->text(), QStringLiteral("すずき"));
+    common::RiderRecord r;
+    QVERIFY(t.registerCard(r));
+    QCOMPARE(r.RiderName.trimmed(), QStringLiteral("すずき"));
+    QCOMPARE(r.Address1.trimmed(), QStringLiteral("きた"));
 }
 
 void TestVekMan::readingCutAtBytes()

@@ -747,6 +747,48 @@ private slots:
         }
     }
 
+    // Measures and counts typed with the input method composing (full-width digits, its kana
+    // mode's "。" for the point, key releases reaching the box while it composes, then the
+    // commit) go in as the same keys typed with it off, and OK writes them.
+    void settingsTakeComposedNumbers()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        writeMeeting(env, workingCopy(env));
+        auto w = stikkafixture::start(env);
+        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
+        auto *s = w->findChild<frmStikka02 *>();
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
+        s->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(s->isActiveWindow(), testsupport::kWaitMs);
+        const struct
+        {
+            int line;
+            QString keys, shown;
+        } cases[] = {
+            {3, "20", QStringLiteral("２０")},    // left start
+            {4, "2.5", QStringLiteral("２。５")}, // horizontal gap
+            {8, "3", QStringLiteral("３")},       // labels across
+        };
+        for (const auto &c : cases) {
+            QLineEdit *box = s->boxOfLine(c.line);
+            box->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton);
+            QCoreApplication::processEvents(); // the click selects the whole text a moment later
+            QVERIFY(box->hasSelectedText());
+            QVERIFY(textroads::composeAndCommit(box, c.keys, c.shown));
+            QCOMPARE(box->text(), c.keys);
+        }
+        QTest::mouseClick(s->cmdItem[2], Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<frmStikka02 *>(), testsupport::kWaitMs);
+        QCOMPARE(boxes.count(), 0);
+        const QList<QByteArray> lines = env.readFile(QStringLiteral("Label01.txt")).split('\n');
+        QCOMPARE(lines.value(2), QByteArray("20\r"));
+        QCOMPARE(lines.value(3), QByteArray("2.5\r"));
+        QCOMPARE(lines.value(7), QByteArray("3\r"));
+    }
+
     void settingsShowThePrintersProperties()
     {
         testsupport::TestEnv env;

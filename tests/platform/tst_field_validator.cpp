@@ -39,7 +39,20 @@ const Rule kRules[] = {
          return new platform::KeysWithinLimitValidator(e, QStringLiteral("0123456789 "), 2);
      }},
     {"length 4", [](QLineEdit *e) { return new platform::LengthValidator(e, 4); }},
+    {"number text 6", [](QLineEdit *e) { return new platform::NumberTextValidator(e, 6); }},
 };
+
+// A margin's rule after a key: a number not above 0 reads "0".
+QString marginAfterKey(const QString &text)
+{
+    return text.toDouble() > 0 ? text : QStringLiteral("0");
+}
+
+// A zoom's rule after a key: a number of 0 (no number too) reads its least, 75, selected.
+QString zoomAfterKey(const QString &text)
+{
+    return text.toInt() == 0 ? QStringLiteral("75") : text;
+}
 
 const Rule &ruleNamed(const QString &name)
 {
@@ -62,6 +75,9 @@ private slots:
     void roadsCountAsEdits();
     void maskedDigitsByEveryRoad_data();
     void maskedDigitsByEveryRoad();
+    void ruleAfterEachKeyByEveryRoad_data();
+    void ruleAfterEachKeyByEveryRoad();
+    void ruleWaitsWhileComposing();
 };
 
 void TstFieldValidator::initTestCase()
@@ -121,6 +137,11 @@ void TstFieldValidator::everyRoadKeepsTheRule_data()
         {"length 4", "extension kanji with one place left", "035", QStringLiteral("\U00020BB7"),
          "035", 1},
         {"length 4", "a tab", "1", "2\t3", "123", 1},
+        {"number text 6", "full-width sign, digits and point", "", "－１２．５", "-12.5", 0},
+        {"number text 6", "the kana mode's minus and point", "", "ー１。５", "-1.5", 0},
+        {"number text 6", "a full-width blank", "", "１　２", "1 2", 0},
+        {"number text 6", "other full-width characters kept", "", "ａ１＊", "ａ1＊", 0},
+        {"number text 6", "narrowed within the limit", "1234", "５６７", "123456", 1},
     };
     for (const Case &c : cases)
         for (Road road : textroads::kRoads)
@@ -281,6 +302,92 @@ void TstFieldValidator::maskedDigitsByEveryRoad()
     // A code the program puts in is shown as it is.
     edit->setText(QStringLiteral("１２３-４５６７"));
     QCOMPARE(edit->displayText(), QStringLiteral("１２３-４５６７"));
+}
+
+void TstFieldValidator::ruleAfterEachKeyByEveryRoad_data()
+{
+    QTest::addColumn<bool>("selects");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("ruled");
+    const struct
+    {
+        const char *what;
+        bool selects;
+        QString start, text, result;
+        bool ruled;
+    } cases[] = {
+        {"margin: letters and a minus after 0", false, "0", "ab-6", "06", true},
+        {"margin: a minus before a number", false, "", "-12", "012", true},
+        {"margin: full-width digits", false, "0", "１２", "012", false},
+        {"zoom: letters and a minus after 0, each replaced", true, "0", "ab-6", "6", true},
+        {"zoom: 0 into an empty box", true, "", "0", "75", true},
+        {"zoom: 0 then digits replace it", true, "", "08", "8", true},
+    };
+    for (const auto &c : cases)
+        for (Road road : textroads::kEveryRoad)
+            QTest::addRow("%s, %s", c.what, textroads::roadName(road))
+                << c.selects << int(road) << c.start << c.text << c.result << c.ruled;
+}
+
+// A box's rule after a key is the box's: a paste, a drop, the middle button and the input
+// method's commit give what typing the same keys gives, the rule running after each character.
+void TstFieldValidator::ruleAfterEachKeyByEveryRoad()
+{
+    QFETCH(bool, selects);
+    QFETCH(int, road);
+    QFETCH(QString, start);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QFETCH(bool, ruled);
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    auto *rule = new platform::NumberTextValidator(edit, 4);
+    if (selects)
+        rule->setAfterKey(&zoomAfterKey, platform::FieldValidator::SelectText);
+    else
+        rule->setAfterKey(&marginAfterKey);
+    QSignalSpy applied(rule, &platform::FieldValidator::ruleApplied);
+    edit->setText(start);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    QVERIFY2(textroads::enter(edit, Road(road), text), textroads::roadName(Road(road)));
+    QCOMPARE(edit->text(), result);
+    QCOMPARE(rec.beeps(), 0);
+    QCOMPARE(applied.count() > 0, ruled); // told whenever the rule changed the text
+    // A deletion is a key too: emptied, the box reads what its rule makes of nothing.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), selects ? QStringLiteral("75") : QStringLiteral("0"));
+    QCOMPARE(edit->hasSelectedText(), selects);
+}
+
+// Nothing is done while the input method composes in the box, though the key releases reach it:
+// the composition replaces the selected number, and its commit goes in as typed keys.
+void TstFieldValidator::ruleWaitsWhileComposing()
+{
+    testsupport::MsgBoxRecorder rec;
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 10, 200, 24);
+    (new platform::NumberTextValidator(edit, 4))->setAfterKey(&marginAfterKey);
+    edit->setText(QStringLiteral("500"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testsupport::kWaitMs));
+    edit->setFocus();
+    edit->selectAll();
+    textroads::compose(edit, QStringLiteral("10"), {QStringLiteral("１"), QStringLiteral("１０")});
+    QCOMPARE(edit->text(), QString()); // the composition stands where the number was
+    QVERIFY(textroads::composeAndCommit(edit, QStringLiteral("1000"), QStringLiteral("１０００")));
+    QCOMPARE(edit->text(), QStringLiteral("1000"));
+    QCOMPARE(rec.beeps(), 0);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstFieldValidator)

@@ -1124,6 +1124,76 @@ private slots:
         }
     }
 
+    // The margin's and the zoom's rules are the boxes', whatever road changed the text: letters
+    // and a minus brought into a margin holding 0 leave what typing them leaves, a 0 into an
+    // empty zoom box leaves 50 (and the up-down follows), and the apply step stores what the
+    // boxes show.
+    void boxRulesHoldByEveryRoad()
+    {
+        for (textroads::Road road : textroads::kEveryRoad) {
+            const QByteArray name(textroads::roadName(road));
+            PrintCase t;
+            auto d = t.open();
+            d->TabStrip1->setCurrentIndex(1);
+            d->txtTLHight[0]->setText(QStringLiteral("0"));
+            QVERIFY2(textroads::enter(d->txtTLHight[0], road, QStringLiteral("ab-6")),
+                     name.constData());
+            QVERIFY2(d->txtTLHight[0]->text() == QStringLiteral("06"),
+                     qPrintable(name + ": " + d->txtTLHight[0]->text()));
+            d->txtZoom->setText(QString());
+            QVERIFY2(textroads::enter(d->txtZoom, road, QStringLiteral("0")), name.constData());
+            QVERIFY2(d->txtZoom->text() == QStringLiteral("50"),
+                     qPrintable(name + ": " + d->txtZoom->text()));
+            QVERIFY2(d->updZoom->value() == 50, name.constData());
+            d->txtTLHight[1]->setFocus();
+            QTest::mouseClick(d->Command1[0], Qt::LeftButton); // 設定を適用
+            QVERIFY2(ini(t.env, "Top") == "6", name.constData());
+            QVERIFY2(ini(t.env, "Zoom") == "50", name.constData());
+            QVERIFY2(t.boxes.count() == 0, name.constData());
+        }
+    }
+
+    // Numbers typed with the input method composing (full-width digits, key releases reaching
+    // the box while it composes, then the commit) go into the margin and zoom boxes as the same
+    // keys typed with it off, in the dialog and in the preview's settings panel.
+    void composedNumbersGoInAsTyped()
+    {
+        PrintCase t;
+        auto d = t.open();
+        d->TabStrip1->setCurrentIndex(1);
+        const auto compose = [](QLineEdit *box, const QString &keys) {
+            box->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton); // selects the number
+            QString shown;
+            for (QChar c : keys)
+                shown += QChar(char16_t(c.unicode() - u'0' + 0xFF10));
+            QVERIFY(textroads::composeAndCommit(box, keys, shown));
+            QCOMPARE(box->text(), keys);
+        };
+        compose(d->txtTLHight[0], QStringLiteral("1000"));
+        compose(d->txtZoom, QStringLiteral("80"));
+        compose(d->txtTLHight[2], QStringLiteral("800"));
+        QCOMPARE(d->updZoom->value(), 80);
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton); // 設定を適用
+        QCOMPARE(ini(t.env, "Top"), std::string("1000"));
+        QCOMPARE(ini(t.env, "Zoom"), std::string("80"));
+        QCOMPARE(ini(t.env, "Under"), std::string("800"));
+        int previews = 0;
+        d->previewShown = [&](fomPrevue &p) {
+            ++previews;
+            p.buttons[7]->trigger(); // the settings panel
+            compose(p.txtTLHight[0], QStringLiteral("1200"));
+            compose(p.txtZoom, QStringLiteral("90"));
+            QTest::keyClick(p.txtZoom, Qt::Key_Tab);
+            p.buttons[9]->trigger();
+        };
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        QCOMPARE(previews, 1);
+        QCOMPARE(d->txtTLHight[0]->text(), QStringLiteral("1200"));
+        QCOMPARE(d->txtZoom->text(), QStringLiteral("90"));
+        QCOMPARE(t.boxes.count(), 0);
+    }
+
     void previewPagesThroughTheSamePages()
     {
         PrintCase t;

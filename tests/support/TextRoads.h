@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -213,6 +214,52 @@ inline bool pressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods,
         QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::instance()->notify(to, &release);
     }
+    return taken;
+}
+
+// A key let go, as the keyboard sends it.
+inline void releaseKey(QWidget *w, Qt::Key key, const QString &text = QString())
+{
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::instance()->notify(w, &release);
+}
+
+// Keys typed with a composing input method, as ibus delivers them to the box with the focus: for
+// each key the composition as the input method shows it after the key (`steps`, one a key), then
+// the key's release (the input method takes the press, the release reaches the box). The
+// composition is left open.
+inline void compose(QWidget *box, const QString &keys, const QStringList &steps)
+{
+    QPointer<QWidget> to(box);
+    for (qsizetype i = 0; i < keys.size() && i < steps.size() && to; ++i) {
+        const QString &composing = steps.at(i);
+        QInputMethodEvent update(
+            composing, {{QInputMethodEvent::Cursor, int(composing.size()), 1, QVariant()}});
+        QApplication::sendEvent(to, &update);
+        if (to)
+            releaseKey(to, testsupport::keyOf(keys.at(i)), QString(keys.at(i)));
+    }
+}
+
+// The composition of keys that each show one character (`shown`: full-width digits for digits,
+// as the input method in its kana mode shows them), then Enter committing it at the caret as ibus
+// delivers it: the commit, then Enter's release. True when the box took the commit.
+inline bool composeAndCommit(QWidget *box, const QString &keys, const QString &shown)
+{
+    QStringList steps;
+    for (qsizetype i = 1; i <= keys.size(); ++i)
+        steps << shown.left(i);
+    QPointer<QWidget> to(box);
+    compose(box, keys, steps);
+    if (!to)
+        return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(shown.left(keys.size()));
+    QApplication::sendEvent(to, &commit);
+    const bool taken = commit.isAccepted();
+    if (to)
+        releaseKey(to, Qt::Key_Return);
     return taken;
 }
 

@@ -100,6 +100,8 @@ constexpr int kTypedCharacters = 5;
 void limitTyping(QLineEdit *box)
 {
     auto *rule = new platform::Cp932Validator(box);
+    // The limits are read as the numbers they begin with.
+    rule->setNumberCharacters(QLatin1String(platform::kNumberCharacters));
     auto shown = std::make_shared<qsizetype>(box->text().size()); // before the change judged
     QObject::connect(box, &QLineEdit::textChanged, rule,
                      [shown](const QString &text) { *shown = text.size(); });

@@ -205,7 +205,8 @@ PostNoBox::PostNoBox(Us6PostZip *owner, QWidget *parent) : QLineEdit(parent), ow
 {
     setObjectName(QStringLiteral("txtPostNo"));
     setInputMask(kPostMask);
-    new platform::MaskedDigitsValidator(this); // a full-width digit as its digit, by every road
+    // A full-width digit as its digit, and a digit after the digits there, by every road.
+    new platform::MaskedDigitsValidator(this, platform::MaskedDigitsValidator::Caret::AfterDigits);
 }
 
 QString PostNoBox::maskedText() const
@@ -234,8 +235,6 @@ void PostNoBox::keyPressEvent(QKeyEvent *e)
 {
     if (moveOnToButton(e, owner_->cmdSer[1]))
         return;
-    if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
-        owner_->postNoDigitKey();
     QLineEdit::keyPressEvent(e);
 }
 
@@ -850,19 +849,6 @@ void Us6PostZip::PostCopy_Click(int index)
 
 // ---------------------------------------------------------------------------------------------
 // The two boxes
-
-void Us6PostZip::postNoDigitKey()
-{
-    int digits = int(txtPostNo->clipText().size());
-    int caret = txtPostNo->cursorPosition();
-    if ((caret == 3 || caret > digits) && digits >= 3) {
-        ++digits;
-        ++caret;
-        txtPostNo->setCursorPosition(caret);
-    }
-    if (caret >= digits)
-        txtPostNo->setCursorPosition(digits);
-}
 
 void Us6PostZip::addressGotFocus()
 {

@@ -269,7 +269,6 @@ private:
     void PostCopy_Click(int index);
 
     // The two boxes.
-    void postNoDigitKey();
     void addressGotFocus();
     void addressLostFocus();
     void Timer1_Timer();

@@ -12,6 +12,7 @@
 #include "platform/FieldValidator.h"
 #include "platform/LeaveBox.h"
 #include "platform/MsgBox.h"
+#include "platform/OpenComposition.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,12 +43,6 @@ void moveFocusTo(QWidget *w)
 {
     if (w && w->isVisible() && w->isEnabled())
         w->setFocus();
-}
-
-// The licence and the bib take digits.
-bool takesDigits(int index)
-{
-    return index == field::Licence || index == field::Bib;
 }
 
 } // namespace
@@ -100,8 +95,13 @@ bool CardKeyboard::intact(const QObject *target) const
 
 void CardKeyboard::watchControls()
 {
-    for (QLineEdit *e : card.txtRiderDt)
+    // A composition open in a field when the focus leaves it, or when the window stops being the
+    // active one, goes into the field as its commit would (after the card's own filter here, so
+    // the card sees the commit before it sees the field left).
+    for (QLineEdit *e : card.txtRiderDt) {
         watch(e);
+        platform::keepOpenComposition(e);
+    }
     for (QComboBox *c :
          {card.cmbSyumoku, card.cmbLicenseClass, card.cmbRiderDt[0], card.cmbRiderDt[1]}) {
         watch(c);
@@ -317,8 +317,9 @@ bool CardKeyboard::cardFieldKey(int index, QKeyEvent *ke)
         if (key == 0)
             return true;
     }
-    // The digit fields take a full-width digit as its digit, as on every other road.
-    const QString text = takesDigits(index) ? platform::narrowDigits(ke->text()) : ke->text();
+    // A character is weighed in the form the field takes it in (a full-width digit as its digit
+    // in a field read as a number), as on every other road.
+    const QString text = platform::FieldValidator::narrowedFor(card.field(index), ke->text());
     if (text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
     std::int16_t keyAscii = 0;
@@ -357,8 +358,7 @@ bool CardKeyboard::cardFieldInputMethod(int index, QInputMethodEvent *ie)
     if (index != field::ClassName) {
         for (qsizetype i = 0; i < commit.size(); ++i) {
             const qsizetype n = (commit.at(i).isHighSurrogate() && i + 1 < commit.size()) ? 2 : 1;
-            const QString ch =
-                takesDigits(index) ? platform::narrowDigits(commit.mid(i, n)) : commit.mid(i, n);
+            const QString ch = platform::FieldValidator::narrowedFor(edit, commit.mid(i, n));
             i += n - 1;
             // A line end of the commit is no key of the field: dropped without a word.
             if (ch == QStringLiteral("\n") || ch == QStringLiteral("\r"))

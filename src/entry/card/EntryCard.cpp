@@ -155,6 +155,10 @@ QLineEdit *EntryCard::textBox(int i, double left, double top, double width)
     } else if (i == field::ClassName) {
         delete e->validator();
         new platform::ProgramOnlyValidator(e);
+    } else if (i == field::EntryFee) {
+        // The fee is read as the number it begins with (the entry list's fee and its sum).
+        platform::FieldValidator::of(e)->setNumberCharacters(
+            QLatin1String(platform::kNumberCharacters));
     }
     connect(e, &QLineEdit::textChanged, this, [this, i] { txtRiderDt_Change(i); });
     // Every change the operator makes, by any road, is an edit; the program's own is none.
@@ -283,7 +287,9 @@ void EntryCard::buildLeftColumn()
     place(mskEdUbin0, 1875, 4905, 975, 270);
     // The mask takes any number character: a full-width digit becomes its digit, others are
     // dropped. A code brought in by any road (a paste, the middle button, a drop) is an edit.
-    new platform::MaskedDigitsValidator(mskEdUbin0);
+    // A digit goes in after the digits there, by every road.
+    new platform::MaskedDigitsValidator(mskEdUbin0,
+                                        platform::MaskedDigitsValidator::Caret::AfterDigits);
     connect(mskEdUbin0, &QLineEdit::textEdited, this, [this] { markEdited(mskEdUbin0); });
 
     auto *addrLabel = cardLabel(QString(), 945, 5220, false, 600);

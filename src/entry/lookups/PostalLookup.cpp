@@ -311,9 +311,6 @@ bool PostalLookup::postalKeyDown(int key)
     default:
         break;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        post->setCursorPosition(
-            postal::digitCaret(int(postalDigits().size()), post->cursorPosition()));
     return false;
 }
 

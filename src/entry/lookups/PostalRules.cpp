@@ -2,15 +2,6 @@
 
 namespace entry::postal {
 
-int digitCaret(int n, int c)
-{
-    if (n > 2 && (c > n || c == 3)) {
-        ++c;
-        ++n;
-    }
-    return c >= n ? n : c;
-}
-
 ComposedAddress composeAddress(const QString &ken, const QString &city, const QString &banti,
                                const QString &rest, bool withKen, bool wholeDistrict)
 {

@@ -1,16 +1,11 @@
 #pragma once
-// The arithmetic of the card's postal lookups without widgets: the caret of a digit typed into
-// the postal box, the address a hit writes into address line 1 and the part of it selected, the
-// no-hit messages, and the layout of the postal-code dialog.
+// The arithmetic of the card's postal lookups without widgets: the address a hit writes into
+// address line 1 and the part of it selected, the no-hit messages, and the layout of the
+// postal-code dialog.
 #include <QRect>
 #include <QString>
 
 namespace entry::postal {
-
-// Where a digit typed into the postal box lands: n digits in the box, the caret at c (0 to 8 in
-// "###-####", the hyphen at 3). The digit goes right after the digits already there and the
-// hyphen is skipped.
-int digitCaret(int n, int c);
 
 // The address of a hit: the prefecture first when asked, then city, district and the rest of the
 // typed address the dictionary did not match; `selStart`/`selLength` give the part to select:

@@ -1,8 +1,9 @@
 #include "entry/print/VekPrintSettings.h"
 
-#include "common/widgets/mdlResibu.h"
 #include "common/mdlTryal.h"
+#include "common/widgets/mdlResibu.h"
 #include "entry/print/EntrySelection.h"
+#include "platform/FieldValidator.h"
 #include "platform/Grid.h"
 
 #include <cmath>
@@ -65,6 +66,20 @@ void SavePrintSettings(const VekPrintSettings &s)
     writeKey("Kana", QString::number(s.Kana));
     writeKey("Z499over", QString::number(s.Z499over));
     writeKey("PreviewSiz", QLatin1Char(' ') + QString::number(s.PreviewSiz));
+}
+
+QString setUpBoxAfterKey(int index, const QString &text)
+{
+    return wholeNumber(text) == 0 ? QString::number(kSetUpLimits.at(std::size_t(index)).minimum)
+                                  : text;
+}
+
+platform::FieldValidator *setUpBoxRule(QLineEdit *box, int index, int length)
+{
+    auto *rule = new platform::NumberTextValidator(box, length);
+    rule->setAfterKey([index](const QString &text) { return setUpBoxAfterKey(index, text); },
+                      platform::FieldValidator::SelectText);
+    return rule;
 }
 
 QString setUpBoxLeft(int index, const QString &text)

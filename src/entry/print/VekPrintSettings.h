@@ -5,6 +5,11 @@
 
 #include <array>
 
+class QLineEdit;
+namespace platform {
+class FieldValidator;
+}
+
 namespace entry::print {
 
 inline constexpr const char *kPrinterSection = "VekPrinter";
@@ -38,5 +43,12 @@ inline constexpr std::array<BoxLimits, 3> kSetUpLimits{{{0, 6500}, {0, 4000}, {7
 // A box's text after the operator left it: above the maximum it reads the maximum, not above the
 // minimum it reads the minimum, otherwise it is kept.
 QString setUpBoxLeft(int index, const QString &text);
+// A box's text after a key (the box's rule, whatever road changed it): a box whose whole number
+// is 0 (an empty one too) reads its minimum.
+QString setUpBoxAfterKey(int index, const QString &text);
+// Gives the margin and zoom box `index` its rule: the characters of a number as the keyboard
+// types them, at most `length` characters, and the rule after a key, which selects the box's text
+// when it changed it (the next key replaces it).
+platform::FieldValidator *setUpBoxRule(QLineEdit *box, int index, int length);
 
 } // namespace entry::print

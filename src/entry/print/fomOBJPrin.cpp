@@ -113,7 +113,10 @@ void fomOBJPrin::buildSettingBoxes()
         e->setObjectName(QStringLiteral("txtSetUp_%1").arg(b.index));
         e->setGeometry(pixels(b.box));
         e->setAlignment(Qt::AlignRight);
-        new platform::LengthValidator(e, pp::kBoxMaxLength);
+        // A margin or zoom whose number is 0 reads its minimum, selected, whatever road changed
+        // it, and the settings window takes it.
+        connect(setUpBoxRule(e, b.index, pp::kBoxMaxLength), &platform::FieldValidator::ruleApplied,
+                this, [this, index = b.index] { writeBack(index); });
         e->installEventFilter(this);
         // An edit by any road (typed, pasted, the input method's commit) is checked on leaving.
         connect(e, &QLineEdit::textEdited, this,
@@ -413,13 +416,6 @@ bool fomOBJPrin::eventFilter(QObject *watched, QEvent *event)
         // The input method's commit arrives as typed keys.
         if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
             PendingSetUpIndex = index;
-        break;
-    case QEvent::KeyRelease:
-        if (boxValue(index) == 0) {
-            box->setText(QString::number(kSetUpLimits[std::size_t(index)].minimum));
-            writeBack(index);
-            box->setSelection(0, 5);
-        }
         break;
     case QEvent::FocusOut:
         if (PendingSetUpIndex == index && platform::leavesBox(event))

@@ -179,7 +179,15 @@ void fomVekPrint::buildTableFrame()
         box->setObjectName(QStringLiteral("txtSetUp_%1").arg(i));
         box->setGeometry(pixels(boxes[i]));
         box->setAlignment(Qt::AlignRight);
-        new platform::LengthValidator(box, lengths[i]);
+        // A margin or zoom whose number is 0 reads its minimum, selected, whatever road
+        // changed it; the up-down follows the zoom.
+        platform::FieldValidator *rule = setUpBoxRule(box, i, lengths[i]);
+        if (i == 2)
+            connect(rule, &platform::FieldValidator::ruleApplied, this, [this] {
+                FormLoading = true;
+                UpDown1->setValue(std::clamp(boxValue(2), 75, 100));
+                FormLoading = false;
+            });
         box->installEventFilter(this);
         txtSetUp[std::size_t(i)] = box;
     }
@@ -374,7 +382,7 @@ void fomVekPrint::pageBoxes(int rows)
         box->setObjectName(QStringLiteral("%1_%2").arg(left == 2040 ? "Text1" : "Text2").arg(k));
         box->setGeometry(pixels({left, 15 + kRowTwips * k, 405, 240}));
         box->setAlignment(Qt::AlignRight);
-        new platform::LengthValidator(box, 3);
+        new platform::NumberTextValidator(box, 3);
         box->setFont(pp::sheetFont(QStringLiteral("ＭＳ Ｐゴシック"), 8));
         box->installEventFilter(this);
         return box;
@@ -520,10 +528,6 @@ bool fomVekPrint::eventFilter(QObject *watched, QEvent *event)
             box->selectAll();
             return true;
         }
-    } else if (ours && event->type() == QEvent::KeyRelease && setUp >= 0 && setUp < 3 &&
-               boxValue(setUp) == 0) {
-        txtSetUp_LostFocus(setUp);
-        box->selectAll();
     } else if (watched == lstPrinterName && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -78,8 +78,11 @@ void fomKensaku::buildCriteria()
     for (int i = 0; i < 3; ++i) {
         txtRiderDt[std::size_t(i)] = new QLineEdit(this);
         txtRiderDt[std::size_t(i)]->setObjectName(QLatin1String(boxNames[i]));
-        // What a record can hold, by every road; a pasted line end is dropped without a word.
-        new platform::Cp932Validator(txtRiderDt[std::size_t(i)]);
+        // What a record can hold, by every road; a pasted line end is dropped without a word. The
+        // licence and the bib are read as numbers.
+        auto *rule = new platform::Cp932Validator(txtRiderDt[std::size_t(i)]);
+        if (i != NameBox)
+            rule->setNumberCharacters(QLatin1String(platform::kNumberCharacters));
     }
     caption(QStringLiteral("ﾗｲｾﾝｽ"), this, 90);
     place(txtRiderDt[LicenceBox], 900, 90, 1200, 300);

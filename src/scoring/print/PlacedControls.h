@@ -46,13 +46,14 @@ inline QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &
     return c;
 }
 
-// A text box of at most maxLength characters, right-aligned when asked. The length is its
-// validator's, so that what any road brings in is cut between characters, never inside one.
+// A number box of at most maxLength characters, right-aligned when asked. The length is its
+// validator's, so that what any road brings in is cut between characters, never inside one; the
+// characters of a number go in as the keyboard types them.
 inline QLineEdit *box(QWidget *parent, const QString &name, const Place &at, int maxLength,
                       bool right = false)
 {
     auto *e = make<QLineEdit>(parent, name, at);
-    new platform::LengthValidator(e, maxLength);
+    new platform::NumberTextValidator(e, maxLength);
     if (right)
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;

@@ -1,5 +1,6 @@
 #include "scoring/print/PreviewPaging.h"
 
+#include "platform/FieldValidator.h"
 #include "platform/LeaveBox.h"
 #include "platform/print/PreviewRules.h"
 
@@ -70,20 +71,24 @@ QToolBar *buildPreviewToolbar(QWidget *window, const platform::Place &at,
     return bar;
 }
 
-bool previewBoxEvent(QLineEdit *box, bool zoom, QEvent *event)
+void previewBoxRule(QLineEdit *box, bool zoom)
 {
     namespace pp = platform::print;
-    if (platform::leftClickReleased(event)) {
-        box->setSelection(0, pp::kBoxMaxLength);
-        return true;
-    }
-    if (event->type() == QEvent::KeyRelease) {
-        const QString after =
-            zoom ? pp::zoomBoxAfterKey(box->text()) : pp::marginBoxAfterKey(box->text());
-        if (after != box->text())
-            box->setText(after);
-    }
-    return false;
+    platform::FieldValidator *rule = platform::FieldValidator::of(box);
+    if (!rule)
+        rule = new platform::NumberTextValidator(box, pp::kBoxMaxLength);
+    if (zoom)
+        rule->setAfterKey([](const QString &text) { return pp::zoomBoxAfterKey(text); });
+    else
+        rule->setAfterKey(&pp::marginBoxAfterKey);
+}
+
+bool previewBoxClick(QLineEdit *box, QEvent *event)
+{
+    if (!platform::leftClickReleased(event))
+        return false;
+    box->setSelection(0, platform::print::kBoxMaxLength);
+    return true;
 }
 
 } // namespace scoring

@@ -58,9 +58,12 @@ QToolBar *buildPreviewToolbar(QWidget *window, const platform::Place &at,
                               std::array<QAction *, 10> &buttons,
                               const std::function<void(int)> &click);
 
-// The click and key-release rules of a preview's margin or zoom box: a click selects the first four
-// characters (true: the click is taken); after a key a margin box not above 0 reads "0", a zoom box
-// reading 0 reads "50".
-bool previewBoxEvent(QLineEdit *box, bool zoom, QEvent *event);
+// The rule of a preview's margin or zoom box, whatever road changes its text: a margin box not
+// above 0 reads "0", a zoom box reading 0 reads "50" (the box's validator keeps it, see
+// platform::FieldValidator::setAfterKey).
+void previewBoxRule(QLineEdit *box, bool zoom);
+// The click on a preview's margin or zoom box selects its first four characters (true: the click
+// is taken).
+bool previewBoxClick(QLineEdit *box, QEvent *event);
 
 } // namespace scoring

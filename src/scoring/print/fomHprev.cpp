@@ -68,6 +68,7 @@ void fomHprev::buildControls()
     cmbPapaer = make<QComboBox>(this, QStringLiteral("cmbPapaer"), {10020, 30, 2300, 345});
     for (int i = 0; i < 2; ++i) {
         QLineEdit *e = txtSetUp[std::size_t(i)];
+        previewBoxRule(e, false);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) {
             if (suppress_)
@@ -76,6 +77,7 @@ void fomHprev::buildControls()
             changed_ = true;
         });
     }
+    previewBoxRule(txtZoom, true);
     txtZoom->installEventFilter(this);
     connect(txtZoom, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (suppress_)
@@ -246,9 +248,8 @@ bool fomHprev::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-        if (previewBoxEvent(e, e == txtZoom, event))
+        if (previewBoxClick(e, event))
             return true;
         break;
     case QEvent::FocusOut:

@@ -147,12 +147,12 @@ void fomPrevue::buildPanel()
     for (int i = 0; i < 3; ++i) {
         txtTLHight[std::size_t(i)] = make<QLineEdit>(
             Picture3, QStringLiteral("txtTLHight%1").arg(i), {1005, 1665 + 330 * i, 900, 300});
-        new platform::LengthValidator(txtTLHight[std::size_t(i)], pp::kBoxMaxLength);
+        previewBoxRule(txtTLHight[std::size_t(i)], false);
         txtTLHight[std::size_t(i)]->installEventFilter(this);
     }
     cmbPapaer = make<QComboBox>(Picture3, QStringLiteral("cmbPapaer"), {990, 2790, 2300, 345});
     txtZoom = make<QLineEdit>(Picture3, QStringLiteral("txtZoom"), {990, 3165, 900, 300});
-    new platform::LengthValidator(txtZoom, pp::kBoxMaxLength);
+    previewBoxRule(txtZoom, true);
     txtZoom->installEventFilter(this);
     chkKana = make<QCheckBox>(Picture3, QStringLiteral("chkKana"), {225, 3660, 1850, 300});
     chkKana->setText(QStringLiteral("ふりかなを付ける"));
@@ -461,9 +461,8 @@ bool fomPrevue::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     }
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-        if (previewBoxEvent(e, zoom, event))
+        if (previewBoxClick(e, event))
             return true;
         break;
     case QEvent::FocusOut:

@@ -106,6 +106,7 @@ void fomPrint::buildControls()
     label3->setObjectName(QStringLiteral("Label3"));
     txtSupplier = box(this, QStringLiteral("txtSupplier"), {1260, 3930, 4230, 315}, 60);
     // The settings file holds code page 932.
+    delete txtSupplier->validator();
     (new platform::Cp932Validator(txtSupplier))->setLengthLimit(60);
     Command1[2] = button(this, QStringLiteral("Command1_2"), QStringLiteral("プリンタ"),
                          {4170, 4350, 1320, 390});
@@ -216,8 +217,24 @@ void fomPrint::connectControls()
             takeBoxes();
             markEdited();
         });
+        // A margin not above 0 reads "0", whatever road changed it.
+        platform::FieldValidator::of(e)->setAfterKey(&pp::marginBoxAfterKey);
         e->installEventFilter(this);
     }
+    // A zoom reading 0 reads "50", and the up-down follows.
+    platform::FieldValidator::of(txtZoom)->setAfterKey(
+        [](const QString &text) { return pp::zoomBoxAfterKey(text); });
+    connect(platform::FieldValidator::of(txtZoom), &platform::FieldValidator::ruleApplied, this,
+            [this] {
+                if (updZoom->value() == 50)
+                    return;
+                {
+                    const QSignalBlocker block(updZoom);
+                    updZoom->setValue(50);
+                }
+                edited_ = true;
+                ZoomApply();
+            });
     txtZoom->installEventFilter(this);
     for (QLineEdit *e : Text1)
         e->installEventFilter(this);
@@ -257,18 +274,6 @@ bool fomPrint::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     }
-    case QEvent::KeyRelease:
-        if (page)
-            break;
-        if (zoom) {
-            if (platform::Grid::leadingNumber(e->text()) == 0) {
-                updZoom->setValue(50);
-                e->setText(QStringLiteral("50"));
-            }
-        } else if (pp::marginBoxAfterKey(e->text()) != e->text()) {
-            e->setText(QStringLiteral("0"));
-        }
-        break;
     case QEvent::MouseButtonRelease:
         if (!platform::leftClickReleased(event))
             break;

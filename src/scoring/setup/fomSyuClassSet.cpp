@@ -222,8 +222,9 @@ void fomSyuClassSet::buildTimeLimitAndButtons()
     txt9100 = new QLineEdit(this);
     place(txt9100, 120, 6000, 465, 270);
     txt9100->setAlignment(Qt::AlignRight);
-    // It takes what the keys type; a pasted line end is dropped, as in every box.
-    new platform::LengthValidator(txt9100, 0);
+    // It takes what the keys type, read as the number it begins with; a pasted line end is
+    // dropped, as in every box.
+    new platform::NumberTextValidator(txt9100, 0);
     Label9100 = addLabel(this, QStringLiteral("分を越えるタイムペナルティは失格とする"), 705, 6045);
     chk1099 = new QCheckBox(this);
     place(chk1099, 120, 6360, 3500, 270);

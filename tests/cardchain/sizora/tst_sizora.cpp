@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 using sizora::fomCardSize;
 
@@ -330,6 +331,33 @@ private slots:
             QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 90KB");
             QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 123KB");
         }
+    }
+
+    // Limits typed with the input method composing (full-width digits, key releases reaching the
+    // box while it composes, then the commit) go in as the same keys typed with it off, and
+    // "決定" stores them.
+    void limitsTakeComposedNumbers()
+    {
+        testsupport::TestEnv env;
+        testsupport::MsgBoxRecorder boxes;
+        const std::string ini = settingsWithLimits(env);
+        fomCardSize w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+        for (const auto &[box, keys, shown] :
+             {std::tuple{w.txtMinSize, QStringLiteral("120"), QStringLiteral("１２０")},
+              {w.txtMaxSize, QStringLiteral("210"), QStringLiteral("２１０")}}) {
+            box->setFocus();
+            QTRY_COMPARE_WITH_TIMEOUT(box->selectedText(), box->text(), testsupport::kWaitMs);
+            QVERIFY(textroads::composeAndCommit(box, keys, shown));
+            QCOMPARE(box->text(), keys);
+        }
+        QTest::mouseClick(w.cmdEnd[1], Qt::LeftButton);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMin"), " 120KB");
+        QCOMPARE(platform::profile::getString(ini, "Scanner", "FileSizeMax"), " 210KB");
     }
 
     void invertedLimitsRefused()

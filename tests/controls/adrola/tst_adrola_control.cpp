@@ -669,22 +669,53 @@ void TestAdrolaControl::boxKeys()
     QTest::keyClick(zip->cmdSer[0], Qt::Key_Space);
 }
 
+// A digit goes in right after the digits there, whatever road brings it: typed, pasted, dropped,
+// the input method's commit, and keys composed by the input method as ibus sends them (its
+// composition, the key releases, then the commit at the caret).
 void TestAdrolaControl::postalCaretRule_data()
 {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("result");
-    QTest::newRow("three digits, caret on the hyphen") << "123" << 3 << "123-4___";
-    QTest::newRow("five digits, caret at the end") << "12345" << 8 << "123-454_";
-    QTest::newRow("two digits, caret far right") << "12" << 6 << "124-____";
-    QTest::newRow("five digits, caret inside") << "12345" << 1 << "143-45__";
+    QTest::addColumn<int>("road"); // a textroads::Road, or -1: composed as ibus sends it
+    const struct
+    {
+        const char *what;
+        QString digits;
+        int caret;
+        QString keys, result;
+    } cases[] = {
+        {"three digits, caret on the hyphen", "123", 3, "4", "123-4___"},
+        {"five digits, caret at the end", "12345", 8, "4", "123-454_"},
+        {"two digits, caret far right", "12", 6, "4", "124-____"},
+        {"five digits, caret inside", "12345", 1, "4", "143-45__"},
+        {"empty box, caret at the end", "", 8, "060", "060-____"},
+    };
+    QList<int> roads{-1};
+    for (textroads::Road road : textroads::kEveryRoad)
+        roads << int(road);
+    for (const auto &c : cases)
+        for (int road : roads) {
+            // The pointer's roads put the caret where a click there puts it: at the hyphen, before
+            // it (the caret of the keys is the case).
+            const bool pointer = road == int(textroads::Road::Drop) ||
+                                 road == int(textroads::Road::MiddleClick);
+            if (pointer && c.caret == 3)
+                continue;
+            QTest::addRow("%s, %s", c.what,
+                          road < 0 ? "composed" : textroads::roadName(textroads::Road(road)))
+                << c.digits << c.caret << c.keys << c.result << road;
+        }
 }
 
 void TestAdrolaControl::postalCaretRule()
 {
     QFETCH(QString, digits);
     QFETCH(int, caret);
+    QFETCH(QString, keys);
     QFETCH(QString, result);
+    QFETCH(int, road);
     Host host;
     host.show();
     PostNoBox *box = host.zip->txtPostNo;
@@ -692,8 +723,15 @@ void TestAdrolaControl::postalCaretRule()
     box->setFocus();
     // The caret placed from the left, as the arrow keys move it (it passes the hyphen).
     box->setCursorPosition(0);
-    box->setCursorPosition(caret);
-    QTest::keyClick(box, Qt::Key_4);
+    if (road < 0) {
+        box->setCursorPosition(caret);
+        QString shown;
+        for (QChar c : keys)
+            shown += QChar(char16_t(c.unicode() - u'0' + 0xFF10));
+        QVERIFY(textroads::composeAndCommit(box, keys, shown));
+    } else {
+        QVERIFY(textroads::enterAt(box, textroads::Road(road), keys, caret));
+    }
     QCOMPARE(box->maskedText(), result);
 }
 
