@@ -87,6 +87,55 @@ QChar maskBlank(const QString &inputMask)
 
 } // namespace
 
+namespace {
+
+// With MaskedDigitsValidator::Caret::AfterDigits: a caret without a selection past the place
+// after the box's digits goes back to it; true when it moved.
+bool placeCaret(QLineEdit *edit, MaskedDigitsValidator::Caret caret)
+{
+    if (caret != MaskedDigitsValidator::Caret::AfterDigits || !edit || edit->hasSelectedText())
+        return false;
+    const int place =
+        MaskedDigitsValidator::placeAfterDigits(edit->displayText(), edit->inputMask());
+    if (edit->cursorPosition() <= place)
+        return false;
+    edit->setCursorPosition(place);
+    return true;
+}
+
+// Places the caret of its box before each event by which text comes in.
+class CaretPlacer : public QObject
+{
+public:
+    explicit CaretPlacer(QLineEdit *edit) : QObject(edit), edit_(edit)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == edit_) {
+            switch (event->type()) {
+            case QEvent::FocusIn:
+            case QEvent::KeyPress:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+                placeCaret(edit_, MaskedDigitsValidator::Caret::AfterDigits);
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *edit_;
+};
+
+} // namespace
+
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -453,26 +502,26 @@ bool ProgramOnlyValidator::takes(const QString &) const
 MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit, Caret caret)
     : QValidator(edit), edit_(edit), before_(edit->displayText()), caret_(caret)
 {
-    connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->displayText(); });
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        before_ = edit_->displayText();
+        placeCaret(edit_, caret_);
+    });
     connect(edit, &QLineEdit::selectionChanged, this, [this] {
         selStart_ = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
         selLength_ = edit_->selectionLength();
     });
     // Without a selection, where the next change begins: the caret.
     connect(edit, &QLineEdit::cursorPositionChanged, this, [this] {
-        if (edit_->hasSelectedText())
+        // A caret moved to its place tells its own change.
+        if (edit_->hasSelectedText() || placeCaret(edit_, caret_))
             return;
-        const int at = edit_->cursorPosition();
-        if (caret_ == Caret::AfterDigits) {
-            const int place = placeAfterDigits(edit_->displayText(), edit_->inputMask());
-            if (at > place) {
-                edit_->setCursorPosition(place); // tells its own change
-                return;
-            }
-        }
-        selStart_ = at;
+        selStart_ = edit_->cursorPosition();
         selLength_ = 0;
     });
+    // The caret a program's text or an earlier edit left behind the digits goes to its place
+    // before the next road brings text in: a key, the input method, a paste from the menu.
+    if (caret_ == Caret::AfterDigits)
+        new CaretPlacer(edit);
     edit->setValidator(this);
 }
 

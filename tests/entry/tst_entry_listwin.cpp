@@ -334,7 +334,7 @@ private slots:
             fomOBJPrin *pv = w.preview();
             QVERIFY(pv);
             compose(pv->txtSetUp[1], QStringLiteral("300"));
-            QTest::keyClick(pv->txtSetUp[1], Qt::Key_Tab);
+            QTest::keyClick(pv->txtSetUp[1], Qt::Key_Return); // validated as on leaving
             ran = true;
             pv->close();
         });

@@ -1140,6 +1140,7 @@ private slots:
                      name.constData());
             QVERIFY2(d->txtTLHight[0]->text() == QStringLiteral("06"),
                      qPrintable(name + ": " + d->txtTLHight[0]->text()));
+            d->txtZoom->setFocus(); // leaving the margin puts the zoom applied back in
             d->txtZoom->setText(QString());
             QVERIFY2(textroads::enter(d->txtZoom, road, QStringLiteral("0")), name.constData());
             QVERIFY2(d->txtZoom->text() == QStringLiteral("50"),

@@ -516,7 +516,8 @@ bool fomVekPrint::eventFilter(QObject *watched, QEvent *event)
             Text2_LostFocus(to);
     };
     const bool ours = box && ((setUp >= 0 && setUp < 3) || from >= 0 || to >= 0);
-    if (ours && event->type() == QEvent::FocusOut) {
+    if (ours && platform::leavesBox(event)) {
+        // The box's own context menu takes the focus only while it is up: no leaving.
         leave();
     } else if (ours && platform::leftClickReleased(event)) {
         // A click selects the number; the middle button pastes the selection as everywhere.

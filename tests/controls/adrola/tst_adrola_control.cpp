@@ -699,8 +699,8 @@ void TestAdrolaControl::postalCaretRule_data()
         for (int road : roads) {
             // The pointer's roads put the caret where a click there puts it: at the hyphen, before
             // it (the caret of the keys is the case).
-            const bool pointer = road == int(textroads::Road::Drop) ||
-                                 road == int(textroads::Road::MiddleClick);
+            const bool pointer =
+                road == int(textroads::Road::Drop) || road == int(textroads::Road::MiddleClick);
             if (pointer && c.caret == 3)
                 continue;
             QTest::addRow("%s, %s", c.what,
