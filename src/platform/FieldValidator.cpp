@@ -1,5 +1,6 @@
 #include "platform/FieldValidator.h"
 
+#include "platform/EventTap.h"
 #include "platform/MsgBox.h"
 #include "platform/sjis.h"
 
@@ -102,37 +103,6 @@ bool placeCaret(QLineEdit *edit, MaskedDigitsValidator::Caret caret)
     edit->setCursorPosition(place);
     return true;
 }
-
-// Places the caret of its box before each event by which text comes in.
-class CaretPlacer : public QObject
-{
-public:
-    explicit CaretPlacer(QLineEdit *edit) : QObject(edit), edit_(edit)
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == edit_) {
-            switch (event->type()) {
-            case QEvent::FocusIn:
-            case QEvent::KeyPress:
-            case QEvent::InputMethod:
-            case QEvent::ContextMenu:
-                placeCaret(edit_, MaskedDigitsValidator::Caret::AfterDigits);
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *edit_;
-};
 
 } // namespace
 
@@ -521,7 +491,18 @@ MaskedDigitsValidator::MaskedDigitsValidator(QLineEdit *edit, Caret caret)
     // The caret a program's text or an earlier edit left behind the digits goes to its place
     // before the next road brings text in: a key, the input method, a paste from the menu.
     if (caret_ == Caret::AfterDigits)
-        new CaretPlacer(edit);
+        tapEvents(edit, [edit](QEvent *event) {
+            switch (event->type()) {
+            case QEvent::FocusIn:
+            case QEvent::KeyPress:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+                placeCaret(edit, Caret::AfterDigits);
+                break;
+            default:
+                break;
+            }
+        });
     edit->setValidator(this);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/OpenComposition.h"
 
+#include "platform/EventTap.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -24,34 +27,10 @@ void OpenComposition::follow(QWidget *box, const QEvent *event)
     QGuiApplication::inputMethod()->reset();
 }
 
-namespace {
-
-class CompositionKeeper : public QObject
-{
-public:
-    explicit CompositionKeeper(QLineEdit *box) : QObject(box), box_(box)
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == box_)
-            open_.follow(box_, event);
-        return false;
-    }
-
-private:
-    QLineEdit *box_;
-    OpenComposition open_;
-};
-
-} // namespace
-
 void keepOpenComposition(QLineEdit *box)
 {
-    new CompositionKeeper(box);
+    auto open = std::make_shared<OpenComposition>();
+    tapEvents(box, [box, open](QEvent *event) { open->follow(box, event); });
 }
 
 } // namespace platform

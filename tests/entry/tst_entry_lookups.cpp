@@ -401,10 +401,7 @@ void TestEntryLookups::digitsGoOnFromTheDigits()
             if (road < 0) {
                 post->setFocus();
                 post->setCursorPosition(c.caret);
-                QString shown;
-                for (QChar d : c.keys)
-                    shown += QChar(char16_t(d.unicode() - u'0' + 0xFF10));
-                QVERIFY2(textroads::composeAndCommit(post, c.keys, shown), name.constData());
+                QVERIFY2(textroads::composeDigits(post, c.keys), name.constData());
             } else {
                 QVERIFY2(textroads::enterAt(post, textroads::Road(road), c.keys, c.caret),
                          name.constData());

@@ -1165,10 +1165,7 @@ private slots:
         const auto compose = [](QLineEdit *box, const QString &keys) {
             box->setFocus();
             QTest::mouseClick(box, Qt::LeftButton); // selects the number
-            QString shown;
-            for (QChar c : keys)
-                shown += QChar(char16_t(c.unicode() - u'0' + 0xFF10));
-            QVERIFY(textroads::composeAndCommit(box, keys, shown));
+            QVERIFY(textroads::composeDigits(box, keys));
             QCOMPARE(box->text(), keys);
         };
         compose(d->txtTLHight[0], QStringLiteral("1000"));

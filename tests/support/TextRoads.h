@@ -263,6 +263,16 @@ inline bool composeAndCommit(QWidget *box, const QString &keys, const QString &s
     return taken;
 }
 
+// Digits typed with the input method composing, shown as its kana mode shows them (full-width),
+// then committed with Enter; see composeAndCommit.
+inline bool composeDigits(QWidget *box, const QString &digits)
+{
+    QString shown;
+    for (QChar d : digits)
+        shown += QChar(char16_t(d.unicode() - u'0' + 0xFF10));
+    return composeAndCommit(box, digits, shown);
+}
+
 // Whether the widget says it takes the input method (what an input method asks before it
 // composes for the widget).
 inline bool takesInputMethod(QWidget *w)

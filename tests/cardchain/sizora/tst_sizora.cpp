@@ -9,6 +9,7 @@
 #include "platform/messaging.h"
 #include "platform/profile.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -339,12 +340,12 @@ private slots:
     void limitsTakeComposedNumbers()
     {
         testsupport::TestEnv env;
-        testsupport::MsgBoxRecorder boxes;
         const std::string ini = settingsWithLimits(env);
         fomCardSize w;
         w.show();
-        w.activateWindow();
+        QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w, testsupport::kWaitMs));
+        testsupport::MsgBoxRecorder boxes;
         for (const auto &[box, keys, shown] :
              {std::tuple{w.txtMinSize, QStringLiteral("120"), QStringLiteral("１２０")},
               {w.txtMaxSize, QStringLiteral("210"), QStringLiteral("２１０")}}) {

@@ -725,10 +725,7 @@ void TestAdrolaControl::postalCaretRule()
     box->setCursorPosition(0);
     if (road < 0) {
         box->setCursorPosition(caret);
-        QString shown;
-        for (QChar c : keys)
-            shown += QChar(char16_t(c.unicode() - u'0' + 0xFF10));
-        QVERIFY(textroads::composeAndCommit(box, keys, shown));
+        QVERIFY(textroads::composeDigits(box, keys));
     } else {
         QVERIFY(textroads::enterAt(box, textroads::Road(road), keys, caret));
     }
