@@ -12,27 +12,98 @@ endfunction()
 set(TRIAL_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
 set(TRIAL_TEST_HOME_FOLDERS home config data cache state)
 
-# trial_test_limit(<test> <seconds> <var>): gives a test its time limit, <seconds> (120 when
+# trial_limit_seconds(<seconds> <var>): sets <var> to a test's time limit of <seconds> (120 when
 # empty; three times that in the sanitizer build, the sanitizers' checks making every program two
-# to three times slower), and sets <var> to the environment items that hand it to the test:
-# TRIAL_TEST_LIMIT, the limit in seconds, and QTEST_FUNCTION_TIMEOUT, Qt Test's watchdog. The
-# watchdog (300 s unless told) must not end a long test before ctest's limit does, nor outlast it:
-# it fires at nine tenths of the limit, so a test stopped there says which function ran too long.
-# Every test takes both from here. Each test process checks them itself (tests/support/
-# TestWatchdog.cpp, compiled into every program that links the test support) and fails, naming
-# both, when the watchdog it would run with is not nine tenths of the limit, whatever changed it on
-# the way; the test trial_watchdog_check (WatchdogCheck.cmake) reads the tests as ctest runs them
-# and fails on one whose limit is not the one handed to it.
-function(trial_test_limit test seconds var)
+# to three times slower).
+function(trial_limit_seconds seconds var)
     if(NOT seconds)
         set(seconds 120)
     endif()
     if(TRIAL_SANITIZE)
         math(EXPR seconds "${seconds} * 3")
     endif()
+    set(${var} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# trial_test_limit(<test> <seconds> <var>): gives a test its time limit (trial_limit_seconds) and
+# sets <var> to the environment items that hand it to the test: TRIAL_TEST_LIMIT, the limit in
+# seconds, and QTEST_FUNCTION_TIMEOUT, Qt Test's watchdog. The watchdog (300 s unless told) must
+# not end a long test before ctest's limit does, nor outlast it: it fires at nine tenths of the
+# limit, so a test stopped there says which function ran too long. Every test takes both from here.
+#
+# A test program has its limit built in as well (trial_test_program below): every test that runs
+# it takes that one limit, and the program checks in its own process (tests/support/
+# TestWatchdog.cpp, linked into every program that links the test support) that the watchdog it
+# would run with is nine tenths of it and that the limit handed to it is the same, failing naming
+# them when not, so that no script between ctest and the test can change the watchdog, alone or
+# together with the limit. The test trial_watchdog_check (WatchdogCheck.cmake) reads the tests as
+# ctest runs them and the programs as CMake builds them, and fails on a test whose limit is not the
+# one handed to it or not the one built into its program, and on a program that links the test
+# support without the check.
+function(trial_test_limit test seconds var)
+    trial_limit_seconds("${seconds}" seconds)
     math(EXPR watchdog "${seconds} * 900")
     set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
     set(${var} QTEST_FUNCTION_TIMEOUT=${watchdog} TRIAL_TEST_LIMIT=${seconds} PARENT_SCOPE)
+endfunction()
+
+# trial_test_program(<program> <seconds>): the time limit (trial_limit_seconds) of every test that
+# runs the program, as the program's TRIAL_TEST_TIMEOUT (the seconds given, 120 when empty) and
+# TRIAL_TEST_LIMIT (the limit); trial_write_test_limits builds the limit into the program.
+function(trial_test_program program seconds)
+    if(NOT seconds)
+        set(seconds 120)
+    endif()
+    trial_limit_seconds(${seconds} limit)
+    set_target_properties(${program} PROPERTIES TRIAL_TEST_TIMEOUT ${seconds}
+                                                TRIAL_TEST_LIMIT ${limit})
+endfunction()
+
+# The limit built into each program (trialBuiltInTestLimit, in seconds; 0 for a program no test
+# runs): a source of its own in test-limits/ of the build folder, written at the end of the
+# configuration from the program's TRIAL_TEST_LIMIT, that the test support puts into every
+# program linking it (tests/support/CMakeLists.txt). It includes nothing and compiles in a moment.
+set(TRIAL_TEST_LIMITS ${CMAKE_BINARY_DIR}/test-limits)
+function(trial_write_test_limits)
+    set(folders ${CMAKE_SOURCE_DIR})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(NOT type STREQUAL "EXECUTABLE")
+                continue()
+            endif()
+            get_target_property(limit ${target} TRIAL_TEST_LIMIT)
+            if(NOT limit)
+                set(limit 0)
+            endif()
+            set(file ${TRIAL_TEST_LIMITS}/${target}.cpp)
+            file(CONFIGURE OUTPUT ${file} CONTENT "\
+// Written by CMake (trial_write_test_limits, cmake/Trial.cmake): the time limit of every test that
+// runs ${target}, in seconds (0: no test runs it).
+extern const int trialBuiltInTestLimit;
+const int trialBuiltInTestLimit = ${limit};
+")
+            set_source_files_properties(${file} DIRECTORY ${folder} PROPERTIES
+                                        SKIP_AUTOMOC ON SKIP_PRECOMPILE_HEADERS ON)
+        endforeach()
+        get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${below})
+    endwhile()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL trial_write_test_limits)
+
+# trial_checked_programs(<support library> <check object library>): every executable that links
+# the support library takes, as sources of its own, the objects of the check (compiled once) and
+# its built-in limit (trial_write_test_limits), so that the linker cannot leave the check out the
+# way it leaves out an archive member nothing refers to (the object library is never linked: that
+# would put it in an archive again).
+function(trial_checked_programs support check)
+    set(executable $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
+    target_sources(${support} INTERFACE
+        $<${executable}:$<TARGET_OBJECTS:${check}>>
+        $<${executable}:${TRIAL_TEST_LIMITS}/$<TARGET_PROPERTY:NAME>.cpp>)
 endfunction()
 
 add_test(NAME trial_fresh_test_homes
@@ -80,18 +151,28 @@ function(trial_screen_file screen var)
     set(${var} ${config} PARENT_SCOPE)
 endfunction()
 
-# trial_test_environment(TEST name [SCREEN WxH] [TIMEOUT seconds] [ENVIRONMENT var=value...])
+# trial_test_environment(TEST name [PROGRAM program | TIMEOUT seconds] [SCREEN WxH]
+#                        [ENVIRONMENT var=value...])
 # The environment of a registered test: windows offscreen (on a screen of WxH pixels when
 # SCREEN is given), its own home and configuration folders, TRIAL_BIN_DIR and TRIAL_SOURCE_DIR;
 # a time limit (120 s unless told; three times that in the sanitizer build) handed to it with Qt
-# Test's watchdog for it (trial_test_limit). The ENVIRONMENT values come last and win (a test on an
-# X server names its own QT_QPA_PLATFORM and DISPLAY); they must leave the limit and the watchdog
-# alone (the test process fails on a watchdog not its limit's, trial_watchdog_check on a limit
-# handed again). Every test goes through it, including those registered by hand with add_test: the
+# Test's watchdog for it (trial_test_limit): a test of a Qt Test program (made by trial_add_test
+# or trial_add_screen_test) names it as PROGRAM and takes its limit, the one built into it. The
+# ENVIRONMENT values come last and win (a test on an X server names its own QT_QPA_PLATFORM and
+# DISPLAY); they must leave the limit and the watchdog alone (the test process fails on a watchdog
+# or a limit not the one built into it, trial_watchdog_check on a limit handed again). Every test goes through it, including those registered by hand with add_test: the
 # configuration stops on one that does not.
 function(trial_test_environment)
-    cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT" "ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "TEST;SCREEN;TIMEOUT;PROGRAM" "ENVIRONMENT" ${ARGN})
     set_property(GLOBAL APPEND PROPERTY TRIAL_TESTS_WITH_ENVIRONMENT ${T_TEST})
+    if(T_PROGRAM)
+        get_target_property(given ${T_PROGRAM} TRIAL_TEST_TIMEOUT)
+        if(NOT given OR (T_TIMEOUT AND NOT T_TIMEOUT EQUAL given))
+            message(FATAL_ERROR "test ${T_TEST}: every test of ${T_PROGRAM} takes the limit built "
+                                "into it, the TIMEOUT of trial_add_test (${given}), not another")
+        endif()
+        set(T_TIMEOUT ${given})
+    endif()
     trial_test_limit(${T_TEST} "${T_TIMEOUT}" watchdog)
     set(platform offscreen)
     set(env)
@@ -129,8 +210,9 @@ function(trial_add_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    trial_test_program(${T_NAME} "${T_TIMEOUT}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    trial_test_environment(TEST ${T_NAME} SCREEN "${T_SCREEN}" TIMEOUT "${T_TIMEOUT}")
+    trial_test_environment(TEST ${T_NAME} PROGRAM ${T_NAME} SCREEN "${T_SCREEN}")
 endfunction()
 
 # trial_add_screen_test(NAME name SOURCES ... LIBS ... SCREENS 800x600 1024x768 ...
@@ -147,6 +229,7 @@ function(trial_add_screen_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
     trial_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    trial_test_program(${T_NAME} "${T_TIMEOUT}")
     if(NOT T_WINDOW_MANAGERS)
         set(T_WINDOW_MANAGERS openbox)
     endif()
@@ -158,7 +241,7 @@ function(trial_add_screen_test)
                 set(test ${test}@${manager})
             endif()
             add_test(NAME ${test} COMMAND ${T_NAME})
-            trial_test_environment(TEST ${test} SCREEN ${screen} TIMEOUT "${T_TIMEOUT}"
+            trial_test_environment(TEST ${test} PROGRAM ${T_NAME} SCREEN ${screen}
                 ENVIRONMENT TRIAL_TEST_SCREEN=${screen} TRIAL_X_WINDOW_MANAGER=${manager})
         endforeach()
     endforeach()
@@ -169,25 +252,26 @@ set(TRIAL_FIT_SCREENS 800x600 1024x768 1280x1024 1366x768 1920x1080)
 
 # trial_run_on_screens(TEST name [FUNCTIONS fn...])
 # Runs a test program made by trial_add_test (or just its test functions named) once more on each
-# screen of TRIAL_FIT_SCREENS, as tests name@WxH (with TRIAL_TEST_SCREEN=WxH).
+# screen of TRIAL_FIT_SCREENS, as tests name@WxH (with TRIAL_TEST_SCREEN=WxH), with its limit.
 function(trial_run_on_screens)
     cmake_parse_arguments(T "" "TEST" "FUNCTIONS" ${ARGN})
     foreach(screen IN LISTS TRIAL_FIT_SCREENS)
         add_test(NAME ${T_TEST}@${screen} COMMAND ${T_TEST} ${T_FUNCTIONS})
-        trial_test_environment(TEST ${T_TEST}@${screen} SCREEN ${screen}
+        trial_test_environment(TEST ${T_TEST}@${screen} PROGRAM ${T_TEST} SCREEN ${screen}
                                ENVIRONMENT TRIAL_TEST_SCREEN=${screen})
     endforeach()
 endfunction()
 
 # trial_run_reversed(TEST name)
 # Runs a test program made by trial_add_test once more with its test functions in reverse order,
-# as the test name@reversed: its functions must not depend on the order they run in.
+# as the test name@reversed (with its limit): its functions must not depend on the order they run
+# in.
 function(trial_run_reversed)
     cmake_parse_arguments(T "" "TEST" "" ${ARGN})
     add_test(NAME ${T_TEST}@reversed
              COMMAND ${CMAKE_COMMAND} -DTEST=$<TARGET_FILE:${T_TEST}>
                      -P ${CMAKE_SOURCE_DIR}/cmake/RunReversed.cmake)
-    trial_test_environment(TEST ${T_TEST}@reversed)
+    trial_test_environment(TEST ${T_TEST}@reversed PROGRAM ${T_TEST})
 endfunction()
 
 # trial_check_listed_folders(<top>... LISTED <folder>...)

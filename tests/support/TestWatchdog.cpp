@@ -1,8 +1,12 @@
 // Every program that links the test support checks, in its own process, that Qt Test's watchdog
-// is the one its test's limit gives it: QTEST_FUNCTION_TIMEOUT at nine tenths of TRIAL_TEST_LIMIT
-// (seconds), both handed to the test by trial_test_limit (cmake/Trial.cmake). Whatever changed the
-// watchdog on the way (a helper script exporting another value, a cmake -P helper, a wrapper that
-// unsets it, code of the test putting it in the environment) fails the test, naming both values.
+// is the one its test's limit gives it: QTEST_FUNCTION_TIMEOUT at nine tenths of the limit built
+// into the program. The limit is built in: CMake writes it into a small source of the program's
+// own (trialBuiltInTestLimit, cmake/Trial.cmake), the TIMEOUT that every test registered from the
+// program takes, so that nothing between ctest and the test process can change it. The
+// environment hands the same limit to the test (TRIAL_TEST_LIMIT, seconds), and the test process
+// holds it to the built-in one too. A helper script, a cmake -P helper or a wrapper that changes
+// the watchdog, alone or together with the limit in the same proportion, or code of the test
+// putting another watchdog in the environment, fails the test, naming the values.
 //
 // Qt Test reads the variable with qEnvironmentVariableIntValue when the first test function
 // starts (a value it cannot read, or none, gives its own 300 s) and keeps what it read. Qt offers
@@ -12,12 +16,16 @@
 //   the test object): what static initialisers and main() put there before it;
 // - when the process ends: what the test object, its initTestCase() or a test function changed
 //   (the one road the first two cannot see; a change undone before the end stays unseen).
-// It is compiled into every executable that links trial_testsupport (tests/support/CMakeLists.txt),
-// so the linker cannot leave it out, whichever main the test has (QTEST_APPLESS_MAIN included).
+// It is compiled once (the object library trial_testwatchdog, tests/support/CMakeLists.txt) and its
+// object is linked whole into every executable that links trial_testsupport, so the linker cannot
+// leave it out, whichever main the test has (QTEST_APPLESS_MAIN included); the test
+// trial_watchdog_check fails on a program that links the test support without it.
 //
-// A process without TRIAL_TEST_LIMIT was started by hand, outside ctest: it has no limit to keep
-// and is let be, unless ctest started it all the same (ctest among its ancestors): then its limit
-// was taken away on the way.
+// A process without TRIAL_TEST_LIMIT was started by hand, outside ctest: it is let be, unless
+// ctest started it all the same (ctest among its ancestors): then its limit was taken away on the
+// way. What it cannot see: a wrapper that takes the limit away and leaves ctest's process tree (a
+// process left to the system looks started by hand), and a watchdog changed inside the test and
+// put back before it ends.
 #include <QCoreApplication>
 #include <QtGlobal>
 
@@ -27,6 +35,10 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+
+// The time limit of every test that runs this program, in seconds (0: no test runs it), which
+// CMake writes into a source of the program's own (trial_write_test_limits, cmake/Trial.cmake).
+extern const int trialBuiltInTestLimit;
 
 namespace {
 
@@ -70,10 +82,17 @@ bool startedByCtest()
     std::_Exit(1);
 }
 
+std::string limitShown(const char *name, long long seconds)
+{
+    return std::string(name) + "=" + std::to_string(seconds) + " (" +
+           std::to_string(seconds * 900) + " ms)";
+}
+
 void checkWatchdog(const char *when)
 {
     static const char *const kRemedy =
-        "a test takes its limit and its watchdog from trial_test_environment (cmake/Trial.cmake) "
+        "a test takes its limit from its program's TIMEOUT (trial_add_test, the same for every "
+        "test of one program) and its watchdog from trial_test_environment (cmake/Trial.cmake) "
         "alone";
     const QByteArray limitText = qgetenv(kLimit);
     const QByteArray watchdogText = qgetenv(kWatchdog);
@@ -94,16 +113,27 @@ void checkWatchdog(const char *when)
         fail("the test's limit " + std::string(kLimit) + "=" + limitText.toStdString() +
                  " is not a number of seconds",
              when, kRemedy);
+    const int builtIn = trialBuiltInTestLimit;
+    if (builtIn <= 0)
+        fail("the test was handed the limit " + limitShown(kLimit, limit) +
+                 ", but no limit is built into its program: no test is registered with it",
+             when, kRemedy);
+    const std::string builtInShown = "the limit built into the program, " +
+                                     std::to_string(builtIn) + " s (" +
+                                     std::to_string(builtIn * 900LL) + " ms)";
+    if (limit != builtIn)
+        fail("the test's limit " + limitShown(kLimit, limit) + ", beside Qt Test's watchdog " +
+                 watchdogShown + ", is not " + builtInShown,
+             when, kRemedy);
     // As Qt Test reads it.
     bool watchdogRead = false;
     long long watchdog = qEnvironmentVariableIntValue(kWatchdog, &watchdogRead);
     if (!watchdogRead || watchdog <= 0)
         watchdog = kQtTestDefaultMs;
-    const long long wanted = limit * 900LL;
-    if (watchdog != wanted)
+    if (watchdog != builtIn * 900LL)
         fail("Qt Test's watchdog " + watchdogShown + " (" + std::to_string(watchdog) +
-                 " ms as Qt Test reads it) is not nine tenths of the test's limit " + kLimit + "=" +
-                 std::to_string(limit) + " (" + std::to_string(wanted) + " ms)",
+                 " ms as Qt Test reads it) is not nine tenths of " + builtInShown +
+                 ", handed to the test as " + limitShown(kLimit, limit),
              when, kRemedy);
 }
 

@@ -7,10 +7,11 @@
 #include <QtTest>
 
 // Every test process's own check of Qt Test's watchdog (TestWatchdog.cpp), on the probes built
-// beside this test (WatchdogProbe.cpp): run with the environment ctest hands this test, or with it
-// changed on one road, each must pass when the watchdog is nine tenths of the limit as Qt Test
-// reads it and otherwise fail, naming both values, and before its test function when the change
-// came before the application was made.
+// beside this test (WatchdogProbe.cpp) with this test's limit built in: run with the environment
+// ctest hands this test, or with it changed on one road, each must pass when the watchdog is nine
+// tenths of the built-in limit as Qt Test reads it and the limit handed to it is that one, and
+// otherwise fail, naming the values, and before its test function when the change came before the
+// application was made.
 class TestTestWatchdog : public QObject
 {
     Q_OBJECT
@@ -27,8 +28,8 @@ constexpr const char *kRan = "PASS   : WatchdogProbe::runs()";
 // How the probe is started.
 enum class Road {
     Direct,      // by this test, with the environment changes of the row
-    Script,      // through a shell script that exports another watchdog
-    CmakeScript, // through a cmake -P script that sets ENV{...}
+    Script,      // through a shell script that exports the changes of the row
+    CmakeScript, // through a cmake -P script that sets ENV{...} by the changes of the row
     ByHand,      // by this test's grandchild, left to the system: no ctest among its ancestors
 };
 
@@ -78,6 +79,14 @@ void TestTestWatchdog::eachRoadToTheWatchdog_data()
         QStringLiteral("TRIAL_TEST_LIMIT=%1 (%2 ms)").arg(limit).arg(limit * 900);
     const QString pinned = QStringLiteral("QTEST_FUNCTION_TIMEOUT=600000 (600000 ms");
     const QString atStart = QStringLiteral("checked when the process started");
+    const QString builtIn = QStringLiteral("the limit built into the program, %1 s (%2 ms)")
+                                .arg(limit)
+                                .arg(limit * 900);
+    const QStringList pin{"QTEST_FUNCTION_TIMEOUT=600000"};
+    // A helper that keeps the watchdog nine tenths of the limit it hands on.
+    const QStringList proportion{"QTEST_FUNCTION_TIMEOUT=900000", "TRIAL_TEST_LIMIT=1000"};
+    const QStringList proportionShown{"QTEST_FUNCTION_TIMEOUT=900000",
+                                      "TRIAL_TEST_LIMIT=1000 (900000 ms)", builtIn, atStart};
 
     QTest::newRow("as ctest hands it")
         << "plain" << Road::Direct << QStringList() << QStringList() << true;
@@ -86,10 +95,17 @@ void TestTestWatchdog::eachRoadToTheWatchdog_data()
         << QStringList{QStringLiteral("QTEST_FUNCTION_TIMEOUT=0x%1").arg(limit * 900, 0, 16)}
         << QStringList() << true;
     QTest::newRow("exported by a helper script")
-        << "plain" << Road::Script << QStringList() << QStringList{pinned, limitShown, atStart}
+        << "plain" << Road::Script << pin << QStringList{pinned, limitShown, builtIn, atStart}
         << false;
-    QTest::newRow("set by a cmake -P helper") << "plain" << Road::CmakeScript << QStringList()
-                                              << QStringList{pinned, limitShown, atStart} << false;
+    QTest::newRow("set by a cmake -P helper")
+        << "plain" << Road::CmakeScript << pin << QStringList{pinned, limitShown, builtIn, atStart}
+        << false;
+    QTest::newRow("both changed in proportion by a helper script")
+        << "plain" << Road::Script << proportion << proportionShown << false;
+    QTest::newRow("both changed in proportion by a cmake -P helper")
+        << "plain" << Road::CmakeScript << proportion << proportionShown << false;
+    QTest::newRow("both changed in proportion by a wrapper")
+        << "plain" << Road::Direct << proportion << proportionShown << false;
     QTest::newRow("removed by a wrapper")
         << "plain" << Road::Direct << QStringList{"-QTEST_FUNCTION_TIMEOUT"}
         << QStringList{"QTEST_FUNCTION_TIMEOUT unset (300000 ms as Qt Test reads it)", limitShown}
@@ -107,7 +123,8 @@ void TestTestWatchdog::eachRoadToTheWatchdog_data()
         << QStringList{QStringLiteral("QTEST_FUNCTION_TIMEOUT=%1").arg(limit * 900),
                        QStringLiteral("TRIAL_TEST_LIMIT=%1 (%2 ms)")
                            .arg(limit * 5)
-                           .arg(limit * 4500)}
+                           .arg(limit * 4500),
+                       builtIn}
         << false;
     QTest::newRow("a limit that is no number")
         << "plain" << Road::Direct << QStringList{"TRIAL_TEST_LIMIT=two minutes"}
@@ -142,12 +159,22 @@ void TestTestWatchdog::eachRoadToTheWatchdog()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // The changes of the row, made by this test (the direct roads) or by the helper script.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QByteArray shell, cmake;
     for (const QString &change : changes) {
-        if (change.startsWith('-'))
+        const QByteArray name = change.section('=', 0, 0).toUtf8();
+        const QByteArray value = change.section('=', 1).toUtf8();
+        if (road == Road::Script)
+            shell += change.startsWith('-') ? "unset " + name.mid(1) + "\n"
+                                            : name + "='" + value + "'\nexport " + name + "\n";
+        else if (road == Road::CmakeScript)
+            cmake += change.startsWith('-') ? "unset(ENV{" + name.mid(1) + "})\n"
+                                            : "set(ENV{" + name + "} \"" + value + "\")\n";
+        else if (change.startsWith('-'))
             env.remove(change.mid(1));
         else
-            env.insert(change.section('=', 0, 0), change.section('=', 1));
+            env.insert(QString::fromUtf8(name), QString::fromUtf8(value));
     }
     const QString program = probe(variant);
     QString command;
@@ -159,18 +186,16 @@ void TestTestWatchdog::eachRoadToTheWatchdog()
     case Road::Script:
         command = QStringLiteral("sh");
         arguments = {dir.filePath("pin.sh"), program};
-        QVERIFY(writeScript(arguments[0], "QTEST_FUNCTION_TIMEOUT=600000\n"
-                                          "export QTEST_FUNCTION_TIMEOUT\n"
-                                          "exec \"$@\"\n"));
+        QVERIFY(writeScript(arguments[0], shell + "exec \"$@\"\n"));
         break;
     case Road::CmakeScript:
         command = QStringLiteral(TRIAL_CMAKE_COMMAND);
         arguments = {"-DPROBE=" + program, "-P", dir.filePath("pin.cmake")};
-        QVERIFY(writeScript(arguments[2], "set(ENV{QTEST_FUNCTION_TIMEOUT} 600000)\n"
-                                          "execute_process(COMMAND ${PROBE} RESULT_VARIABLE rc)\n"
-                                          "if(NOT rc EQUAL 0)\n"
-                                          "    message(FATAL_ERROR \"the probe failed: ${rc}\")\n"
-                                          "endif()\n"));
+        QVERIFY(writeScript(arguments[2],
+                            cmake + "execute_process(COMMAND ${PROBE} RESULT_VARIABLE rc)\n"
+                                    "if(NOT rc EQUAL 0)\n"
+                                    "    message(FATAL_ERROR \"the probe failed: ${rc}\")\n"
+                                    "endif()\n"));
         break;
     case Road::ByHand:
         // The outer shell ends at once; the inner one, left to the system, runs the probe and
