@@ -93,9 +93,15 @@ function(trial_write_test_limits)
             set(file ${TRIAL_TEST_LIMITS}/${target}.cpp)
             file(CONFIGURE OUTPUT ${file} CONTENT "\
 // Written by CMake (trial_write_test_limits, cmake/Trial.cmake): the time limit of every test that
-// runs ${target}, in seconds (0: no test runs it).
+// runs ${target}, in seconds (0: no test runs it), and the check of Qt Test's watchdog against it
+// (tests/support/TestWatchdog.cpp) started by a static initialiser that runs after those of the
+// program's own sources, which come before this one on the link line.
 extern const int trialBuiltInTestLimit;
 const int trialBuiltInTestLimit = ${limit};
+void trialCheckWatchdogAtStart();
+namespace {
+[[maybe_unused]] const bool kWatchdogChecked = (trialCheckWatchdogAtStart(), true);
+}
 ")
             set_source_files_properties(${file} DIRECTORY ${folder} PROPERTIES SKIP_AUTOMOC ON)
         endforeach()

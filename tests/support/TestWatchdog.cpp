@@ -11,7 +11,8 @@
 // Qt Test reads the variable with qEnvironmentVariableIntValue when the first test function
 // starts (a value it cannot read, or none, gives its own 300 s) and keeps what it read. Qt offers
 // no hook there, so the check runs at three moments:
-// - when the process starts, before main(): the environment the test was started with;
+// - when the process starts, before main(), after the static initialisers of the program's own
+//   sources: the environment the test was started with and what they put there;
 // - when the application object is made (QTEST_MAIN and the support's main macros make one before
 //   the test object): what static initialisers and main() put there before it;
 // - when the process ends: what the test object, its initTestCase() or a test function changed
@@ -39,6 +40,7 @@
 // The time limit of every test that runs this program, in seconds (0: no test runs it), which
 // CMake writes into a source of the program's own (trial_write_test_limits, cmake/Trial.cmake).
 extern const int trialBuiltInTestLimit;
+void trialCheckWatchdogAtStart();
 
 namespace {
 
@@ -147,12 +149,14 @@ void checkAtTheEnd()
     checkWatchdog("when the process ended");
 }
 
-// Runs before main(); registers the two later checks.
-[[maybe_unused]] const bool kChecked = [] {
+} // namespace
+
+// The first check, before main(), and the two later ones registered: called by the static
+// initialiser of the program's built-in limit (cmake/Trial.cmake), whose source comes after the
+// program's own on its link line, so that it runs after what their static initialisers did.
+void trialCheckWatchdogAtStart()
+{
     checkWatchdog("when the process started");
     qAddPreRoutine(checkWhenTheApplicationIsMade);
     std::atexit(checkAtTheEnd);
-    return true;
-}();
-
-} // namespace
+}
