@@ -103,7 +103,8 @@ namespace {
 [[maybe_unused]] const bool kWatchdogChecked = (trialCheckWatchdogAtStart(), true);
 }
 ")
-            set_source_files_properties(${file} DIRECTORY ${folder} PROPERTIES SKIP_AUTOMOC ON)
+            set_source_files_properties(${file} DIRECTORY ${folder} PROPERTIES SKIP_AUTOMOC ON
+                                                                          SKIP_PRECOMPILE_HEADERS ON)
         endforeach()
     endforeach()
 endfunction()
@@ -212,17 +213,35 @@ function(trial_test_environment)
         FIXTURES_REQUIRED trial_test_homes)
 endfunction()
 
+# trial_test_pch(<target>): the target's sources take Qt Test and Qt Widgets precompiled once for
+# all test code (trial_testpch, tests/support/CMakeLists.txt); its AUTOMOC source, which holds the
+# mocs of its headers when it has any, is compiled without them rather than wait for them to load.
+function(trial_test_pch target)
+    target_precompile_headers(${target} REUSE_FROM trial_testpch)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# trial_test_executable(<name> <seconds> SOURCES ... LIBS ...): a Qt Test program in build/tests
+# linking the test support, with its time limit (trial_test_program) and the tests' precompiled
+# Qt Test and Qt Widgets (trial_testpch, tests/support/CMakeLists.txt).
+function(trial_test_executable name seconds)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
+    trial_test_pch(${name})
+    trial_warnings(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    trial_test_program(${name} "${seconds}")
+endfunction()
+
 # trial_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH] [TIMEOUT seconds])
 # A Qt Test program registered with ctest in the environment of trial_test_environment (on an
 # offscreen screen of WxH pixels when SCREEN is given); every test also gets a fresh
 # TRIAL_HOME / TRIAL_RUNTIME from the test support code.
 function(trial_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
-    trial_warnings(${T_NAME})
-    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    trial_test_program(${T_NAME} "${T_TIMEOUT}")
+    trial_test_executable(${T_NAME} "${T_TIMEOUT}" SOURCES ${T_SOURCES} LIBS ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     trial_test_environment(TEST ${T_NAME} PROGRAM ${T_NAME} SCREEN "${T_SCREEN}")
 endfunction()
@@ -237,11 +256,7 @@ endfunction()
 # name@WxH@manager.
 function(trial_add_screen_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;SCREENS;WINDOW_MANAGERS" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt6::Test trial_testsupport ${T_LIBS})
-    trial_warnings(${T_NAME})
-    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    trial_test_program(${T_NAME} "${T_TIMEOUT}")
+    trial_test_executable(${T_NAME} "${T_TIMEOUT}" SOURCES ${T_SOURCES} LIBS ${T_LIBS})
     if(NOT T_WINDOW_MANAGERS)
         set(T_WINDOW_MANAGERS openbox)
     endif()
