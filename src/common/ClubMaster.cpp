@@ -63,10 +63,17 @@ ClubMaster::ClubMaster(QString path) : path_(std::move(path)) {}
 
 ClubMaster::~ClubMaster()
 {
+    close();
+}
+
+void ClubMaster::close()
+{
     if (connection_.isEmpty())
         return;
     QSqlDatabase::database(connection_, false).close();
     QSqlDatabase::removeDatabase(connection_);
+    connection_.clear();
+    readOnly_ = false;
 }
 
 bool ClubMaster::fail(const QString &what)
@@ -97,7 +104,8 @@ bool ClubMaster::open(bool createMissing)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path_);
         // A file its owner may not write is only read, even by the super-user.
-        if (exists && !platform::safesave::mayWrite(path_.toStdString()))
+        const bool readOnly = exists && !platform::safesave::mayWrite(path_.toStdString());
+        if (readOnly)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q(db);
         bool ok = db.open();
@@ -118,6 +126,7 @@ bool ClubMaster::open(bool createMissing)
         ok = ok && q.exec(QStringLiteral("SELECT ID, ClabName FROM %1 LIMIT 1").arg(quotedTable()));
         if (ok) {
             connection_ = name;
+            readOnly_ = readOnly;
         } else {
             error_ = tableMissing ? QStringLiteral("クラブマスターの表 %1 がありません").arg(kTable)
                                   : platform::sqlErrorReason(
@@ -191,9 +200,14 @@ bool ClubMaster::mayChange()
 {
     // The super-user's writes pass over the permission bits; the owner's missing write bit is
     // honoured here, with the words the database gives any other user.
-    if (platform::safesave::mayWrite(path_.toStdString()))
-        return true;
-    return fail(platform::sqliteCodeReason(kSqliteReadOnly));
+    if (!platform::safesave::mayWrite(path_.toStdString()))
+        return fail(platform::sqliteCodeReason(kSqliteReadOnly));
+    // Opened while its owner could not write it and made writable since: opened again for writing.
+    if (readOnly_) {
+        close();
+        return open(false);
+    }
+    return true;
 }
 
 std::optional<qint64> ClubMaster::insert(const QString &name)

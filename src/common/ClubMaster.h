@@ -55,6 +55,7 @@ public:
     bool remove(qint64 id);
 
 private:
+    void close();
     bool fail(const QString &what);
     // False, with error() naming the character, for a name code page 932 cannot hold.
     bool writable(const QString &name);
@@ -64,6 +65,8 @@ private:
     QString path_;
     QString connection_;
     QString error_;
+    // Opened only to read (its owner could not write it then).
+    bool readOnly_ = false;
 };
 
 } // namespace common

@@ -259,6 +259,15 @@ void TestEntryLookups::readOnlyClubMaster()
     QCOMPARE(testsupport::entriesIn(t.env.file(QStringLiteral("MST"))), QStringList{"Clbmst.mdb"});
     common::ClubMaster m(common::ClubMaster::pathIn(t.env.home()));
     QCOMPARE(m.names(common::ClubMaster::Match::All).value(), QStringList{"トライアル倶楽部"});
+
+    // Made writable again while the window stays open: the next registration goes in.
+    QVERIFY(QFile::setPermissions(t.env.file(QStringLiteral("MST/Clbmst.mdb")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    t.w->clubs->cmdclab[2]->click();
+    QCOMPARE(t.boxes.count(), 1);
+    QCOMPARE(m.names(common::ClubMaster::Match::All).value(),
+             (QStringList{"トライアル倶楽部", "新しい倶楽部"}));
 }
 
 void TestEntryLookups::clubListAndF5()
