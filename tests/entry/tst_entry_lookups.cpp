@@ -234,7 +234,7 @@ void TestEntryLookups::clubMasterNoDatabase()
 
 // A club master whose owner may not write it (mode 444): "ﾏｽﾀｰに登録" is refused whoever runs
 // the program (the administrator too) with the box a refused write gives, and the file keeps
-// every byte; the list still shows its clubs.
+// every byte; the list still shows its clubs. Made writable again, the next registration goes in.
 void TestEntryLookups::readOnlyClubMaster()
 {
     QByteArray before;
