@@ -532,7 +532,7 @@ bool XDesktop::keys(quint32 id, const QStringList &keys) const
 bool XDesktop::type(quint32 id, const QString &text) const
 {
     return toWindow(
-        id, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        id, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"), text});
 }
 
 bool XDesktop::screenshot(const QString &file) const

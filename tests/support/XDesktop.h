@@ -101,7 +101,10 @@ public:
 
     // Keys to the window (activated first), as xdotool names them ("ctrl+o", "Return").
     bool keys(quint32 id, const QStringList &keys) const;
-    // Text typed into the window with the focus.
+    // Text typed into the window with the focus, a key every 120 ms as a quick operator types.
+    // Typed faster on a busy machine, keys following a Return that moves the focus reached ibus
+    // before the program had moved it (ibus answers a key after the program has read the next
+    // ones), and the focus's move then dropped what they composed.
     bool type(quint32 id, const QString &text) const;
     // Saves a picture of the whole screen as PNG.
     bool screenshot(const QString &file) const;
