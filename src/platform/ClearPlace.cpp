@@ -391,11 +391,12 @@ void placeClearOf(QWidget *window, pid_t pid)
         layers << withRoom({part});
     layers << withRoom(clear.middles);
     const QPoint frameAt = clearPlace(screen->availableGeometry(), size, layers);
-    // Before the window maps Qt knows no frame around it: the position of a window made already
-    // is its client area's, that of one not made yet its frame's.
-    window->move(window->testAttribute(Qt::WA_WState_Created)
-                     ? frameAt + QPoint(frame.left(), frame.top())
-                     : frameAt);
+    // The place is asked for by the client area, also before the window is made or framed (by
+    // the frame it will have, as guessed): X tells the manager which of the two a window's places
+    // mean by a hint on the window (its gravity), not with each request, and a manager that reads
+    // the hint late would take the next place asked for by the client area as the frame's corner
+    // (see moveFrameTo), the frame standing off the work area by its border and title bar.
+    window->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 } // namespace platform
