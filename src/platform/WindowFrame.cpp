@@ -76,6 +76,12 @@ void keepInWorkArea(QWidget *window)
         moveFrameTo(window, QPoint(x, y));
 }
 
+void stayInWorkArea(QWidget *window)
+{
+    keepInWorkArea(window);
+    fitAgainWhenFramed(window, [window] { keepInWorkArea(window); });
+}
+
 namespace {
 
 QSize roomFor(QWidget *window, const QSize &wanted)

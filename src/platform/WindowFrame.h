@@ -29,6 +29,12 @@ void moveFrameTo(QWidget *window, const QPoint &topLeft);
 // work area (its top-left corner first where it is larger than the work area).
 void keepInWorkArea(QWidget *window);
 
+// Keeps a window the toolkit places itself (a dialog centred over its owner, which the toolkit
+// holds to the screen by a frame it may not know yet) inside its screen's work area, frame and
+// all: moved in now (keepInWorkArea), and again whenever the window manager frames it anew
+// (fitAgainWhenFramed). Called as the window shows.
+void stayInWorkArea(QWidget *window);
+
 // Gives a top-level window the client size wanted, made smaller where the work area of its
 // screen could not hold it frame and all. Called before the window shows, the size is also the
 // one the window takes when restored from maximised; the fit is made again once the frame is

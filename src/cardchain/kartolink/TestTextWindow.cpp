@@ -3,6 +3,7 @@
 #include "platform/QtFileError.h"
 
 #include "platform/CloseButtonRow.h"
+#include "platform/WindowFrame.h"
 #include "platform/sjis.h"
 
 #include <QDir>
@@ -38,6 +39,12 @@ TestTextWindow::TestTextWindow(const QString &path, QWidget *parent) : QDialog(p
     layout->addWidget(txtText);
     cmdClose = platform::addCloseButtonRow(this, layout);
     resize(420, 480);
+}
+
+void TestTextWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    platform::stayInWorkArea(this);
 }
 
 void TestTextWindow::showAndWait(const QString &path, QWidget *parent)

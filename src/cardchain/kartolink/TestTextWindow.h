@@ -20,6 +20,11 @@ public:
 
     QPlainTextEdit *txtText = nullptr;
     QPushButton *cmdClose = nullptr;
+
+protected:
+    // Centred over the bridge's window as a dialog is, and inside the work area, title bar and
+    // all, whatever frame the window manager gives it.
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace kartolink
