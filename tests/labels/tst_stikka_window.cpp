@@ -76,6 +76,22 @@ QString writeMeeting(const testsupport::TestEnv &env, const QString &path, int e
     return b.write(path);
 }
 
+// The settings window as the main window's settings button opens it: shown, and with `active`
+// also the active window (where typed keys go). Null when it did not come up so.
+frmStikka02 *openSettings(frmStikka01 &w, bool active = false)
+{
+    QTest::mouseClick(w.cmdItem[0], Qt::LeftButton);
+    auto *s = w.findChild<frmStikka02 *>();
+    if (!s || !QTest::qWaitFor([s] { return s->isVisible(); }, testsupport::kWaitMs))
+        return nullptr;
+    if (active) {
+        s->activateWindow();
+        if (!QTest::qWaitFor([s] { return s->isActiveWindow(); }, testsupport::kWaitMs))
+            return nullptr;
+    }
+    return s;
+}
+
 QString workingCopy(const testsupport::TestEnv &env)
 {
     return env.file(QStringLiteral("Base/VekBase/Rider.ve_"));
@@ -590,10 +606,8 @@ private slots:
         auto w = stikkafixture::start(env);
         const QString file = env.file(QStringLiteral("Label01.txt"));
         QVERIFY(!QFile::exists(file));
-        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
-        auto *s = w->findChild<frmStikka02 *>();
+        auto *s = openSettings(*w);
         QVERIFY(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
         QVERIFY(s->isModal());
         // Created with the defaults; continuous paper chosen.
         QCOMPARE(env.readFile(QStringLiteral("Label01.txt")),
@@ -710,12 +724,8 @@ private slots:
             if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
                 continue; // the X desktop keeps the selection
             const QByteArray name(textroads::roadName(road));
-            QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
-            auto *s = w->findChild<frmStikka02 *>();
-            QVERIFY(s);
-            QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
-            s->activateWindow();
-            QTRY_VERIFY_WITH_TIMEOUT(s->isActiveWindow(), testsupport::kWaitMs);
+            auto *s = openSettings(*w, true);
+            QVERIFY2(s, name.constData());
             const struct
             {
                 int item;
@@ -756,12 +766,8 @@ private slots:
         testsupport::MsgBoxRecorder boxes;
         writeMeeting(env, workingCopy(env));
         auto w = stikkafixture::start(env);
-        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
-        auto *s = w->findChild<frmStikka02 *>();
+        auto *s = openSettings(*w, true);
         QVERIFY(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
-        s->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(s->isActiveWindow(), testsupport::kWaitMs);
         const struct
         {
             int line;
@@ -820,10 +826,8 @@ private slots:
         };
         writeMeeting(env, workingCopy(env));
         auto w = stikkafixture::start(env);
-        QTest::mouseClick(w->cmdItem[0], Qt::LeftButton);
-        auto *s = w->findChild<frmStikka02 *>();
+        auto *s = openSettings(*w);
         QVERIFY(s);
-        QTRY_VERIFY_WITH_TIMEOUT(s->isVisible(), testsupport::kWaitMs);
         QCOMPARE(s->cmbItem->count(), 2);
         QCOMPARE(s->cmdItem[0]->text(), QStringLiteral("設定(&S)"));
         QVERIFY(s->cmdItem[0]->isEnabled());

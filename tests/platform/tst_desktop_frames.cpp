@@ -10,6 +10,7 @@
 // afterwards, until a display size is chosen again. Each main window tells the manager one way of
 // reading the places it asks for, throughout its fits. Run once per screen size, each run on its
 // own display.
+#include "DesktopPrograms.h"
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 #include "TestSupport.h"
@@ -29,21 +30,18 @@
 #include <functional>
 #include <memory>
 
+using testsupport::DesktopPrograms;
+using testsupport::kDesktopQuietMs;
+using testsupport::kDesktopWindowTimeoutMs;
 using testsupport::XDesktop;
 using testsupport::XWindow;
 
 namespace {
 
-// Generous: the machine running the tests may be busy (with the suite at full width beside
-// four busy loops a core, a program took over a minute to name its window).
-constexpr int kWindowTimeoutMs = 120000;
 constexpr int kSettleTimeoutMs = 20000;
 // Long after a window was fitted: well past the first seconds in which a manager usually
 // settles a new window's frame.
 constexpr int kLongAfterMs = 5000;
-
-// Time given to a window to move once more where nothing more should happen.
-constexpr int kQuietMs = 1500;
 // The title bars' font size in points: the manager's usual one, and the grown one of a changed
 // theme.
 constexpr int kUsualTitleFont = 8;
@@ -144,15 +142,12 @@ private slots:
     void entryWindowRestoredByOperator();
 
 private:
-    // A fresh program folder holding a copy of the sample files.
-    bool freshProgramFolder(QTemporaryDir &home);
-    QProcess *startProgram(const QString &name, const QString &home, const QStringList &args = {});
     // The window's frame must be inside the work area (waiting for the program's refit).
     void checkInside(quint32 id, const QString &when);
     // The window has told the manager one way of reading its places throughout the watch.
     void checkOneGravity(const GravityWatch &watch, const QString &when);
     // A window of the process other than `main`, once one shows framed; 0 when none came.
-    quint32 waitForOtherWindow(qint64 pid, quint32 main, int timeoutMs = kWindowTimeoutMs);
+    quint32 waitForOtherWindow(qint64 pid, quint32 main, int timeoutMs = kDesktopWindowTimeoutMs);
     // Keys to the main window that open another window of the process (a menu command): sent
     // again after Escape when nothing opened, since a busy machine may open a menu only after
     // its item's key has gone by. The window opened, 0 when none did.
@@ -187,11 +182,8 @@ private:
 
     XDesktop desktop_;
     int titleFont_ = kUsualTitleFont;
-    // The programs' runtime folder, a fresh one for each test: a program ended by its process id
-    // may stay a zombie that still seems to run (where nothing reaps it), and would be found
-    // there as the instance already running.
-    std::unique_ptr<QTemporaryDir> runtime_;
-    QList<QProcess *> programs_;
+    // The programs of each test, on a runtime folder of its own.
+    std::unique_ptr<DesktopPrograms> programs_;
     QList<qint64> otherPids_;
 };
 
@@ -206,8 +198,8 @@ void TstDesktopFrames::initTestCase()
 
 void TstDesktopFrames::init()
 {
-    runtime_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(runtime_->isValid());
+    programs_ = std::make_unique<DesktopPrograms>(desktop_);
+    QVERIFY(programs_->valid());
 }
 
 void TstDesktopFrames::cleanup()
@@ -215,12 +207,7 @@ void TstDesktopFrames::cleanup()
     // The next test starts on an empty desktop with the usual title bars, and a window manager
     // that runs.
     desktop_.resumeManager();
-    for (QProcess *p : programs_) {
-        p->kill();
-        p->waitForFinished(5000);
-        delete p;
-    }
-    programs_.clear();
+    programs_.reset();
     // A program that restarted itself is ended by its process id (ours alone).
     for (qint64 pid : otherPids_)
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
@@ -233,34 +220,6 @@ void TstDesktopFrames::cleanup()
 void TstDesktopFrames::cleanupTestCase()
 {
     cleanup();
-}
-
-bool TstDesktopFrames::freshProgramFolder(QTemporaryDir &home)
-{
-    if (!home.isValid() ||
-        !testsupport::copyFolder(
-            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home.path()))
-        return false;
-    // The card reader's ports point at no device, so no serial port of the machine is probed.
-    const std::string ini = (home.path() + QStringLiteral("/Pk98setUp.ini")).toStdString();
-    for (int n = 1; n <= 9; ++n)
-        platform::profile::putString(ini, "ComPort", "COM" + std::to_string(n),
-                                     (home.path() + QStringLiteral("/nodev")).toStdString());
-    return true;
-}
-
-QProcess *TstDesktopFrames::startProgram(const QString &name, const QString &home,
-                                         const QStringList &args)
-{
-    auto *p = new QProcess;
-    programs_.append(p);
-    QProcessEnvironment env = desktop_.programEnvironment(QProcessEnvironment::systemEnvironment());
-    env.insert(QStringLiteral("TRIAL_HOME"), home);
-    env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_->path());
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QLatin1Char('/') + name, args);
-    return p;
 }
 
 void TstDesktopFrames::checkInside(quint32 id, const QString &when)
@@ -291,7 +250,7 @@ quint32 TstDesktopFrames::openWithKeys(qint64 pid, quint32 main, const QStringLi
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (desktop_.keys(main, keys))
-            if (const quint32 opened = waitForOtherWindow(pid, main, kWindowTimeoutMs / 4))
+            if (const quint32 opened = waitForOtherWindow(pid, main, kDesktopWindowTimeoutMs / 4))
                 return opened;
         desktop_.keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
     }
@@ -312,9 +271,9 @@ quint32 TstDesktopFrames::waitForOtherWindow(qint64 pid, quint32 main, int timeo
 
 bool TstDesktopFrames::startFresh(const QString &name, QTemporaryDir &home, QProcess **program)
 {
-    if (!freshProgramFolder(home))
+    if (!DesktopPrograms::freshProgramFolder(home))
         return false;
-    QProcess *p = startProgram(name, home.path());
+    QProcess *p = programs_->start(name, home.path());
     if (program)
         *program = p;
     return p->waitForStarted(10000);
@@ -324,7 +283,7 @@ quint32 TstDesktopFrames::startEntry(QTemporaryDir &home, QProcess **program)
 {
     if (!startFresh(QStringLiteral("prjVek98"), home, program))
         return 0;
-    return desktop_.waitForFramed(QStringLiteral("^Users[0-9]+$"), kWindowTimeoutMs);
+    return desktop_.waitForFramed(QStringLiteral("^Users[0-9]+$"), kDesktopWindowTimeoutMs);
 }
 
 void TstDesktopFrames::retitle(quint32 id, int points)
@@ -372,7 +331,7 @@ void TstDesktopFrames::waitUntilStill(quint32 id)
     Placement last = placementOf(desktop_.window(id));
     QElapsedTimer still;
     still.start();
-    while (still.elapsed() < kQuietMs) {
+    while (still.elapsed() < kDesktopQuietMs) {
         QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("the window never lay still: ") +
                                                     desktop_.window(id).describe()));
         QTest::qWait(100);
@@ -402,7 +361,7 @@ Placement TstDesktopFrames::moveByOperator(quint32 id, const QPoint &to)
 
 void TstDesktopFrames::checkStays(quint32 id, const Placement &left, const QString &when)
 {
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kDesktopQuietMs);
     const XWindow now = desktop_.window(id);
     QVERIFY2(placementOf(now).keptBy(left),
              qPrintable(QStringLiteral("%1: %2 was moved from where the operator left it, client "
@@ -420,7 +379,7 @@ void TstDesktopFrames::shoot(const QString &name)
 {
     if (qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR"))
         return;
-    const QString file = runtime_->filePath(name + QStringLiteral(".png"));
+    const QString file = programs_->runtimeFile(name + QStringLiteral(".png"));
     if (desktop_.screenshot(file))
         testsupport::keepFile(file, QStringLiteral("%1-desktop-%2x%3.png")
                                         .arg(name)
@@ -433,12 +392,13 @@ quint32 TstDesktopFrames::startScoring(QTemporaryDir &home, QProcess **program)
     if (!startFresh(QStringLiteral("Pk98Project"), home, program))
         return 0;
     // No card reader answers: the program says so first, and the operator presses Enter.
-    const quint32 noReader = desktop_.waitForFramed(QStringLiteral("^COM"), kWindowTimeoutMs);
+    const quint32 noReader =
+        desktop_.waitForFramed(QStringLiteral("^COM"), kDesktopWindowTimeoutMs);
     if (!noReader || !desktop_.keys(noReader, {QStringLiteral("Return")})) {
         qWarning("the box telling that no card reader was found never showed");
         return 0;
     }
-    return desktop_.waitForFramed(QStringLiteral("^Pakal98$"), kWindowTimeoutMs);
+    return desktop_.waitForFramed(QStringLiteral("^Pakal98$"), kDesktopWindowTimeoutMs);
 }
 
 void TstDesktopFrames::restoreByOperator(quint32 id)
@@ -472,7 +432,7 @@ void TstDesktopFrames::scoringWindow()
     QProcess *program = nullptr;
     const quint32 main = startScoring(home, &program);
     QVERIFY2(main, "the scoring program's main window never showed framed");
-    const GravityWatch gravity(desktop_, main, runtime_->filePath(QStringLiteral("gravity")));
+    const GravityWatch gravity(desktop_, main, programs_->runtimeFile(QStringLiteral("gravity")));
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("Pk98Project"));
 
@@ -483,7 +443,7 @@ void TstDesktopFrames::scoringWindow()
     QVERIFY(desktop_.type(fileDialog, home.filePath(QStringLiteral("VekData/Sample.vek"))));
     QVERIFY(desktop_.keys(fileDialog, {QStringLiteral("Return")}));
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.window(main).title == QStringLiteral("Sample"),
-                             kWindowTimeoutMs);
+                             kDesktopWindowTimeoutMs);
     checkInside(main, QStringLiteral("meeting opened"));
     shoot(QStringLiteral("Pk98Project-opened"));
 
@@ -502,7 +462,7 @@ void TstDesktopFrames::scoringWindow()
                   &clicked);
     QVERIFY(clicked);
     QTRY_VERIFY_WITH_TIMEOUT(desktop_.windowsNamed(QStringLiteral("表示設定$")).isEmpty(),
-                             kWindowTimeoutMs);
+                             kDesktopWindowTimeoutMs);
     checkInside(main, QStringLiteral("score display OK"));
     checkOneGravity(gravity, QStringLiteral("started, meeting opened, score display OK"));
 }
@@ -529,7 +489,8 @@ void TstDesktopFrames::scoringWindowMovedByOperator()
         QStringLiteral("2");
     QVERIFY(desktop_.keys(
         main, {QStringLiteral("alt+s"), standardNow ? QStringLiteral("s") : QStringLiteral("m")}));
-    QTRY_VERIFY_WITH_TIMEOUT(!placementOf(desktop_.window(main)).keptBy(left), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!placementOf(desktop_.window(main)).keptBy(left),
+                             kDesktopWindowTimeoutMs);
     checkInside(main, QStringLiteral("standard size chosen"));
     // The title bars shrink back: the window, centred in the work area by its frame (or as tall
     // as the work area holds), is fitted again by the smaller frame. The manager alone would
@@ -552,7 +513,7 @@ void TstDesktopFrames::entryWindow()
     QProcess *program = nullptr;
     const quint32 main = startEntry(home, &program);
     QVERIFY2(main, "the entry program's main window never showed framed");
-    const GravityWatch gravity(desktop_, main, runtime_->filePath(QStringLiteral("gravity")));
+    const GravityWatch gravity(desktop_, main, programs_->runtimeFile(QStringLiteral("gravity")));
     checkInside(main, QStringLiteral("started"));
     shoot(QStringLiteral("prjVek98"));
 
@@ -578,11 +539,11 @@ void TstDesktopFrames::entryWindow()
         {QStringLiteral("alt+w"), standardNow ? QStringLiteral("s") : QStringLiteral("m")});
     QVERIFY2(question, "the program asked nothing");
     QVERIFY(desktop_.keys(question, {QStringLiteral("y")}));
-    QVERIFY(program->waitForFinished(kWindowTimeoutMs));
+    QVERIFY(program->waitForFinished(kDesktopWindowTimeoutMs));
     const QString title = QStringLiteral("^Users[0-9]+$");
     quint32 restarted = 0;
     QTRY_VERIFY_WITH_TIMEOUT((restarted = desktop_.waitForFramed(title, 1000)) != 0,
-                             kWindowTimeoutMs);
+                             kDesktopWindowTimeoutMs);
     const QString pid = desktop_
                             .tool(QStringLiteral("xdotool"),
                                   {QStringLiteral("getwindowpid"), QString::number(restarted)})
@@ -598,23 +559,23 @@ void TstDesktopFrames::entryWindow()
 void TstDesktopFrames::entryWindowShownWhileManagerHeldBack()
 {
     QTemporaryDir home;
-    QVERIFY(freshProgramFolder(home));
+    QVERIFY(DesktopPrograms::freshProgramFolder(home));
     // The window manager is held back (as on a machine too busy to run it) while the program
     // starts: the program names its main window when it has set it up, just before showing it,
     // and the manager frames it only 5 s later.
     QVERIFY(desktop_.pauseManager());
-    QProcess *program = startProgram(QStringLiteral("prjVek98"), home.path());
+    QProcess *program = programs_->start(QStringLiteral("prjVek98"), home.path());
     QVERIFY(program->waitForStarted(10000));
     const QString title = QStringLiteral("^Users[0-9]+$");
     QList<quint32> named;
     QTRY_VERIFY_WITH_TIMEOUT(!(named = desktop_.windowsNamed(title, false)).isEmpty(),
-                             kWindowTimeoutMs);
+                             kDesktopWindowTimeoutMs);
     QTest::qWait(5000);
     QVERIFY2(!desktop_.window(named.first()).framed,
              "the window was framed while the window manager was held back");
     QVERIFY(desktop_.resumeManager());
 
-    const quint32 main = desktop_.waitForFramed(title, kWindowTimeoutMs);
+    const quint32 main = desktop_.waitForFramed(title, kDesktopWindowTimeoutMs);
     QVERIFY2(main, "the entry program's main window never showed framed");
     checkInside(main, QStringLiteral("shown while the window manager was held back"));
 }
@@ -664,7 +625,7 @@ void TstDesktopFrames::entryWindowRestoredByOperator()
         return;
     // Fitted as restored: the opening fit, which maximises the window on a small screen, is not
     // made again.
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kDesktopQuietMs);
     QVERIFY2(!desktop_.window(main).maximised,
              qPrintable(QStringLiteral("maximised again after the operator restored it: ") +
                         desktop_.window(main).describe()));

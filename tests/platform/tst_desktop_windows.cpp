@@ -1,54 +1,135 @@
 // Every window the programs show, on a real X server whose window manager (each one the run
 // names) draws a title bar and a frame: the operator opens the windows through the programs'
-// menus, as he does, and each window that comes up (a side window, a busy window, a dialog, a
-// message box, another program a menu starts) stands with its whole frame, title bar included,
-// inside the work area. The windows are not listed here: a watch of the X server checks every
-// window of the programs from when it maps until it goes, wherever it comes from, and a failure
-// names the program, the window and its frame. Each menu command is followed by what it opens,
+// menus and buttons, as he does, and each window that comes up (a side window, a busy window, a
+// dialog, a message box, another program a menu starts) stands with its whole frame, title bar
+// included, inside the work area. The programs and how their windows are opened are one table
+// (DesktopWindows.json); the windows are not listed: a watch of the X server checks every window of
+// the programs from when it maps until it goes, wherever it comes from, and a failure names the
+// program, the window, its frame and the work area. Each command is followed by what it opens,
 // which the test closes again (the newest window first) before the next command. The mark legend
-// reopens where the operator left it. Run once per screen size under each window manager, each
-// run on its own display.
-#include "CardMessage.h"
+// reopens where the operator left it. Run once per screen size under each window manager, each run
+// on its own display.
+#include "DesktopPrograms.h"
+#include "FitCheck.h"
 #include "TestSupport.h"
 #include "XDesktop.h"
 #include "XFramesWatch.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPair>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
-using testsupport::xDesktop;
-using testsupport::XFramesWatch;
+using namespace testsupport;
 
 namespace {
 
-// Generous: the machine running the tests may be busy.
-constexpr int kWindowTimeoutMs = 60000;
 // A menu command whose window has not come in this time is given again (a busy machine may open
 // a menu only after its item's key has gone by).
 constexpr int kCommandTimeoutMs = 15000;
-// What a command opened has come up whole once no window came or went for this long.
-constexpr int kQuietMs = 1500;
 constexpr int kCloseTimeoutMs = 15000;
 
-// One menu command of a program: the keys pressed in its main window, what it is called, and the
-// keys the operator answers the boxes it asks first with, one each, in turn (the command then
-// opens further windows).
+// One command of a program, as the operator gives it in its main window (a row of the table
+// DesktopWindows.json, which says what each field holds).
 struct Command
 {
-    QStringList keys;
     QString name;
-    QStringList answers = {};
+    QStringList keys;
+    QList<QPoint> clicks;
+    QString typed;
+    QStringList answers;
+    QString shows;
 };
 
-QStringList keysOf(const QString &keys)
+// A program as the operator starts it on a program folder, and the commands that open its
+// windows.
+struct Program
 {
-    return keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString name, title;
+    QStringList args;
+    QString beside;
+    QList<QPair<QString, QString>> files;
+    QList<Command> commands;
+};
+
+QStringList texts(const QJsonValue &array)
+{
+    QStringList all;
+    for (const QJsonValue &v : array.toArray())
+        all << v.toString();
+    return all;
+}
+
+// A point of the client area: given in pixels, or as the middle of a control placed in twips
+// (1/15 of a pixel).
+QPoint clickPoint(const QJsonArray &at)
+{
+    if (at.size() == 2)
+        return QPoint(at[0].toInt(), at[1].toInt());
+    const int left = at[0].toInt(), top = at[1].toInt();
+    return QPoint((left + at[2].toInt() / 2 + 7) / 15, (top + at[3].toInt() / 2 + 7) / 15);
+}
+
+Command commandOf(const QJsonObject &row)
+{
+    Command c;
+    c.name = row.value(u"name").toString();
+    c.keys = row.value(u"keys").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QJsonValue &at : row.value(u"clicks").toArray())
+        c.clicks << clickPoint(at.toArray());
+    c.typed = row.value(u"typed").toString();
+    c.answers = texts(row.value(u"answers"));
+    c.shows = row.value(u"shows").toString();
+    return c;
+}
+
+// The table of the programs (DesktopWindows.json beside this test's source).
+const QList<Program> &programs()
+{
+    static const QList<Program> table = [] {
+        QList<Program> all;
+        QFile file(qEnvironmentVariable("TRIAL_SOURCE_DIR") +
+                   QStringLiteral("/tests/platform/DesktopWindows.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("the table of programs %s cannot be read", qPrintable(file.fileName()));
+        const QJsonArray rows =
+            QJsonDocument::fromJson(file.readAll()).object().value(u"programs").toArray();
+        for (const QJsonValue &value : rows) {
+            const QJsonObject row = value.toObject();
+            Program p;
+            p.name = row.value(u"program").toString();
+            p.title = row.value(u"title").toString();
+            p.args = texts(row.value(u"args"));
+            p.beside = row.value(u"beside").toString();
+            const QJsonObject files = row.value(u"files").toObject();
+            for (auto it = files.begin(); it != files.end(); ++it)
+                p.files.append({it.key(), it.value().toString()});
+            for (const QJsonValue &command : row.value(u"commands").toArray())
+                p.commands << commandOf(command.toObject());
+            all << p;
+        }
+        return all;
+    }();
+    return table;
+}
+
+const Program &programNamed(const QString &name)
+{
+    for (const Program &p : programs())
+        if (p.name == name)
+            return p;
+    qFatal("no program %s in the table", qPrintable(name));
 }
 
 } // namespace
@@ -61,37 +142,35 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void scoringProgramWindows();
+    void programWindows_data();
+    void programWindows();
     void markLegendReopensWhereLeft();
-    void entryProgramWindows();
 
 private:
-    // A fresh program folder holding a copy of the sample files (no card reader's port).
-    bool freshProgramFolder(QTemporaryDir &home);
-    // The scoring program started on a fresh folder's sample meeting; its main window once it
-    // shows the meeting and the windows stand still (0 when it never showed).
-    quint32 startScoring(QTemporaryDir &home);
-    // The program started on the program folder; the boxes it shows while it starts answered
-    // with Return. Its main window (the title matching mainTitle) once framed, 0 when it never
-    // showed.
-    quint32 start(const QString &name, const QString &home, const QString &mainTitle,
-                  const QStringList &args = {});
+    // The program started on the program folder (its arguments as the table gives them); the
+    // boxes it shows while it starts answered with Return. Its main window once framed and the
+    // windows stand still, 0 when it never showed.
+    quint32 start(const Program &program, const QString &home);
     // The ids of the programs' windows up now.
     QSet<quint32> upNow() const;
     // The windows up now that were not up before, the newest last.
     QList<XFramesWatch::Shown> cameSince(const QSet<quint32> &before) const;
     // Waits until no window came or went for a while.
     void waitQuiet();
-    // The command given in the main window: waits for what it opens, then closes it again.
-    void give(quint32 main, const Command &command);
+    // Gives the command in the main window: its clicks, then its keys.
+    void press(quint32 main, const Command &command);
+    // The command given in the main window of the program: waits for what it opens, then
+    // closes it again.
+    void give(const QString &program, quint32 main, const Command &command);
     // Closes the windows that came since `before`, the newest first.
     void closeSince(const QSet<quint32> &before, const QString &after);
     // The failures the watch saw since the last check.
     void checkFrames(const QString &when);
+    // Saves a picture of the screen (TRIAL_GRAB_DIR) named after the program and the command.
+    void shoot(const QString &program, const QString &command);
 
     std::unique_ptr<XFramesWatch> watch_;
-    std::unique_ptr<QTemporaryDir> runtime_;
-    QList<QProcess *> programs_;
+    std::unique_ptr<DesktopPrograms> programs_;
 };
 
 void TstDesktopWindows::initTestCase()
@@ -103,8 +182,8 @@ void TstDesktopWindows::initTestCase()
 
 void TstDesktopWindows::init()
 {
-    runtime_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(runtime_->isValid());
+    programs_ = std::make_unique<DesktopPrograms>(xDesktop());
+    QVERIFY(programs_->valid());
 }
 
 void TstDesktopWindows::cleanup()
@@ -112,64 +191,32 @@ void TstDesktopWindows::cleanup()
     // The windows still up are held to where they stand now.
     watch_->settleNow();
     checkFrames(QStringLiteral("at the end"));
-    for (QProcess *p : programs_) {
-        p->kill();
-        p->waitForFinished(5000);
-        delete p;
-    }
-    programs_.clear();
+    programs_.reset();
     // Programs a menu started end with the desktop's windows closed.
     for (const XFramesWatch::Shown &w : watch_->shownNow())
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(w.pid)});
-    QTRY_VERIFY_WITH_TIMEOUT(watch_->shownNow().isEmpty(), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(watch_->shownNow().isEmpty(), kDesktopWindowTimeoutMs);
 }
 
-bool TstDesktopWindows::freshProgramFolder(QTemporaryDir &home)
+quint32 TstDesktopWindows::start(const Program &program, const QString &home)
 {
-    if (!home.isValid() ||
-        !testsupport::copyFolder(
-            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home.path()))
-        return false;
-    cardmessage::noSerialPorts(home.filePath(QStringLiteral("Pk98setUp.ini")),
-                               home.filePath(QStringLiteral("nodev")));
-    return true;
-}
-
-quint32 TstDesktopWindows::startScoring(QTemporaryDir &home)
-{
-    if (!freshProgramFolder(home))
+    QStringList args;
+    for (const QString &a : program.args)
+        args << a.arg(home);
+    QProcess *p = programs_->start(program.name, home, args);
+    if (!p->waitForStarted(kDesktopWindowTimeoutMs))
         return 0;
-    const quint32 main =
-        start(QStringLiteral("Pk98Project"), home.path(), QStringLiteral("^Sample$"),
-              {home.filePath(QStringLiteral("VekData/Sample.vek"))});
-    if (main)
-        waitQuiet();
-    return main;
-}
-
-quint32 TstDesktopWindows::start(const QString &name, const QString &home, const QString &mainTitle,
-                                 const QStringList &args)
-{
-    auto *p = new QProcess;
-    programs_.append(p);
-    QProcessEnvironment env =
-        xDesktop().programEnvironment(QProcessEnvironment::systemEnvironment());
-    env.insert(QStringLiteral("TRIAL_HOME"), home);
-    env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_->path());
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QLatin1Char('/') + name, args);
-    if (!p->waitForStarted(kWindowTimeoutMs))
-        return 0;
-    const QRegularExpression title(mainTitle);
-    const QDeadlineTimer deadline(2 * kWindowTimeoutMs);
+    const QRegularExpression title(program.title);
+    const QDeadlineTimer deadline(kDesktopWindowTimeoutMs);
     QSet<quint32> answered;
     while (!deadline.hasExpired()) {
         for (const XFramesWatch::Shown &w : watch_->shownNow()) {
             if (w.pid != p->processId())
                 continue;
-            if (title.match(w.title).hasMatch())
+            if (title.match(w.title).hasMatch()) {
+                waitQuiet();
                 return w.id;
+            }
             // A box while it starts (no card reader answers): the operator presses Enter.
             if (!answered.contains(w.id) && xDesktop().keys(w.id, {QStringLiteral("Return")}))
                 answered.insert(w.id);
@@ -208,41 +255,73 @@ void TstDesktopWindows::waitQuiet()
                 last = now;
                 quiet.restart();
             }
-            return quiet.elapsed() >= kQuietMs;
+            return quiet.elapsed() >= kDesktopQuietMs;
         },
-        kWindowTimeoutMs);
+        kDesktopWindowTimeoutMs);
     QVERIFY2(settled, "the windows never stopped coming and going");
 }
 
-void TstDesktopWindows::give(quint32 main, const Command &command)
+void TstDesktopWindows::press(quint32 main, const Command &command)
+{
+    for (const QPoint &at : command.clicks) {
+        bool clicked = false;
+        xDesktop().tool(QStringLiteral("xdotool"),
+                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                         QString::number(main), QStringLiteral("mousemove"),
+                         QStringLiteral("--window"), QString::number(main), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
+                        &clicked);
+        QVERIFY2(clicked, qPrintable(command.name + QStringLiteral(": the click did not go")));
+    }
+    if (!command.keys.isEmpty())
+        QVERIFY(xDesktop().keys(main, command.keys));
+}
+
+void TstDesktopWindows::give(const QString &program, quint32 main, const Command &command)
 {
     const QSet<quint32> before = upNow();
+    const qsizetype seenBefore = watch_->seen().size();
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
         if (attempt > 0)
             xDesktop().keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
-        QVERIFY(xDesktop().keys(main, command.keys));
+        press(main, command);
+        if (QTest::currentTestFailed())
+            return;
         opened = QTest::qWaitFor([&] { return !cameSince(before).isEmpty(); }, kCommandTimeoutMs);
     }
     QVERIFY2(opened, qPrintable(command.name + QStringLiteral(": no window came up")));
     waitQuiet();
     if (QTest::currentTestFailed())
         return;
+    if (!command.typed.isEmpty()) {
+        const QList<XFramesWatch::Shown> came = cameSince(before);
+        QVERIFY(xDesktop().type(came.last().id, command.typed));
+    }
     for (const QString &answer : command.answers) {
         const QList<XFramesWatch::Shown> came = cameSince(before);
         QVERIFY2(!came.isEmpty(), qPrintable(command.name + QStringLiteral(": no box to answer")));
         QVERIFY(xDesktop().keys(came.last().id, {answer}));
-        QVERIFY(
-            QTest::qWaitFor([&] { return !upNow().contains(came.last().id); }, kWindowTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return !upNow().contains(came.last().id); },
+                                kDesktopWindowTimeoutMs));
         waitQuiet();
         if (QTest::currentTestFailed())
             return;
     }
+    shoot(program, command.name);
     QStringList came;
     for (const XFramesWatch::Shown &w : cameSince(before))
         came << QStringLiteral("%1 \"%2\"").arg(w.program, w.title);
     qInfo("%s: %s", qPrintable(command.name), qPrintable(came.join(QStringLiteral(", "))));
     closeSince(before, command.name);
+    if (QTest::currentTestFailed() || command.shows.isEmpty())
+        return;
+    const QRegularExpression shows(command.shows);
+    const QList<XFramesWatch::Shown> seen = watch_->seenSince(seenBefore);
+    QVERIFY2(
+        std::any_of(seen.begin(), seen.end(),
+                    [&](const XFramesWatch::Shown &w) { return shows.match(w.title).hasMatch(); }),
+        qPrintable(command.name + QStringLiteral(": no window \"%1\" came up").arg(command.shows)));
 }
 
 void TstDesktopWindows::closeSince(const QSet<quint32> &before, const QString &after)
@@ -251,7 +330,7 @@ void TstDesktopWindows::closeSince(const QSet<quint32> &before, const QString &a
     // that has no answer for the close button).
     const QList<QStringList> ways = {{}, {QStringLiteral("Escape")}, {QStringLiteral("Return")}};
     QHash<quint32, int> tried;
-    const QDeadlineTimer deadline(4 * kWindowTimeoutMs);
+    const QDeadlineTimer deadline(4 * kDesktopWindowTimeoutMs);
     while (!deadline.hasExpired()) {
         const QList<XFramesWatch::Shown> came = cameSince(before);
         if (came.isEmpty())
@@ -284,51 +363,67 @@ void TstDesktopWindows::checkFrames(const QString &when)
                         failures.join(QStringLiteral("; "))));
 }
 
-void TstDesktopWindows::scoringProgramWindows()
+void TstDesktopWindows::shoot(const QString &program, const QString &command)
 {
+    if (qEnvironmentVariableIsEmpty("TRIAL_GRAB_DIR"))
+        return;
+    const QString name =
+        QStringLiteral("%1-%2-%3-%4x%5")
+            .arg(program, command, xDesktop().manager())
+            .arg(xDesktop().size().width())
+            .arg(xDesktop().size().height())
+            .replace(QRegularExpression(QStringLiteral("[ /→()]+")), QStringLiteral("_")) +
+        QStringLiteral(".png");
+    const QString file = programs_->runtimeFile(name);
+    if (xDesktop().screenshot(file))
+        testsupport::keepFile(file, name);
+}
+
+void TstDesktopWindows::programWindows_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const Program &p : programs())
+        QTest::newRow(qPrintable(p.name)) << p.name;
+}
+
+void TstDesktopWindows::programWindows()
+{
+    QFETCH(QString, program);
+    const Program &p = programNamed(program);
     QTemporaryDir home;
-    const quint32 main = startScoring(home);
-    QVERIFY2(main, "the scoring program's window never showed with the meeting");
-    // The menus' commands that open a window, each as the operator gives it.
-    const QList<Command> commands = {
-        {keysOf(QStringLiteral("alt+h m")), QStringLiteral("ヘルプ → トライアル減点の記号")},
-        {keysOf(QStringLiteral("alt+h v")), QStringLiteral("ヘルプ → バージョン情報")},
-        {keysOf(QStringLiteral("alt+c r")),
-         QStringLiteral("設定項目 → 種目名及びレギュレーション")},
-        {keysOf(QStringLiteral("alt+c c")), QStringLiteral("設定項目 → 減点スコアのカスタム設定")},
-        {keysOf(QStringLiteral("alt+c p")), QStringLiteral("設定項目 → パンチカードの読取り精度")},
-        {keysOf(QStringLiteral("alt+c s")),
-         QStringLiteral("設定項目 → 画像の(裏表)確認と範囲を設定")},
-        {keysOf(QStringLiteral("alt+f o")), QStringLiteral("ファイル → ファイルを開く")},
-        {keysOf(QStringLiteral("alt+f s")), QStringLiteral("ファイル → バックアップ保存")},
-        {keysOf(QStringLiteral("alt+f p")), QStringLiteral("ファイル → 順位成績を印刷")},
-        {keysOf(QStringLiteral("alt+f n")), QStringLiteral("ファイル → Web報告エントリーCSV出力")},
-        {keysOf(QStringLiteral("alt+f r")), QStringLiteral("ファイル → Web報告成績結果CSV出力")},
-        {keysOf(QStringLiteral("alt+f y")), QStringLiteral("ファイル → プリンター設定")},
-        // The meeting is under way: the operator answers はい to make the results all the same.
-        {keysOf(QStringLiteral("alt+f e")),
-         QStringLiteral("ファイル → 順位成績をエクセルに転送"),
-         {QStringLiteral("alt+y")}},
-        {keysOf(QStringLiteral("alt+f t")),
-         QStringLiteral("ファイル → 順位成績ファイル作成"),
-         {QStringLiteral("alt+y")}},
-        {keysOf(QStringLiteral("alt+e l")), QStringLiteral("編集 → 最終ラップの 減点を削除")},
-    };
-    for (const Command &command : commands) {
-        give(main, command);
+    QVERIFY(DesktopPrograms::freshProgramFolder(home));
+    for (const auto &[name, text] : p.files) {
+        QFile file(home.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(text.arg(home.path()).toUtf8()) > 0);
+    }
+    if (!p.beside.isEmpty())
+        QVERIFY2(start(programNamed(p.beside), home.path()),
+                 qPrintable(p.beside + QStringLiteral("'s window never showed")));
+    const quint32 main = start(p, home.path());
+    QVERIFY2(main, qPrintable(p.name + QStringLiteral("'s window never showed")));
+    checkFrames(p.name + QStringLiteral(" started"));
+    if (QTest::currentTestFailed())
+        return;
+    const int seenBefore = watch_->seenCount();
+    for (const Command &command : p.commands) {
+        give(p.name, main, command);
         if (QTest::currentTestFailed())
             return;
-        checkFrames(QStringLiteral("Pk98Project, ") + command.name);
+        checkFrames(p.name + QStringLiteral(", ") + command.name);
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY2(watch_->seenCount() > commands.size(), qPrintable(watch_->seen().join("\n")));
+    // Every command opened a window of its own at least.
+    QVERIFY2(watch_->seenCount() - seenBefore >= p.commands.size(),
+             qPrintable(watch_->seen().join("\n")));
 }
 
 void TstDesktopWindows::markLegendReopensWhereLeft()
 {
     QTemporaryDir home;
-    const quint32 main = startScoring(home);
+    QVERIFY(DesktopPrograms::freshProgramFolder(home));
+    const quint32 main = start(programNamed(QStringLiteral("Pk98Project")), home.path());
     QVERIFY2(main, "the scoring program's window never showed with the meeting");
     const QString legendTitle = QStringLiteral("トライアル減点の記号");
     const auto openLegend = [&]() -> quint32 {
@@ -336,7 +431,7 @@ void TstDesktopWindows::markLegendReopensWhereLeft()
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0)
                 xDesktop().keys(main, {QStringLiteral("Escape"), QStringLiteral("Escape")});
-            xDesktop().keys(main, keysOf(QStringLiteral("alt+h m")));
+            xDesktop().keys(main, {QStringLiteral("alt+h"), QStringLiteral("m")});
             quint32 legend = 0;
             if (QTest::qWaitFor(
                     [&] {
@@ -373,14 +468,14 @@ void TstDesktopWindows::markLegendReopensWhereLeft()
                 left = now.frame;
                 still.restart();
             }
-            return still.elapsed() >= kQuietMs;
+            return still.elapsed() >= kDesktopQuietMs;
         },
-        kWindowTimeoutMs));
+        kDesktopWindowTimeoutMs));
     bool closed = false;
     xDesktop().tool(QStringLiteral("wmctrl"),
                     {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(first)}, &closed);
     QVERIFY(closed);
-    QTRY_VERIFY_WITH_TIMEOUT(!upNow().contains(first), kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!upNow().contains(first), kDesktopWindowTimeoutMs);
     // Opened again, it stands where he left it.
     const quint32 again = openLegend();
     QVERIFY2(again, "the mark legend never came up again");
@@ -392,40 +487,6 @@ void TstDesktopWindows::markLegendReopensWhereLeft()
                             .arg(left.x())
                             .arg(left.y())
                             .arg(reopened.describe())));
-}
-
-void TstDesktopWindows::entryProgramWindows()
-{
-    QTemporaryDir home;
-    QVERIFY(freshProgramFolder(home));
-    const quint32 main =
-        start(QStringLiteral("prjVek98"), home.path(), QStringLiteral("^Users[0-9]+$"));
-    QVERIFY2(main, "the entry program's window never showed");
-    waitQuiet();
-    const QList<Command> commands = {
-        {keysOf(QStringLiteral("alt+h a")), QStringLiteral("ヘルプ → バージョン情報")},
-        {keysOf(QStringLiteral("alt+c r")), QStringLiteral("環境設定 → 種目＆クラス設定")},
-        {keysOf(QStringLiteral("alt+c y")), QStringLiteral("環境設定 → 年号の設定")},
-        {keysOf(QStringLiteral("alt+c d")), QStringLiteral("環境設定 → 開催日、場所の設定")},
-        {keysOf(QStringLiteral("alt+c n")), QStringLiteral("環境設定 → DBSﾃﾞｰﾀﾌｧｲﾙ再作成")},
-        {keysOf(QStringLiteral("alt+c m")), QStringLiteral("環境設定 → クラブマスターメンテ")},
-        {keysOf(QStringLiteral("alt+b w")), QStringLiteral("照合ファイル → 照合ファイルを開く")},
-        {keysOf(QStringLiteral("alt+e f")), QStringLiteral("編集 → 検索モード")},
-        {keysOf(QStringLiteral("alt+f o")), QStringLiteral("ファイル → 既存ファイルを開く")},
-        {keysOf(QStringLiteral("alt+f t")), QStringLiteral("ファイル → 他のファイルに追加")},
-        {keysOf(QStringLiteral("alt+f a")), QStringLiteral("ファイル → 名前をつけて保存")},
-        {keysOf(QStringLiteral("alt+f e")), QStringLiteral("ファイル → Web報告エントリーCSV出力")},
-        {keysOf(QStringLiteral("alt+f p")), QStringLiteral("ファイル → エントリー印刷")},
-        {keysOf(QStringLiteral("alt+f l")), QStringLiteral("ファイル → 住所ラベル印刷")},
-    };
-    for (const Command &command : commands) {
-        give(main, command);
-        if (QTest::currentTestFailed())
-            return;
-        checkFrames(QStringLiteral("prjVek98, ") + command.name);
-        if (QTest::currentTestFailed())
-            return;
-    }
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstDesktopWindows)

@@ -9,56 +9,18 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace testsupport {
 
 namespace {
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // How often the windows are looked at.
 constexpr auto kLookEvery = std::chrono::milliseconds(15);
 // A place a window keeps this long is where it stands, even if the program moves it later (long:
 // a busy machine may hold a program back for seconds before it fits a window it showed).
 constexpr qint64 kStandsAfterMs = 10000;
-
-xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-QList<std::uint32_t> cardinals(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
-                               xcb_atom_t type)
-{
-    QList<std::uint32_t> values;
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
-    if (!reply || reply->format != 32 || reply->type != type)
-        return values;
-    const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
-    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
-        values << v[i];
-    return values;
-}
-
-QString text(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
-{
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
-    if (!reply || reply->format != 8 || reply->type != type)
-        return {};
-    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()));
-}
 
 QString describe(const QRect &r)
 {
@@ -104,53 +66,41 @@ struct XFramesWatch::State
 {
     mutable std::mutex lock;
     QStringList failures, pending, seen;
+    QList<XFramesWatch::Shown> seenPlaces; // beside `seen`, line by line
     int seenCount = 0;
     QList<XFramesWatch::Shown> shown;
 
     // The watching thread's own.
     xcb_window_t root = 0;
     QRect screen;
-    xcb_atom_t clientList = 0, wmPid = 0, extents = 0, workArea = 0, wmName = 0, utf8 = 0,
-               wmState = 0, maximisedVert = 0, maximisedHorz = 0;
+    xcb_atom_t clientList = 0, extents = 0, workArea = 0, wmState = 0, maximisedVert = 0,
+               maximisedHorz = 0;
     QHash<xcb_window_t, Watched> windows;
     QSet<xcb_window_t> ignored; // the test's own windows
 };
 
-XFramesWatch::XFramesWatch(QString display) : display_(std::move(display)), state_(new State) {}
+XFramesWatch::XFramesWatch(QString display)
+    : XWatch(std::move(display), QStringLiteral("the frames")), state_(new State)
+{
+}
 
 XFramesWatch::~XFramesWatch()
 {
-    if (thread_.joinable()) {
-        stop_ = true;
-        thread_.join();
-    }
-    if (connection_)
-        xcb_disconnect(connection_);
+    stop();
 }
 
-bool XFramesWatch::start(QString *why)
+bool XFramesWatch::prepare(QString *)
 {
-    connection_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
-    if (!connection_ || xcb_connection_has_error(connection_)) {
-        *why =
-            QStringLiteral("the watch of the frames could not reach the X server %1").arg(display_);
-        return false;
-    }
     State &s = *state_;
-    xcb_connection_t *c = connection_;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    s.root = screen->root;
-    s.screen = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    xcb_connection_t *c = connection();
+    s.root = root();
+    s.screen = QRect(QPoint(0, 0), screenSize());
     s.clientList = atomNamed(c, "_NET_CLIENT_LIST");
-    s.wmPid = atomNamed(c, "_NET_WM_PID");
     s.extents = atomNamed(c, "_NET_FRAME_EXTENTS");
     s.workArea = atomNamed(c, "_NET_WORKAREA");
-    s.wmName = atomNamed(c, "_NET_WM_NAME");
-    s.utf8 = atomNamed(c, "UTF8_STRING");
     s.wmState = atomNamed(c, "_NET_WM_STATE");
     s.maximisedVert = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_VERT");
     s.maximisedHorz = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    thread_ = std::thread([this] { run(); });
     return true;
 }
 
@@ -164,6 +114,12 @@ QStringList XFramesWatch::seen() const
 {
     const std::lock_guard<std::mutex> held(state_->lock);
     return state_->seen;
+}
+
+QList<XFramesWatch::Shown> XFramesWatch::seenSince(qsizetype from) const
+{
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->seenPlaces.mid(from);
 }
 
 int XFramesWatch::seenCount() const
@@ -188,14 +144,14 @@ void XFramesWatch::settleNow()
 {
     settle_ = true;
     // The next look of the thread takes it.
-    while (settle_ && thread_.joinable())
+    while (settle_ && running())
         std::this_thread::sleep_for(kLookEvery);
 }
 
 void XFramesWatch::run()
 {
     State &s = *state_;
-    xcb_connection_t *c = connection_;
+    xcb_connection_t *c = connection();
     const qint64 ownPid = QCoreApplication::applicationPid();
 
     const auto judge = [&s](xcb_window_t id, Watched &w, const QRect &work) {
@@ -211,10 +167,9 @@ void XFramesWatch::run()
         if (!w.seen) {
             w.seen = true;
             ++s.seenCount;
-            s.seen << where;
-        } else {
-            s.seen << where;
         }
+        s.seen << where;
+        s.seenPlaces << Shown{id, w.pid, w.program, w.title, w.place.frame};
         // A maximised window fills the work area as the manager lays it out, which may put the
         // borders beyond the screen's edges: its client area must be inside.
         if (work.contains(w.place.maximised ? w.place.client : w.place.frame))
@@ -232,7 +187,7 @@ void XFramesWatch::run()
         }
     };
 
-    while (!stop_) {
+    while (!stopping()) {
         const bool settling = settle_;
         QRect work = s.screen;
         if (const QList<std::uint32_t> area = cardinals(c, s.root, s.workArea, XCB_ATOM_CARDINAL);
@@ -244,13 +199,13 @@ void XFramesWatch::run()
             if (s.ignored.contains(id))
                 continue;
             if (!s.windows.contains(id)) {
-                const QList<std::uint32_t> pid = cardinals(c, id, s.wmPid, XCB_ATOM_CARDINAL);
-                if (!pid.isEmpty() && qint64(pid.first()) == ownPid) {
+                const qint64 pid = processOf(id);
+                if (pid == ownPid) {
                     s.ignored.insert(id);
                     continue;
                 }
                 Watched w;
-                w.pid = pid.isEmpty() ? 0 : qint64(pid.first());
+                w.pid = pid;
                 w.program = programOf(w.pid);
                 w.since.start();
                 s.windows.insert(id, w);
@@ -262,12 +217,12 @@ void XFramesWatch::run()
             Watched &w = it.value();
             Place now;
             if (listed.contains(it.key())) {
-                const Reply<xcb_get_window_attributes_reply_t> attributes(
+                const XReply<xcb_get_window_attributes_reply_t> attributes(
                     xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, it.key()),
                                                     nullptr));
-                const Reply<xcb_get_geometry_reply_t> geometry(
+                const XReply<xcb_get_geometry_reply_t> geometry(
                     xcb_get_geometry_reply(c, xcb_get_geometry(c, it.key()), nullptr));
-                const Reply<xcb_translate_coordinates_reply_t> origin(
+                const XReply<xcb_translate_coordinates_reply_t> origin(
                     xcb_translate_coordinates_reply(
                         c, xcb_translate_coordinates(c, it.key(), s.root, 0, 0), nullptr));
                 const QList<std::uint32_t> frame =
@@ -285,7 +240,7 @@ void XFramesWatch::run()
                         states.contains(s.maximisedVert) && states.contains(s.maximisedHorz);
                 }
                 if (now.shown) {
-                    const QString title = text(c, it.key(), s.wmName, s.utf8);
+                    const QString title = titleOf(it.key());
                     if (!title.isEmpty())
                         w.title = title;
                 }

@@ -12,6 +12,8 @@
 // client area); where one does not, the watch records a failure naming the program, the
 // window and its frame. A place the program leaves quickly (a window that fits itself once the
 // manager has framed it) is no standing place.
+#include "XConnection.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -19,23 +21,15 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
-
-struct xcb_connection_t;
 
 namespace testsupport {
 
-class XFramesWatch
+// Started by start() (XWatch).
+class XFramesWatch : public XWatch
 {
 public:
     explicit XFramesWatch(QString display);
-    ~XFramesWatch();
-    XFramesWatch(const XFramesWatch &) = delete;
-    XFramesWatch &operator=(const XFramesWatch &) = delete;
-
-    // Connects and starts watching; false with the reason in `why` when the server cannot be
-    // reached.
-    bool start(QString *why);
+    ~XFramesWatch() override;
 
     // A window of the programs up now: viewable and framed.
     struct Shown
@@ -52,6 +46,8 @@ public:
     // The windows of the programs seen so far (managed, viewable and framed once), one line each:
     // the program, the window's title and its frame where it stood last.
     QStringList seen() const;
+    // The same windows where they stood, from the `from`th line of seen() on.
+    QList<Shown> seenSince(qsizetype from) const;
     // How many windows of the programs were seen since the start.
     int seenCount() const;
     // The failures so far, and those since the last call of takeFailures (which forgets them).
@@ -63,14 +59,11 @@ public:
 
 private:
     struct State;
-    void run();
+    bool prepare(QString *why) override;
+    void run() override;
 
-    QString display_;
-    xcb_connection_t *connection_ = nullptr;
     std::unique_ptr<State> state_;
-    std::atomic<bool> stop_{false};
     std::atomic<bool> settle_{false};
-    std::thread thread_;
 };
 
 } // namespace testsupport

@@ -1,11 +1,13 @@
 #include "XKeysWatch.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <mutex>
 
 #include <poll.h>
 #include <unistd.h>
@@ -13,12 +15,6 @@
 namespace testsupport {
 
 namespace {
-
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // Between two events the focus is asked for at least this often.
 constexpr int kPollMs = 5;
@@ -29,13 +25,6 @@ constexpr int kMaxLog = 400;
 constexpr std::uint32_t kWatchedEvents = XCB_EVENT_MASK_FOCUS_CHANGE |
                                          XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                          XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_KEY_PRESS;
-
-xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 const char *focusDetail(std::uint8_t detail)
 {
@@ -74,7 +63,7 @@ struct XKeysWatch::State
     // The watching thread's own.
     QElapsedTimer clock;
     xcb_window_t root = 0;
-    xcb_atom_t activeWindow = 0, wmPid = 0, wmProtocols = 0, takeFocus = 0, wmName = 0, utf8 = 0;
+    xcb_atom_t activeWindow = 0, wmProtocols = 0, takeFocus = 0;
     QHash<xcb_window_t, qint64> pids; // known processes of windows
     QSet<xcb_window_t> mapped;
     xcb_window_t focus = 0xFFFFFFFF; // as last asked
@@ -105,38 +94,31 @@ struct XKeysWatch::State
     }
 };
 
-XKeysWatch::XKeysWatch(QString display) : display_(std::move(display)), state_(new State) {}
+XKeysWatch::XKeysWatch(QString display)
+    : XWatch(std::move(display), QStringLiteral("the keys")), state_(new State)
+{
+}
 
 XKeysWatch::~XKeysWatch()
 {
-    if (thread_.joinable()) {
-        stop_ = true;
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wake, 1);
-        thread_.join();
-    }
+    stop();
     for (int fd : wake_)
         if (fd >= 0)
             ::close(fd);
-    if (connection_)
-        xcb_disconnect(connection_);
+}
+
+void XKeysWatch::wake()
+{
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wake, 1);
 }
 
 namespace {
 
-qint64 pidProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t wmPid)
-{
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return 0;
-    return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
-}
-
 QList<xcb_window_t> childrenOf(xcb_connection_t *c, xcb_window_t w)
 {
     QList<xcb_window_t> children;
-    const Reply<xcb_query_tree_reply_t> tree(
+    const XReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
     if (!tree)
         return children;
@@ -148,23 +130,14 @@ QList<xcb_window_t> childrenOf(xcb_connection_t *c, xcb_window_t w)
 
 } // namespace
 
-bool XKeysWatch::start(QString *why)
+bool XKeysWatch::prepare(QString *why)
 {
     State &s = *state_;
-    connection_ = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
-    if (!connection_ || xcb_connection_has_error(connection_)) {
-        *why =
-            QStringLiteral("the watch of the keys could not reach the X server %1").arg(display_);
-        return false;
-    }
-    xcb_connection_t *c = connection_;
-    s.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_connection_t *c = connection();
+    s.root = root();
     s.activeWindow = atomNamed(c, "_NET_ACTIVE_WINDOW");
-    s.wmPid = atomNamed(c, "_NET_WM_PID");
     s.wmProtocols = atomNamed(c, "WM_PROTOCOLS");
     s.takeFocus = atomNamed(c, "WM_TAKE_FOCUS");
-    s.wmName = atomNamed(c, "_NET_WM_NAME");
-    s.utf8 = atomNamed(c, "UTF8_STRING");
     // New top-level windows (the programs' own, the manager's frames) and the active window
     // through the root window; the windows already there, down to the programs' windows inside
     // the frames, directly.
@@ -186,7 +159,6 @@ bool XKeysWatch::start(QString *why)
         return false;
     }
     s.clock.start();
-    thread_ = std::thread([this] { run(); });
     return true;
 }
 
@@ -220,7 +192,7 @@ QStringList XKeysWatch::log() const
 void XKeysWatch::run()
 {
     State &s = *state_;
-    xcb_connection_t *c = connection_;
+    xcb_connection_t *c = connection();
 
     // The process that made a window: its own _NET_WM_PID, else that of a window inside it (a
     // frame of the manager holds the program's window).
@@ -229,7 +201,7 @@ void XKeysWatch::run()
             return 0;
         if (const auto known = s.pids.constFind(w); known != s.pids.constEnd())
             return *known;
-        qint64 pid = pidProperty(c, w, s.wmPid);
+        qint64 pid = processOf(w);
         QList<xcb_window_t> level{w};
         for (int depth = 0; pid == 0 && depth < 2 && !level.isEmpty(); ++depth) {
             QList<xcb_window_t> below;
@@ -237,7 +209,7 @@ void XKeysWatch::run()
                 below += childrenOf(c, child);
             for (xcb_window_t child : below)
                 if (pid == 0)
-                    pid = pidProperty(c, child, s.wmPid);
+                    pid = processOf(child);
             level = below;
         }
         // (Not known yet, perhaps: a window gets its process only after it is made.)
@@ -252,31 +224,25 @@ void XKeysWatch::run()
             return QStringLiteral("the window under the pointer (PointerRoot)");
         if (w == s.root)
             return QStringLiteral("the root window");
-        QString title;
-        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, s.wmName, s.utf8, 0, 256), nullptr));
-        if (name && name->value_len > 0)
-            title = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
-                                      xcb_get_property_value_length(name.get()));
         return QStringLiteral("window 0x%1 \"%2\" (process %3)")
             .arg(w, 0, 16)
-            .arg(title)
+            .arg(titleOf(w))
             .arg(pidOf(w));
     };
     // A guarded program's window, when mapped, refuses the focus: its input hint off, no
     // WM_TAKE_FOCUS. (The manager's frame around it states nothing.)
     const auto checkOffer = [&](xcb_window_t w, const char *when) {
-        if (!s.isGuarded(pidProperty(c, w, s.wmPid)))
+        if (!s.isGuarded(processOf(w)))
             return;
         bool input = true; // (a window that states no input hint is given the focus)
-        const Reply<xcb_get_property_reply_t> hints(xcb_get_property_reply(
+        const XReply<xcb_get_property_reply_t> hints(xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
         if (hints && hints->format == 32 && xcb_get_property_value_length(hints.get()) >= 8) {
             const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(hints.get()));
             input = !(v[0] & 1u) || v[1] != 0;
         }
         bool offered = false;
-        const Reply<xcb_get_property_reply_t> protocols(xcb_get_property_reply(
+        const XReply<xcb_get_property_reply_t> protocols(xcb_get_property_reply(
             c, xcb_get_property(c, 0, w, s.wmProtocols, XCB_ATOM_ATOM, 0, 64), nullptr));
         if (protocols && protocols->format == 32) {
             const auto *atoms =
@@ -296,7 +262,7 @@ void XKeysWatch::run()
                             offers.join(QStringLiteral(" and "))));
     };
     const auto checkFocus = [&] {
-        const Reply<xcb_get_input_focus_reply_t> reply(
+        const XReply<xcb_get_input_focus_reply_t> reply(
             xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (!reply || reply->focus == s.focus)
             return;
@@ -306,7 +272,7 @@ void XKeysWatch::run()
             s.fail(describe(s.focus) + QStringLiteral(" has the keyboard focus"));
     };
     const auto checkActive = [&] {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             c, xcb_get_property(c, 0, s.root, s.activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
         xcb_window_t active = 0;
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
@@ -381,7 +347,7 @@ void XKeysWatch::run()
     };
 
     checkActive();
-    while (!stop_) {
+    while (!stopping()) {
         while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
             handle(e);
             std::free(e);

@@ -11,31 +11,21 @@
 // hints while mapped) offering to take the focus (the input hint of WM_HINTS on, or WM_TAKE_FOCUS
 // among its WM_PROTOCOLS), the watch records a failure. Keys delivered to the windows of other
 // processes are counted per process.
-#include <QHash>
-#include <QSet>
+#include "XConnection.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
-
-struct xcb_connection_t;
 
 namespace testsupport {
 
-class XKeysWatch
+// Started by start() (XWatch).
+class XKeysWatch : public XWatch
 {
 public:
     explicit XKeysWatch(QString display);
-    ~XKeysWatch();
-    XKeysWatch(const XKeysWatch &) = delete;
-    XKeysWatch &operator=(const XKeysWatch &) = delete;
-
-    // Connects and starts watching; false with the reason in `why` when the server cannot be
-    // reached.
-    bool start(QString *why);
+    ~XKeysWatch() override;
 
     // The windows of process pid must never have the keys (from now on).
     void guard(qint64 pid);
@@ -50,14 +40,12 @@ public:
 
 private:
     struct State;
-    void run();
+    bool prepare(QString *why) override;
+    void run() override;
+    void wake() override;
 
-    QString display_;
-    xcb_connection_t *connection_ = nullptr;
     std::unique_ptr<State> state_;
-    std::atomic<bool> stop_{false};
     int wake_[2] = {-1, -1};
-    std::thread thread_;
 };
 
 } // namespace testsupport
