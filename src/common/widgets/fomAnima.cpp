@@ -5,11 +5,13 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 
 namespace common {
 
@@ -89,6 +91,14 @@ void fomAnima::setMessage(const QString &text)
     // The caller goes on working: show the new message now.
     repaint();
     QCoreApplication::processEvents();
+    if (const int hold = qEnvironmentVariableIntValue(kBusyHoldVariable); hold > 0) {
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < hold) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(10);
+        }
+    }
 }
 
 bool fomAnima::playing() const

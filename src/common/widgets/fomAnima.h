@@ -12,6 +12,10 @@ class QProgressBar;
 
 namespace common {
 
+// Tests of the desktop, which watch the windows from outside the program, hold a busy window up
+// this many milliseconds after each message, however quick the work it is shown for.
+inline constexpr char kBusyHoldVariable[] = "TRIAL_BUSY_WINDOW_HOLD_MS";
+
 class fomAnima : public QWidget
 {
     Q_OBJECT
