@@ -145,6 +145,7 @@ private slots:
     void programWindows_data();
     void programWindows();
     void markLegendReopensWhereLeft();
+    void windowOffTheWorkAreaIsNamed();
 
 private:
     // The program started on the program folder (its arguments as the table gives them); the
@@ -487,6 +488,39 @@ void TstDesktopWindows::markLegendReopensWhereLeft()
                             .arg(left.x())
                             .arg(left.y())
                             .arg(reopened.describe())));
+}
+
+// The watch's own failure: a window the operator drags until its title bar is above the screen,
+// then closes, is named with its program, title, frame and the work area.
+void TstDesktopWindows::windowOffTheWorkAreaIsNamed()
+{
+    QTemporaryDir home;
+    QVERIFY(DesktopPrograms::freshProgramFolder(home));
+    const Program &calculator = programNamed(QStringLiteral("Lapsa"));
+    const quint32 main = start(calculator, home.path());
+    QVERIFY2(main, "the calculator's window never showed");
+    bool moved = false;
+    xDesktop().tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main),
+                     QStringLiteral("-40"), QStringLiteral("-30")},
+                    &moved);
+    QVERIFY(moved);
+    QTRY_VERIFY_WITH_TIMEOUT(xDesktop().window(main).frame.top() < 0, kDesktopWindowTimeoutMs);
+    xDesktop().tool(QStringLiteral("wmctrl"),
+                    {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(main)});
+    QTRY_VERIFY_WITH_TIMEOUT(!upNow().contains(main), kDesktopWindowTimeoutMs);
+    const QStringList failures = watch_->takeFailures();
+    const QRect work = xDesktop().workArea();
+    const QString workArea = QStringLiteral("the work area %1x%2+%3+%4")
+                                 .arg(work.width())
+                                 .arg(work.height())
+                                 .arg(work.x())
+                                 .arg(work.y());
+    QVERIFY2(failures.size() == 1 && failures.first().startsWith(QStringLiteral("Lapsa ")) &&
+                 failures.first().contains(QStringLiteral("\"所要時間電卓\", frame ")) &&
+                 failures.first().contains(workArea) &&
+                 failures.first().contains(QStringLiteral("its title bar is above the screen")),
+             qPrintable(failures.join(QStringLiteral("; "))));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstDesktopWindows)

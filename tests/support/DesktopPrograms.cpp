@@ -39,6 +39,8 @@ QProcess *DesktopPrograms::start(const QString &name, const QString &home, const
     QProcessEnvironment env = desktop_.programEnvironment(QProcessEnvironment::systemEnvironment());
     env.insert(QStringLiteral("TRIAL_HOME"), home);
     env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_.path());
+    // A busy window stays up long enough for a watch of the desktop to see it.
+    env.insert(QStringLiteral("TRIAL_BUSY_WINDOW_HOLD_MS"), QStringLiteral("300"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QLatin1Char('/') + name, args);

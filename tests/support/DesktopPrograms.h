@@ -1,7 +1,8 @@
 #pragma once
 // The suite's programs started by a test on its X desktop (XDesktop), as a new user starts them:
 // each on a program folder of its own holding a copy of the sample files, all of them sharing a
-// runtime folder of their own (where a program finds the instance already running). The
+// runtime folder of their own (where a program finds the instance already running), their busy
+// windows held up a moment after each message so that a watch of the desktop sees them. The
 // programs still running end with the set.
 #include "XDesktop.h"
 
