@@ -376,7 +376,7 @@ void TstDesktopWindows::shoot(const QString &program, const QString &command)
             .replace(QRegularExpression(QStringLiteral("[ /→()]+")), QStringLiteral("_")) +
         QStringLiteral(".png");
     const QString file = programs_->runtimeFile(name);
-    if (xDesktop().screenshot(file))
+    if (saveScreenPicture(xDesktop().display(), file))
         testsupport::keepFile(file, name);
 }
 

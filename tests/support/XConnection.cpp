@@ -1,5 +1,7 @@
 #include "XConnection.h"
 
+#include <QImage>
+
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -36,6 +38,26 @@ QString propertyText(xcb_connection_t *c, std::uint32_t w, std::uint32_t propert
         return {};
     return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
                              xcb_get_property_value_length(reply.get()));
+}
+
+bool saveScreenPicture(const QString &display, const QString &file)
+{
+    xcb_connection_t *c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> held(c, xcb_disconnect);
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const XReply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          std::uint16_t(width), std::uint16_t(height), ~0u),
+                            nullptr));
+    if (!image || image->depth < 24 || xcb_get_image_data_length(image.get()) < width * height * 4)
+        return false;
+    const QImage picture(xcb_get_image_data(image.get()), width, height, width * 4,
+                         QImage::Format_RGB32);
+    return picture.save(file, "PNG");
 }
 
 XWatch::XWatch(QString display, QString what) : display_(std::move(display)), what_(std::move(what))

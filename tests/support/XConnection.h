@@ -34,6 +34,11 @@ QList<std::uint32_t> cardinals(xcb_connection_t *c, std::uint32_t window, std::u
 QString propertyText(xcb_connection_t *c, std::uint32_t window, std::uint32_t property,
                      std::uint32_t type);
 
+// Saves a picture of the whole screen of the X server on `display` as PNG, read from the server
+// itself (a true-colour screen of 24 or 32 bits a pixel, as Xvfb's); false when it could not be
+// read or saved.
+bool saveScreenPicture(const QString &display, const QString &file);
+
 // A watch of the X desktop on a thread of its own, with a connection of its own to the server.
 // A watch connects and starts its thread through start(), and stops the thread in its own
 // destructor (stop()) before its state goes.

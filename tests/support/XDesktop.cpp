@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -538,24 +537,12 @@ bool XDesktop::type(quint32 id, const QString &text) const
 
 bool XDesktop::screenshot(const QString &file) const
 {
-    // The root window's pixels as the server holds them (a true-colour screen of 24 or 32 bits a
-    // pixel, as Xvfb's), asked over the test's own connection.
-    xcb_connection_t *c = connection();
-    if (!c)
-        return false;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const std::unique_ptr<xcb_get_image_reply_t, FreeReply> image(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
-                      screen->height_in_pixels, ~0u),
-        nullptr));
-    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
-    if (!image || image->depth < 24 ||
-        xcb_get_image_data_length(image.get()) < width * height * 4)
-        return false;
-    const QImage picture(xcb_get_image_data(image.get()), width, height, width * 4,
-                         QImage::Format_RGB32);
-    return picture.save(file, "PNG");
+    bool ok = false;
+    tool(QStringLiteral("import"),
+         {QStringLiteral("-display"), display_, QStringLiteral("-window"), QStringLiteral("root"),
+          file},
+         &ok);
+    return ok;
 }
 
 } // namespace testsupport
