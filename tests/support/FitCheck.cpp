@@ -714,4 +714,18 @@ QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
     return roadFailures(const_cast<QWidget *>(window), name, options.roads);
 }
 
+QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
+{
+    if (!window || !window->isWindow() || !window->isVisible() || !roadsCheckRuns())
+        return {};
+    const QString kind = QLatin1String(window->metaObject()->className());
+    const QString name =
+        window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
+    static QSet<QString> checked;
+    if (checked.contains(name) || !keysCheckedFor(kind))
+        return {};
+    checked.insert(name);
+    return keyFailures(const_cast<QWidget *>(window), name, options.keys);
+}
+
 } // namespace testsupport

@@ -12,7 +12,8 @@
 //
 // Each failure names the control (objectName, or class and text when it has none), its text and
 // the figures in pixels. On a window the roads check runs as well (RoadsCheck.h,
-// FitOptions::roads).
+// FitOptions::roads), and the keys check (KeysCheck.h, FitOptions::keys).
+#include "KeysCheck.h"
 #include "RoadsCheck.h"
 
 #include <QList>
@@ -56,6 +57,9 @@ struct FitOptions
     // The roads check run on a window with the fit check: the boxes whose rule differs on
     // purpose, the roads a box refuses, the window's edited mark and its reset.
     RoadsOptions roads;
+    // The keys check run on a window with the fit check: the grids that take Tab between their
+    // cells, the window's reset.
+    KeysOptions keys;
 };
 
 // Every fit failure under top (top included), one line each; empty when everything fits.
@@ -81,10 +85,15 @@ void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &opt
 // widget that is no window, or not shown.
 QStringList windowRoadFailures(const QWidget *window, const FitOptions &options = {});
 
+// The keys check of a window the fit check is run on (KeysCheck.h, with options.keys), once per
+// window (its class and object name) in a test process where the roads check runs; nothing for a
+// widget that is no window, or not shown.
+QStringList windowKeyFailures(const QWidget *window, const FitOptions &options = {});
+
 } // namespace testsupport
 
-// Fails the running test function with every failure listed: of the fit, and of the roads check
-// when the widget is a window.
+// Fails the running test function with every failure listed: of the fit, and of the roads and
+// keys checks when the widget is a window.
 #define TRIAL_VERIFY_FITS(widget, ...)                                                             \
     do {                                                                                           \
         const QStringList fitFailures_ =                                                           \
@@ -93,4 +102,7 @@ QStringList windowRoadFailures(const QWidget *window, const FitOptions &options 
         const QStringList roadsFailures_ =                                                         \
             testsupport::windowRoadFailures(widget __VA_OPT__(, ) __VA_ARGS__);                    \
         QVERIFY2(roadsFailures_.isEmpty(), qPrintable(roadsFailures_.join(QLatin1Char('\n'))));    \
+        const QStringList keysFailures_ =                                                          \
+            testsupport::windowKeyFailures(widget __VA_OPT__(, ) __VA_ARGS__);                     \
+        QVERIFY2(keysFailures_.isEmpty(), qPrintable(keysFailures_.join(QLatin1Char('\n'))));      \
     } while (0)

@@ -1,0 +1,458 @@
+#include "KeysCheck.h"
+
+#include "TestSupport.h"
+#include "platform/MsgBox.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace testsupport {
+
+namespace {
+
+// The control a focused widget belongs to: the combo box or spin box of its line edit, the grid
+// of an open cell editor, else the widget.
+QWidget *controlOf(QWidget *w, const QWidget *window)
+{
+    if (!w)
+        return nullptr;
+    QWidget *control = w;
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
+            qobject_cast<QAbstractItemView *>(p))
+            control = p;
+    return control;
+}
+
+// The kinds of control that must be reached by Tab and show that they have the focus.
+bool isControl(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+QString shownText(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.remove(QLatin1Char('&'));
+    return text.size() > 24 ? text.left(24) + QStringLiteral("…") : text;
+}
+
+// A control's name in a failure: its objectName, else its class and text (or the name of the
+// nearest named parent).
+QString controlName(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(nothing)");
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+        return w->objectName();
+    QString text;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        text = b->text();
+    else if (auto *e = qobject_cast<const QLineEdit *>(w))
+        text = e->text();
+    else if (auto *c = qobject_cast<const QComboBox *>(w))
+        text = c->currentText();
+    QString name = QLatin1String(w->metaObject()->className());
+    if (!text.isEmpty())
+        return name + QStringLiteral(" \"") + shownText(text) + QLatin1Char('"');
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            return name + QStringLiteral(" in ") + p->objectName();
+    return name;
+}
+
+// One Tab stop: a control, or the radio buttons of one group.
+struct Stop
+{
+    QList<QPointer<QWidget>> members;
+    QString name;
+    QWidget *first() const { return members.isEmpty() ? nullptr : members.first().data(); }
+};
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char *name;
+};
+
+const Key kTab{Qt::Key_Tab, Qt::NoModifier, "Tab"};
+const Key kBacktab{Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"};
+const Key kReturn{Qt::Key_Return, Qt::NoModifier, "Return"};
+const Key kEnter{Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"};
+
+class Run
+{
+public:
+    Run(QWidget *window, const QString &name, const KeysOptions &options)
+        : window_(window), name_(name), options_(options)
+    {
+        oldBeep_ = platform::setBeepHook([] {});
+        oldResponder_ = platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
+            seen_ << QStringLiteral("box \"%1\"").arg(shownText(r.text));
+            return defaultAnswer(r);
+        });
+        // A dialog a key opens (a check on leaving a box) is noted and closed.
+        dialogs_.setInterval(0);
+        QObject::connect(&dialogs_, &QTimer::timeout, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QDialog *>(top);
+                if (d && d != window_ && d->isVisible() && !known_.contains(d)) {
+                    seen_ << QStringLiteral("dialog \"%1\"").arg(d->windowTitle());
+                    d->reject();
+                }
+            }
+        });
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                known_ << top;
+        focus_ = QApplication::focusWidget();
+        findStops();
+    }
+
+    ~Run()
+    {
+        dialogs_.stop();
+        platform::setBeepHook(std::move(oldBeep_));
+        platform::setMsgBoxResponder(std::move(oldResponder_));
+        if (focus_)
+            focus_->setFocus(Qt::OtherFocusReason);
+        if (options_.reset)
+            options_.reset();
+    }
+
+    QStringList check()
+    {
+        if (stops_.isEmpty())
+            return {};
+        for (const Key &key : {kTab, kBacktab})
+            walks(key);
+        for (const Stop &stop : std::as_const(stops_))
+            if (auto *button = qobject_cast<QPushButton *>(stop.first()); button && !button->menu())
+                for (const Key &key : {kReturn, kEnter})
+                    press(button, key);
+        return failures_;
+    }
+
+private:
+    void fail(const QString &control, const Key &key, const QString &what)
+    {
+        QString line = QStringLiteral("%1: %2: %3: %4")
+                           .arg(name_, control, QLatin1String(key.name), what);
+        if (!seen_.isEmpty())
+            line += QStringLiteral(" (came up: ") + seen_.join(QStringLiteral(", ")) +
+                    QLatin1Char(')');
+        if (!failures_.contains(line))
+            failures_ << line;
+    }
+
+    // The window's stops in the order of its children.
+    void findStops()
+    {
+        QMap<QObject *, int> groups;
+        for (QWidget *w : window_->findChildren<QWidget *>()) {
+            if (w->window() != window_ || !w->isVisible() || !w->isEnabled() ||
+                (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+                continue;
+            QWidget *target = w;
+            while (target->focusProxy())
+                target = target->focusProxy();
+            QWidget *control = controlOf(target, window_);
+            if (!isControl(control) || stopOf(control) >= 0)
+                continue;
+            if (auto *radio = qobject_cast<QRadioButton *>(control);
+                radio && (radio->group() || radio->autoExclusive())) {
+                QObject *group = radio->group() ? static_cast<QObject *>(radio->group())
+                                                : radio->parentWidget();
+                if (auto it = groups.find(group); it != groups.end()) {
+                    stops_[*it].members << radio;
+                    continue;
+                }
+                groups.insert(group, int(stops_.size()));
+                stops_ << Stop{{radio}, controlName(radio) + QStringLiteral(" (its radio group)")};
+                continue;
+            }
+            stops_ << Stop{{control}, controlName(control)};
+        }
+    }
+
+    int stopOf(const QWidget *control) const
+    {
+        for (qsizetype i = 0; i < stops_.size(); ++i)
+            for (const QPointer<QWidget> &m : stops_[i].members)
+                if (m == control)
+                    return int(i);
+        return -1;
+    }
+
+    int focusedStop() const
+    {
+        return stopOf(controlOf(QApplication::focusWidget(), window_));
+    }
+
+    void activate()
+    {
+        if (QApplication::activeWindow() != window_) {
+            window_->activateWindow();
+            QApplication::setActiveWindow(window_);
+        }
+    }
+
+    // Gives the key to the widget with the focus, as the keyboard gives it; false when no widget
+    // of the window has the focus.
+    bool give(const Key &key)
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (!f || f->window() != window_)
+            return false;
+        dialogs_.start();
+        QTest::keyClick(f, key.key, key.modifiers);
+        QCoreApplication::processEvents();
+        dialogs_.stop();
+        activate();
+        return true;
+    }
+
+    static QImage picture(QWidget *w) { return w ? w->grab().toImage() : QImage(); }
+
+    // From every stop, the key given again and again: the stops it reaches, in turn, until the
+    // focus is back. On the first walk, each control's picture with the focus and after the key
+    // took the focus away.
+    void walks(const Key &key)
+    {
+        const int n = int(stops_.size());
+        QList<bool> marked(n, false);
+        QMap<int, QStringList> missedFrom;
+        for (int start = 0; start < n; ++start) {
+            QWidget *from = stops_[start].first();
+            if (!from)
+                continue;
+            // A radio group is entered at its checked button, as Tab enters it.
+            for (const QPointer<QWidget> &m : stops_[start].members)
+                if (auto *r = qobject_cast<QRadioButton *>(m.data()); r && r->isChecked())
+                    from = r;
+            activate();
+            seen_.clear();
+            from->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            if (focusedStop() != start) {
+                fail(stops_[start].name, key, QStringLiteral("does not take the focus"));
+                continue;
+            }
+            QList<bool> reached(n, false);
+            reached[start] = true;
+            int at = start;
+            int stay = 0;
+            bool back = false;
+            bool stuck = false;
+            // Enough presses for every stop, and for the cells of a grid that takes Tab.
+            const int limit = 3 * n + 8 + cellsOf(stops_);
+            for (int i = 0; i < limit && !stuck; ++i) {
+                QWidget *before = controlOf(QApplication::focusWidget(), window_);
+                const bool onStop = stopOf(before) == at;
+                const QImage focused = onStop && !marked[at] ? picture(before) : QImage();
+                QPointer<QWidget> left = before;
+                if (!give(key)) {
+                    fail(stops_[at].name, key, QStringLiteral("the focus left the window"));
+                    stuck = true;
+                    break;
+                }
+                const int now = focusedStop();
+                if (now < 0) {
+                    QWidget *f = QApplication::focusWidget();
+                    if (!f || f->window() != window_) {
+                        fail(stops_[at].name, key, QStringLiteral("the focus left the window"));
+                        stuck = true;
+                    }
+                    continue; // a widget that is no control: on to the next
+                }
+                if (now == at && controlOf(QApplication::focusWidget(), window_) == before) {
+                    // The key moved within the control: only a grid named as one that takes Tab
+                    // may keep it, and only up to its last cell.
+                    auto *view = qobject_cast<QAbstractItemView *>(before);
+                    const bool cells = view && options_.tabInCells.contains(view->objectName());
+                    if (!cells || ++stay > cellCount(view)) {
+                        fail(stops_[at].name, key,
+                             view && view->tabKeyNavigation()
+                                 ? QStringLiteral("the focus stays in it (the key moves between "
+                                                  "its cells, never on to the next control)")
+                                 : QStringLiteral("the focus stays in it"));
+                        stuck = true;
+                    }
+                    continue;
+                }
+                stay = 0;
+                if (!focused.isNull() && left) {
+                    marked[at] = true;
+                    if (focused == picture(left))
+                        fail(stops_[at].name, key,
+                             QStringLiteral("looks the same with the focus and without it"));
+                }
+                at = now;
+                reached[now] = true;
+                if (now == start) {
+                    back = true;
+                    break;
+                }
+            }
+            if (!back && !stuck)
+                fail(stops_[start].name, key,
+                     QStringLiteral("the focus does not come back to it (it stays among ") +
+                         stops_[at].name + QStringLiteral(")"));
+            if (back)
+                for (int i = 0; i < n; ++i)
+                    if (!reached[i])
+                        missedFrom[i] << stops_[start].name;
+        }
+        for (auto it = missedFrom.cbegin(); it != missedFrom.cend(); ++it) {
+            const QStringList &from = it.value();
+            fail(stops_[it.key()].name, key,
+                 QStringLiteral("the key never brings the focus to it, from ") +
+                     (from.size() >= n - 1 ? QStringLiteral("any other control")
+                                           : from.join(QStringLiteral(", "))));
+        }
+        // A grid that takes Tab between its cells only where the window says so.
+        for (const Stop &stop : std::as_const(stops_))
+            if (auto *view = qobject_cast<QAbstractItemView *>(stop.first());
+                view && view->tabKeyNavigation() && !options_.tabInCells.contains(view->objectName()))
+                fail(stop.name, key,
+                     QStringLiteral("moves between the grid's cells (tabKeyNavigation) instead of "
+                                    "to the next control"));
+    }
+
+    static int cellCount(const QAbstractItemView *view)
+    {
+        if (!view || !view->model())
+            return 0;
+        return view->model()->rowCount(view->rootIndex()) *
+               view->model()->columnCount(view->rootIndex());
+    }
+
+    int cellsOf(const QList<Stop> &stops) const
+    {
+        int cells = 0;
+        for (const Stop &s : stops)
+            if (auto *view = qobject_cast<QAbstractItemView *>(s.first());
+                view && options_.tabInCells.contains(view->objectName()))
+                cells += cellCount(view) + 1;
+        return cells;
+    }
+
+    // The key given to the button with the focus: it, and no other, is pressed. The window's
+    // push buttons hold their signals and toggle meanwhile, so the press is seen on the button
+    // and runs none of the window's commands.
+    void press(QPushButton *button, const Key &key)
+    {
+        struct Held
+        {
+            QPointer<QPushButton> button;
+            bool checkable;
+            bool checked;
+            bool blocked;
+        };
+        QList<Held> held;
+        for (QPushButton *b : window_->findChildren<QPushButton *>())
+            if (b->window() == window_)
+                held << Held{b, b->isCheckable(), b->isChecked(), b->signalsBlocked()};
+        const auto restore = qScopeGuard([&] {
+            for (const Held &h : held)
+                if (h.button) {
+                    h.button->setChecked(h.checked);
+                    h.button->setCheckable(h.checkable);
+                    h.button->blockSignals(h.blocked);
+                }
+        });
+        activate();
+        seen_.clear();
+        button->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != button)
+            return; // reported by the walks
+        for (const Held &h : held) {
+            h.button->blockSignals(true);
+            h.button->setCheckable(true);
+        }
+        give(key);
+        // A button pressed the way a click animates it comes up a moment later.
+        for (int i = 0; i < 100 && button && button->isDown(); ++i)
+            QTest::qWait(10);
+        QStringList others;
+        bool pressed = false;
+        for (const Held &h : held) {
+            if (!h.button || h.button->isChecked() == h.checked)
+                continue;
+            if (h.button == button)
+                pressed = true;
+            else
+                others << controlName(h.button);
+        }
+        if (!others.isEmpty())
+            fail(controlName(button), key,
+                 QStringLiteral("presses ") + others.join(QStringLiteral(", ")) +
+                     QStringLiteral(" instead of the button with the focus"));
+        else if (!pressed)
+            fail(controlName(button), key, QStringLiteral("does not press the button"));
+    }
+
+    QWidget *window_;
+    QString name_;
+    const KeysOptions &options_;
+    QList<Stop> stops_;
+    QPointer<QWidget> focus_;
+    QList<QPointer<QWidget>> known_;
+    QTimer dialogs_;
+    QStringList seen_;
+    QStringList failures_;
+    std::function<void()> oldBeep_;
+    platform::MsgBoxResponder oldResponder_;
+};
+
+} // namespace
+
+QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options)
+{
+    if (!window || !window->isVisible())
+        return {name + QStringLiteral(": the window is not shown")};
+    QPointer<QWidget> active = QApplication::activeWindow();
+    const auto restore = qScopeGuard([&] {
+        if (active && active != QApplication::activeWindow()) {
+            active->activateWindow();
+            QApplication::setActiveWindow(active);
+        }
+    });
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window, kWaitMs))
+            return {name + QStringLiteral(": the window could not be made active")};
+    }
+    Run run(window, name, options);
+    return run.check();
+}
+
+bool keysCheckedFor(const QString &windowClass)
+{
+    static const QStringList toolkits = {QStringLiteral("QFontDialog"),
+                                         QStringLiteral("QColorDialog")};
+    return !toolkits.contains(windowClass);
+}
+
+} // namespace testsupport

@@ -1,0 +1,198 @@
+#include "KeysCheck.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using testsupport::keyFailures;
+using testsupport::KeysOptions;
+
+// The keys check itself: a window whose controls all do what the keyboard wants passes; a grid
+// that keeps Tab, a control that shows no focus, a button that Return does not press and a
+// control Tab cannot reach each fail, naming the control and the key.
+class TestKeysCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void faults_data();
+    void faults();
+    void gridNamedAsTakingTab();
+    void pressRunsNoCommand();
+};
+
+// Hands a focus that comes by Tab or Shift+Tab on to another control.
+struct PassOn : QObject
+{
+    QWidget *to = nullptr;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn &&
+            (static_cast<QFocusEvent *>(e)->reason() == Qt::TabFocusReason ||
+             static_cast<QFocusEvent *>(e)->reason() == Qt::BacktabFocusReason))
+            QTimer::singleShot(0, to, [t = to] { t->setFocus(); });
+        return false;
+    }
+};
+
+// A window with a box, a check box, a radio group, a grid, a list and two buttons, all as the
+// keyboard wants them: the buttons are pressed by Return and the grid hands Tab on.
+struct Window
+{
+    QWidget top;
+    QLineEdit *box = new QLineEdit(&top);
+    QCheckBox *check = new QCheckBox(QStringLiteral("印刷"), &top);
+    QRadioButton *radio1 = new QRadioButton(QStringLiteral("昇順"), &top);
+    QRadioButton *radio2 = new QRadioButton(QStringLiteral("降順"), &top);
+    QTableWidget *grid = new QTableWidget(3, 3, &top);
+    QListWidget *list = new QListWidget(&top);
+    QPushButton *ok = new QPushButton(QStringLiteral("ＯＫ"), &top);
+    QPushButton *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), &top);
+    int clicks = 0;
+    PassOn passOn;
+
+    Window()
+    {
+        box->setObjectName(QStringLiteral("txtName"));
+        check->setObjectName(QStringLiteral("chkPrint"));
+        radio1->setObjectName(QStringLiteral("optUp"));
+        radio2->setObjectName(QStringLiteral("optDown"));
+        radio1->setChecked(true);
+        grid->setObjectName(QStringLiteral("grdRiders"));
+        grid->setTabKeyNavigation(false);
+        list->setObjectName(QStringLiteral("lstClass"));
+        list->addItems({QStringLiteral("IA"), QStringLiteral("IB")});
+        ok->setObjectName(QStringLiteral("cmdOK"));
+        cancel->setObjectName(QStringLiteral("cmdCancel"));
+        for (QPushButton *b : {ok, cancel}) {
+            b->setAutoDefault(true);
+            QObject::connect(b, &QPushButton::clicked, [this] { ++clicks; });
+        }
+        auto *layout = new QVBoxLayout(&top);
+        for (QWidget *w : std::initializer_list<QWidget *>{box, check, radio1, radio2, grid, list,
+                                                          ok, cancel})
+            layout->addWidget(w);
+        top.resize(400, 500);
+    }
+    bool show()
+    {
+        top.show();
+        return QTest::qWaitForWindowActive(&top, testsupport::kWaitMs);
+    }
+};
+
+void TestKeysCheck::faults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QStringList>("want"); // parts of the one failure line
+
+    QTest::newRow("none") << 0 << QStringList();
+    QTest::newRow("grid traps Tab")
+        << 1
+        << QStringList{QStringLiteral("grdRiders: Tab: the focus stays in it"),
+                       QStringLiteral("grdRiders: Shift+Tab: the focus stays in it"),
+                       QStringLiteral("grdRiders: Tab: moves between the grid's cells")};
+    QTest::newRow("no mark of the focus")
+        << 2
+        << QStringList{
+               QStringLiteral("cmdCancel: Tab: looks the same with the focus and without it")};
+    QTest::newRow("Return does not press")
+        << 3
+        << QStringList{QStringLiteral("cmdOK: Return: does not press the button"),
+                       QStringLiteral("cmdOK: keypad Enter: does not press the button")};
+    QTest::newRow("unreachable")
+        << 4
+        << QStringList{QStringLiteral("lstClass: Tab: the key never brings the focus to it, from "
+                                      "any other control"),
+                       QStringLiteral("lstClass: Tab: the focus does not come back to it")};
+}
+
+void TestKeysCheck::faults()
+{
+    QFETCH(int, fault);
+    QFETCH(QStringList, want);
+    Window w;
+    switch (fault) {
+    case 1:
+        w.grid->setTabKeyNavigation(true);
+        break;
+    case 2:
+        // Painted without the focus's look: nothing differs when the focus comes or goes.
+        w.cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid black; outline: none; }"));
+        break;
+    case 3:
+        w.ok->setAutoDefault(false);
+        break;
+    case 4:
+        // The list hands a focus that comes by a key straight on to ＯＫ.
+        w.list->installEventFilter(&w.passOn);
+        w.passOn.to = w.ok;
+        break;
+    }
+    QVERIFY(w.show());
+    const QStringList fails = keyFailures(&w.top, QStringLiteral("test-window"));
+    for (const QString &line : std::as_const(fails))
+        QVERIFY2(line.startsWith(QStringLiteral("test-window: ")), qPrintable(line));
+    for (const QString &part : std::as_const(want)) {
+        bool found = false;
+        for (const QString &line : fails)
+            found |= line.contains(part);
+        QVERIFY2(found, qPrintable(part + QStringLiteral(" not among:\n") +
+                                   fails.join(QLatin1Char('\n'))));
+    }
+    if (want.isEmpty())
+        QVERIFY2(fails.isEmpty(), qPrintable(fails.join(QLatin1Char('\n'))));
+    // No command ran: the presses were seen on the buttons only.
+    QCOMPARE(w.clicks, 0);
+}
+
+// A grid named as one that takes Tab between its cells passes when Tab leaves it after its last
+// cell; Qt's table does not (it starts again at the first cell), so it still fails.
+void TestKeysCheck::gridNamedAsTakingTab()
+{
+    Window w;
+    w.grid->setTabKeyNavigation(true);
+    QVERIFY(w.show());
+    KeysOptions keys;
+    keys.tabInCells = {{QStringLiteral("grdRiders"), QStringLiteral("cells")}};
+    const QStringList fails = keyFailures(&w.top, QStringLiteral("test-window"), keys);
+    QVERIFY2(!fails.filter(QStringLiteral("grdRiders: Tab: the focus stays in it")).isEmpty(),
+             qPrintable(fails.join(QLatin1Char('\n'))));
+    QVERIFY2(fails.filter(QStringLiteral("tabKeyNavigation")).isEmpty(),
+             qPrintable(fails.join(QLatin1Char('\n'))));
+}
+
+// In a dialog, Return on a button that is not pressed by it presses the dialog's default button:
+// the check names the one pressed instead, and the dialog stays open.
+void TestKeysCheck::pressRunsNoCommand()
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *run = new QPushButton(QStringLiteral("実行"), &dialog);
+    auto *close = new QPushButton(QStringLiteral("終了"), &dialog);
+    run->setObjectName(QStringLiteral("cmdRun"));
+    close->setObjectName(QStringLiteral("cmdClose"));
+    layout->addWidget(run);
+    layout->addWidget(close);
+    run->setAutoDefault(false);
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, testsupport::kWaitMs));
+    const QStringList fails = keyFailures(&dialog, QStringLiteral("dialog"));
+    QVERIFY2(!fails.filter(QStringLiteral("dialog: cmdRun: Return: presses cmdClose instead of "
+                                          "the button with the focus"))
+                  .isEmpty(),
+             qPrintable(fails.join(QLatin1Char('\n'))));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+}
+
+QTEST_MAIN(TestKeysCheck)
+#include "tst_keyscheck.moc"
