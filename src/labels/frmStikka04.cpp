@@ -59,6 +59,7 @@ frmStikka04::frmStikka04(QWidget *owner, Hooks hooks) : QDialog(owner), hooks_(s
     for (int i = 0; i < 3; ++i) {
         auto *b = new QPushButton(texts[i], this);
         b->setObjectName(QStringLiteral("cmdItem_%1").arg(i));
+        // Not the dialog's default by turns: Enter in the name box only moves on.
         b->setAutoDefault(false);
         b->setGeometry(platform::pixels(kButtons[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { cmdItem_Click(i); });

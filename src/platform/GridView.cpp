@@ -20,6 +20,8 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the window's next control; the arrows move between the cells.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setItemDelegate(new GridDelegate(this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

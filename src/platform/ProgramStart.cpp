@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "KeyboardRules.h"
 #include "messaging.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,7 @@ void endCleanlyOnSignals(QCoreApplication &app)
 void prepareProgram(QCoreApplication &app)
 {
     useJapaneseLocale();
+    useKeyboardRules();
     if (!loadJapaneseTranslation(app))
         qWarning("Qt's Japanese translation (qtbase_ja) was not found");
     endCleanlyOnSignals(app);

@@ -1,7 +1,8 @@
 #pragma once
 // What every program of the suite does before it builds its first window: Qt's own texts
-// (standard buttons, file dialogs, the calendar) in Japanese, and the window entries of the
-// process removed when SIGTERM or SIGINT ends it, as a normal exit removes them.
+// (standard buttons, file dialogs, the calendar) in Japanese, the keyboard's rules of its windows
+// (KeyboardRules.h), and the window entries of the process removed when SIGTERM or SIGINT ends
+// it, as a normal exit removes them.
 class QCoreApplication;
 
 namespace platform {

@@ -983,13 +983,17 @@ private slots:
             QTest::keyClicks(s->txtItem[0], "yamada");
             QTest::keyClick(s->txtItem[0], Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), s->cmdItem[0]);
-            QTest::mouseClick(s->cmdItem[0], Qt::LeftButton);
+            // A second Enter searches: Return presses the button with the focus.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(s->FoundRow, 2);
             QCOMPARE(w->riders().rowColour(2), RiderGrid::kCyan);
             QCOMPARE(w->ssGrid->row(), 2);
             QCOMPARE(w->ssGrid->col(), 1);
             QVERIFY(s->cmdItem[1]->isEnabled());
-            QTest::mouseClick(s->cmdItem[1], Qt::LeftButton);
+            // Tab to "次を検索" and the keypad's Enter.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), s->cmdItem[1]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
             QCOMPARE(s->FoundRow, 7);
             QCOMPARE(w->riders().rowColour(2), RiderGrid::kGreen);
             QCOMPARE(w->riders().rowColour(7), RiderGrid::kCyan);

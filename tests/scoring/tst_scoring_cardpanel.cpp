@@ -6,6 +6,7 @@
 #include "EventFileBuilder.h"
 #include "FileFailures.h"
 #include "FitCheck.h"
+#include "KeysCheck.h"
 #include "MainWindowFixture.h"
 #include "MainWindowUi.h"
 #include "RetirementMarks.h"
@@ -143,6 +144,7 @@ private slots:
     void enterPressesTheFocusedButton();
     void panelBringsTheWindowForward_data();
     void panelBringsTheWindowForward();
+    void keysWhileThePanelIsUp();
 };
 
 void TestCardPanel::unreadableSectionAndCancel()
@@ -662,6 +664,40 @@ void TestCardPanel::panelBringsTheWindowForward()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!ui(w).picCardErrMsg->isVisible());
     QCOMPARE(c.written, (QList<QList<int>>{{1, row, 0}}));
+}
+
+// The panel up with ＯＫ focused: Tab and Shift+Tab walk the window's enabled controls, ＯＫ and
+// ｷｬﾝｾﾙ among them (the operator corrects through the class buttons and lists between them), the
+// grids handing the focus on; Return and keypad Enter press the button with the focus; the
+// control with the focus is marked, the panel's buttons too.
+void TestCardPanel::keysWhileThePanelIsUp()
+{
+    CardWindow c;
+    fomTrComMain &w = *c.w;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    c.run(makeCard(50, 1, QStringLiteral("0000000000")));
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QPushButton *cancel = c.panel().cmdErrMsg[0];
+    QPushButton *ok = c.panel().cmdErrMsg[1];
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, testsupport::kWaitMs);
+    testsupport::saveGrab(&w, QStringLiteral("card-error-panel-ok"));
+    // From ＯＫ, Tab leaves the panel and comes back to it by way of ｷｬﾝｾﾙ.
+    QStringList walked;
+    bool cancelReached = false;
+    for (int i = 0; i < 200 && (i == 0 || QApplication::focusWidget() != ok); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+        cancelReached |= QApplication::focusWidget() == cancel;
+        if (cancelReached && QApplication::focusWidget() == cancel)
+            testsupport::saveGrab(&w, QStringLiteral("card-error-panel-cancel"));
+    }
+    QVERIFY2(cancelReached && QApplication::focusWidget() == ok,
+             qPrintable(walked.join(QLatin1Char(' '))));
+    TRIAL_VERIFY_KEYS(&w, QStringLiteral("fomTrComMain (card-error panel)"));
+    // The check pressed no command: the panel still waits for the rider.
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QVERIFY(c.written.isEmpty());
 }
 
 QTEST_MAIN(TestCardPanel)

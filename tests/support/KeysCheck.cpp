@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace testsupport {
 
@@ -46,6 +47,25 @@ bool isControl(const QWidget *w)
            qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
            qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTextEdit *>(w) ||
            qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+// A control the operator works with that was kept from the focus: Tab cannot reach it. Boxes
+// that only show a text (read-only, taking no focus), a toolbar's buttons, a bar without text
+// or picture (a splitter's handle) and a control the mouse goes through are no such controls.
+bool keptFromTheKeys(const QWidget *w)
+{
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus || !isControl(w) ||
+        w->testAttribute(Qt::WA_TransparentForMouseEvents) || qobject_cast<const QTabBar *>(w))
+        return false;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return !qobject_cast<const QToolButton *>(w) && (!b->text().isEmpty() || !b->icon().isNull());
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return !e->isReadOnly();
+    return true;
 }
 
 QString shownText(QString text)
@@ -141,8 +161,9 @@ public:
 
     QStringList check()
     {
-        if (stops_.isEmpty())
-            return {};
+        for (const Stop &stop : std::as_const(kept_))
+            fail(stop.name, kTab, QStringLiteral("never reached: the control takes no focus by "
+                                                 "the keys"));
         for (const Key &key : {kTab, kBacktab})
             walks(key);
         for (const Stop &stop : std::as_const(stops_))
@@ -169,8 +190,13 @@ private:
     {
         QMap<QObject *, int> groups;
         for (QWidget *w : window_->findChildren<QWidget *>()) {
-            if (w->window() != window_ || !w->isVisible() || !w->isEnabled() ||
-                (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            if (w->window() != window_ || !w->isVisible() || !w->isEnabled())
+                continue;
+            if (keptFromTheKeys(w) && controlOf(w, window_) == w) {
+                kept_ << Stop{{w}, controlName(w)};
+                continue;
+            }
+            if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
                 continue;
             QWidget *target = w;
             while (target->focusProxy())
@@ -239,6 +265,8 @@ private:
     void walks(const Key &key)
     {
         const int n = int(stops_.size());
+        if (n == 0)
+            return;
         QList<bool> marked(n, false);
         QMap<int, QStringList> missedFrom;
         for (int start = 0; start < n; ++start) {
@@ -416,6 +444,7 @@ private:
     QString name_;
     const KeysOptions &options_;
     QList<Stop> stops_;
+    QList<Stop> kept_;
     QPointer<QWidget> focus_;
     QList<QPointer<QWidget>> known_;
     QTimer dialogs_;

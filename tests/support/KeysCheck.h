@@ -1,10 +1,12 @@
 #pragma once
 // The keys check every window test runs beside the fit and roads checks. On a shown window or
 // dialog, with the keys a keyboard sends given to the widget that has the focus:
-// - from each enabled, visible control that takes the focus (buttons, boxes, spin and combo boxes,
-//   lists, check boxes, grids), Tab pressed again and again reaches every other one and comes
-//   back to it, and so does Shift+Tab. The radio buttons of one group are one stop: Tab reaches
-//   the checked one, the arrows the others;
+// - from each enabled, visible control (buttons, boxes, spin and combo boxes, lists, check boxes,
+//   grids), Tab pressed again and again reaches every other one and comes back to it, and so does
+//   Shift+Tab. A control kept from the focus fails, but for a box that only shows a text
+//   (read-only), a toolbar's buttons and a bar with neither text nor picture (a splitter's
+//   handle). The radio buttons of one group are one stop: Tab reaches the checked one, the arrows
+//   the others;
 // - a grid hands Tab on to the next control, unless the window moves between its cells by Tab on
 //   purpose (KeysOptions::tabInCells);
 // - Return and keypad Enter press a push button that has the focus, and no other;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/KeyboardRules.h"
 #include "platform/sjis.h"
 
 #include <QApplication>
@@ -290,3 +291,15 @@ QByteArray cp932(const QString &text)
 }
 
 } // namespace testsupport
+
+namespace {
+
+// A test process's windows keep the keyboard's rules every program starts with (prepareProgram).
+void startWithTheProgramsKeyboardRules()
+{
+    platform::useKeyboardRules();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startWithTheProgramsKeyboardRules)

@@ -111,6 +111,10 @@ void TestKeysCheck::faults_data()
         << QStringList{QStringLiteral("lstClass: Tab: the key never brings the focus to it, from "
                                       "any other control"),
                        QStringLiteral("lstClass: Tab: the focus does not come back to it")};
+    QTest::newRow("kept from the keys")
+        << 5
+        << QStringList{QStringLiteral(
+               "cmdCancel: Tab: never reached: the control takes no focus by the keys")};
 }
 
 void TestKeysCheck::faults()
@@ -133,6 +137,9 @@ void TestKeysCheck::faults()
         // The list hands a focus that comes by a key straight on to ＯＫ.
         w.list->installEventFilter(&w.passOn);
         w.passOn.to = w.ok;
+        break;
+    case 5:
+        w.cancel->setFocusPolicy(Qt::NoFocus);
         break;
     }
     QVERIFY(w.show());

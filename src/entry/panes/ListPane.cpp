@@ -76,7 +76,8 @@ QPushButton *closeButton(const QString &name, QWidget *parent)
     b->setObjectName(name);
     b->setFont(layout::cardFont(9));
     layout::setDesignFont(b, 9);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it is (on the card).
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

@@ -206,10 +206,11 @@ void fomCardSeid::buildGrid()
                              twipsToPixels(gridTwips),
                              twipsToPixels(seid::kGridRows * rowTwips + 100));
 
-    // Only the card is shown: no cell is selected.
+    // Only the card is shown: no cell is selected. Tab still reaches it (the arrows scroll it); a
+    // click leaves the focus where it is.
     MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     MSFlexGrid1->clearSelection();
-    MSFlexGrid1->setFocusPolicy(Qt::NoFocus);
+    MSFlexGrid1->setFocusPolicy(Qt::TabFocus);
 
     // The picture lies over the fixed cells of the two top rows, in front of the grid.
     auto *picture = new ClassLapPicture(this);

@@ -299,8 +299,12 @@ QString fomHonb::HonbSetupCheck()
 bool fomHonb::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmbPrinter) {
-        // A printer is picked from the list only.
-        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        // A printer is picked from the list only: the box takes no key, though Tab and Shift+Tab
+        // still move the focus on.
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
     }
     auto *e = qobject_cast<QLineEdit *>(watched);
     if (!e)

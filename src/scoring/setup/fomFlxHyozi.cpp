@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -309,7 +310,12 @@ void fomFlxHyozi::layOutCard()
 // The number boxes take no keys: their values change through their up-downs only.
 bool fomFlxHyozi::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
+    // The counts are set by their up-down buttons only: the boxes take no key (Tab and Shift+Tab
+    // still move the focus on) and no composition.
+    const bool moves = event->type() == QEvent::KeyPress &&
+                       (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab ||
+                        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backtab);
+    if ((event->type() == QEvent::KeyPress && !moves) || event->type() == QEvent::InputMethod) {
         for (QLineEdit *box : {txtLapSec[0], txtLapSec[1], txtSelSize[0], txtSelSize[1]})
             if (watched == box)
                 return true;

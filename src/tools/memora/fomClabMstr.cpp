@@ -103,6 +103,8 @@ void fomClabMstr::build()
     DBGrid1->horizontalHeader()->resizeSection(0, platform::twipsToPixels(3600));
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows move between the cells; Tab goes on to the buttons.
+    DBGrid1->setTabKeyNavigation(false);
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed);
     DBGrid1->installEventFilter(this);
