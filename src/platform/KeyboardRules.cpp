@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QTextEdit>
 
 namespace platform {
 
@@ -91,6 +93,11 @@ public:
         QProxyStyle::polish(widget);
         if (auto *button = qobject_cast<QPushButton *>(widget))
             pressedByReturn(button);
+        // Tab in a box of several lines moves the focus on, as in every box.
+        if (auto *text = qobject_cast<QPlainTextEdit *>(widget))
+            text->setTabChangesFocus(true);
+        if (auto *text = qobject_cast<QTextEdit *>(widget))
+            text->setTabChangesFocus(true);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget);
             area && !area->findChild<FrameRepaint *>(QString(), Qt::FindDirectChildrenOnly))
             area->installEventFilter(new FrameRepaint(area));
@@ -135,7 +142,7 @@ public:
 void useKeyboardRules()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || qobject_cast<KeyboardStyle *>(QApplication::style()))
+    if (!app || dynamic_cast<KeyboardStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(new KeyboardStyle);
 }

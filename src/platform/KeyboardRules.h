@@ -5,6 +5,7 @@
 //   only for a dialog's buttons left to be its default by turns; a button of a main window, or one
 //   kept from being a dialog's default (so that Enter in a box of the dialog presses nothing), is
 //   otherwise not pressed by them.
+// - Tab and Shift+Tab in a box of several lines move the focus on, as in every other box.
 // - The control that has the focus by the keys is marked: a dotted rectangle inside a push button
 //   (a dialog's default button looks the same with the focus and without it otherwise) and
 //   inside a combo box that takes no typing, and the frame of a list, grid or text area drawn in

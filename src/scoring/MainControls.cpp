@@ -361,10 +361,12 @@ MainControls buildMainControls(QMainWindow &window, WorkingGrids &grids, MainCom
     c.central->setObjectName(QStringLiteral("central"));
     window.setCentralWidget(c.central);
     // The receive box lies behind Frame2 and is never seen; the card chain finds the window
-    // through its handle. It never takes the focus, so no key typed anywhere becomes a card.
+    // through its handle. It never takes the focus, so no key typed anywhere becomes a card, and
+    // takes no typing: only the card chain's text reaches it.
     c.txtRecept = new QLineEdit(c.central);
     c.txtRecept->setObjectName(QStringLiteral("txtRecept"));
     c.txtRecept->setFocusPolicy(Qt::NoFocus);
+    c.txtRecept->setReadOnly(true);
     buildListArea(c, grids);
     buildScoreCardArea(c, grids, commands);
     buildErrorPanel(c);

@@ -26,8 +26,16 @@ namespace testsupport {
 
 namespace {
 
+// A control of the suite's own made of parts, that hands its focus to one of them (the era date
+// box): its parts are walked by its own keys, Tab enters and leaves it as one control.
+bool isCompound(const QWidget *w)
+{
+    return w->focusProxy() && w->isAncestorOf(w->focusProxy()) &&
+           !QLatin1String(w->metaObject()->className()).startsWith(QLatin1Char('Q'));
+}
+
 // The control a focused widget belongs to: the combo box or spin box of its line edit, the grid
-// of an open cell editor, else the widget.
+// of an open cell editor, the compound control of a part, else the widget.
 QWidget *controlOf(QWidget *w, const QWidget *window)
 {
     if (!w)
@@ -35,7 +43,7 @@ QWidget *controlOf(QWidget *w, const QWidget *window)
     QWidget *control = w;
     for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
-            qobject_cast<QAbstractItemView *>(p))
+            qobject_cast<QAbstractItemView *>(p) || isCompound(p))
             control = p;
     return control;
 }
@@ -46,7 +54,8 @@ bool isControl(const QWidget *w)
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
            qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
            qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTextEdit *>(w) ||
-           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTabBar *>(w);
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTabBar *>(w) ||
+           isCompound(w);
 }
 
 // A control the operator works with that was kept from the focus: Tab cannot reach it. Boxes
@@ -57,8 +66,14 @@ bool keptFromTheKeys(const QWidget *w)
     if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus || !isControl(w) ||
         w->testAttribute(Qt::WA_TransparentForMouseEvents) || qobject_cast<const QTabBar *>(w))
         return false;
+    // A radio button of a group that is not checked: Tab goes to the checked one, the arrows
+    // to this one.
+    if (auto *r = qobject_cast<const QRadioButton *>(w);
+        r && (r->group() || r->autoExclusive()) && (r->focusPolicy() & Qt::ClickFocus))
+        return false;
     if (auto *b = qobject_cast<const QAbstractButton *>(w))
-        return !qobject_cast<const QToolButton *>(w) && (!b->text().isEmpty() || !b->icon().isNull());
+        return !qobject_cast<const QToolButton *>(w) &&
+               (!b->text().isEmpty() || !b->icon().isNull());
     if (auto *e = qobject_cast<const QLineEdit *>(w))
         return !e->isReadOnly();
     if (auto *e = qobject_cast<const QTextEdit *>(w))
@@ -294,8 +309,11 @@ private:
             // Enough presses for every stop, and for the cells of a grid that takes Tab.
             const int limit = 3 * n + 8 + cellsOf(stops_);
             for (int i = 0; i < limit && !stuck; ++i) {
-                QWidget *before = controlOf(QApplication::focusWidget(), window_);
-                const bool onStop = stopOf(before) == at;
+                QWidget *beforeFocus = QApplication::focusWidget();
+                QWidget *before = controlOf(beforeFocus, window_);
+                // The look of a control the focus came to by the key (not of the start, given
+                // the focus by the check).
+                const bool onStop = i > 0 && stopOf(before) == at;
                 const QImage focused = onStop && !marked[at] ? picture(before) : QImage();
                 QPointer<QWidget> left = before;
                 if (!give(key)) {
@@ -312,6 +330,13 @@ private:
                     }
                     continue; // a widget that is no control: on to the next
                 }
+                if (now == at && n == 1 && !qobject_cast<QAbstractItemView *>(before)) {
+                    back = true; // the window's only control keeps the focus
+                    break;
+                }
+                if (now == at && QApplication::focusWidget() != beforeFocus &&
+                    isCompound(before) && ++stay <= 8)
+                    continue; // on to the next part of a control made of parts
                 if (now == at && controlOf(QApplication::focusWidget(), window_) == before) {
                     // The key moved within the control: only a grid named as one that takes Tab
                     // may keep it, and only up to its last cell.

@@ -6,7 +6,8 @@
 //   Shift+Tab. A control kept from the focus fails, but for a box that only shows a text
 //   (read-only), a toolbar's buttons and a bar with neither text nor picture (a splitter's
 //   handle). The radio buttons of one group are one stop: Tab reaches the checked one, the arrows
-//   the others;
+//   the others; so is a control of the suite's own made of parts that hands its focus to one of
+//   them (the era date box: Tab enters it at the part that last held the caret);
 // - a grid hands Tab on to the next control, unless the window moves between its cells by Tab on
 //   purpose (KeysOptions::tabInCells);
 // - Return and keypad Enter press a push button that has the focus, and no other;

@@ -15,8 +15,8 @@ using testsupport::keyFailures;
 using testsupport::KeysOptions;
 
 // The keys check itself: a window whose controls all do what the keyboard wants passes; a grid
-// that keeps Tab, a control that shows no focus, a button that Return does not press and a
-// control Tab cannot reach each fail, naming the control and the key.
+// that keeps Tab, a control that shows no focus, a button that Return does not press (a window's
+// handler eats the key) and a control Tab cannot reach each fail, naming the control and the key.
 class TestKeysCheck : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,23 @@ struct PassOn : QObject
     }
 };
 
+// A window's own handling of Return on a button: the key is eaten, or presses another button.
+struct EatReturn : QObject
+{
+    QPushButton *instead = nullptr;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (instead)
+            instead->click();
+        return true;
+    }
+};
+
 // A window with a box, a check box, a radio group, a grid, a list and two buttons, all as the
 // keyboard wants them: the buttons are pressed by Return and the grid hands Tab on.
 struct Window
@@ -56,6 +73,7 @@ struct Window
     QPushButton *cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), &top);
     int clicks = 0;
     PassOn passOn;
+    EatReturn eatReturn;
 
     Window()
     {
@@ -130,9 +148,6 @@ void TestKeysCheck::faults()
         // Painted without the focus's look: nothing differs when the focus comes or goes.
         w.cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid black; outline: none; }"));
         break;
-    case 3:
-        w.ok->setAutoDefault(false);
-        break;
     case 4:
         // The list hands a focus that comes by a key straight on to ＯＫ.
         w.list->installEventFilter(&w.passOn);
@@ -143,6 +158,9 @@ void TestKeysCheck::faults()
         break;
     }
     QVERIFY(w.show());
+    // Installed once the button is shown, the window's handler comes before the button's own.
+    if (fault == 3)
+        w.ok->installEventFilter(&w.eatReturn);
     const QStringList fails = keyFailures(&w.top, QStringLiteral("test-window"));
     for (const QString &line : std::as_const(fails))
         QVERIFY2(line.startsWith(QStringLiteral("test-window: ")), qPrintable(line));
@@ -175,8 +193,8 @@ void TestKeysCheck::gridNamedAsTakingTab()
              qPrintable(fails.join(QLatin1Char('\n'))));
 }
 
-// In a dialog, Return on a button that is not pressed by it presses the dialog's default button:
-// the check names the one pressed instead, and the dialog stays open.
+// In a dialog whose handler of Return on a button presses the dialog's default button instead,
+// the check names the one pressed, and the dialog stays open: the press ran no command.
 void TestKeysCheck::pressRunsNoCommand()
 {
     QDialog dialog;
@@ -192,6 +210,9 @@ void TestKeysCheck::pressRunsNoCommand()
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog, testsupport::kWaitMs));
+    EatReturn pressClose;
+    pressClose.instead = close;
+    run->installEventFilter(&pressClose);
     const QStringList fails = keyFailures(&dialog, QStringLiteral("dialog"));
     QVERIFY2(!fails.filter(QStringLiteral("dialog: cmdRun: Return: presses cmdClose instead of "
                                           "the button with the focus"))

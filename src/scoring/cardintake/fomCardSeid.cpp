@@ -362,6 +362,9 @@ bool fomCardSeid::txtSeid_KeyPress(QKeyEvent *event)
         event->ignore();
         return true;
     }
+    // Tab and Shift+Tab move the focus on.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     const QString text = event->text();
     if (text.size() != 1 || !platform::isAsciiDigit(platform::narrowDigit(text.at(0))))
         return true;

@@ -505,12 +505,13 @@ void fomSyuClassSet::Command1_Click(int index)
 bool fomSyuClassSet::eventFilter(QObject *watched, QEvent *event)
 {
     const auto type = event->type();
-    // The lists take no typing: only Up, Down and Enter reach them.
+    // The lists take no typing: only Up, Down and Enter reach them (and Tab and Shift+Tab move
+    // the focus on).
     auto *list = qobject_cast<QComboBox *>(watched);
     if (list && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool passes = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
-                            key == Qt::Key_Enter;
+                            key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
         return !passes && type == QEvent::KeyPress;
     }
     auto *box = qobject_cast<QLineEdit *>(watched);
