@@ -983,6 +983,7 @@ private slots:
             QTest::keyClicks(s->txtItem[0], "yamada");
             QTest::keyClick(s->txtItem[0], Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), s->cmdItem[0]);
+            stikkafixture::shot(s, QStringLiteral("frmStikka04-search-focused"));
             // A second Enter searches: Return presses the button with the focus.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(s->FoundRow, 2);

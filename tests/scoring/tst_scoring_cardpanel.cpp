@@ -680,6 +680,12 @@ void TestCardPanel::keysWhileThePanelIsUp()
     QPushButton *cancel = c.panel().cmdErrMsg[0];
     QPushButton *ok = c.panel().cmdErrMsg[1];
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ok, testsupport::kWaitMs);
+    TRIAL_VERIFY_KEYS(&w, QStringLiteral("fomTrComMain (card-error panel)"));
+    // The check pressed no command: the panel still waits for the rider, ＯＫ focused again.
+    QVERIFY(ui(w).picCardErrMsg->isVisible());
+    QCOMPARE(c.pending(), card::pending::Bib);
+    QVERIFY(c.written.isEmpty());
+    ok->setFocus(Qt::OtherFocusReason);
     testsupport::saveGrab(&w, QStringLiteral("card-error-panel-ok"));
     // From ＯＫ, Tab leaves the panel and comes back to it by way of ｷｬﾝｾﾙ.
     QStringList walked;
@@ -693,11 +699,7 @@ void TestCardPanel::keysWhileThePanelIsUp()
     }
     QVERIFY2(cancelReached && QApplication::focusWidget() == ok,
              qPrintable(walked.join(QLatin1Char(' '))));
-    TRIAL_VERIFY_KEYS(&w, QStringLiteral("fomTrComMain (card-error panel)"));
-    // The check pressed no command: the panel still waits for the rider.
     QVERIFY(ui(w).picCardErrMsg->isVisible());
-    QCOMPARE(c.pending(), card::pending::Bib);
-    QVERIFY(c.written.isEmpty());
 }
 
 QTEST_MAIN(TestCardPanel)
