@@ -211,7 +211,13 @@ private:
                 kept_ << Stop{{w}, controlName(w)};
                 continue;
             }
-            if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            // The radio buttons of a group that are not checked take the focus by the arrows
+            // only; they belong to the group's stop all the same.
+            auto *grouped = qobject_cast<QRadioButton *>(w);
+            if (grouped && !grouped->group() && !grouped->autoExclusive())
+                grouped = nullptr;
+            if (grouped ? !(w->focusPolicy() & Qt::ClickFocus)
+                        : (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
                 continue;
             QWidget *target = w;
             while (target->focusProxy())
