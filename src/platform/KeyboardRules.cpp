@@ -133,7 +133,8 @@ public:
         if (!combo || combo->editable)
             return;
         const QRect field = subControlRect(CC_ComboBox, option, SC_ComboBoxEditField, widget);
-        dottedRect(painter, field.adjusted(-1, 1, 1, -1), option->palette.color(QPalette::ButtonText));
+        dottedRect(painter, field.adjusted(-1, 1, 1, -1),
+                   option->palette.color(QPalette::ButtonText));
     }
 };
 

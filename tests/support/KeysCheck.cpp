@@ -177,8 +177,9 @@ public:
     QStringList check()
     {
         for (const Stop &stop : std::as_const(kept_))
-            fail(stop.name, kTab, QStringLiteral("never reached: the control takes no focus by "
-                                                 "the keys"));
+            fail(stop.name, kTab,
+                 QStringLiteral("never reached: the control takes no focus by "
+                                "the keys"));
         for (const Key &key : {kTab, kBacktab})
             walks(key);
         for (const Stop &stop : std::as_const(stops_))
@@ -191,11 +192,11 @@ public:
 private:
     void fail(const QString &control, const Key &key, const QString &what)
     {
-        QString line = QStringLiteral("%1: %2: %3: %4")
-                           .arg(name_, control, QLatin1String(key.name), what);
+        QString line =
+            QStringLiteral("%1: %2: %3: %4").arg(name_, control, QLatin1String(key.name), what);
         if (!seen_.isEmpty())
-            line += QStringLiteral(" (came up: ") + seen_.join(QStringLiteral(", ")) +
-                    QLatin1Char(')');
+            line +=
+                QStringLiteral(" (came up: ") + seen_.join(QStringLiteral(", ")) + QLatin1Char(')');
         if (!failures_.contains(line))
             failures_ << line;
     }
@@ -227,8 +228,8 @@ private:
                 continue;
             if (auto *radio = qobject_cast<QRadioButton *>(control);
                 radio && (radio->group() || radio->autoExclusive())) {
-                QObject *group = radio->group() ? static_cast<QObject *>(radio->group())
-                                                : radio->parentWidget();
+                QObject *group =
+                    radio->group() ? static_cast<QObject *>(radio->group()) : radio->parentWidget();
                 if (auto it = groups.find(group); it != groups.end()) {
                     stops_[*it].members << radio;
                     continue;
@@ -250,10 +251,7 @@ private:
         return -1;
     }
 
-    int focusedStop() const
-    {
-        return stopOf(controlOf(QApplication::focusWidget(), window_));
-    }
+    int focusedStop() const { return stopOf(controlOf(QApplication::focusWidget(), window_)); }
 
     void activate()
     {
@@ -340,8 +338,8 @@ private:
                     back = true; // the window's only control keeps the focus
                     break;
                 }
-                if (now == at && QApplication::focusWidget() != beforeFocus &&
-                    isCompound(before) && ++stay <= 8)
+                if (now == at && QApplication::focusWidget() != beforeFocus && isCompound(before) &&
+                    ++stay <= 8)
                     continue; // on to the next part of a control made of parts
                 if (now == at && controlOf(QApplication::focusWidget(), window_) == before) {
                     // The key moved within the control: only a grid named as one that takes Tab
@@ -391,7 +389,8 @@ private:
         // A grid that takes Tab between its cells only where the window says so.
         for (const Stop &stop : std::as_const(stops_))
             if (auto *view = qobject_cast<QAbstractItemView *>(stop.first());
-                view && view->tabKeyNavigation() && !options_.tabInCells.contains(view->objectName()))
+                view && view->tabKeyNavigation() &&
+                !options_.tabInCells.contains(view->objectName()))
                 fail(stop.name, key,
                      QStringLiteral("moves between the grid's cells (tabKeyNavigation) instead of "
                                     "to the next control"));

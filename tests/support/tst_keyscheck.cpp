@@ -93,8 +93,8 @@ struct Window
             QObject::connect(b, &QPushButton::clicked, [this] { ++clicks; });
         }
         auto *layout = new QVBoxLayout(&top);
-        for (QWidget *w : std::initializer_list<QWidget *>{box, check, radio1, radio2, grid, list,
-                                                          ok, cancel})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{box, check, radio1, radio2, grid, list, ok, cancel})
             layout->addWidget(w);
         top.resize(400, 500);
     }
@@ -146,7 +146,8 @@ void TestKeysCheck::faults()
         break;
     case 2:
         // Painted without the focus's look: nothing differs when the focus comes or goes.
-        w.cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid black; outline: none; }"));
+        w.cancel->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid black; outline: none; }"));
         break;
     case 4:
         // The list hands a focus that comes by a key straight on to ＯＫ.
@@ -214,8 +215,9 @@ void TestKeysCheck::pressRunsNoCommand()
     pressClose.instead = close;
     run->installEventFilter(&pressClose);
     const QStringList fails = keyFailures(&dialog, QStringLiteral("dialog"));
-    QVERIFY2(!fails.filter(QStringLiteral("dialog: cmdRun: Return: presses cmdClose instead of "
-                                          "the button with the focus"))
+    QVERIFY2(!fails
+                  .filter(QStringLiteral("dialog: cmdRun: Return: presses cmdClose instead of "
+                                         "the button with the focus"))
                   .isEmpty(),
              qPrintable(fails.join(QLatin1Char('\n'))));
     QVERIFY(dialog.isVisible());
