@@ -42,6 +42,14 @@ inline testsupport::FitOptions entryWindowFit()
     // through the box's rule of what a record holds.
     fit.roads.differs.insert(QStringLiteral("txtRiderDt1"),
                              QStringLiteral("typed keys open the class list"));
+    // Names, addresses, the club, the remarks and the machines keep what the input method gives;
+    // 氏名 hands the reading of its composition to ふりがな (and the reading's own store).
+    for (const char *box : {"txtRiderDt3", "txtRiderDt4", "txtRiderDt5", "txtRiderDt6",
+                            "txtRiderDt7", "txtRiderDt11", "txtRiderDt14", "txtRiderDt15",
+                            "cmbRiderDt0", "cmbRiderDt1"})
+        fit.roads.keepsWide << QLatin1String(box);
+    fit.roads.compositionReaders.insert(QStringLiteral("txtRiderDt4"),
+                                        {QStringLiteral("txtRiderDt5"), QStringLiteral("txtDummy")});
     // The date boxes keep no context menu of their own: nothing comes in by it. Typed, a full
     // box moves on to the next one; by the other roads the box keeps what its rule takes, and
     // what passes its last place beeps.

@@ -196,6 +196,11 @@ private slots:
                             {"Text1_1", "Text1_2"},
                             {"Text2_0", "Text2_1"},
                             {"Text2_1", "Text2_2"}};
+        // The margins and the zoom as the dialog reads them to print and store.
+        fit.roads.reads = [&w] {
+            return QStringLiteral("%1 %2 %3").arg(w.boxValue(0)).arg(w.boxValue(1)).arg(
+                w.boxValue(2));
+        };
         TRIAL_VERIFY_FITS(&w, fit);
         shoot(&w, "fomVekPrint_table");
 

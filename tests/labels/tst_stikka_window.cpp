@@ -627,8 +627,16 @@ private slots:
         QCOMPARE(shown, (QStringList{"15", "10", "10", "80", "50", "5", "5", "15", "15", "10", "10",
                                      "80", "50", "5", "5"}));
         stikkafixture::shot(s, QStringLiteral("frmStikka02_continuous"));
-        TRIAL_VERIFY_FITS(
-            s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}}, {}, {}, true});
+        // The roads check compares the measures and counts as OK reads them into Label01.txt.
+        testsupport::FitOptions sheetFit{
+            {{"picContinuous", "*"}, {"picSingle", "*"}}, {}, {}, true};
+        sheetFit.roads.reads = [s] {
+            QStringList r;
+            for (int line = 3; line <= 17; ++line)
+                r << QString::number(frmStikka02::boxValue(s->boxOfLine(line)));
+            return r.join(QLatin1Char(' '));
+        };
+        TRIAL_VERIFY_FITS(s, sheetFit);
 
         // Enter walks the continuous boxes: left, gaps, height, width, counts, OK.
         s->activateWindow();
@@ -647,8 +655,7 @@ private slots:
         QVERIFY(s->Frame3->isVisible());
         QVERIFY(!s->Frame2->isVisible());
         stikkafixture::shot(s, QStringLiteral("frmStikka02_single"));
-        TRIAL_VERIFY_FITS(
-            s, testsupport::FitOptions{{{"picContinuous", "*"}, {"picSingle", "*"}}, {}, {}, true});
+        TRIAL_VERIFY_FITS(s, sheetFit);
         QLineEdit *top = s->txtItem[14];
         top->setFocus();
         QCOMPARE(s->statusHint->text(), QStringLiteral("上端開始位置を指定します。 "));
@@ -977,7 +984,9 @@ private slots:
             QCOMPARE(s->txtItem[0]->text(), QStringLiteral("鈴木"));
             QVERIFY(!s->cmdItem[1]->isEnabled());
             stikkafixture::shot(s, QStringLiteral("frmStikka04"));
-            TRIAL_VERIFY_FITS(s);
+            testsupport::FitOptions searchFit;
+            searchFit.roads.keepsWide = {QStringLiteral("txtItem_0")}; // a name
+            TRIAL_VERIFY_FITS(s, searchFit);
             s->txtItem[0]->setFocus();
             s->txtItem[0]->selectAll();
             QTest::keyClicks(s->txtItem[0], "yamada");

@@ -20,6 +20,7 @@
 #include "platform/print/PrintSetupDialog.h"
 #include "platform/print/PrinterChoice.h"
 #include "platform/print/PrinterDetails.h"
+#include "platform/print/PreviewRules.h"
 #include "platform/profile.h"
 #include "scoring/print/PrintCommands.h"
 #include "scoring/print/fomHonb.h"
@@ -438,11 +439,29 @@ private slots:
         QCOMPARE(d->Label1[4]->text(), QStringLiteral(" ＜競技完了＞　最終順位を印刷 "));
         QCOMPARE(d->Label1[4]->palette().color(QPalette::Window), QColor(0, 255, 255));
         shoot(d.get(), QStringLiteral("fomPrint"));
-        TRIAL_VERIFY_FITS(d.get());
+        // The roads check (on every tab) compares what the dialog reads from its margin and zoom
+        // boxes, the numbers it applies and prints with.
+        testsupport::FitOptions fit;
+        fit.roads.keepsWide = {QStringLiteral("txtSupplier")}; // the sponsors' names
+        // The zoom's up-down, and what the dialog reckons from it (the zoom applied, the pages),
+        // go back with the boxes: the up-down moved away and back applies the zoom again.
+        const int zoom = d->updZoom->value();
+        fit.roads.reset = [&d, zoom] {
+            d->updZoom->setValue(zoom == 50 ? 51 : 50);
+            d->updZoom->setValue(zoom);
+        };
+        fit.roads.reads = [&d] {
+            QStringList r;
+            for (const QLineEdit *box : d->txtTLHight)
+                r << QString::number(platform::print::boxNumber(box->text()));
+            r << QString::number(platform::print::boxNumber(d->txtZoom->text()));
+            return r.join(QLatin1Char(' '));
+        };
+        TRIAL_VERIFY_FITS(d.get(), fit);
         for (int tab = 1; tab < 4; ++tab) {
             d->TabStrip1->setCurrentIndex(tab);
             shoot(d.get(), QStringLiteral("fomPrint_tab%1").arg(tab));
-            TRIAL_VERIFY_FITS(d.get());
+            TRIAL_VERIFY_FITS(d.get(), fit);
         }
 
         QTest::mouseClick(d->Command1[0], Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -707,11 +708,11 @@ QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
     const QString kind = QLatin1String(window->metaObject()->className());
     const QString name =
         window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
-    static QSet<QString> checked;
-    if (checked.contains(name) || !roadsCheckedFor(kind))
+    if (!roadsCheckedFor(kind))
         return {};
-    checked.insert(name);
-    return roadFailures(const_cast<QWidget *>(window), name, options.roads);
+    // A window checked before gets its boxes checked that it did not show then.
+    static QHash<QString, QSet<QString>> checked;
+    return roadFailures(const_cast<QWidget *>(window), name, options.roads, &checked[name]);
 }
 
 QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)

@@ -80,9 +80,10 @@ QString onThisScreen(const QString &name);
 // onThisScreen(name) and fails the running test function unless it fits.
 void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &options = {});
 
-// The roads check of a window the fit check is run on (RoadsCheck.h, with options.roads), once
-// per window (its class and object name) in a test process (see roadsCheckRuns); nothing for a
-// widget that is no window, or not shown.
+// The roads check of a window the fit check is run on (RoadsCheck.h, with options.roads), each
+// box of a window (its class and object name) once in a test process (see roadsCheckRuns): a
+// window checked again has the boxes checked that it shows now and did not show before; nothing
+// for a widget that is no window, or not shown.
 QStringList windowRoadFailures(const QWidget *window, const FitOptions &options = {});
 
 // The keys check of a window the fit check is run on (KeysCheck.h, with options.keys), once per

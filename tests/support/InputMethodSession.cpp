@@ -275,11 +275,57 @@ void InputMethodTest::cleanupTestCase()
 
 void InputMethodTest::cleanup()
 {
+    endProgram();
+}
+
+void InputMethodTest::endProgram()
+{
     if (program_) {
         program_->kill();
-        program_->waitForFinished(10000);
+        program_->waitForFinished(kImeToolTimeoutMs);
         program_.reset();
     }
+}
+
+quint32 InputMethodTest::startProgram(const QString &name, const QStringList &args,
+                                      const QProcessEnvironment &extra, const QString &title,
+                                      bool inputMethod, QString *why)
+{
+    endProgram();
+    program_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = ime_->programEnvironment();
+    if (!inputMethod)
+        env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    program_->setProcessEnvironment(env);
+    program_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    const QString before = ime_->focusedContext();
+    program_->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QLatin1Char('/') + name, args);
+    if (!program_->waitForStarted(kImeToolTimeoutMs)) {
+        *why = QStringLiteral("%1 did not start: %2").arg(name, program_->errorString());
+        return 0;
+    }
+    const quint32 window = desktop_->waitForFramed(title, kImeStartTimeoutMs);
+    if (!window) {
+        *why = QStringLiteral("%1 never showed a window titled %2").arg(name, title);
+        return 0;
+    }
+    if (inputMethod)
+        return ime_->waitForProgramFocus(*desktop_, window, before, why) ? window : 0;
+    const qint64 pid = program_->processId();
+    bool activated = false;
+    desktop_->tool(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                    QString::number(window)},
+                   &activated);
+    if (!activated ||
+        !pollUntil([&] { return desktop_->processOfWindow(desktop_->focusedWindow()) == pid; },
+                   kImeStartTimeoutMs)) {
+        *why = QStringLiteral("%1's window never had the focus").arg(name);
+        return 0;
+    }
+    return window;
 }
 
 } // namespace testsupport

@@ -77,6 +77,18 @@ class InputMethodTest : public QObject
     Q_OBJECT
 
 protected:
+    // Starts the program TRIAL_BIN_DIR/<name> in program_ with the arguments and the environment
+    // given (on top of the session's), typing through the input method, or with it off (the
+    // toolkit's own composing of dead keys only): the keys the test sends then reach the program
+    // as typed. Its window whose title matches `title` once framed and taking the keys (through
+    // ibus: the program's input context focused there; without it: the program's window
+    // focused); 0 when not within the limits, with why.
+    quint32 startProgram(const QString &name, const QStringList &args,
+                         const QProcessEnvironment &extra, const QString &title, bool inputMethod,
+                         QString *why);
+    // Ends the program started last, as cleanup() does after each test.
+    void endProgram();
+
     const XDesktop *desktop_ = nullptr;
     std::unique_ptr<InputMethodSession> ime_;
     std::unique_ptr<QProcess> program_;

@@ -1,6 +1,8 @@
 #include "RoadsCheck.h"
 
+#include "ImeReplay.h"
 #include "OffscreenScreen.h"
+#include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 
 #include <QAbstractItemView>
@@ -12,6 +14,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <optional>
 
@@ -74,11 +80,60 @@ QWidget *keysOf(QLineEdit *edit)
     return edit;
 }
 
+// Where a text goes in from: the box's own text, an empty box, a box holding 0, the box filled
+// up to its last place; and, in a box with an input mask, the caret behind the mask's last place.
+struct From
+{
+    enum Text { Own, Empty, Zero, OnePlace } text = Own;
+    bool maskEnd = false;
+};
+
+QString fromName(const From &from)
+{
+    static const char *const names[] = {"from its own text", "from an empty box",
+                                        "from a box holding 0", "with one place left"};
+    QString s = QLatin1String(names[from.text]);
+    if (from.maskEnd)
+        s += QStringLiteral(", the caret behind the mask");
+    return s;
+}
+
+// The keyboard texts of the bad texts whose input method's events are recorded.
+QStringList recordedBadKeys()
+{
+    QStringList keys;
+    for (const BadText &bad : badTexts())
+        if (!bad.onePlaceLeft && textroads::typedByKeyboard(bad.text) &&
+            textroads::imeRecordedKeys().contains(bad.text))
+            keys << bad.text;
+    return keys;
+}
+
+// The end of a composition made on a box the input method had no part in: a click on the next
+// box, another window's activation (Enter only commits: nothing).
+void endAs(QWidget *keys, textroads::ImeEnd end)
+{
+    QPointer<QWidget> window(keys->window());
+    switch (end) {
+    case textroads::ImeEnd::Return:
+        break;
+    case textroads::ImeEnd::Click:
+        if (QWidget *from = QApplication::focusWidget(); from && window && from->window() == window)
+            textroads::clickNextInKeyOrder(from);
+        break;
+    case textroads::ImeEnd::Deactivate:
+        if (window)
+            textroads::visitAnotherWindow(window);
+        break;
+    }
+}
+
 class Run
 {
 public:
-    Run(QWidget *window, const QString &name, const RoadsOptions &options)
-        : window_(window), name_(name), options_(options)
+    Run(QWidget *window, const QString &name, const RoadsOptions &options,
+        QSet<const QLineEdit *> *done, QSet<QString> *checked)
+        : window_(window), name_(name), options_(options), done_(done), checked_(checked)
     {
         oldBeep_ = platform::setBeepHook([this] { ++beeps_; });
         oldResponder_ = platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
@@ -119,25 +174,31 @@ public:
             focus_->setFocus();
     }
 
+    // The boxes shown now and not checked before, then the grids' editors not checked before.
     QStringList check()
     {
         int index = 0;
         for (const QPointer<QLineEdit> &e : QList<QPointer<QLineEdit>>(all_)) {
             ++index;
-            if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+            if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly() || done_->contains(e))
                 continue;
+            done_->insert(e);
             const QString box = boxName(e, index);
+            if (checked_->contains(box))
+                continue;
+            checked_->insert(box);
             if (options_.differs.contains(box))
                 continue;
             if (!options_.only.isEmpty() && !options_.only.contains(box))
                 continue;
             checkBox(
-                box, [e] { return e.data(); }, {}, true);
+                box, [e] { return e.data(); }, {});
         }
         for (const RoadsOptions::Editor &editor : options_.editors) {
-            if (options_.differs.contains(editor.name))
+            if (options_.differs.contains(editor.name) || checked_->contains(editor.name))
                 continue;
-            checkBox(editor.name, editor.open, editor.close, false);
+            checked_->insert(editor.name);
+            checkBox(editor.name, editor.open, editor.close);
         }
         return failures_;
     }
@@ -174,13 +235,22 @@ private:
         lines << QStringLiteral("modified: %1").arg(window_->isWindowModified());
         if (options_.state)
             lines << QStringLiteral("state: ") + options_.state();
+        if (options_.reads)
+            lines << QStringLiteral("reads: ") + options_.reads();
         return lines;
+    }
+
+    // The caret's place where a text goes in: the end of the box's text, or behind the mask's
+    // last place; -1 for the roads' own (the end of the text).
+    static int caretOf(const QLineEdit *box, const From &from)
+    {
+        return from.maskEnd ? int(box->displayText().size()) : -1;
     }
 
     // The window put back, the box in the state a text starts from; the box (nullptr when it
     // could not be opened).
     QLineEdit *start(const std::function<QLineEdit *()> &open, const std::function<void()> &close,
-                     const QString &filled, bool onePlace)
+                     const From &from)
     {
         if (close)
             close();
@@ -191,15 +261,25 @@ private:
             QApplication::setActiveWindow(window_);
         }
         QLineEdit *box = open();
-        if (box && onePlace) {
-            box->setText(filled);
+        if (box && from.text != From::Own) {
+            box->setText(from.text == From::Empty  ? QString()
+                         : from.text == From::Zero ? QStringLiteral("0")
+                                                   : filled_);
             if (options_.reset)
                 options_.reset();
         }
         if (box) {
+            // What the box does on the focus (selecting its text later) is done before the caret
+            // is put in place, whether the box had the focus before or not.
+            QPointer<QLineEdit> b(box);
             keysOf(box)->setFocus();
+            QCoreApplication::processEvents();
+            box = b;
+        }
+        if (box) {
             box->deselect();
-            box->setCursorPosition(int(box->text().size()));
+            const int caret = caretOf(box, from);
+            box->setCursorPosition(caret < 0 ? int(box->text().size()) : caret);
         }
         QCoreApplication::processEvents();
         beeps_ = 0;
@@ -213,7 +293,7 @@ private:
                                         const std::function<void()> &close)
     {
         for (const QString &key : {QStringLiteral("1"), QStringLiteral("A")}) {
-            QLineEdit *box = start(open, close, {}, false);
+            QLineEdit *box = start(open, close, {});
             if (!box)
                 return std::nullopt;
             box->clear();
@@ -235,105 +315,223 @@ private:
         return std::nullopt;
     }
 
+    // The window after `bring` brought something into the box started so; none when the box
+    // could not be opened. `delivered` tells whether it reached the box.
+    std::optional<QStringList> after(const std::function<QLineEdit *()> &open,
+                                     const std::function<void()> &close, const From &from,
+                                     const std::function<bool(QLineEdit *)> &bring,
+                                     bool *delivered = nullptr, QStringList *before = nullptr)
+    {
+        QLineEdit *e = start(open, close, from);
+        if (!e)
+            return std::nullopt;
+        QPointer<QLineEdit> p(e);
+        if (before)
+            *before = snapshot(e);
+        dialogs_.start();
+        const bool taken = bring(e);
+        if (delivered)
+            *delivered = taken;
+        QCoreApplication::processEvents();
+        dialogs_.stop();
+        return snapshot(p);
+    }
+
+    // The places a text goes in from, the same start once.
+    QList<From> startsOf(const std::function<QLineEdit *()> &open,
+                         const std::function<void()> &close)
+    {
+        QList<From> starts;
+        QLineEdit *box = start(open, close, {});
+        if (!box)
+            return starts;
+        const QString own = box->text();
+        starts << From{From::Own, false};
+        if (!own.isEmpty())
+            starts << From{From::Empty, false};
+        if (own != QLatin1String("0"))
+            starts << From{From::Zero, false};
+        if (!box->inputMask().isEmpty())
+            starts << From{From::Own, true} << From{From::Empty, true};
+        return starts;
+    }
+
     void checkBox(const QString &box, const std::function<QLineEdit *()> &open,
-                  const std::function<void()> &close, bool moveFocus)
+                  const std::function<void()> &close)
     {
         const QList<Road> refused = options_.refuses.value(box);
         const std::optional<QString> place = onePlaceLeft(open, close);
-        const QString filled = place.value_or(QString());
+        filled_ = place.value_or(QString());
+        const QList<From> starts = startsOf(open, close);
+        const auto typeInto = [&](QLineEdit *e, const QString &keys) {
+            // From where the roads start (textroads::enter): nothing selected (a box that
+            // selects its text on the focus did so in start()).
+            e->deselect();
+            if (auto how = options_.typedAs.find(box); how != options_.typedAs.end())
+                (*how)(e, keys);
+            else
+                textroads::typeKeys(keysOf(e), keys);
+            return true;
+        };
         for (const BadText &bad : badTexts()) {
             if (bad.onePlaceLeft && !place)
                 continue;
-            // Typing the text (a line end dropped: see the header).
-            QString typedText = bad.text;
-            typedText.remove(QLatin1Char('\n'));
-            const auto typed = [&](bool thenMove) -> std::optional<QStringList> {
-                QLineEdit *e = start(open, close, filled, bad.onePlaceLeft);
-                if (!e)
-                    return std::nullopt;
-                QPointer<QLineEdit> p(e);
-                // From where the roads start (textroads::enter): the caret at the end of the
-                // text, nothing selected (a box that selects its text on the focus did so in
-                // start()).
-                e->deselect();
-                e->setCursorPosition(int(e->text().size()));
-                dialogs_.start();
-                // A box that takes no input method gets a composition's keys typed: its own
-                // typing is the reference then.
-                const bool keysOnly = thenMove && !textroads::takesInputMethod(keysOf(e));
-                if (auto how = options_.typedAs.find(box);
-                    how != options_.typedAs.end() && !keysOnly)
-                    (*how)(e, typedText);
-                else
-                    textroads::typeKeys(keysOf(e), typedText);
-                if (thenMove && p)
-                    textroads::moveFocusWithComposition(keysOf(p), QString());
-                QCoreApplication::processEvents();
-                dialogs_.stop();
-                return snapshot(p);
-            };
-            const std::optional<QStringList> afterTyping = typed(false);
-            if (!afterTyping) {
-                failures_ << QStringLiteral("%1: %2: the box could not be opened").arg(name_, box);
-                return;
-            }
-            std::optional<QStringList> afterTypingAndTab;
-            for (Road road : textroads::kEveryRoad) {
-                if (road == Road::Typed)
-                    continue;
-                if (road == Road::ImeComposition && !moveFocus)
-                    continue;
-                const bool refuses = refused.contains(road);
-                const QStringList *want = &*afterTyping;
-                if (road == Road::ImeComposition) {
-                    if (!afterTypingAndTab)
-                        afterTypingAndTab = typed(true);
-                    want = &*afterTypingAndTab;
-                }
-                QLineEdit *e = start(open, close, filled, bad.onePlaceLeft);
-                if (!e)
-                    continue;
-                QPointer<QLineEdit> p(e);
-                const QStringList before = snapshot(e);
-                dialogs_.start();
-                const bool delivered = textroads::enter(e, road, bad.text, keysOf(e));
-                QCoreApplication::processEvents();
-                dialogs_.stop();
-                const QStringList after = snapshot(p);
-                const QString what =
-                    QStringLiteral("%1: %2: %3 of %4")
-                        .arg(name_, box, QLatin1String(textroads::roadName(road)), shown(bad.text));
-                if (refuses) {
-                    if (delivered)
-                        failures_ << what + QStringLiteral(": delivered, though the box refuses "
-                                                           "this road");
-                    else if (after != before)
-                        failures_ << what + QStringLiteral(": refused, yet the window changed: ") +
-                                         difference(before, after);
-                    continue;
-                }
-                if (!delivered) {
-                    failures_ << what + QStringLiteral(": delivered nothing");
-                    continue;
-                }
-                if (after != *want)
-                    failures_ << what + QStringLiteral(": ") + difference(*want, after);
-            }
+            const QList<From> from =
+                bad.onePlaceLeft ? QList<From>{From{From::OnePlace, false}} : starts;
+            for (const From &at : from)
+                checkText(box, open, close, at, bad.text, refused, typeInto);
         }
+        if (!refused.contains(Road::ImeCommit) && !refused.contains(Road::ImeComposition))
+            for (const QString &keys : recordedBadKeys())
+                for (const From &at : starts)
+                    checkInputMethod(box, open, close, at, keys);
         if (close)
             close();
         putBack();
     }
 
-    // The lines where after differs from want ("want → got").
-    static QString difference(const QStringList &want, const QStringList &after)
+    // One text by every road from one start, against typing its keys (a text the keyboard
+    // types), else against the first paste road the box takes.
+    void checkText(const QString &box, const std::function<QLineEdit *()> &open,
+                   const std::function<void()> &close, const From &from, const QString &text,
+                   const QList<Road> &refused,
+                   const std::function<bool(QLineEdit *, const QString &)> &typeInto)
+    {
+        const QString where = QStringLiteral("%1: %2: %3 %4: ").arg(name_, box);
+        std::optional<QStringList> want;
+        QString wantBy;
+        if (textroads::typedByKeyboard(text)) {
+            // Typing the text (a line end dropped: see the header).
+            QString keys = text;
+            keys.remove(QLatin1Char('\n'));
+            want = after(open, close, from, [&](QLineEdit *e) { return typeInto(e, keys); });
+            if (!want) {
+                failures_ << where.arg(QStringLiteral("any text"), fromName(from)) +
+                                 QStringLiteral("the box could not be opened");
+                return;
+            }
+            wantBy = QStringLiteral("typing");
+        }
+        for (Road road : textroads::kRoads) {
+            if (road == Road::Typed)
+                continue;
+            const QString what =
+                where.arg(QLatin1String(textroads::roadName(road)) + QStringLiteral(" of ") +
+                              shown(text),
+                          fromName(from));
+            const bool refuses = refused.contains(road);
+            bool delivered = false;
+            QStringList before;
+            const std::optional<QStringList> got =
+                after(open, close, from,
+                      [&](QLineEdit *e) {
+                          return textroads::enterAt(e, road, text, caretOf(e, from), keysOf(e));
+                      },
+                      &delivered, &before);
+            if (!got)
+                continue;
+            if (refuses) {
+                if (delivered)
+                    failures_ << what + QStringLiteral("delivered, though the box refuses "
+                                                       "this road");
+                else if (*got != before)
+                    failures_ << what + QStringLiteral("refused, yet the window changed: ") +
+                                     difference(before, *got, QStringLiteral("before"));
+                continue;
+            }
+            if (!delivered) {
+                failures_ << what + QStringLiteral("delivered nothing");
+                continue;
+            }
+            if (!want) {
+                want = got;
+                wantBy = QLatin1String(textroads::roadName(road));
+                continue;
+            }
+            if (*got != *want)
+                failures_ << what + difference(*want, *got, wantBy);
+        }
+    }
+
+    // The input method's events for the keys, recorded with each end, replayed into the box
+    // from one start: against the same keys typed with the input method off, or in a box keeping
+    // full-width characters against a paste of what the input method commits.
+    void checkInputMethod(const QString &box, const std::function<QLineEdit *()> &open,
+                          const std::function<void()> &close, const From &from,
+                          const QString &keys)
+    {
+        for (textroads::ImeEnd end :
+             {textroads::ImeEnd::Return, textroads::ImeEnd::Click, textroads::ImeEnd::Deactivate}) {
+            const textroads::ImeSequence *sequence = textroads::imeRecording(keys, end);
+            if (!sequence)
+                continue;
+            const QString committed = textroads::imeCommitted(*sequence);
+            // Keys the input method gives in the full-width form of their own characters (digits,
+            // the minus and the point), or kana (letters).
+            QString typedKeys = keys;
+            typedKeys.remove(QLatin1Char('\n'));
+            QString narrow;
+            for (QChar c : committed)
+                narrow += platform::keyCharacter(c);
+            const bool kana = narrow != typedKeys;
+            bool wide = false;
+            QString by;
+            const std::optional<QStringList> want =
+                after(open, close, from, [&](QLineEdit *e) {
+                    QWidget *k = keysOf(e);
+                    wide = (kana || options_.keepsWide.contains(box)) &&
+                           textroads::takesInputMethod(k);
+                    if (wide) {
+                        by = QStringLiteral("a paste of ") + shown(committed);
+                        e->insert(committed);
+                        endAs(k, end);
+                        return true;
+                    }
+                    QString typed = keys;
+                    typed.remove(QLatin1Char('\n'));
+                    by = QStringLiteral("the keys with the input method off");
+                    if (auto how = options_.typedAs.find(box);
+                        how != options_.typedAs.end() && textroads::takesInputMethod(k)) {
+                        e->deselect();
+                        (*how)(e, typed);
+                        endAs(k, end);
+                        return true;
+                    }
+                    return textroads::typeThenEnd(k, keys, end);
+                });
+            if (!want)
+                return;
+            const std::optional<QStringList> got =
+                after(open, close, from,
+                      [&](QLineEdit *e) { return textroads::replayIme(keysOf(e), *sequence); });
+            if (!got)
+                continue;
+            // The boxes that read the composition are not compared.
+            const auto unread = [&](QStringList lines) {
+                for (const QString &reader : options_.compositionReaders.value(box))
+                    lines.removeIf([&](const QString &line) {
+                        return line.startsWith(reader + QStringLiteral(": "));
+                    });
+                return lines;
+            };
+            if (unread(*got) != unread(*want))
+                failures_ << QStringLiteral("%1: %2: the input method's %3 ended by %4 %5: ")
+                                     .arg(name_, box, shown(keys),
+                                          QLatin1String(textroads::imeEndName(end)),
+                                          fromName(from)) +
+                                 difference(*want, *got, by);
+        }
+    }
+
+    // The lines where got differs from want ("want → got").
+    static QString difference(const QStringList &want, const QStringList &got, const QString &by)
     {
         QStringList d;
-        for (qsizetype i = 0; i < std::max(want.size(), after.size()); ++i) {
+        for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
             const QString w = i < want.size() ? want[i] : QString();
-            const QString a = i < after.size() ? after[i] : QString();
+            const QString a = i < got.size() ? got[i] : QString();
             if (w != a)
-                d << QStringLiteral("typing gives [%1], this road [%2]").arg(w, a);
+                d << QStringLiteral("%1 gives [%2], this road [%3]").arg(by, w, a);
         }
         return d.join(QStringLiteral("; "));
     }
@@ -341,8 +539,11 @@ private:
     QWidget *window_;
     QString name_;
     const RoadsOptions &options_;
+    QSet<const QLineEdit *> *done_;
+    QSet<QString> *checked_;
     QList<QPointer<QLineEdit>> all_;
     QStringList texts_;
+    QString filled_;
     QPointer<QWidget> focus_;
     QList<QPointer<QWidget>> known_;
     QTimer dialogs_;
@@ -352,6 +553,70 @@ private:
     std::function<void()> oldBeep_;
     platform::MsgBoxResponder oldResponder_;
 };
+
+// The pages a window shows one at a time: a tab widget's tabs, a tab bar's tabs (a window
+// switching its pages by its own bar), a stack's pages.
+struct Pages
+{
+    QPointer<QWidget> holder;
+    int count() const
+    {
+        if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
+            return t->count();
+        if (auto *b = qobject_cast<QTabBar *>(holder.data()))
+            return b->count();
+        if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
+            return s->count();
+        return 0;
+    }
+    int current() const
+    {
+        if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
+            return t->currentIndex();
+        if (auto *b = qobject_cast<QTabBar *>(holder.data()))
+            return b->currentIndex();
+        if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
+            return s->currentIndex();
+        return -1;
+    }
+    // Shows page i, as the operator's click on its tab does; false for a tab that is disabled.
+    bool show(int i) const
+    {
+        if (auto *t = qobject_cast<QTabWidget *>(holder.data())) {
+            if (!t->isTabEnabled(i))
+                return false;
+            t->setCurrentIndex(i);
+        } else if (auto *b = qobject_cast<QTabBar *>(holder.data())) {
+            if (!b->isTabEnabled(i))
+                return false;
+            b->setCurrentIndex(i);
+        } else if (auto *s = qobject_cast<QStackedWidget *>(holder.data())) {
+            s->setCurrentIndex(i);
+        } else {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+};
+
+QList<Pages> pagesOf(QWidget *window)
+{
+    QList<Pages> all;
+    // In the order of the widget tree: an outer holder before the holders on its pages.
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->window() != window || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const bool tabs = qobject_cast<QTabWidget *>(w) != nullptr;
+        const bool bar =
+            qobject_cast<QTabBar *>(w) && !qobject_cast<QTabWidget *>(w->parentWidget());
+        const bool stack =
+            qobject_cast<QStackedWidget *>(w) && !qobject_cast<QTabWidget *>(w->parentWidget());
+        if (tabs || bar || stack)
+            all << Pages{w};
+    }
+    return all;
+}
 
 } // namespace
 
@@ -398,8 +663,12 @@ RoadsOptions::Editor gridEditor(QAbstractItemView *view)
     return editor;
 }
 
-QStringList roadFailures(QWidget *window, const QString &name, const RoadsOptions &options)
+QStringList roadFailures(QWidget *window, const QString &name, const RoadsOptions &options,
+                         QSet<QString> *checked)
 {
+    QSet<QString> checkedHere;
+    if (!checked)
+        checked = &checkedHere;
     RoadsOptions opts = options;
     // A grid that has a cell to edit.
     const auto edits = [](const QAbstractItemView *view) {
@@ -443,12 +712,57 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
         if (!QTest::qWaitForWindowActive(window, kWaitMs))
             return {name + QStringLiteral(": the window could not be made active")};
     }
-    QStringList failures;
+    // The frames the test names shown and enabled while the check runs.
+    struct Was
     {
-        Run run(window, name, opts);
-        // The editors' boxes are checked through their editor, not among the window's boxes.
-        failures = run.check();
-    }
+        QPointer<QWidget> w;
+        bool enabled;
+        bool hidden;
+    };
+    QList<Was> enabled;
+    for (const QString &n : opts.enable)
+        if (auto *w = window->findChild<QWidget *>(n)) {
+            enabled.append({w, w->isEnabled(), w->isHidden()});
+            w->setEnabled(true);
+            w->show();
+        }
+    const auto disable = qScopeGuard([&] {
+        for (const Was &was : enabled)
+            if (was.w) {
+                was.w->setEnabled(was.enabled);
+                was.w->setHidden(was.hidden);
+            }
+    });
+    // Every page of every tab widget, tab bar and stack is shown in turn, the boxes shown on it
+    // checked once; the window shows its own pages again after.
+    const QList<Pages> pages = pagesOf(window);
+    QList<int> shownPages;
+    for (const Pages &p : pages)
+        shownPages << p.current();
+    QSet<const QLineEdit *> done;
+    QStringList failures;
+    std::function<void(qsizetype)> visit = [&](qsizetype k) {
+        if (k == pages.size()) {
+            Run run(window, name, opts, &done, checked);
+            // The editors' boxes are checked through their editor, not among the window's boxes.
+            failures << run.check();
+            return;
+        }
+        const Pages &p = pages[k];
+        if (!p.holder || !p.holder->isVisible()) {
+            visit(k + 1);
+            return;
+        }
+        const int was = p.current();
+        for (int i = 0; i < p.count(); ++i)
+            if (p.show(i))
+                visit(k + 1);
+        p.show(was);
+    };
+    visit(0);
+    for (qsizetype k = pages.size() - 1; k >= 0; --k)
+        if (pages[k].holder && pages[k].current() != shownPages[k])
+            pages[k].show(shownPages[k]);
     return failures;
 }
 

@@ -159,6 +159,10 @@ QLineEdit *EntryCard::textBox(int i, double left, double top, double width)
         // The fee is read as the number it begins with (the entry list's fee and its sum).
         platform::FieldValidator::of(e)->setNumberCharacters(
             QLatin1String(platform::kNumberCharacters));
+    } else if (i == field::Phone || i == field::EmergencyPhone) {
+        // A phone number holds what its keys give, the input method's full-width form of them
+        // too (its digits, "ー" for the minus key).
+        platform::FieldValidator::of(e)->setNumberCharacters(QStringLiteral("0123456789+-() "));
     }
     connect(e, &QLineEdit::textChanged, this, [this, i] { txtRiderDt_Change(i); });
     // Every change the operator makes, by any road, is an edit; the program's own is none.

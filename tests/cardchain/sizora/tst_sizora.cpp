@@ -257,6 +257,14 @@ private slots:
         // The two shapes frame the texts drawn over them.
         testsupport::FitOptions fit;
         fit.allowOverlap = {{"Shape1", "lblMsg"}, {"Shape2", "*"}};
+        // The limits as 決定 reads them for the dispatcher, and whether it refuses them.
+        fit.roads.reads = [&w] {
+            return QStringLiteral("%1 %2 %3")
+                .arg(sizora::limitKb(w.txtMinSize->text()))
+                .arg(sizora::limitKb(w.txtMaxSize->text()))
+                .arg(sizora::limitsRefusal(w.txtMinSize->text().trimmed(),
+                                           w.txtMaxSize->text().trimmed()));
+        };
         testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("sizora")));
         TRIAL_VERIFY_FITS(&w, fit);
 

@@ -929,18 +929,21 @@ void TestAdrolaControl::pictures()
     host.zip->Search(true);
     QCOMPARE(host.zip->HitCount(), 4);
     testsupport::saveGrab(host.zip, QStringLiteral("adrola-us6postzip"));
-    TRIAL_VERIFY_FITS(host.zip);
+    // The address keeps what the input method gives.
+    testsupport::FitOptions zipFit;
+    zipFit.roads.keepsWide = {QStringLiteral("txtAdress")};
+    TRIAL_VERIFY_FITS(host.zip, zipFit);
 
     Us6PostZip plain;
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain, testsupport::kWaitMs));
     testsupport::saveGrab(&plain, QStringLiteral("adrola-us6postzip-design"));
-    TRIAL_VERIFY_FITS(&plain);
+    TRIAL_VERIFY_FITS(&plain, zipFit);
 
     host.zip->setFontSize(18);
     host.zip->resize(700, 420);
     testsupport::saveGrab(host.zip, QStringLiteral("adrola-us6postzip-18"));
-    TRIAL_VERIFY_FITS(host.zip);
+    TRIAL_VERIFY_FITS(host.zip, zipFit);
 
     fomDicFolder dlg;
     dlg.show();
