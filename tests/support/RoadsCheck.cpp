@@ -763,6 +763,9 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
     for (qsizetype k = pages.size() - 1; k >= 0; --k)
         if (pages[k].holder && pages[k].current() != shownPages[k])
             pages[k].show(shownPages[k]);
+    // Each failure whole in the test's log (the test's failure message is cut at its length).
+    for (const QString &f : failures)
+        qWarning("roads: %s", qPrintable(f));
     return failures;
 }
 
