@@ -436,7 +436,7 @@ KeysWithinLimitValidator::KeysWithinLimitValidator(QLineEdit *edit, const QStrin
     : FieldValidator(edit), keys_(keys)
 {
     setByteLimit(byteLimit);
-    setNumberCharacters(QLatin1String(kDigitCharacters));
+    setNumberCharacters(QLatin1String(kNumberCharacters));
 }
 
 bool KeysWithinLimitValidator::limited(const QString &ch) const

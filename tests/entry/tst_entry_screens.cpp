@@ -179,7 +179,10 @@ void TestEntryScreens::dialogsFit()
         testsupport::typeText(d->txtKaisaiti, QStringLiteral("全日本トライアル選手権戦"));
         QCOMPARE(d->lblMonth[1]->text(), entry::fomMonth::lastDayText(12, 31));
         QCOMPARE(d->txtKaisaiti->text(), QStringLiteral("全日本トライアル選手権戦"));
-        checkShown(d, QStringLiteral("month"));
+        // The venue keeps what the input method gives.
+        testsupport::FitOptions fit;
+        fit.roads.keepsWide = {QStringLiteral("txtKaisaiti")};
+        checkShown(d, QStringLiteral("month"), fit);
         seen << QStringLiteral("month");
     });
     w.menus->tool(entry::MainTool::Meeting)->trigger();
@@ -191,16 +194,19 @@ void TestEntryScreens::dialogsFit()
     modalwindow::whenShown<entry::fomSyumoku>([&seen, tabs](entry::fomSyumoku *d) {
         checkShown(d, QStringLiteral("syumoku"), tabs);
         seen << QStringLiteral("syumoku");
-        modalwindow::whenShown<entry::fomSetSyu>([&seen](entry::fomSetSyu *e) {
-            checkShown(e, QStringLiteral("setsyu"));
+        // The names of events and classes keep what the input method gives.
+        testsupport::FitOptions names;
+        names.roads.keepsWide = {QStringLiteral("Text1")};
+        modalwindow::whenShown<entry::fomSetSyu>([&seen, names](entry::fomSetSyu *e) {
+            checkShown(e, QStringLiteral("setsyu"), names);
             seen << QStringLiteral("setsyu");
         });
         QTest::mouseClick(d->Command1(0), Qt::LeftButton);
         QTest::mouseClick(d->TabStrip1(), Qt::LeftButton, {},
                           d->TabStrip1()->tabRect(entry::fomSyumoku::TabClass).center());
         checkShown(d, QStringLiteral("syumoku-class"), tabs);
-        modalwindow::whenShown<entry::fomSetClss>([&seen](entry::fomSetClss *e) {
-            checkShown(e, QStringLiteral("setclss"));
+        modalwindow::whenShown<entry::fomSetClss>([&seen, names](entry::fomSetClss *e) {
+            checkShown(e, QStringLiteral("setclss"), names);
             seen << QStringLiteral("setclss");
         });
         QTest::mouseClick(d->Command1(0), Qt::LeftButton);
@@ -209,7 +215,11 @@ void TestEntryScreens::dialogsFit()
 
     // "年号の設定": the era list of the card's date boxes.
     modalwindow::whenShown<wakoyo::frmUs6NenList>([&seen](wakoyo::frmUs6NenList *d) {
-        checkShown(d, QStringLiteral("eras"));
+        // The eras' names keep what the input method gives.
+        testsupport::FitOptions fit;
+        for (int i = 0; i < 5; ++i)
+            fit.roads.keepsWide << QStringLiteral("txtWareki%1").arg(i);
+        checkShown(d, QStringLiteral("eras"), fit);
         seen << QStringLiteral("eras");
     });
     w.menus->eraSettings->trigger();
@@ -222,7 +232,10 @@ void TestEntryScreens::dialogsFit()
     QTest::keyClicks(post, QStringLiteral("1000"));
     postaldialog::whenListed([&seen](entry::fomXpost *d) {
         QCOMPARE(d->Us6PostZip1->HitCount(), 3);
-        checkShown(d, QStringLiteral("postal"));
+        // The address keeps what the input method gives.
+        testsupport::FitOptions fit;
+        fit.roads.keepsWide = {QStringLiteral("txtAdress")};
+        checkShown(d, QStringLiteral("postal"), fit);
         seen << QStringLiteral("postal");
         modalwindow::whenShown<adrola::fomDicFolder>([&seen](adrola::fomDicFolder *f) {
             checkShown(f, QStringLiteral("dicfolder"));

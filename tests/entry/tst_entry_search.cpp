@@ -426,7 +426,10 @@ void TestEntrySearch::dialogLooksRight()
         chooseRow(d.LIST1, 4);
         QTest::mouseClick(d.cmdSerch, Qt::LeftButton);
         testsupport::saveGrab(&d, testsupport::onThisScreen(QStringLiteral("fomKensaku")));
-        TRIAL_VERIFY_FITS(&d);
+        // The name searched for keeps what the input method gives.
+        testsupport::FitOptions fit;
+        fit.roads.keepsWide = {QStringLiteral("txtRiderDt2")};
+        TRIAL_VERIFY_FITS(&d, fit);
         QTest::mouseClick(d.cmdItem[1], Qt::LeftButton);
         QVERIFY(!d.isVisible());
     });

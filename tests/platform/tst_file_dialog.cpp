@@ -244,6 +244,8 @@ void TstFileDialog::japaneseDatesAndSizesThatFit()
     fit.editTextWidth = false;
     // The file list's rename editor keeps the toolkit's own rules, as its font dialog does.
     fit.roads.skipGrids << QStringLiteral("treeView") << QStringLiteral("listView");
+    // A file's name keeps what the input method gives.
+    fit.roads.keepsWide = {QStringLiteral("fileNameEdit")};
     TRIAL_VERIFY_FITS(&dialog, fit);
     testsupport::saveGrab(&dialog, QStringLiteral("file_dialog_") + screenName());
 }

@@ -15,6 +15,7 @@
 
 #include "common/widgets/fomFileKeireki.h"
 #include "platform/ProgramStart.h"
+#include "platform/UpDown.h"
 #include "platform/print/PrintSetupDialog.h"
 #include "scoring/cardintake/fomCardSeid.h"
 #include "scoring/fomSplash.h"
@@ -398,12 +399,28 @@ void TstScoringScreens::printAndOutputWindowsFit()
     // The preview's page picture is larger than its window and scrolls.
     testsupport::FitOptions previewFit;
     previewFit.allowOutside = {QStringLiteral("picPrevue")};
+    // The sponsors' names keep what the input method gives.
+    previewFit.roads.keepsWide = {QStringLiteral("txtSupplier")};
+    // Its text longer than the box, a drop and the middle button land inside the text the box
+    // shows, not behind its end where typing goes on: the check cannot bring them there.
+    previewFit.roads.differs.insert(QStringLiteral("txtSupplier"),
+                                    QStringLiteral("the pointer cannot reach the end of its text"));
 
     QStringList seen;
     // Each print dialog opens its preview with "プレビュー" and is closed again.
     const auto dialogThenPreview = [&](const QString &name) {
         return [&, name](auto &d) {
-            checkShown(&d, name);
+            testsupport::FitOptions dialogFit;
+            dialogFit.roads.keepsWide = {QStringLiteral("txtSupplier")};
+            // The zoom's up-down, and what the dialog reckons from it, go back with the boxes.
+            if constexpr (std::is_same_v<std::decay_t<decltype(d)>, fomPrint>) {
+                const int zoom = d.updZoom->value();
+                dialogFit.roads.reset = [&d, zoom] {
+                    d.updZoom->setValue(zoom == 50 ? 51 : 50);
+                    d.updZoom->setValue(zoom);
+                };
+            }
+            checkShown(&d, name, dialogFit);
             d.previewShown = [&, name](auto &p) {
                 QVERIFY(p.isMaximized());
                 checkShown(&p, name + QStringLiteral("-preview"), previewFit);

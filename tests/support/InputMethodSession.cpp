@@ -289,7 +289,7 @@ void InputMethodTest::endProgram()
 
 quint32 InputMethodTest::startProgram(const QString &name, const QStringList &args,
                                       const QProcessEnvironment &extra, const QString &title,
-                                      bool inputMethod, QString *why)
+                                      bool inputMethod, QString *why, bool boxFocused)
 {
     endProgram();
     program_ = std::make_unique<QProcess>();
@@ -311,7 +311,7 @@ quint32 InputMethodTest::startProgram(const QString &name, const QStringList &ar
         *why = QStringLiteral("%1 never showed a window titled %2").arg(name, title);
         return 0;
     }
-    if (inputMethod)
+    if (inputMethod && boxFocused)
         return ime_->waitForProgramFocus(*desktop_, window, before, why) ? window : 0;
     const qint64 pid = program_->processId();
     bool activated = false;

@@ -81,11 +81,12 @@ protected:
     // given (on top of the session's), typing through the input method, or with it off (the
     // toolkit's own composing of dead keys only): the keys the test sends then reach the program
     // as typed. Its window whose title matches `title` once framed and taking the keys (through
-    // ibus: the program's input context focused there; without it: the program's window
-    // focused); 0 when not within the limits, with why.
+    // ibus: the program's input context focused there; without it, or with `boxFocused` false
+    // for a window that opens with no box that takes the input method focused: the program's
+    // window focused); 0 when not within the limits, with why.
     quint32 startProgram(const QString &name, const QStringList &args,
                          const QProcessEnvironment &extra, const QString &title, bool inputMethod,
-                         QString *why);
+                         QString *why, bool boxFocused = true);
     // Ends the program started last, as cleanup() does after each test.
     void endProgram();
 

@@ -381,10 +381,11 @@ private:
             for (const From &at : from)
                 checkText(box, open, close, at, bad.text, refused, typeInto);
         }
-        if (!refused.contains(Road::ImeCommit) && !refused.contains(Road::ImeComposition))
+        if (!refused.contains(Road::ImeCommit) && !refused.contains(Road::ImeComposition) &&
+            !options_.imeDiffers.contains(box))
             for (const QString &keys : recordedBadKeys())
                 for (const From &at : starts)
-                    checkInputMethod(box, open, close, at, keys);
+                    checkInputMethod(box, open, close, at, keys, !close);
         if (close)
             close();
         putBack();
@@ -453,15 +454,18 @@ private:
         }
     }
 
-    // The input method's events for the keys, recorded with each end, replayed into the box
-    // from one start: against the same keys typed with the input method off, or in a box keeping
+    // The input method's events for the keys, recorded with each end (a grid's editor: Enter),
+    // replayed into the box from one start: against the same keys typed with the input method off, or in a box keeping
     // full-width characters against a paste of what the input method commits.
     void checkInputMethod(const QString &box, const std::function<QLineEdit *()> &open,
                           const std::function<void()> &close, const From &from,
-                          const QString &keys)
+                          const QString &keys, bool moveFocus)
     {
         for (textroads::ImeEnd end :
              {textroads::ImeEnd::Return, textroads::ImeEnd::Click, textroads::ImeEnd::Deactivate}) {
+            // A grid's editor is left by Enter only: leaving it otherwise stores the cell.
+            if (!moveFocus && end != textroads::ImeEnd::Return)
+                continue;
             const textroads::ImeSequence *sequence = textroads::imeRecording(keys, end);
             if (!sequence)
                 continue;

@@ -72,6 +72,9 @@ struct RoadsOptions
     // addresses, remarks): the input method's roads give there what a paste of its commit gives.
     // Every other box takes from the input method what the same keys give with it off.
     QStringList keepsWide;
+    // Boxes whose input method's roads are not compared (objectName → why), the other roads
+    // still are.
+    QMap<QString, QString> imeDiffers;
     // Boxes whose composition the window reads as well (objectName → the boxes it fills from it,
     // as 氏名 fills ふりがな with the reading of what the input method composes): those boxes are
     // left out when the input method's roads of the box are compared with typing and pasting.

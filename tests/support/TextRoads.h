@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace textroads {
@@ -374,9 +375,18 @@ inline bool typeKeys(QWidget *keys, const QString &text)
     edit->setCursorPosition(caret < 0 ? int(edit->text().size()) : caret);
     // A box with an input mask is clicked where typing goes on (its first empty place): behind
     // its text a click puts the caret at the mask's end, where nothing more goes in.
-    const QPoint at = caret >= 0                    ? pointAt(edit, caret)
-                      : edit->inputMask().isEmpty() ? endOf(edit)
-                                                    : pointAt(edit, edit->cursorPosition());
+    QPoint at = caret >= 0                    ? pointAt(edit, caret)
+                : edit->inputMask().isEmpty() ? endOf(edit)
+                                              : pointAt(edit, edit->cursorPosition());
+    // A text longer than the box shows its end once painted with the caret there: behind its
+    // text is where the caret is drawn then.
+    if (caret < 0 && edit->inputMask().isEmpty() &&
+        (road == Road::MiddleClick || road == Road::Drop)) {
+        edit->repaint(); // the box scrolls to its caret as it paints
+        const QRect shownCaret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (shownCaret.isValid() && shownCaret.center().x() < at.x())
+            at.setX(std::max(shownCaret.center().x() + 1, 1));
+    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (road) {
     case Road::Typed:

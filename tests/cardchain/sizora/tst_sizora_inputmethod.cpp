@@ -71,9 +71,14 @@ void TstSizoraInputMethod::limitsComposedAreStoredAsTyped()
             },
             testsupport::kImeSettleTimeoutMs);
         QVERIFY2(told, "決定 said nothing");
+        // The boxes the program told of (its other lines are the toolkit's).
+        QStringList shown;
+        for (const QByteArray &line : boxes.split('\n'))
+            if (line.startsWith("MSGBOX "))
+                shown << QString::fromUtf8(line);
         stored.append({platform::profile::getString(ini, "Scanner", "FileSizeMin"),
                        platform::profile::getString(ini, "Scanner", "FileSizeMax"),
-                       QString::fromUtf8(boxes)});
+                       shown.join(QLatin1Char('\n'))});
         endProgram();
     }
     QCOMPARE(stored.at(0).lower, std::string(" 130KB"));

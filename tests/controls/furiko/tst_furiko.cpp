@@ -525,6 +525,10 @@ void TestFuriko::pictures()
     testsupport::saveGrab(&h.window, QStringLiteral("furiko-host"));
     testsupport::FitOptions fit;
     fit.roads.differs.insert(QStringLiteral("kana"), QStringLiteral("the host's plain box"));
+    // The box keeps what the input method gives, and hands the reading of its composition to the
+    // host's kana box.
+    fit.roads.keepsWide = {QStringLiteral("Text1")};
+    fit.roads.compositionReaders.insert(QStringLiteral("Text1"), {QStringLiteral("kana")});
     TRIAL_VERIFY_FITS(&h.window, fit);
     // The box takes every road as typing: its byte limit, a pasted line end dropped.
     TRIAL_VERIFY_ROADS(&h.window, QStringLiteral("furiko-host"), fit.roads);

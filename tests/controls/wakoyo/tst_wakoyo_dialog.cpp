@@ -95,6 +95,9 @@ void TestWakoyoDialog::opensWithDefaultsWhenNoFileLoaded()
     fit.paintedOutlines = {{QStringLiteral("frmUs6NenList"), outer, 3},
                            {QStringLiteral("frmUs6NenList"), d.dlg.innerFrame(), 2}};
     QVERIFY(outer.contains(d.dlg.innerFrame()));
+    // The eras' names keep what the input method gives.
+    for (int i = 0; i < 5; ++i)
+        fit.roads.keepsWide << QStringLiteral("txtWareki%1").arg(i);
     TRIAL_VERIFY_FITS(&d.dlg, fit);
 }
 

@@ -138,7 +138,10 @@ void TestMemora::editsSortsAndDeletes()
     QCOMPARE(shownNames(w), (QStringList{"ベータ", "アルファ", "ガンマ"}));
     QCOMPARE(w.Data1->text(), QStringLiteral("ﾚｺｰﾄﾞ : 1"));
     testsupport::saveGrab(&w, testsupport::onThisScreen(QStringLiteral("memora")));
-    TRIAL_VERIFY_FITS(&w);
+    // The clubs' names keep what the input method gives.
+    testsupport::FitOptions fit;
+    fit.roads.keepsWide = {QStringLiteral("DBGrid1")};
+    TRIAL_VERIFY_FITS(&w, fit);
 
     // Enter moves down; from the last club to the new-record row.
     w.DBGrid1->setFocus();
