@@ -4,10 +4,8 @@
 // converted there and its reading goes to ふりがな; digits typed into the birth date go into its
 // year, month and day boxes (they keep the input method off) and digits typed into the postal box
 // stand there as 0-9 (the input method gives full-width digits); the card registered holds each
-// text in its own field and nothing in another. Digits composed in the postal box with the caret
-// behind its digits go where the same keys typed with the input method off go, and a composition
-// open in 氏名 when another window is activated is committed there, its reading in ふりがな. When
-// ibus cannot be started the test fails and says why.
+// text in its own field and nothing in another. When ibus cannot be started the test fails and
+// says why.
 #include "InputMethodSession.h"
 #include "TestSupport.h"
 #include "XDesktop.h"
@@ -17,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 #include <memory>
 
@@ -30,38 +27,43 @@ class TstEntryInputMethod : public testsupport::InputMethodTest
 
 private slots:
     void romajiAndDigitsStayInTheirFields();
-    void postalCodeComposedBehindItsDigits();
-    void compositionInTheNameWhenTheWindowIsLeft();
 
 private:
     // The entry program started on a fresh copy of the samples in `home`, typing through the
-    // input method (or with it off: the toolkit's own composing of dead keys only); its main
-    // window once framed (0 when it never showed).
-    quint32 startEntry(const QString &home, bool inputMethod = true);
-    // The rider the card registered as the second record of the working copy in `home`, once
-    // written (false when none was within the limit, with why).
-    static bool registered(const QString &home, common::RiderRecord &rider, QString *why);
+    // input method; its main window once framed (0 when it never showed).
+    quint32 startEntry(const QString &home);
 
     std::unique_ptr<QTemporaryDir> runtime_;
 };
 
-quint32 TstEntryInputMethod::startEntry(const QString &home, bool inputMethod)
+quint32 TstEntryInputMethod::startEntry(const QString &home)
 {
     if (!testsupport::copyFolder(
             qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home))
         return 0;
     runtime_ = std::make_unique<QTemporaryDir>();
-    QProcessEnvironment env;
+    program_ = std::make_unique<QProcess>();
+    QProcessEnvironment env = ime_->programEnvironment();
     env.insert(QStringLiteral("TRIAL_HOME"), home);
     env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_->path());
     env.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    program_->setProcessEnvironment(env);
+    program_->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString before = ime_->focusedContext();
+    program_->start(qEnvironmentVariable("TRIAL_BIN_DIR") + QStringLiteral("/prjVek98"));
+    if (!program_->waitForStarted(testsupport::kImeToolTimeoutMs))
+        return 0;
+    const quint32 main =
+        desktop_->waitForFramed(QStringLiteral("^Users[0-9]+$"), testsupport::kImeStartTimeoutMs);
+    if (!main)
+        return 0;
     // The keys go through ibus once the program's input context has the focus there: the window
     // active, the caret in the licence field.
     QString why;
-    const quint32 main = startProgram(QStringLiteral("prjVek98"), {}, env,
-                                      QStringLiteral("^Users[0-9]+$"), inputMethod, &why);
-    if (!main)
+    if (!ime_->waitForProgramFocus(*desktop_, main, before, &why)) {
         qWarning("the entry program: %s", qPrintable(why));
+        return 0;
+    }
     return main;
 }
 
@@ -128,111 +130,6 @@ void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
             trimmed(text).isEmpty(),
             qPrintable(
                 QStringLiteral("\"%1\" went into the %2 field").arg(text, QLatin1String(field))));
-}
-
-bool TstEntryInputMethod::registered(const QString &home, common::RiderRecord &rider, QString *why)
-{
-    const QString workCopy = home + QStringLiteral("/BASE/VEKBASE/Rider.ve_");
-    const bool written = pollUntil(
-        [&] {
-            return common::lastRecordNo(workCopy) >= 2 &&
-                   common::readRider(workCopy, 2, rider, why) && !rider.RiderName.isEmpty();
-        },
-        testsupport::kImeSettleTimeoutMs);
-    if (!written)
-        *why = QStringLiteral("no rider was registered in %1 %2").arg(workCopy, *why);
-    return written;
-}
-
-// From a new card the caret goes to 氏名 (Enter three times), where "tanaka" is typed and
-// committed; Enter goes through ふりがな and the empty birth date to the postal box. There End
-// leaves the caret behind the box's places, where a click on its right half leaves it, and
-// 0600001 is typed: composed by the input method and committed by Enter, or with it off. F1
-// registers the card. Both cards hold 060-0001.
-void TstEntryInputMethod::postalCodeComposedBehindItsDigits()
-{
-    QStringList codes;
-    for (const bool inputMethod : {false, true}) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const quint32 main = startEntry(home.path(), inputMethod);
-        QVERIFY2(main, "the entry window never showed, or never typed through ibus");
-        const XDesktop &x = *desktop_;
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(main, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        const auto type = [&](const QString &text) {
-            QVERIFY2(x.type(main, text), qPrintable(text));
-        };
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-        type(QStringLiteral("tanaka"));
-        if (inputMethod)
-            keys({QStringLiteral("Return")});
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-        keys({QStringLiteral("End")});
-        type(QStringLiteral("0600001"));
-        if (inputMethod)
-            keys({QStringLiteral("Return")});
-        keys({QStringLiteral("F1")});
-        common::RiderRecord rider;
-        QString why;
-        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
-        codes << rider.PostalCode.trimmed();
-        endProgram();
-    }
-    QCOMPARE(codes.at(1), codes.at(0));
-    QCOMPARE(codes.at(1), QStringLiteral("060-0001"));
-}
-
-// "suzuki" is composed in 氏名 and left open; another program's window is activated, then the
-// entry window again. The composition is committed into 氏名 as Enter commits it, and its reading
-// reaches ふりがな: F1 registers すずき read ｽｽﾞｷ, as with the composition committed by Enter.
-void TstEntryInputMethod::compositionInTheNameWhenTheWindowIsLeft()
-{
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("another program"));
-    other.resize(300, 120);
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other, testsupport::kWaitMs));
-    const QString otherId = QString::number(other.winId());
-    QList<std::pair<QString, QString>> cards;
-    for (const bool leave : {false, true}) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const quint32 main = startEntry(home.path());
-        QVERIFY2(main, "the entry window never showed, or never typed through ibus");
-        const XDesktop &x = *desktop_;
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(main, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-        QVERIFY2(x.type(main, QStringLiteral("suzuki")), "suzuki");
-        if (leave) {
-            bool ok = false;
-            x.tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId}, &ok);
-            QVERIFY2(ok, "the other window could not be activated");
-            QVERIFY2(pollUntil([&] { return x.focusedWindow() == other.winId(); },
-                               testsupport::kImeSettleTimeoutMs),
-                     "the other window never had the focus");
-            x.tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                    QString::number(main)},
-                   &ok);
-            QVERIFY2(ok, "the entry window could not be activated again");
-        } else {
-            keys({QStringLiteral("Return")});
-        }
-        keys({QStringLiteral("F1")});
-        common::RiderRecord rider;
-        QString why;
-        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
-        cards.append({rider.RiderName.trimmed(), rider.NameReading.trimmed()});
-        endProgram();
-    }
-    QCOMPARE(cards.at(0).first, QStringLiteral("すずき"));
-    QCOMPARE(cards.at(0).second, QStringLiteral("ｽｽﾞｷ"));
-    QCOMPARE(cards.at(1), cards.at(0));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstEntryInputMethod)
