@@ -490,19 +490,9 @@ QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions 
 {
     if (!window || !window->isVisible())
         return {name + QStringLiteral(": the window is not shown")};
-    QPointer<QWidget> active = QApplication::activeWindow();
-    const auto restore = qScopeGuard([&] {
-        if (active && active != QApplication::activeWindow()) {
-            active->activateWindow();
-            QApplication::setActiveWindow(active);
-        }
-    });
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        if (!QTest::qWaitForWindowActive(window, kWaitMs))
-            return {name + QStringLiteral(": the window could not be made active")};
-    }
+    const ActiveForCheck activation(window);
+    if (!activation.active())
+        return {name + QStringLiteral(": the window could not be made active")};
     Run run(window, name, options);
     return run.check();
 }

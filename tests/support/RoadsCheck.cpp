@@ -695,27 +695,19 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
         if (!named)
             opts.editors << gridEditor(view);
     }
-    QPointer<QWidget> active = QApplication::activeWindow();
+    // The test goes on with the active window, the clipboard and the selection it had.
+    const ActiveForCheck activation(window);
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QString clip = clipboard->text();
     const QString selection =
         clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
-    // The test goes on with the clipboard, the selection and the active window it had.
     const auto restore = qScopeGuard([&] {
         clipboard->setText(clip);
         if (clipboard->supportsSelection())
             clipboard->setText(selection, QClipboard::Selection);
-        if (active && active != QApplication::activeWindow()) {
-            active->activateWindow();
-            QApplication::setActiveWindow(active);
-        }
     });
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        if (!QTest::qWaitForWindowActive(window, kWaitMs))
-            return {name + QStringLiteral(": the window could not be made active")};
-    }
+    if (!activation.active())
+        return {name + QStringLiteral(": the window could not be made active")};
     // The frames the test names shown and enabled while the check runs.
     struct Was
     {

@@ -290,6 +290,24 @@ QByteArray cp932(const QString &text)
     return QByteArray::fromStdString(platform::sjis::encode(text.toStdString()));
 }
 
+ActiveForCheck::ActiveForCheck(QWidget *window) : before_(QApplication::activeWindow())
+{
+    active_ = QApplication::activeWindow() == window;
+    if (active_)
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    active_ = QTest::qWaitForWindowActive(window, kWaitMs);
+}
+
+ActiveForCheck::~ActiveForCheck()
+{
+    if (before_ && before_ != QApplication::activeWindow()) {
+        before_->activateWindow();
+        QApplication::setActiveWindow(before_);
+    }
+}
+
 } // namespace testsupport
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,22 @@ QWidget *clickInWindow(QWidget *window, const QPoint &at);
 
 // Bytes of a text in CP932.
 QByteArray cp932(const QString &text);
+
+// A shown window made the active one for a check of its own (null when it could not be in
+// kWaitMs); when the check ends the window that was active before gets the activation back.
+class ActiveForCheck
+{
+public:
+    explicit ActiveForCheck(QWidget *window);
+    ~ActiveForCheck();
+    ActiveForCheck(const ActiveForCheck &) = delete;
+    ActiveForCheck &operator=(const ActiveForCheck &) = delete;
+    bool active() const { return active_; }
+
+private:
+    QPointer<QWidget> before_;
+    bool active_ = false;
+};
 
 // Copies the folder `from` with its files and subfolders into the folder `to`; false when a file
 // or folder could not be made.
