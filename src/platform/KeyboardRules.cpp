@@ -15,7 +15,8 @@ namespace platform {
 
 namespace {
 
-// Kept as a child of the button it presses.
+// Kept as a child of the button it presses. The filters have no meta-object of their own, so a
+// widget's filter is found by its object name.
 class ReturnPress : public QObject
 {
 public:
@@ -62,7 +63,8 @@ public:
 // a dialog's default button left as they are).
 void pressedByReturn(QPushButton *button)
 {
-    if (!button || button->findChild<ReturnPress *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!button ||
+        button->findChild<QObject *>(QStringLiteral("ReturnPress"), Qt::FindDirectChildrenOnly))
         return;
     button->installEventFilter(new ReturnPress(button));
 }
@@ -99,7 +101,8 @@ public:
         if (auto *text = qobject_cast<QTextEdit *>(widget))
             text->setTabChangesFocus(true);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget);
-            area && !area->findChild<FrameRepaint *>(QString(), Qt::FindDirectChildrenOnly))
+            area &&
+            !area->findChild<QObject *>(QStringLiteral("FrameRepaint"), Qt::FindDirectChildrenOnly))
             area->installEventFilter(new FrameRepaint(area));
     }
     using QProxyStyle::polish;
