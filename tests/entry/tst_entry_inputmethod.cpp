@@ -5,8 +5,9 @@
 // year, month and day boxes (they keep the input method off) and digits typed into the postal box
 // stand there as 0-9 (the input method gives full-width digits); the card registered holds each
 // text in its own field and nothing in another. Digits composed in the postal box with the caret
-// behind its digits go where the same keys typed with the input method off go, and a composition
-// open in 氏名 when another window is activated is committed there, its reading in ふりがな. When
+// behind its digits, and in the postal code search's 番号 box at its end, go where the same keys
+// typed with the input method off go, and a composition open in 氏名 when another window is
+// activated is committed there, its reading in ふりがな. When
 // ibus cannot be started the test fails and says why.
 #include "InputMethodSession.h"
 #include "TestSupport.h"
@@ -35,6 +36,7 @@ private slots:
     void romajiAndDigitsStayInTheirFields();
     void postalCodeComposedBehindItsDigits();
     void compositionInTheNameWhenTheWindowIsLeft();
+    void postalSearchNumberComposedAtItsEnd();
 
 private:
     // The entry program started on a fresh copy of the samples in `home`, typing through the
@@ -280,6 +282,49 @@ void TstEntryInputMethod::compositionInTheNameWhenTheWindowIsLeft()
     QCOMPARE(cards.at(0).first, QStringLiteral("すずき"));
     QCOMPARE(cards.at(0).second, QStringLiteral("ｽｽﾞｷ"));
     QCOMPARE(cards.at(1), cards.at(0));
+}
+
+// From a new card the caret goes to the postal box as above, where End opens the postal code
+// search with the caret in its 番号 box. End there leaves the caret at the box's end, and 060 is
+// typed: composed by the input method and committed by Enter, or with it off. Enter searches,
+// Down chooses 060-0001 in the list and Enter takes it into the card; F1 registers the card. Both
+// cards hold 060-0001 and the same address.
+void TstEntryInputMethod::postalSearchNumberComposedAtItsEnd()
+{
+    QList<std::pair<QString, QString>> cards;
+    for (const bool inputMethod : {false, true}) {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const quint32 main = startEntry(home.path(), inputMethod);
+        QVERIFY2(main, "the entry window never showed, or never typed through ibus");
+        const XDesktop &x = *desktop_;
+        const auto keys = [&](quint32 window, const QStringList &k) {
+            QVERIFY2(x.keys(window, k), qPrintable(k.join(QLatin1Char(' '))));
+        };
+        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+        QVERIFY2(x.type(main, QStringLiteral("tanaka")), "tanaka");
+        if (inputMethod)
+            keys(main, {QStringLiteral("Return")});
+        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+                    QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("End")});
+        const quint32 search =
+            x.waitForFramed(QStringLiteral("郵便番号検索"), testsupport::kImeStartTimeoutMs);
+        QVERIFY2(search, "the postal code search never showed");
+        keys(search, {QStringLiteral("End")});
+        QVERIFY2(x.type(search, QStringLiteral("060")), "060");
+        if (inputMethod)
+            keys(search, {QStringLiteral("Return")});
+        keys(search, {QStringLiteral("Return"), QStringLiteral("Return")});
+        keys(search, {QStringLiteral("Down"), QStringLiteral("Return")});
+        keys(main, {QStringLiteral("F1")});
+        common::RiderRecord rider;
+        QString why;
+        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
+        cards.append({rider.PostalCode.trimmed(), rider.Address1.trimmed()});
+        endProgram();
+    }
+    QCOMPARE(cards.at(1), cards.at(0));
+    QCOMPARE(cards.at(1).first, QStringLiteral("060-0001"));
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstEntryInputMethod)
