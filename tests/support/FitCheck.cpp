@@ -8,7 +8,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHash>
 #include <QGuiApplication>
@@ -715,6 +717,24 @@ QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
     return roadFailures(const_cast<QWidget *>(window), name, options.roads, &checked[name]);
 }
 
+namespace {
+
+// With TRIAL_KEYS_LOG naming a file, each window the keys check runs on is added to it as a line
+// "class objectName" (the program's test name before it), so that a run of the whole suite lists
+// the windows it checks.
+void noteKeysChecked(const QString &name)
+{
+    const QString log = qEnvironmentVariable("TRIAL_KEYS_LOG");
+    if (log.isEmpty())
+        return;
+    QFile file(log);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write((QCoreApplication::applicationName() + QLatin1Char(' ') + name + QLatin1Char('\n'))
+                       .toUtf8());
+}
+
+} // namespace
+
 QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
 {
     if (!window || !window->isWindow() || !window->isVisible() || !roadsCheckRuns())
@@ -726,6 +746,7 @@ QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
     if (checked.contains(name) || !keysCheckedFor(kind))
         return {};
     checked.insert(name);
+    noteKeysChecked(name);
     return keyFailures(const_cast<QWidget *>(window), name, options.keys);
 }
 
