@@ -4,8 +4,11 @@
 #include "QtText.h"
 #include "messaging.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -40,8 +43,30 @@ std::function<void(QWidget *)> &placement()
     return place;
 }
 
+// Tab and Shift+Tab walk the box's buttons in the order they stand in. The toolkit's row of
+// buttons hands its focus to its first button and stands in the focus chain between two of them:
+// Tab from the button before it went back to the first button, and the buttons after it were
+// never reached (the third of 再試行 無視 中止).
+void chainButtons(QMessageBox &box)
+{
+    auto *row = box.findChild<QDialogButtonBox *>();
+    if (!row || !row->layout())
+        return;
+    row->setFocusProxy(nullptr);
+    QWidget *previous = nullptr;
+    for (int i = 0; i < row->layout()->count(); ++i) {
+        auto *button = qobject_cast<QAbstractButton *>(row->layout()->itemAt(i)->widget());
+        if (!button)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+}
+
 // A box that the program's placement moves as it comes up: after Qt has sized it and placed it
 // over its window, before it maps (the window manager takes the place from its size hints then).
+// Its buttons are chained for Tab as they stand (chainButtons).
 class PlacedBox : public QMessageBox
 {
 public:
@@ -51,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            chainButtons(*this);
         if (placement() && !event->spontaneous())
             placement()(this);
     }

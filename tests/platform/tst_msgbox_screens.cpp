@@ -1,7 +1,8 @@
 // The real message box on every screen of the fit check (the test runs once per screen size):
 // the boxes the programs show, with their longest texts and every set of buttons, fit the screen,
 // show their whole text (a long name or path without blanks too) and carry Japanese button
-// captions.
+// captions; each set of buttons passes the keys check (Tab and Shift+Tab walk its buttons, Return
+// and keypad Enter press the focused one, the focused one is marked).
 #include "FitCheck.h"
 #include "OffscreenScreen.h"
 
@@ -71,6 +72,8 @@ private:
         for (QAbstractButton *b : box->buttons())
             buttons << b->text();
         failures = testsupport::fitFailures(box);
+        if (testsupport::roadsCheckRuns())
+            failures << testsupport::keyFailures(box, QStringLiteral("message box ") + name);
         testsupport::saveGrab(box, testsupport::onThisScreen(QStringLiteral("msgbox-") + name));
         QPointer<QMessageBox> guard(box);
         QTest::keyClick(box, Qt::Key_Return);
@@ -146,6 +149,16 @@ void TstMsgBoxScreens::boxesFit_data()
                                         "すぎます")
         << int(MsgButtons::Ok) << int(MsgIcon::Exclamation) << 1 << MsgResult::Ok
         << QStringList{QStringLiteral("OK")};
+    QTest::newRow("delete-held-rider")
+        << QStringLiteral("表示ｶｰﾄﾞの選手を抹消します。\r\r<ｶｰﾄﾞNo> 128    長谷川　健太郎\r\r"
+                          "よろしいですか？")
+        << int(MsgButtons::OkCancel) << int(MsgIcon::Question) << 2 << MsgResult::Cancel
+        << QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")};
+    QTest::newRow("overwrite-score")
+        << QStringLiteral("クラス=(3)\nラップ=(2)\nゼッケン=(128)\nスコア=(0135F0351)\n\n"
+                          "上書きしますか？")
+        << int(MsgButtons::YesNo) << int(MsgIcon::Question) << 1 << MsgResult::Yes
+        << QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")};
     QTest::newRow("abort-retry-ignore")
         << QStringLiteral("カードの読み取りに失敗しました。") << int(MsgButtons::AbortRetryIgnore)
         << int(MsgIcon::Critical) << 3 << MsgResult::Ignore
