@@ -69,6 +69,16 @@ QString writeMeeting(const testsupport::TestEnv &env, Layout layout,
     return b.write(env.file(name));
 }
 
+// The toolkit's font and colour dialogs the display settings open: they fit, and the keys check
+// holds in them as in the suite's own windows (the fit check leaves their boxes and keys to the
+// toolkit, so the keys check is run on them here).
+void checkToolkitDialog(QDialog *d, const QString &name)
+{
+    saveGrab(d, testsupport::onThisScreen(name));
+    TRIAL_VERIFY_FITS(d);
+    TRIAL_VERIFY_KEYS(d, name);
+}
+
 QByteArray bytesAt(const QByteArray &b, int from, int to)
 {
     return b.mid(from, to - from);
@@ -388,11 +398,13 @@ void TstFlxHyozi::fontAndColours()
     withDialog(w, [&](fomFlxHyozi *d) {
         QTest::mouseClick(d->optFontSize[0], Qt::LeftButton);
         whenShown<QFontDialog>([](QFontDialog *f) {
+            checkToolkitDialog(f, QStringLiteral("flx-hyozi-font"));
             QFont chosen = f->currentFont();
             chosen.setPointSize(11);
             chosen.setUnderline(true);
             f->setCurrentFont(chosen);
             whenShown<QColorDialog>([](QColorDialog *c) {
+                checkToolkitDialog(c, QStringLiteral("flx-hyozi-penalty-colour"));
                 c->setCurrentColor(Qt::red);
                 c->accept();
             });
@@ -423,6 +435,7 @@ void TstFlxHyozi::fontAndColours()
 
         // Header text colour: chosen; a cancelled choice changes nothing.
         whenShown<QColorDialog>([](QColorDialog *c) {
+            checkToolkitDialog(c, QStringLiteral("flx-hyozi-header-colour"));
             c->setCurrentColor(Qt::blue);
             c->accept();
         });

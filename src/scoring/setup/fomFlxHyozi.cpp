@@ -472,6 +472,11 @@ void fomFlxHyozi::chooseCardFont()
     QFontDialog fonts(start, this);
     fonts.setObjectName(QStringLiteral("cdlFlxFont"));
     fonts.setOption(QFontDialog::DontUseNativeDialog, true);
+    // The size box takes the focus by Tab as the dialog's other controls do (the toolkit's
+    // dialog gives it the focus by a click only).
+    for (QLineEdit *box : fonts.findChildren<QLineEdit *>())
+        if (!box->isReadOnly())
+            box->setFocusPolicy(Qt::StrongFocus);
     if (fonts.exec() != QDialog::Accepted)
         return;
     const QFont chosen = fonts.selectedFont();
