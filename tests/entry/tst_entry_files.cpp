@@ -6,6 +6,7 @@
 #include "FileDialogDriver.h"
 #include "FileFailures.h"
 #include "FileFixture.h"
+#include "FitCheck.h"
 #include "ModalWindow.h"
 #include "UnreadableHistory.h"
 
@@ -852,15 +853,22 @@ void TestEntryFiles::historyEditorRemovesTicked()
     openFile(w, a);
     openFile(w, b);
     QStringList listed;
+    // The entry program's history window passes the fit, roads and keys checks, as the scoring
+    // program's does (read once the window is answered).
+    QStringList checks;
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<common::fomFileKeireki *>(QApplication::activeModalWidget());
         QVERIFY(dlg);
+        testsupport::saveGrab(dlg, testsupport::onThisScreen(QStringLiteral("entry-history")));
+        checks << testsupport::fitFailures(dlg) << testsupport::windowRoadFailures(dlg)
+               << testsupport::windowKeyFailures(dlg);
         for (int i = 0; i < dlg->lstFileKeireki->count(); ++i)
             listed << dlg->lstFileKeireki->item(i)->text();
         dlg->lstFileKeireki->item(0)->setCheckState(Qt::Checked);
         QTest::mouseClick(dlg->cmdKeireki[1], Qt::LeftButton); // "ﾁｴｯｸを削除"
     });
     w.files->MenuRekiDel->trigger();
+    QVERIFY2(checks.isEmpty(), qPrintable(checks.join(u'\n')));
     QCOMPARE(listed.size(), 2);
     QCOMPARE(w.files->history(), QStringList{a});
     QCOMPARE(w.files->MenuFiles[0]->text(), QStringLiteral("(&1)  a"));

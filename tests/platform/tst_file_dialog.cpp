@@ -266,6 +266,11 @@ void TstFileDialog::saveRefusesMissingFolder()
     QVERIFY(QTest::qWaitForWindowActive(&dialog, testsupport::kWaitMs));
     QCOMPARE(QApplication::focusWidget(),
              dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
+    // Saving, the dialog passes the keys check as it does opening (japaneseDatesAndSizesThatFit,
+    // through the fit check); the check runs here whichever of the two runs first.
+    TRIAL_VERIFY_KEYS(&dialog, QStringLiteral("platform::FileDialog (saving)"));
+    QCOMPARE(QApplication::focusWidget(),
+             dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
 
     // No folder of that name, or a plain file where the folder should be: refused, naming the
     // folder, and nothing made or written over. Typed, the plain file's path is not even taken
