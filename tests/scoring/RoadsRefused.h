@@ -14,10 +14,6 @@ inline testsupport::RoadsOptions readingAccuracy()
     testsupport::RoadsOptions roads;
     roads.refuses.insert(QStringLiteral("txtSeid"),
                          {Road::CtrlV, Road::ShiftInsert, Road::ContextMenu});
-    // Holding 0, a drop or the middle button's "-6" leaves "06" where the typed keys leave "6"
-    // (each typed digit replaces the box's): not yet put right, so the box is left out.
-    roads.differs.insert(QStringLiteral("txtSeid"),
-                         QStringLiteral("a digit dropped on 0 is added, a typed one replaces it"));
     return roads;
 }
 

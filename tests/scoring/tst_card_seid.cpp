@@ -425,15 +425,18 @@ void TstCardSeid::thresholdByEveryRoad()
 }
 
 // A digit after a refused character (a minus, a letter), or a full-width digit, replaces the
-// threshold by every road that brings text in, as typing the same keys does; the refused
-// character is dropped without a word by every road, as the box drops its key.
+// threshold by every road that brings text in, as typing the same keys does, also a digit put
+// beside the box's 0 (never "06"); the refused character is dropped without a word by every road,
+// as the box drops its key.
 void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
 {
     fomTrComMain &w = startWithMeeting();
     const struct
     {
         QString text, threshold;
-    } cases[] = {{"-6", "6"}, {"a7", "7"}, {"８", "8"}, {"34", "4"}};
+        QString from; // the box's text before (set as the program sets it); none: as shown
+    } cases[] = {{"-6", "6"},      {"a7", "7"},      {"８", "8"},     {"34", "4"},
+                 {"-6", "6", "0"}, {"６", "6", "0"}, {"5", "5", "0"}};
     for (textroads::Road road : {textroads::Road::Typed, textroads::Road::MiddleClick,
                                  textroads::Road::Drop, textroads::Road::ImeCommit}) {
         if (road == textroads::Road::MiddleClick && !textroads::middleClickPastes())
@@ -443,8 +446,13 @@ void TstCardSeid::thresholdTakesTheDigitAfterARefusedCharacter()
             t_->putIni("Pk98Hwnd", "ReadCard", " 4");
             withWindow(w, [&](fomCardSeid *win) {
                 const int beeps = t_->boxes.beeps();
+                if (!c.from.isEmpty())
+                    win->txtSeid->setText(c.from);
                 QVERIFY2(textroads::enter(win->txtSeid, road, c.text), name);
-                QVERIFY2(win->txtSeid->text() == c.threshold, name);
+                QVERIFY2(win->txtSeid->text() == c.threshold,
+                         qPrintable(QStringLiteral("%1 of %2 onto %3: %4")
+                                        .arg(QLatin1String(name), c.text, c.from,
+                                             win->txtSeid->text())));
                 QVERIFY2(t_->boxes.beeps() == beeps, name);
                 QTest::mouseClick(win->cmdEnd[1], Qt::LeftButton);
                 QVERIFY(!win->isVisible());

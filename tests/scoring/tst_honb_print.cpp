@@ -159,12 +159,6 @@ private slots:
         QCOMPARE(d->cmbPapaer->currentIndex(), 2);
         shoot(d.get(), QStringLiteral("fomHonb"));
         testsupport::FitOptions fit{{{"frmClass", "*"}}, {}, {}};
-        // Left by a click after a composition, the starters' boxes leave the window otherwise
-        // than the same keys typed: their check on leaving does not run as it does for typed
-        // keys (not yet put right).
-        for (int k = 0; k < 4; ++k)
-            fit.roads.imeDiffers.insert(QStringLiteral("txtEntry%1").arg(k),
-                                        QStringLiteral("the check on leaving after a composition"));
         TRIAL_VERIFY_FITS(d.get(), fit);
 
         QTest::mouseClick(d->Command1[0], Qt::LeftButton);

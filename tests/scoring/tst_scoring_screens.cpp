@@ -401,10 +401,6 @@ void TstScoringScreens::printAndOutputWindowsFit()
     previewFit.allowOutside = {QStringLiteral("picPrevue")};
     // The sponsors' names keep what the input method gives.
     previewFit.roads.keepsWide = {QStringLiteral("txtSupplier")};
-    // Its text longer than the box, a drop and the middle button land inside the text the box
-    // shows, not behind its end where typing goes on: the check cannot bring them there.
-    previewFit.roads.differs.insert(QStringLiteral("txtSupplier"),
-                                    QStringLiteral("the pointer cannot reach the end of its text"));
 
     QStringList seen;
     // Each print dialog opens its preview with "プレビュー" and is closed again.

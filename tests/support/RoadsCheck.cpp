@@ -261,6 +261,17 @@ private:
             QApplication::setActiveWindow(window_);
         }
         QLineEdit *box = open();
+        if (QPointer<QLineEdit> b(box); b && QApplication::focusWidget() != keysOf(b)) {
+            // The focus the last road left in another control (a click on the next box) comes
+            // back to the box before the box gets the text it starts from: the check that control
+            // makes on leaving runs on the window put back, which it was shown with, not on a box
+            // emptied or holding 0 for this road, where it could correct the box or take the focus
+            // back for itself after the road began. Whatever it changed is put back again.
+            keysOf(b)->setFocus();
+            QCoreApplication::processEvents();
+            putBack();
+            box = b;
+        }
         if (box && from.text != From::Own) {
             box->setText(from.text == From::Empty  ? QString()
                          : from.text == From::Zero ? QStringLiteral("0")

@@ -378,11 +378,16 @@ inline bool typeKeys(QWidget *keys, const QString &text)
     QPoint at = caret >= 0                    ? pointAt(edit, caret)
                 : edit->inputMask().isEmpty() ? endOf(edit)
                                               : pointAt(edit, edit->cursorPosition());
-    // A text longer than the box shows its end once painted with the caret there: behind its
-    // text is where the caret is drawn then.
+    // A text longer than the box shows its end once the box is drawn with the caret there (the
+    // box scrolls its text to the caret as it draws itself, as on the screen after End or the last
+    // typed key): behind the last character shown is where the caret is drawn then. The box is
+    // drawn into a picture as it draws itself on the screen: where it is not on the screen now (its
+    // window not exposed, or the box outside its window's area, as in a preview restored from
+    // maximised on the offscreen platform) a repaint draws nothing, the box keeps the beginning
+    // of its text in view and the pointer lands inside the text.
     if (caret < 0 && edit->inputMask().isEmpty() &&
         (road == Road::MiddleClick || road == Road::Drop)) {
-        edit->repaint(); // the box scrolls to its caret as it paints
+        (void)edit->grab();
         const QRect shownCaret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         if (shownCaret.isValid() && shownCaret.center().x() < at.x())
             at.setX(std::max(shownCaret.center().x() + 1, 1));

@@ -87,7 +87,9 @@ protected:
 
 // The threshold's rule, quiet as its keys are: a character no key puts in the box (anything but a
 // digit, a full-width one taken as its digit) is dropped without a sound by every road, as the
-// key filter drops it; the digits then go in as typed.
+// key filter drops it; each digit then replaces the box's first character wherever it was put (a
+// typed key, a drop or the middle button beside the digit, the input method's commit), so the box
+// holds one digit and the last one brought in stands: "-6" brought onto "0" leaves "6", not "06".
 class ThresholdValidator : public platform::RangeValidator
 {
 public:
@@ -106,6 +108,27 @@ public:
         input = kept;
         pos = at;
         return RangeValidator::validate(input, pos);
+    }
+
+protected:
+    bool judge(const Change &change, QString &text, int &pos) const override
+    {
+        QString kept = change.before;
+        bool taken = false;
+        for (const QChar c : change.added) {
+            if (const QString replaced = c + kept.mid(1); holdsValue(replaced))
+                kept = replaced;
+            else if (holdsValue(QString(c)))
+                kept = c;
+            else
+                continue;
+            taken = true;
+        }
+        if (!taken)
+            return false;
+        text = kept;
+        pos = 1;
+        return true;
     }
 };
 
@@ -354,7 +377,8 @@ bool fomCardSeid::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Only digits reach the box (a full-width one as its digit), each replacing its first character.
+// Only digits reach the box (a full-width one as its digit); the box's rule makes each one
+// replace its first character.
 bool fomCardSeid::txtSeid_KeyPress(QKeyEvent *event)
 {
     // The paste keys are no keys of the box: handed on to the window, which has no use for them.
@@ -366,10 +390,7 @@ bool fomCardSeid::txtSeid_KeyPress(QKeyEvent *event)
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         return false;
     const QString text = event->text();
-    if (text.size() != 1 || !platform::isAsciiDigit(platform::narrowDigit(text.at(0))))
-        return true;
-    txtSeid->setSelection(0, 1);
-    return false;
+    return text.size() != 1 || !platform::isAsciiDigit(platform::narrowDigit(text.at(0)));
 }
 
 void fomCardSeid::CardSeidDat()
