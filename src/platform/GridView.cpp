@@ -57,6 +57,52 @@ GridView::GridView(Grid *grid, QWidget *parent) : GridView(parent)
     setGrid(grid);
 }
 
+bool GridView::event(QEvent *event)
+{
+    const bool handled = QTableView::event(event);
+    switch (event->type()) {
+    case QEvent::ZOrderChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        settleStack(parentWidget());
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void GridView::settleStack(QWidget *parent)
+{
+    if (!parent)
+        return;
+    QList<GridView *> grids;
+    for (QObject *child : parent->children())
+        if (auto *g = qobject_cast<GridView *>(child); g && !g->isHidden())
+            grids.append(g); // in stacking order, the last on top
+    for (qsizetype i = 0; i < grids.size(); ++i) {
+        GridView *g = grids[i];
+        GridView *over = nullptr;
+        for (qsizetype j = grids.size() - 1; j > i && !over; --j)
+            if (grids[j]->geometry().contains(g->geometry()))
+                over = grids[j];
+        if (bool(over) == g->underAnother_)
+            continue;
+        if (over) {
+            g->underAnother_ = true;
+            g->ownFocusPolicy_ = g->focusPolicy();
+            g->setFocusPolicy(Qt::NoFocus);
+            if (g->hasFocus())
+                over->setFocus(Qt::OtherFocusReason);
+        } else {
+            g->underAnother_ = false;
+            g->setFocusPolicy(g->ownFocusPolicy_);
+        }
+    }
+}
+
 void GridView::setGrid(Grid *grid)
 {
     if (grid_)

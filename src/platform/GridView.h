@@ -77,12 +77,17 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void scheduleFontFit();
     // Pixels a cell of the column leaves its text, after the grid line and the text margins.
     int textRoom(int col) const;
     void applySizes();
+    // Grids stacked on one place (one shown over the others by raising it): only the grid on
+    // top takes the focus by Tab, the ones under it, which the operator cannot see, none; the
+    // focus in a grid that went under goes to the one now on top.
+    static void settleStack(QWidget *parent);
     void applyColWidth(int c);
     void applyRowHeight(int r);
     void syncCurrentFromGrid(int row, int col);
@@ -104,6 +109,10 @@ private:
     bool trimTrailingBlanks_ = false;
     bool markedCellsKeepColours_ = false;
     bool pressRefused_ = false;
+    // The focus policy the grid had before another grid came over it, given back when it is
+    // on top again.
+    Qt::FocusPolicy ownFocusPolicy_ = Qt::StrongFocus;
+    bool underAnother_ = false;
     // The font fitted to the cells (see setFittedFont), and whether a fit is pending or running.
     std::optional<QFont> fittedFont_;
     QList<int> shrinkingColumns_;

@@ -6,10 +6,12 @@
 #include "WorkingGrids.h"
 
 #include "controls/wakoyo/Us6NenGow.h"
+#include "platform/EventTap.h"
 #include "platform/Grid.h"
 #include "platform/UpDown.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -250,6 +252,16 @@ void buildScoreCardArea(MainControls &c, WorkingGrids &grids, MainCommands &comm
         c.txtRider[std::size_t(i)]->setObjectName(QStringLiteral("txtRider%1").arg(i));
         c.txtRider[std::size_t(i)]->setReadOnly(true);
     }
+    // The penalty boxes' frame lies under the rider's last box; it comes over it while one of
+    // its boxes has the focus, so that what the operator types there is seen.
+    for (QLineEdit *box : c.txtPG)
+        platform::tapEvents(box, [frame = c.Frame1, rider = c.txtRider[4]](QEvent *event) {
+            if (event->type() == QEvent::FocusIn)
+                frame->raise();
+            else if (event->type() == QEvent::FocusOut &&
+                     !frame->isAncestorOf(QApplication::focusWidget()))
+                frame->stackUnder(rider);
+        });
     c.chk9100 = new QCheckBox(QStringLiteral("失格"), c.central);
     c.chk9100->setObjectName(QStringLiteral("chk9100"));
     c.lbl9100 = new QLabel(c.central);

@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 #include "platform/Grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QtTest>
+
+#include <array>
 
 using namespace platform;
 
@@ -31,6 +34,7 @@ private slots:
     void viewOutlivesItsGrid();
     void viewTrimsPaddedCells();
     void fittedFontNarrowsAndShrinks();
+    void stackedViewsTabOnlyToTheTopOne();
 };
 
 static Grid *makeGrid(int rows, int cols, QObject *parent = nullptr)
@@ -594,6 +598,58 @@ void TestGrid::fittedFontNarrowsAndShrinks()
     other.setPointSizeF(10);
     v.setFont(other);
     QTRY_COMPARE_WITH_TIMEOUT(v.font().pointSizeF(), 10.0, testsupport::kWaitMs);
+}
+
+// Three grids on one place, one shown over the others by raising it (as a list per class or lap):
+// Tab reaches the one on top only, and the focus in a grid that goes under goes to the new top. A
+// grid beside them, and a grid given a policy of its own, keep theirs.
+void TestGrid::stackedViewsTabOnlyToTheTopOne()
+{
+    QWidget window;
+    window.resize(400, 200);
+    platform::Grid grid(3, 3);
+    std::array<platform::GridView *, 3> stack{};
+    for (auto &view : stack) {
+        view = new platform::GridView(&grid, &window);
+        view->setGeometry(10, 10, 200, 150);
+    }
+    auto *beside = new platform::GridView(&grid, &window);
+    beside->setGeometry(220, 10, 150, 150);
+    stack[0]->setFocusPolicy(Qt::ClickFocus);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto tabbing = [&] {
+        QList<bool> takes;
+        for (platform::GridView *view : stack)
+            takes << (view->isVisible() && (view->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+        return takes;
+    };
+    QCOMPARE(tabbing(), (QList<bool>{false, false, true}));
+    QCOMPARE(beside->focusPolicy(), Qt::StrongFocus);
+
+    stack[2]->setFocus(Qt::TabFocusReason);
+    stack[1]->raise();
+    QCOMPARE(tabbing(), (QList<bool>{false, true, false}));
+    QCOMPARE(QApplication::focusWidget(), stack[1]);
+    // The walk from the grid beside goes to the top one and back, never to those under it.
+    beside->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(beside, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), stack[1]);
+    QTest::keyClick(stack[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), beside);
+
+    // The first one on top again: its own policy (the mouse only) comes back.
+    stack[0]->raise();
+    QCOMPARE(stack[0]->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(tabbing(), (QList<bool>{false, false, false}));
+    stack[2]->raise();
+    QCOMPARE(tabbing(), (QList<bool>{false, false, true}));
+    QCOMPARE(stack[0]->focusPolicy(), Qt::NoFocus);
+    // Hidden, the top one leaves the one under it on top (the stack is 1, 0, 2 from the bottom).
+    stack[2]->hide();
+    QCOMPARE(stack[0]->focusPolicy(), Qt::ClickFocus);
+    stack[0]->hide();
+    QCOMPARE(tabbing(), (QList<bool>{false, true, false}));
 }
 
 QTEST_MAIN(TestGrid)

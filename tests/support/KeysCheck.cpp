@@ -201,6 +201,20 @@ private:
             failures_ << line;
     }
 
+    // Whether the window shows any of a control: some point of it (of a grid of points over
+    // it) where the window's topmost widget is the control or a part of it.
+    bool seen(QWidget *w) const
+    {
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const QPoint at(w->width() * (2 * x + 1) / 10, w->height() * (2 * y + 1) / 10);
+                QWidget *top = window_->childAt(w->mapTo(window_, at));
+                if (top == w || w->isAncestorOf(top))
+                    return true;
+            }
+        return false;
+    }
+
     // The window's stops in the order of its children.
     void findStops()
     {
@@ -208,7 +222,9 @@ private:
         for (QWidget *w : window_->findChildren<QWidget *>()) {
             if (w->window() != window_ || !w->isVisible() || !w->isEnabled())
                 continue;
-            if (keptFromTheKeys(w) && controlOf(w, window_) == w) {
+            // A control wholly under others (one of a stack of which the top one is shown)
+            // is not seen, and Tab need not reach it; one Tab reaches is failed by its look.
+            if (keptFromTheKeys(w) && controlOf(w, window_) == w && seen(w)) {
                 kept_ << Stop{{w}, controlName(w)};
                 continue;
             }
@@ -276,7 +292,24 @@ private:
         return true;
     }
 
-    static QImage picture(QWidget *w) { return w ? w->grab().toImage() : QImage(); }
+    // What the window shows in the middle of a control when it is another control lying over
+    // it (", under <name>"); empty otherwise.
+    QString coveredBy(QWidget *w) const
+    {
+        QWidget *top = window_->childAt(w->mapTo(window_, w->rect().center()));
+        if (!top || top == w || w->isAncestorOf(top))
+            return {};
+        return QStringLiteral(", under ") + controlName(controlOf(top, window_));
+    }
+
+    // A control as the operator sees it: its place in the window, with whatever the window
+    // shows over it (a control under another shows the one above).
+    QImage picture(QWidget *w) const
+    {
+        if (!w)
+            return {};
+        return window_->grab(QRect(w->mapTo(window_, QPoint(0, 0)), w->size())).toImage();
+    }
 
     // From every stop, the key given again and again: the stops it reaches, in turn, until the
     // focus is back. On the first walk, each control's picture with the focus and after the key
@@ -361,7 +394,8 @@ private:
                     marked[at] = true;
                     if (focused == picture(left))
                         fail(stops_[at].name, key,
-                             QStringLiteral("looks the same with the focus and without it"));
+                             QStringLiteral("looks the same with the focus and without it") +
+                                 coveredBy(left));
                 }
                 at = now;
                 reached[now] = true;
