@@ -39,25 +39,39 @@ private slots:
     void postalSearchNumberComposedAtItsEnd();
 
 private:
-    // The entry program started on a fresh copy of the samples in `home`, typing through the
-    // input method (or with it off: the toolkit's own composing of dead keys only); its main
-    // window once framed (0 when it never showed).
-    quint32 startEntry(const QString &home, bool inputMethod = true);
-    // The rider the card registered as the second record of the working copy in `home`, once
-    // written (false when none was within the limit, with why).
-    static bool registered(const QString &home, common::RiderRecord &rider, QString *why);
+    // The entry program started on a fresh copy of the samples, typing through the input method
+    // (or with it off: the toolkit's own composing of dead keys only); its main window once
+    // framed (0, with a warning, when it never showed).
+    quint32 startEntry(bool inputMethod = true);
+    // F1 registers the card: the rider it wrote as the second record of the working copy, once
+    // written (false, with a warning, when none was within the limit).
+    bool registerCard(quint32 main, common::RiderRecord &rider) const;
     // Where the card's field with the focus is on the screen (it alone has the focus colour),
     // once two pictures of the screen agree; an invalid rectangle when none is found.
     static QRect focusedField(const XDesktop &x);
+    // The keys (as xdotool names them) or the text typed into the window; false, with a warning
+    // naming them, when they could not be given.
+    bool keys(quint32 window, const QStringList &names) const;
+    bool type(quint32 window, const QString &text) const;
+    // From a new card: Enter three times to 氏名, "tanaka" typed there (committed by Enter
+    // through the input method), Enter through ふりがな and the empty birth date's year, month
+    // and day to the postal box.
+    bool toThePostalBox(quint32 main, bool inputMethod) const;
 
+    std::unique_ptr<QTemporaryDir> home_;
     std::unique_ptr<QTemporaryDir> runtime_;
 };
 
-quint32 TstEntryInputMethod::startEntry(const QString &home, bool inputMethod)
+quint32 TstEntryInputMethod::startEntry(bool inputMethod)
 {
-    if (!testsupport::copyFolder(
-            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home))
+    home_ = std::make_unique<QTemporaryDir>();
+    const QString home = home_->path();
+    if (!home_->isValid() ||
+        !testsupport::copyFolder(
+            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home)) {
+        qWarning("no copy of the samples in %s", qPrintable(home));
         return 0;
+    }
     runtime_ = std::make_unique<QTemporaryDir>();
     QProcessEnvironment env;
     env.insert(QStringLiteral("TRIAL_HOME"), home);
@@ -80,37 +94,19 @@ quint32 TstEntryInputMethod::startEntry(const QString &home, bool inputMethod)
 // looks the code up. F1 registers the card.
 void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
 {
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const quint32 main = startEntry(home.path());
+    const quint32 main = startEntry();
     QVERIFY2(main, "the entry window never showed, or never typed through ibus");
-    const XDesktop &x = *desktop_;
-    const auto keys = [&](const QStringList &k) {
-        QVERIFY2(x.keys(main, k), qPrintable(k.join(QLatin1Char(' '))));
-    };
-    const auto type = [&](const QString &text) { QVERIFY2(x.type(main, text), qPrintable(text)); };
-    keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-    type(QStringLiteral("yamada"));
-    keys({QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Return"),
-          QStringLiteral("Return")});
-    type(QStringLiteral("050312"));
-    keys({QStringLiteral("Return")});
-    type(QStringLiteral("1000001"));
-    keys({QStringLiteral("Return"), QStringLiteral("Return")});
-    keys({QStringLiteral("F1")});
-
-    // The working copy holds the rider once the registration has written it.
-    const QString workCopy = home.filePath(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
+    QVERIFY(
+        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}));
+    QVERIFY(type(main, QStringLiteral("yamada")));
+    QVERIFY(keys(main, {QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Return"),
+                        QStringLiteral("Return")}));
+    QVERIFY(type(main, QStringLiteral("050312")));
+    QVERIFY(keys(main, {QStringLiteral("Return")}));
+    QVERIFY(type(main, QStringLiteral("1000001")));
+    QVERIFY(keys(main, {QStringLiteral("Return"), QStringLiteral("Return")}));
     common::RiderRecord rider;
-    QString error;
-    const bool registered = pollUntil(
-        [&] {
-            return common::lastRecordNo(workCopy) >= 2 &&
-                   common::readRider(workCopy, 2, rider, &error) && !rider.RiderName.isEmpty();
-        },
-        testsupport::kImeSettleTimeoutMs);
-    QVERIFY2(registered,
-             qPrintable(QStringLiteral("no rider was registered in %1 %2").arg(workCopy, error)));
+    QVERIFY(registerCard(main, rider));
     const auto trimmed = [](const QString &s) { return s.trimmed(); };
     QCOMPARE(trimmed(rider.RiderName), QStringLiteral("山田"));
     QCOMPARE(trimmed(rider.NameReading), QStringLiteral("ﾔﾏﾀﾞ"));
@@ -138,18 +134,44 @@ void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
                 QStringLiteral("\"%1\" went into the %2 field").arg(text, QLatin1String(field))));
 }
 
-bool TstEntryInputMethod::registered(const QString &home, common::RiderRecord &rider, QString *why)
+bool TstEntryInputMethod::registerCard(quint32 main, common::RiderRecord &rider) const
 {
-    const QString workCopy = home + QStringLiteral("/BASE/VEKBASE/Rider.ve_");
+    if (!keys(main, {QStringLiteral("F1")}))
+        return false;
+    const QString workCopy = home_->filePath(QStringLiteral("BASE/VEKBASE/Rider.ve_"));
+    QString why;
     const bool written = pollUntil(
         [&] {
             return common::lastRecordNo(workCopy) >= 2 &&
-                   common::readRider(workCopy, 2, rider, why) && !rider.RiderName.isEmpty();
+                   common::readRider(workCopy, 2, rider, &why) && !rider.RiderName.isEmpty();
         },
         testsupport::kImeSettleTimeoutMs);
     if (!written)
-        *why = QStringLiteral("no rider was registered in %1 %2").arg(workCopy, *why);
+        qWarning("no rider was registered in %s %s", qPrintable(workCopy), qPrintable(why));
     return written;
+}
+
+bool TstEntryInputMethod::keys(quint32 window, const QStringList &names) const
+{
+    const bool given = desktop_->keys(window, names);
+    if (!given)
+        qWarning("the keys %s could not be given", qPrintable(names.join(QLatin1Char(' '))));
+    return given;
+}
+
+bool TstEntryInputMethod::type(quint32 window, const QString &text) const
+{
+    const bool given = desktop_->type(window, text);
+    if (!given)
+        qWarning("\"%s\" could not be typed", qPrintable(text));
+    return given;
+}
+
+bool TstEntryInputMethod::toThePostalBox(quint32 main, bool inputMethod) const
+{
+    const QString enter = QStringLiteral("Return");
+    return keys(main, {enter, enter, enter}) && type(main, QStringLiteral("tanaka")) &&
+           (!inputMethod || keys(main, {enter})) && keys(main, {enter, enter, enter, enter, enter});
 }
 
 QRect TstEntryInputMethod::focusedField(const XDesktop &x)
@@ -187,23 +209,10 @@ void TstEntryInputMethod::postalCodeComposedBehindItsDigits()
 {
     QStringList codes;
     for (const bool inputMethod : {false, true}) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const quint32 main = startEntry(home.path(), inputMethod);
+        const quint32 main = startEntry(inputMethod);
         QVERIFY2(main, "the entry window never showed, or never typed through ibus");
         const XDesktop &x = *desktop_;
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(main, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        const auto type = [&](const QString &text) {
-            QVERIFY2(x.type(main, text), qPrintable(text));
-        };
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-        type(QStringLiteral("tanaka"));
-        if (inputMethod)
-            keys({QStringLiteral("Return")});
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
-              QStringLiteral("Return"), QStringLiteral("Return")});
+        QVERIFY(toThePostalBox(main, inputMethod));
         // A click on the right half of the postal box, which has the focus now.
         const QRect box = focusedField(x);
         QVERIFY2(box.isValid(), "no field of the card has the focus colour");
@@ -213,13 +222,11 @@ void TstEntryInputMethod::postalCodeComposedBehindItsDigits()
                 QString::number(box.center().y()), QStringLiteral("click"), QStringLiteral("1")},
                &clicked);
         QVERIFY2(clicked, "the click on the postal box");
-        type(QStringLiteral("0600001"));
+        QVERIFY(type(main, QStringLiteral("0600001")));
         if (inputMethod)
-            keys({QStringLiteral("Return")});
-        keys({QStringLiteral("F1")});
+            QVERIFY(keys(main, {QStringLiteral("Return")}));
         common::RiderRecord rider;
-        QString why;
-        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
+        QVERIFY(registerCard(main, rider));
         codes << rider.PostalCode.trimmed();
         endProgram();
     }
@@ -240,15 +247,11 @@ void TstEntryInputMethod::compositionInTheNameWhenTheWindowIsLeft()
     const QString otherId = QString::number(other.winId());
     QList<std::pair<QString, QString>> cards;
     for (const bool leave : {false, true}) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const quint32 main = startEntry(home.path());
+        const quint32 main = startEntry();
         QVERIFY2(main, "the entry window never showed, or never typed through ibus");
         const XDesktop &x = *desktop_;
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(main, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        keys({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+        QVERIFY(keys(
+            main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}));
         QVERIFY2(x.type(main, QStringLiteral("suzuki")), "suzuki");
         if (leave) {
             // The program has left its window once ibus no longer has its input context focused
@@ -270,12 +273,10 @@ void TstEntryInputMethod::compositionInTheNameWhenTheWindowIsLeft()
             QString why;
             QVERIFY2(ime_->waitForProgramFocus(x, main, QString(), &why), qPrintable(why));
         } else {
-            keys({QStringLiteral("Return")});
+            QVERIFY(keys(main, {QStringLiteral("Return")}));
         }
-        keys({QStringLiteral("F1")});
         common::RiderRecord rider;
-        QString why;
-        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
+        QVERIFY(registerCard(main, rider));
         cards.append({rider.RiderName.trimmed(), rider.NameReading.trimmed()});
         endProgram();
     }
@@ -293,33 +294,22 @@ void TstEntryInputMethod::postalSearchNumberComposedAtItsEnd()
 {
     QList<std::pair<QString, QString>> cards;
     for (const bool inputMethod : {false, true}) {
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const quint32 main = startEntry(home.path(), inputMethod);
+        const quint32 main = startEntry(inputMethod);
         QVERIFY2(main, "the entry window never showed, or never typed through ibus");
         const XDesktop &x = *desktop_;
-        const auto keys = [&](quint32 window, const QStringList &k) {
-            QVERIFY2(x.keys(window, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
-        QVERIFY2(x.type(main, QStringLiteral("tanaka")), "tanaka");
-        if (inputMethod)
-            keys(main, {QStringLiteral("Return")});
-        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
-                    QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("End")});
+        QVERIFY(toThePostalBox(main, inputMethod));
+        QVERIFY(keys(main, {QStringLiteral("End")}));
         const quint32 search =
             x.waitForFramed(QStringLiteral("郵便番号検索"), testsupport::kImeStartTimeoutMs);
         QVERIFY2(search, "the postal code search never showed");
-        keys(search, {QStringLiteral("End")});
+        QVERIFY(keys(search, {QStringLiteral("End")}));
         QVERIFY2(x.type(search, QStringLiteral("060")), "060");
         if (inputMethod)
-            keys(search, {QStringLiteral("Return")});
-        keys(search, {QStringLiteral("Return"), QStringLiteral("Return")});
-        keys(search, {QStringLiteral("Down"), QStringLiteral("Return")});
-        keys(main, {QStringLiteral("F1")});
+            QVERIFY(keys(search, {QStringLiteral("Return")}));
+        QVERIFY(keys(search, {QStringLiteral("Return"), QStringLiteral("Return")}));
+        QVERIFY(keys(search, {QStringLiteral("Down"), QStringLiteral("Return")}));
         common::RiderRecord rider;
-        QString why;
-        QVERIFY2(registered(home.path(), rider, &why), qPrintable(why));
+        QVERIFY(registerCard(main, rider));
         cards.append({rider.PostalCode.trimmed(), rider.Address1.trimmed()});
         endProgram();
     }
