@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -85,6 +86,48 @@ void dottedRect(QPainter *painter, const QRect &rect, const QColor &colour)
     painter->restore();
 }
 
+// The focus marks are drawn once the keyboard is used in a window: when the operator's last key
+// or mouse button was a key, a control the program gives the focus to (Enter in a box moving it
+// on) is marked as one Tab brought it to.
+class FocusByKeys : public QObject
+{
+public:
+    explicit FocusByKeys(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("FocusByKeys"));
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            byKeys_ = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            byKeys_ = false;
+            break;
+        case QEvent::FocusIn:
+            if (auto *w = qobject_cast<QWidget *>(watched);
+                w && byKeys_ && !w->isWindow() &&
+                static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason) {
+                QWidget *window = w->window();
+                if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                    window->setAttribute(Qt::WA_KeyboardFocusChange);
+                    w->update();
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool byKeys_ = false;
+};
+
 class KeyboardStyle : public QProxyStyle
 {
 public:
@@ -149,6 +192,7 @@ void useKeyboardRules()
     if (!app || dynamic_cast<KeyboardStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(new KeyboardStyle);
+    app->installEventFilter(new FocusByKeys(app));
 }
 
 } // namespace platform

@@ -9,7 +9,9 @@
 // - The control that has the focus by the keys is marked: a dotted rectangle inside a push button
 //   (a dialog's default button looks the same with the focus and without it otherwise) and
 //   inside a combo box that takes no typing, and the frame of a list, grid or text area drawn in
-//   the highlight colour.
+//   the highlight colour. The marks show once the keyboard is used in the window: a control the
+//   program gives the focus to while the operator's last input was a key (Enter in a box moving
+//   the focus on) is marked as one reached by Tab.
 namespace platform {
 
 // Makes the rules those of the application's every widget, now and to come (the application's

@@ -26,6 +26,7 @@ private slots:
     void tabLeavesATextArea();
     void focusByTheKeysIsMarked_data();
     void focusByTheKeysIsMarked();
+    void focusMovedOnByAKeyIsMarked();
 };
 
 // A box, two buttons, a list-only combo box, a list and a text area in a main window or a dialog;
@@ -159,6 +160,32 @@ void TestKeyboardRules::focusByTheKeysIsMarked()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(!c->hasFocus());
     QVERIFY(focused != c->grab().toImage());
+}
+
+// A dialog opened and used by the mouse, whose box moves the focus on to 検　索 when Enter is
+// pressed there: the button then shows the mark, as if Tab had brought the focus; moved there by
+// a click's handler instead, it shows none.
+void TestKeyboardRules::focusMovedOnByAKeyIsMarked()
+{
+    for (const bool byKey : {false, true}) {
+        Window w(true);
+        QVERIFY(w.show());
+        QTest::mouseClick(w.box, Qt::LeftButton);
+        QVERIFY(w.box->hasFocus());
+        const QImage unfocused = w.search->grab().toImage();
+        if (byKey) {
+            QObject::connect(w.box, &QLineEdit::returnPressed, w.search,
+                             [&w] { w.search->setFocus(); });
+            QTest::keyClick(w.box, Qt::Key_Return);
+        } else {
+            QObject::connect(w.list, &QListWidget::itemClicked, w.search,
+                             [&w] { w.search->setFocus(); });
+            QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {},
+                              w.list->visualItemRect(w.list->item(0)).center());
+        }
+        QVERIFY(w.search->hasFocus());
+        QCOMPARE(w.search->grab().toImage() != unfocused, byKey);
+    }
 }
 
 QTEST_MAIN(TestKeyboardRules)
