@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -53,6 +54,17 @@ private:
     // naming them, when they could not be given.
     bool keys(quint32 window, const QStringList &names) const;
     bool type(quint32 window, const QString &text) const;
+    // Presses Return `count` times in the window, each press moving the focus on to the next
+    // field of the card that takes it: the next key goes once the card shows the focus in another
+    // field. Keys the input method composes that reach it before the program has moved the focus
+    // are composed for the field the focus leaves, and the move drops them (a busy machine may
+    // take longer than any fixed pause between keys). False, with a warning, when a press did not
+    // move the focus within the limit.
+    bool returnsMovingFocus(quint32 window, int count) const;
+    // Waits until the input method has answered every key of `typed` (the toolkit's log of the
+    // keys it hands the input method, which the program writes on its standard error), and so has
+    // composed them; false, with a warning, when it did not within the limit.
+    bool keysAnswered(const QString &typed);
     // From a new card: Enter three times to 氏名, "tanaka" typed there (committed by Enter
     // through the input method), Enter through ふりがな and the empty birth date's year, month
     // and day to the postal box.
@@ -60,6 +72,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> home_;
     std::unique_ptr<QTemporaryDir> runtime_;
+    QByteArray programLog_; // the program's standard error read so far
 };
 
 quint32 TstEntryInputMethod::startEntry(bool inputMethod)
@@ -77,6 +90,10 @@ quint32 TstEntryInputMethod::startEntry(bool inputMethod)
     env.insert(QStringLiteral("TRIAL_HOME"), home);
     env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime_->path());
     env.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    // The toolkit logs the keys the input method has answered (keysAnswered()).
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("qt.qpa.input.methods.debug=true"));
+    programLog_.clear();
     // The keys go through ibus once the program's input context has the focus there: the window
     // active, the caret in the licence field.
     QString why;
@@ -96,13 +113,12 @@ void TstEntryInputMethod::romajiAndDigitsStayInTheirFields()
 {
     const quint32 main = startEntry();
     QVERIFY2(main, "the entry window never showed, or never typed through ibus");
-    QVERIFY(
-        keys(main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}));
+    QVERIFY(returnsMovingFocus(main, 3));
     QVERIFY(type(main, QStringLiteral("yamada")));
-    QVERIFY(keys(main, {QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Return"),
-                        QStringLiteral("Return")}));
+    QVERIFY(keys(main, {QStringLiteral("space"), QStringLiteral("Return")}));
+    QVERIFY(returnsMovingFocus(main, 2));
     QVERIFY(type(main, QStringLiteral("050312")));
-    QVERIFY(keys(main, {QStringLiteral("Return")}));
+    QVERIFY(returnsMovingFocus(main, 1));
     QVERIFY(type(main, QStringLiteral("1000001")));
     QVERIFY(keys(main, {QStringLiteral("Return"), QStringLiteral("Return")}));
     common::RiderRecord rider;
@@ -170,8 +186,56 @@ bool TstEntryInputMethod::type(quint32 window, const QString &text) const
 bool TstEntryInputMethod::toThePostalBox(quint32 main, bool inputMethod) const
 {
     const QString enter = QStringLiteral("Return");
-    return keys(main, {enter, enter, enter}) && type(main, QStringLiteral("tanaka")) &&
+    return returnsMovingFocus(main, 3) && type(main, QStringLiteral("tanaka")) &&
            (!inputMethod || keys(main, {enter})) && keys(main, {enter, enter, enter, enter, enter});
+}
+
+bool TstEntryInputMethod::returnsMovingFocus(quint32 window, int count) const
+{
+    const XDesktop &x = *desktop_;
+    for (int i = 1; i <= count; ++i) {
+        const QRect before = focusedField(x);
+        if (!keys(window, {QStringLiteral("Return")}))
+            return false;
+        if (!pollUntil(
+                [&] {
+                    const QRect now = focusedField(x);
+                    return now.isValid() && now != before;
+                },
+                testsupport::kImeSettleTimeoutMs)) {
+            qWarning("Return %d of %d never moved the focus on from the field at %d,%d", i, count,
+                     before.x(), before.y());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TstEntryInputMethod::keysAnswered(const QString &typed)
+{
+    // The toolkit logs each key the input method has answered: its key code, its key symbol (a
+    // letter's is its code), the modifiers and whether the input method took it. The engine
+    // updates the composition before it answers a key, so once the last key typed is answered
+    // the composition holds them all.
+    const QRegularExpression answered(
+        QStringLiteral(R"(filterEventFinished return \d+ (\d+) \d+ (?:true|false))"));
+    const bool all = pollUntil(
+        [&] {
+            program_->waitForReadyRead(100);
+            programLog_ += program_->readAllStandardError();
+            qsizetype next = 0;
+            for (auto it = answered.globalMatch(QString::fromUtf8(programLog_));
+                 it.hasNext() && next < typed.size();) {
+                if (it.next().captured(1).toUInt() == typed.at(next).unicode())
+                    ++next;
+            }
+            return next == typed.size();
+        },
+        testsupport::kImeSettleTimeoutMs);
+    if (!all)
+        qWarning("the input method never answered all of \"%s\"; the program's log: %s",
+                 qPrintable(typed), programLog_.right(1500).constData());
+    return all;
 }
 
 QRect TstEntryInputMethod::focusedField(const XDesktop &x)
@@ -244,24 +308,22 @@ void TstEntryInputMethod::compositionInTheNameWhenTheWindowIsLeft()
     other.resize(300, 120);
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other, testsupport::kWaitMs));
-    const QString otherId = QString::number(other.winId());
     QList<std::pair<QString, QString>> cards;
     for (const bool leave : {false, true}) {
         const quint32 main = startEntry();
         QVERIFY2(main, "the entry window never showed, or never typed through ibus");
         const XDesktop &x = *desktop_;
-        QVERIFY(keys(
-            main, {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")}));
+        QVERIFY(returnsMovingFocus(main, 3));
         QVERIFY2(x.type(main, QStringLiteral("suzuki")), "suzuki");
         if (leave) {
+            // The window is left once the program has composed every key typed (a busy program
+            // may still have keys on their way through ibus when xdotool is done typing).
+            QVERIFY(keysAnswered(QStringLiteral("suzuki")));
             // The program has left its window once ibus no longer has its input context focused
             // (the toolkit tells the input method only when it has taken the window's
             // deactivation, a moment after the X focus moved).
             const QString programContext = ime_->focusedContext();
-            bool ok = false;
-            x.tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId}, &ok);
-            QVERIFY2(ok, "the other window could not be activated");
+            QVERIFY2(x.activate(quint32(other.winId())), "the other window could not be activated");
             QVERIFY2(pollUntil(
                          [&] {
                              return x.focusedWindow() == other.winId() &&

@@ -35,10 +35,12 @@ using namespace testsupport;
 
 namespace {
 
-// A menu command whose window has not come in this time is given again (a busy machine may open
-// a menu only after its item's key has gone by).
-constexpr int kCommandTimeoutMs = 15000;
-constexpr int kCloseTimeoutMs = 15000;
+// A menu command whose window has not come in this time is given again (keys that went by
+// before the menu opened). Generous: on a machine kept busy by a second build a program took more
+// than 15 s to open a dialog, which then came up just as the menu was escaped.
+constexpr int kCommandTimeoutMs = 60000;
+// A window not gone this long after the operator closed it one way is closed the next way.
+constexpr int kCloseTimeoutMs = 60000;
 
 // One command of a program, as the operator gives it in its main window (a row of the table
 // DesktopWindows.json, which says what each field holds).
@@ -171,6 +173,8 @@ private:
     void shoot(const QString &program, const QString &command);
 
     std::unique_ptr<XFramesWatch> watch_;
+    // The windows up once the program of programWindows had started.
+    QSet<quint32> started_;
     std::unique_ptr<DesktopPrograms> programs_;
 };
 
@@ -265,21 +269,31 @@ void TstDesktopWindows::waitQuiet()
 void TstDesktopWindows::press(quint32 main, const Command &command)
 {
     for (const QPoint &at : command.clicks) {
-        bool clicked = false;
-        xDesktop().tool(QStringLiteral("xdotool"),
-                        {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                         QString::number(main), QStringLiteral("mousemove"),
-                         QStringLiteral("--window"), QString::number(main), QString::number(at.x()),
-                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
-                        &clicked);
+        bool clicked = xDesktop().activate(main);
+        if (clicked)
+            xDesktop().tool(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                             QString::number(main), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
+                            &clicked);
         QVERIFY2(clicked, qPrintable(command.name + QStringLiteral(": the click did not go")));
     }
     if (!command.keys.isEmpty())
-        QVERIFY(xDesktop().keys(main, command.keys));
+        QVERIFY2(xDesktop().keys(main, command.keys),
+                 qPrintable(command.name +
+                            QStringLiteral(": the keys did not go to the main window (the active "
+                                           "window: %1)")
+                                .arg(xDesktop().window(xDesktop().activeWindow()).describe())));
 }
 
 void TstDesktopWindows::give(const QString &program, quint32 main, const Command &command)
 {
+    // A window the command before opened late (a box a busy program shows once its work is done,
+    // after the windows it showed meanwhile had gone and the test had closed them) is closed
+    // first, as the operator closes it before he goes on; the watch has checked it all the same.
+    closeSince(started_, command.name + QStringLiteral(", before it"));
+    if (QTest::currentTestFailed())
+        return;
     const QSet<quint32> before = upNow();
     const qsizetype seenBefore = watch_->seen().size();
     bool opened = false;
@@ -406,6 +420,7 @@ void TstDesktopWindows::programWindows()
     checkFrames(p.name + QStringLiteral(" started"));
     if (QTest::currentTestFailed())
         return;
+    started_ = upNow();
     const int seenBefore = watch_->seenCount();
     for (const Command &command : p.commands) {
         give(p.name, main, command);

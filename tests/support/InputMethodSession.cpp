@@ -101,12 +101,7 @@ QString InputMethodSession::focusedContext() const
 bool InputMethodSession::waitForProgramFocus(const XDesktop &desktop, quint32 window,
                                              const QString &before, QString *why) const
 {
-    bool activated = false;
-    desktop.tool(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)},
-        &activated);
-    if (!activated) {
+    if (!desktop.activate(window)) {
         *why = QStringLiteral("the program's window could not be activated");
         return false;
     }
@@ -314,12 +309,7 @@ quint32 InputMethodTest::startProgram(const QString &name, const QStringList &ar
     if (inputMethod && boxFocused)
         return ime_->waitForProgramFocus(*desktop_, window, before, why) ? window : 0;
     const qint64 pid = program_->processId();
-    bool activated = false;
-    desktop_->tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                    QString::number(window)},
-                   &activated);
-    if (!activated ||
+    if (!desktop_->activate(window) ||
         !pollUntil([&] { return desktop_->processOfWindow(desktop_->focusedWindow()) == pid; },
                    kImeStartTimeoutMs)) {
         *why = QStringLiteral("%1's window never had the focus").arg(name);

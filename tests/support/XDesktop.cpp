@@ -23,7 +23,11 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kToolTimeoutMs = 15000;
+// How long an X tool may take: on a machine kept busy by parallel builds and test runs a tool
+// that answers in milliseconds when idle took over 15 s to start and finish.
+constexpr int kToolTimeoutMs = 60000;
+// How long the window manager may take to make a window the active one.
+constexpr int kActivateTimeoutMs = 120000;
 
 int numberAfter(const QString &text, const QString &label)
 {
@@ -487,6 +491,9 @@ qint64 XDesktop::processOfWindow(quint32 id) const
     return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
 }
 
+// The waits below handle the test's own events meanwhile: the window waited on may be one of the
+// test's own process (a window a test builds and shows itself), which places itself only as it
+// handles the window manager's events (a window fitted again once the manager has framed it).
 quint32 XDesktop::waitForFramed(const QString &pattern, int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -496,7 +503,7 @@ quint32 XDesktop::waitForFramed(const QString &pattern, int timeoutMs) const
             if (w.viewable && w.framed)
                 return id;
         }
-        QThread::msleep(100);
+        QTest::qWait(100);
     } while (!deadline.hasExpired());
     return 0;
 }
@@ -506,17 +513,63 @@ XWindow XDesktop::waitInsideWorkArea(quint32 id, int timeoutMs) const
     const QDeadlineTimer deadline(timeoutMs);
     XWindow w = window(id);
     while (!(w.framed && insideWorkArea(w)) && !deadline.hasExpired()) {
-        QThread::msleep(100);
+        QTest::qWait(100);
         w = window(id);
     }
     return w;
 }
 
+quint32 XDesktop::activeWindow() const
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return 0;
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return 0;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+}
+
+bool XDesktop::activate(quint32 id) const
+{
+    if (activeWindow() == id)
+        return true;
+    // Asked of the manager, then waited on: a busy manager may take many seconds to make the
+    // window active (xdotool's own wait gives up after 15 s and sends the keys all the same, to
+    // whichever window has the focus then). Asked again every few seconds, as the operator clicks
+    // again: a program's own request to activate a window it has just shown may reach the
+    // manager after this one.
+    const QDeadlineTimer deadline(kActivateTimeoutMs);
+    QDeadlineTimer askAgain(0);
+    while (activeWindow() != id) {
+        if (deadline.hasExpired()) {
+            qWarning("the window 0x%x never became the active one (the active one: 0x%x)", id,
+                     activeWindow());
+            return false;
+        }
+        if (askAgain.hasExpired()) {
+            bool asked = false;
+            tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(id)},
+                 &asked);
+            if (!asked)
+                return false;
+            askAgain.setRemainingTime(5000);
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 bool XDesktop::toWindow(quint32 id, const QStringList &xdotoolArgs) const
 {
-    bool ok = false;
-    tool(QStringLiteral("xdotool"),
-         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
+    bool ok = activate(id);
     if (ok)
         tool(QStringLiteral("xdotool"), xdotoolArgs, &ok);
     return ok;

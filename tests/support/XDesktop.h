@@ -99,6 +99,12 @@ public:
     XWindow waitInsideWorkArea(quint32 id, int timeoutMs) const;
     bool insideWorkArea(const XWindow &w) const { return workArea().contains(w.frame); }
 
+    // The window the manager has made the active one (_NET_ACTIVE_WINDOW; 0 when none).
+    quint32 activeWindow() const;
+    // Asks the manager to make the window the active one and waits (generously) until it has;
+    // false when it did not.
+    bool activate(quint32 id) const;
+
     // Keys to the window (activated first), as xdotool names them ("ctrl+o", "Return").
     bool keys(quint32 id, const QStringList &keys) const;
     // Text typed into the window with the focus, a key every 120 ms as a quick operator types.

@@ -186,10 +186,11 @@ QJsonArray TstImeRecording::record(quint32 window, quint32 other, const QString 
         *why = QStringLiteral("the recording window never got ready");
         return {};
     }
+    if (!x.activate(window)) {
+        *why = QStringLiteral("the recording window could not be activated");
+        return {};
+    }
     bool ok = false;
-    x.tool(QStringLiteral("xdotool"),
-           {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)},
-           &ok);
     // Whatever came before the keys (the box emptied, the window activated) is no part of it.
     read();
     lines_.clear();
@@ -201,20 +202,35 @@ QJsonArray TstImeRecording::record(quint32 window, quint32 other, const QString 
         *why = QStringLiteral("xdotool could not type");
         return {};
     }
-    // The composition is open once the keys are in (every key's release has come).
+    // The composition is open once the keys are in: the release of every key typed has come.
+    // The releases counted are those of the typed characters only: the Return between them
+    // reaches the box as a release too (its text a line end), and counted in their place it let
+    // the composition be ended while the last key was still on its way on a busy machine.
     const QString typed = QString(keys).remove(QLatin1Char('\n'));
     const auto releases = [&] {
         int n = 0;
-        for (const QByteArray &l : lines_)
-            n += l.contains("\"type\":\"KeyRelease\"") && !l.contains("\"key\":16777220");
+        for (const QByteArray &l : lines_) {
+            if (!l.startsWith("EV "))
+                continue;
+            const QJsonObject e = QJsonDocument::fromJson(l.mid(3)).object();
+            const QString text = e.value(QStringLiteral("text")).toString();
+            n += e.value(QStringLiteral("depth")).toInt() == 0 &&
+                 e.value(QStringLiteral("type")).toString() == QLatin1String("KeyRelease") &&
+                 text.size() == 1 && typed.contains(text);
+        }
         return n;
     };
-    pollUntil(
-        [&] {
-            read();
-            return releases() >= typed.size();
-        },
-        testsupport::kImeSettleTimeoutMs);
+    if (!pollUntil(
+            [&] {
+                read();
+                return releases() >= typed.size();
+            },
+            testsupport::kImeSettleTimeoutMs)) {
+        *why = QStringLiteral("the releases of the %1 keys typed never all came (%2 did)")
+                   .arg(typed.size())
+                   .arg(releases());
+        return {};
+    }
     const auto activeIs = [&](const QString &name) {
         return pollUntil([&] { return state().value(QStringLiteral("active")).toString() == name; },
                          testsupport::kImeSettleTimeoutMs);
@@ -234,16 +250,8 @@ QJsonArray TstImeRecording::record(quint32 window, quint32 other, const QString 
         break;
     }
     case textroads::ImeEnd::Deactivate:
-        x.tool(QStringLiteral("xdotool"),
-               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other)},
-               &ok);
-        ok = ok && activeIs(QStringLiteral("other"));
-        if (ok)
-            x.tool(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                    QString::number(window)},
-                   &ok);
-        ok = ok && activeIs(QStringLiteral("window"));
+        ok = x.activate(other) && activeIs(QStringLiteral("other")) && x.activate(window) &&
+             activeIs(QStringLiteral("window"));
         break;
     }
     if (!ok) {

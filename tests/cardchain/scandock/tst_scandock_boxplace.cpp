@@ -153,12 +153,18 @@ quint32 TestScandockBoxPlace::maximisedScoringWindow(Road &road) const
             },
             kWindowTimeoutMs))
         return 0;
+    // Maximised once the program has done placing it: framed, the program fits its window to the
+    // frame the manager gives it (by its client area, as it asked), and a busy program may do so
+    // only after the test had found the window framed.
+    settled(main);
     xDesktop().tool(QStringLiteral("wmctrl"),
                     {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(main),
                      QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
-    return QTest::qWaitFor([&] { return xDesktop().window(main).maximised; }, kWindowTimeoutMs)
-               ? main
-               : 0;
+    if (QTest::qWaitFor([&] { return xDesktop().window(main).maximised; }, kWindowTimeoutMs))
+        return main;
+    qWarning("the scoring window was not maximised: %s",
+             qPrintable(xDesktop().window(main).describe()));
+    return 0;
 }
 
 void TestScandockBoxPlace::dispatcherWindowOutOfTheWay_data()

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -62,11 +63,7 @@ quint32 idOf(const QWidget &w)
 // The operator clicks into the window: the window manager activates and raises it.
 bool activate(quint32 id)
 {
-    bool ok = false;
-    xDesktop().tool(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)}, &ok);
-    return ok;
+    return xDesktop().activate(id);
 }
 
 quint32 focusedWindow()
@@ -101,9 +98,17 @@ void clickInto(quint32 id)
 }
 
 // The operator answers the box: "enter" presses Return, "alt+F4" has the window manager close it,
-// "frame" clicks the close button at the right end of its title bar.
-void answerBox(quint32 box, const QString &how)
+// "frame" clicks the close button at the right end of its title bar. He does so once the window
+// manager shows the box as the active window: the keys may reach the box a moment before a busy
+// manager has taken it as its active window, and the manager's Alt+F4 closes the window it takes
+// as active. Once answered, the box must go; where it does not, that is a failure, and the box is
+// closed so that the test goes on.
+void answerBox(quint32 box, const QString &how, QStringList &failures)
 {
+    if (!QTest::qWaitFor([&] { return xDesktop().activeWindow() == box; }, kWindowTimeoutMs))
+        failures << QStringLiteral("the window manager never took the box as the active window "
+                                   "(%1 is)")
+                        .arg(describeWindow(xDesktop().activeWindow()));
     if (how == QLatin1String("frame")) {
         const testsupport::XWindow w = xDesktop().window(box);
         const int titleBar = w.client.top() - w.frame.top();
@@ -115,6 +120,14 @@ void answerBox(quint32 box, const QString &how)
         xDesktop().tool(QStringLiteral("xdotool"),
                         {QStringLiteral("key"),
                          how == QLatin1String("enter") ? QStringLiteral("Return") : how});
+    }
+    const QPointer<QWidget> shown = QWidget::find(WId(box));
+    if (shown &&
+        !QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, kWindowTimeoutMs) &&
+        shown) {
+        failures << QStringLiteral("the box stayed up after %1; the manager's active window: %2")
+                        .arg(how, describeWindow(xDesktop().activeWindow()));
+        shown->close();
     }
 }
 
@@ -494,7 +507,7 @@ void TestScandockDesktop::answeredBoxGivesTheKeysBack()
                 },
                 kCardTimeoutMs, box);
         }
-        answerBox(box, how);
+        answerBox(box, how, failures);
     });
     const platform::MsgResult answer = platform::msgBox(
         QStringLiteral("このカードを登録しますか"), platform::MsgButtons::OkCancel,
@@ -563,7 +576,7 @@ void TestScandockDesktop::boxOverADialogGivesTheKeysToIt()
             if (!QTest::qWaitFor([&] { return focusedWindow() == box; }, kWindowTimeoutMs))
                 failures << QStringLiteral("the box did not take the keys, %1 has them")
                                 .arg(describeWindow(focusedWindow()));
-            answerBox(box, how);
+            answerBox(box, how, failures);
         });
         answer = platform::msgBox(QStringLiteral("このカードを登録しますか"),
                                   platform::MsgButtons::OkCancel, platform::MsgIcon::Question,
@@ -573,8 +586,8 @@ void TestScandockDesktop::boxOverADialogGivesTheKeysToIt()
                             .arg(describeWindow(focusedWindow()));
         QElapsedTimer watched;
         watched.start();
-        failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; },
-                               kBoxWatchMs * 4, idOf(dialog));
+        failures += watchFocus([&] { return watched.elapsed() >= kBoxWatchMs; }, kBoxWatchMs * 4,
+                               idOf(dialog));
         dialog.accept();
     });
     dialog.exec();
