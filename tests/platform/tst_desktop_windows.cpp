@@ -41,6 +41,8 @@ namespace {
 constexpr int kCommandTimeoutMs = 60000;
 // A window not gone this long after the operator closed it one way is closed the next way.
 constexpr int kCloseTimeoutMs = 60000;
+// The title of the busy window a program shows while it works.
+const QRegularExpression kBusyTitle(QStringLiteral("^準備中$"));
 
 // One command of a program, as the operator gives it in its main window (a row of the table
 // DesktopWindows.json, which says what each field holds).
@@ -351,6 +353,15 @@ void TstDesktopWindows::closeSince(const QSet<quint32> &before, const QString &a
         if (came.isEmpty())
             return;
         const XFramesWatch::Shown newest = came.last();
+        // The busy window goes by itself when the program's work is done; closed meanwhile, the
+        // program's box at the end of the work would come up under the next command.
+        if (kBusyTitle.match(newest.title).hasMatch()) {
+            QVERIFY2(QTest::qWaitFor([&] { return !upNow().contains(newest.id); },
+                                     4 * kDesktopWindowTimeoutMs),
+                     qPrintable(QStringLiteral("%1: the busy window of %2 never went")
+                                    .arg(after, newest.program)));
+            continue;
+        }
         const int way = tried.value(newest.id, 0);
         QVERIFY2(way < ways.size(),
                  qPrintable(QStringLiteral("%1: the window %2 \"%3\" of %4 would not close")
