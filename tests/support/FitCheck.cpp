@@ -1,5 +1,6 @@
 #include "FitCheck.h"
 
+#include "CheckWatch.h"
 #include "TestSupport.h"
 #include "platform/Grid.h"
 
@@ -710,7 +711,7 @@ QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
     const QString kind = QLatin1String(window->metaObject()->className());
     const QString name =
         window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
-    if (!roadsCheckedFor(kind))
+    if (!checkedForRoadsAndKeys(kind))
         return {};
     // A window checked before gets its boxes checked that it did not show then.
     static QHash<QString, QSet<QString>> checked;
@@ -743,7 +744,7 @@ QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
     const QString name =
         window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
     static QSet<QString> checked;
-    if (checked.contains(name) || !keysCheckedFor(kind))
+    if (checked.contains(name) || !checkedForRoadsAndKeys(kind))
         return {};
     checked.insert(name);
     noteKeysChecked(name);

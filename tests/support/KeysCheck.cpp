@@ -1,5 +1,6 @@
 #include "KeysCheck.h"
 
+#include "CheckWatch.h"
 #include "TestSupport.h"
 #include "platform/MsgBox.h"
 
@@ -19,7 +20,6 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 namespace testsupport {
@@ -138,36 +138,22 @@ class Run
 {
 public:
     Run(QWidget *window, const QString &name, const KeysOptions &options)
-        : window_(window), name_(name), options_(options)
+        : window_(window), name_(name), options_(options),
+          // A box a key brings up (a check on leaving a box) is answered, a dialog closed.
+          watch_(window, {[](const platform::MsgBoxRequest &r) {
+                              return QStringLiteral("box \"%1\"").arg(shownText(r.text));
+                          },
+                          [](const QDialog &d) {
+                              return QStringLiteral("dialog \"%1\"").arg(d.windowTitle());
+                          }})
     {
-        oldBeep_ = platform::setBeepHook([] {});
-        oldResponder_ = platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
-            seen_ << QStringLiteral("box \"%1\"").arg(shownText(r.text));
-            return defaultAnswer(r);
-        });
-        // A dialog a key opens (a check on leaving a box) is noted and closed.
-        dialogs_.setInterval(0);
-        QObject::connect(&dialogs_, &QTimer::timeout, [this] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<QDialog *>(top);
-                if (d && d != window_ && d->isVisible() && !known_.contains(d)) {
-                    seen_ << QStringLiteral("dialog \"%1\"").arg(d->windowTitle());
-                    d->reject();
-                }
-            }
-        });
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                known_ << top;
         focus_ = QApplication::focusWidget();
         findStops();
     }
 
     ~Run()
     {
-        dialogs_.stop();
-        platform::setBeepHook(std::move(oldBeep_));
-        platform::setMsgBoxResponder(std::move(oldResponder_));
+        watch_.end();
         if (focus_)
             focus_->setFocus(Qt::OtherFocusReason);
         if (options_.reset)
@@ -194,9 +180,9 @@ private:
     {
         QString line =
             QStringLiteral("%1: %2: %3: %4").arg(name_, control, QLatin1String(key.name), what);
-        if (!seen_.isEmpty())
-            line +=
-                QStringLiteral(" (came up: ") + seen_.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!watch_.seen().isEmpty())
+            line += QStringLiteral(" (came up: ") + watch_.seen().join(QStringLiteral(", ")) +
+                    QLatin1Char(')');
         if (!failures_.contains(line))
             failures_ << line;
     }
@@ -284,10 +270,10 @@ private:
         QWidget *f = QApplication::focusWidget();
         if (!f || f->window() != window_)
             return false;
-        dialogs_.start();
+        watch_.startDialogs();
         QTest::keyClick(f, key.key, key.modifiers);
         QCoreApplication::processEvents();
-        dialogs_.stop();
+        watch_.stopDialogs();
         activate();
         return true;
     }
@@ -330,7 +316,7 @@ private:
                 if (auto *r = qobject_cast<QRadioButton *>(m.data()); r && r->isChecked())
                     from = r;
             activate();
-            seen_.clear();
+            watch_.clear();
             from->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();
             if (focusedStop() != start) {
@@ -473,7 +459,7 @@ private:
                 }
         });
         activate();
-        seen_.clear();
+        watch_.clear();
         button->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         if (QApplication::focusWidget() != button)
@@ -509,13 +495,9 @@ private:
     const KeysOptions &options_;
     QList<Stop> stops_;
     QList<Stop> kept_;
+    CheckWatch watch_;
     QPointer<QWidget> focus_;
-    QList<QPointer<QWidget>> known_;
-    QTimer dialogs_;
-    QStringList seen_;
     QStringList failures_;
-    std::function<void()> oldBeep_;
-    platform::MsgBoxResponder oldResponder_;
 };
 
 } // namespace
@@ -529,13 +511,6 @@ QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions 
         return {name + QStringLiteral(": the window could not be made active")};
     Run run(window, name, options);
     return run.check();
-}
-
-bool keysCheckedFor(const QString &windowClass)
-{
-    static const QStringList toolkits = {QStringLiteral("QFontDialog"),
-                                         QStringLiteral("QColorDialog")};
-    return !toolkits.contains(windowClass);
 }
 
 } // namespace testsupport

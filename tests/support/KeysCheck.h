@@ -47,10 +47,6 @@ struct KeysOptions
 // The window must be shown; it is made active.
 QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options = {});
 
-// Whether the fit check's windows of this class (its class name) get the keys check: every
-// window but the toolkit's font and colour dialogs.
-bool keysCheckedFor(const QString &windowClass);
-
 } // namespace testsupport
 
 // Fails the running test function with every keys failure listed. Runs wherever the roads check

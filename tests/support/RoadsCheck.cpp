@@ -1,5 +1,6 @@
 #include "RoadsCheck.h"
 
+#include "CheckWatch.h"
 #include "ImeReplay.h"
 #include "OffscreenScreen.h"
 #include "platform/FieldValidator.h"
@@ -18,7 +19,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <optional>
 
 using textroads::Road;
@@ -133,29 +133,16 @@ class Run
 public:
     Run(QWidget *window, const QString &name, const RoadsOptions &options,
         QSet<const QLineEdit *> *done, QSet<QString> *checked)
-        : window_(window), name_(name), options_(options), done_(done), checked_(checked)
+        : window_(window), name_(name), options_(options), done_(done), checked_(checked),
+          // A box a road brings up is answered, a dialog (a lookup on leaving a box) closed.
+          watch_(window, {[](const platform::MsgBoxRequest &r) {
+                              return QStringLiteral("box %1: %2").arg(r.title, r.text);
+                          },
+                          [](const QDialog &d) {
+                              return QStringLiteral("dialog %1 (%2)")
+                                  .arg(QLatin1String(d.metaObject()->className()), d.windowTitle());
+                          }})
     {
-        oldBeep_ = platform::setBeepHook([this] { ++beeps_; });
-        oldResponder_ = platform::setMsgBoxResponder([this](const platform::MsgBoxRequest &r) {
-            seen_ << QStringLiteral("box %1: %2").arg(r.title, r.text);
-            return defaultAnswer(r);
-        });
-        // A dialog a road opens (a lookup on leaving a box) is noted and closed.
-        dialogs_.setInterval(0);
-        QObject::connect(&dialogs_, &QTimer::timeout, [this] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *d = qobject_cast<QDialog *>(top);
-                if (d && d != window_ && d->isVisible() && !known_.contains(d)) {
-                    seen_ << QStringLiteral("dialog %1 (%2)")
-                                 .arg(QLatin1String(d->metaObject()->className()),
-                                      d->windowTitle());
-                    d->reject();
-                }
-            }
-        });
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                known_ << top;
         for (QLineEdit *e : window_->findChildren<QLineEdit *>())
             if (e->window() == window_)
                 all_ << e;
@@ -166,10 +153,9 @@ public:
 
     ~Run()
     {
-        dialogs_.stop();
+        watch_.stopDialogs();
         putBack();
-        platform::setBeepHook(std::move(oldBeep_));
-        platform::setMsgBoxResponder(std::move(oldResponder_));
+        watch_.end();
         if (focus_)
             focus_->setFocus();
     }
@@ -225,8 +211,8 @@ private:
         }
         if (box && !all_.contains(box))
             lines << QStringLiteral("the box: ") + shown(box->text());
-        lines << QStringLiteral("beeps: %1").arg(beeps_);
-        lines << seen_;
+        lines << QStringLiteral("beeps: %1").arg(watch_.beeps());
+        lines << watch_.seen();
         const QWidget *f = QApplication::focusWidget();
         lines << QStringLiteral("focus: %1")
                      .arg(!f                          ? QStringLiteral("none")
@@ -293,8 +279,7 @@ private:
             box->setCursorPosition(caret < 0 ? int(box->text().size()) : caret);
         }
         QCoreApplication::processEvents();
-        beeps_ = 0;
-        seen_.clear();
+        watch_.clear();
         return box;
     }
 
@@ -339,12 +324,12 @@ private:
         QPointer<QLineEdit> p(e);
         if (before)
             *before = snapshot(e);
-        dialogs_.start();
+        watch_.startDialogs();
         const bool taken = bring(e);
         if (delivered)
             *delivered = taken;
         QCoreApplication::processEvents();
-        dialogs_.stop();
+        watch_.stopDialogs();
         return snapshot(p);
     }
 
@@ -559,14 +544,9 @@ private:
     QList<QPointer<QLineEdit>> all_;
     QStringList texts_;
     QString filled_;
+    CheckWatch watch_;
     QPointer<QWidget> focus_;
-    QList<QPointer<QWidget>> known_;
-    QTimer dialogs_;
-    int beeps_ = 0;
-    QStringList seen_;
     QStringList failures_;
-    std::function<void()> oldBeep_;
-    platform::MsgBoxResponder oldResponder_;
 };
 
 // The pages a window shows one at a time: a tab widget's tabs, a tab bar's tabs (a window
@@ -774,15 +754,6 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
     for (const QString &f : failures)
         qWarning("roads: %s", qPrintable(f));
     return failures;
-}
-
-bool roadsCheckedFor(const QString &windowClass)
-{
-    // The toolkit's font and colour dialogs keep the toolkit's rules; every other window gets
-    // the check.
-    static const QStringList toolkits = {QStringLiteral("QFontDialog"),
-                                         QStringLiteral("QColorDialog")};
-    return !toolkits.contains(windowClass);
 }
 
 bool roadsCheckRuns()

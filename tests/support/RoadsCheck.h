@@ -113,11 +113,6 @@ RoadsOptions::Editor gridEditor(QAbstractItemView *view);
 QStringList roadFailures(QWidget *window, const QString &name, const RoadsOptions &options = {},
                          QSet<QString> *checked = nullptr);
 
-// Whether the fit check's windows of this class (its class name) get the roads check: every
-// window but the toolkit's own dialogs (the font and colour dialogs, whose boxes keep the toolkit's
-// rules).
-bool roadsCheckedFor(const QString &windowClass);
-
 // Whether the roads check runs in this test process: once per window, so in a test run on the
 // screens of the fit check only on one of them (1024x768), and everywhere else always.
 bool roadsCheckRuns();
