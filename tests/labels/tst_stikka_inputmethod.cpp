@@ -30,32 +30,22 @@ void TstStikkaInputMethod::measureComposedIsWrittenAsTyped()
 {
     QList<QByteArray> written;
     for (const bool inputMethod : {false, true}) {
-        QTemporaryDir home;
-        QTemporaryDir runtime;
-        QVERIFY(home.isValid() && runtime.isValid());
-        QVERIFY(testsupport::copyFolder(
-            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples"), home.path()));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("TRIAL_HOME"), home.path());
-        env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime.path());
-        env.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+        testsupport::ProgramFolders folders;
+        QVERIFY(folders.valid());
+        const QString samples =
+            qEnvironmentVariable("TRIAL_SOURCE_DIR") + QStringLiteral("/samples");
+        QVERIFY(testsupport::copyFolder(samples, folders.home.path()));
         QString why;
-        const quint32 main = startProgram(QStringLiteral("Stikka"), {}, env,
+        const quint32 main = startProgram(QStringLiteral("Stikka"), {}, folders.environment(),
                                           QStringLiteral("^(データ未選択|編集中の仮ファイル)$"),
                                           inputMethod, &why, false);
         QVERIFY2(main, qPrintable(why));
         const XDesktop &x = *desktop_;
-        const QString before = ime_->focusedContext();
-        QVERIFY2(x.keys(main, {QStringLiteral("alt+s")}), "alt+s");
         const quint32 settings =
-            x.waitForFramed(QStringLiteral("^ﾌﾟﾘﾝﾀの設定$"), testsupport::kImeStartTimeoutMs);
-        QVERIFY2(settings, "印刷設定 never opened the printer settings");
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(settings, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
-        keys({QStringLiteral("Return"), QStringLiteral("Return")});
-        if (inputMethod)
-            QVERIFY2(ime_->waitForProgramFocus(x, settings, before, &why), qPrintable(why));
+            openByKeys(main, {QStringLiteral("alt+s")}, QStringLiteral("^ﾌﾟﾘﾝﾀの設定$"),
+                       {QStringLiteral("Return"), QStringLiteral("Return")}, inputMethod, &why);
+        QVERIFY2(settings, qPrintable(QStringLiteral("印刷設定: ") + why));
+        const auto keys = [&](const QStringList &k) { sendKeys(settings, k); };
         QVERIFY2(x.type(settings, QStringLiteral("20")), "20");
         if (inputMethod)
             keys({QStringLiteral("Return")});
@@ -67,7 +57,7 @@ void TstStikkaInputMethod::measureComposedIsWrittenAsTyped()
             [&] { return x.windowsNamed(QStringLiteral("^ﾌﾟﾘﾝﾀの設定$")).isEmpty(); },
             testsupport::kImeSettleTimeoutMs);
         QVERIFY2(closed, "OK left the printer settings open");
-        QFile sheet(home.filePath(QStringLiteral("Label01.txt")));
+        QFile sheet(folders.home.filePath(QStringLiteral("Label01.txt")));
         QVERIFY2(sheet.open(QIODevice::ReadOnly), qPrintable(sheet.errorString()));
         const QByteArray text = sheet.readAll();
         written << text;

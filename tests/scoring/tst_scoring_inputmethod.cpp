@@ -4,8 +4,10 @@
 // its command line. With hand entry on, "12" typed into the overall penalty box P① is composed
 // by the input method as "１２" and committed with Enter; the box takes it as 12 and marks the
 // penalties changed, so that Enter in the box asks to register them, and OK writes 12 as the shown
-// rider's first overall penalty, nothing else of the meeting changing. When ibus cannot be
-// started the test fails and says why.
+// rider's first overall penalty, nothing else of the meeting changing. In 順位印刷's 用紙 tab, the
+// top margin 1000 and the zoom 80 composed and committed the same way are written by 設定を適用
+// as the same keys typed with the input method off write them. When ibus cannot be started the
+// test fails and says why.
 #include "CardMessage.h"
 #include "InputMethodSession.h"
 #include "MainWindowUi.h"
@@ -15,6 +17,7 @@
 #include "common/EventFile.h"
 #include "platform/profile.h"
 #include "scoring/fomTrComMain.h"
+#include "scoring/print/RankPrintSettings.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -82,6 +85,7 @@ class TstScoringInputMethod : public testsupport::InputMethodTest
 
 private slots:
     void penaltyTypedThroughTheInputMethodIsRegistered();
+    void printMarginsComposedAreAppliedAsTyped();
 
 private:
     // Where the shown class's button lies in the client area of the program's scoring window
@@ -222,6 +226,75 @@ void TstScoringInputMethod::penaltyTypedThroughTheInputMethodIsRegistered()
                                 .arg(i % kRecordBytes)
                                 .arg(quint8(now.at(i)))
                                 .arg(quint8(before.at(i)))));
+}
+
+// 順位印刷 (Alt+F, P) opens on its tab bar: Ctrl+Tab shows 用紙 and Tab puts the caret in
+// 余白上twip, its text selected. "1000" is typed and Enter pressed (with the input method on it
+// commits the composition, with it off the box takes no Enter); Tab four times goes by 余白左twip,
+// 余白下twip and 用紙ｻｲｽﾞ to 倍率％, its text selected, where "80" and Enter go the same way.
+// Shift+Tab seven times goes back through the boxes and the tab bar, round to 設定を適用, which
+// Return presses. It writes the paper settings into the program's settings file: the margins and
+// the zoom as the same keys with the input method off write them, 1000 and 80, with the same
+// boxes said (none).
+void TstScoringInputMethod::printMarginsComposedAreAppliedAsTyped()
+{
+    // The keys 設定を適用 writes, the last one last.
+    static const char *const kApplied[] = {"Top",      "Left",       "Under",      "Zoom",
+                                           "PaperNum", "審査委員長", "競技総監督", "記録長",
+                                           "時間",     "時間自動"};
+    struct Applied
+    {
+        QStringList keys;
+        QString boxes;
+    };
+    QList<Applied> applied;
+    for (const bool inputMethod : {false, true}) {
+        testsupport::ProgramFolders folders;
+        QVERIFY(folders.valid());
+        QVERIFY(prepareHome(folders.home.path()));
+        const std::string ini =
+            folders.home.filePath(QStringLiteral("Pk98setUp.ini")).toStdString();
+        QString why;
+        const quint32 main = startProgram(QStringLiteral("Pk98Project"),
+                                          {folders.home.filePath(kMeeting)}, folders.environment(),
+                                          QStringLiteral("^Sample$"), inputMethod, &why, false);
+        QVERIFY2(main, qPrintable(why));
+        const XDesktop &x = *desktop_;
+        const quint32 dialog = openByKeys(
+            main, {QStringLiteral("alt+f"), QStringLiteral("p")}, QStringLiteral("^順位印刷$"),
+            {QStringLiteral("ctrl+Tab"), QStringLiteral("Tab")}, inputMethod, &why);
+        QVERIFY2(dialog, qPrintable(QStringLiteral("順位印刷: ") + why));
+        const auto keys = [&](const QStringList &k) { sendKeys(dialog, k); };
+        QVERIFY2(x.type(dialog, QStringLiteral("1000")), "1000");
+        keys({QStringLiteral("Return")});
+        keys(QStringList(4, QStringLiteral("Tab")));
+        QVERIFY2(x.type(dialog, QStringLiteral("80")), "80");
+        keys({QStringLiteral("Return")});
+        keys(QStringList(7, QStringLiteral("shift+Tab")) << QStringLiteral("Return"));
+
+        const bool written = pollUntil(
+            [&] {
+                return !platform::profile::getString(ini, scoring::kRankPrintSection, "時間自動")
+                            .empty();
+            },
+            testsupport::kImeSettleTimeoutMs);
+        QVERIFY2(written, "設定を適用 wrote no paper settings");
+        Applied a;
+        for (const char *key : kApplied)
+            a.keys << QStringLiteral("%1=%2").arg(
+                QString::fromUtf8(key), QString::fromStdString(platform::profile::getString(
+                                            ini, scoring::kRankPrintSection, key)));
+        a.boxes = boxLines(program_->readAllStandardError()).join(QLatin1Char('\n'));
+        applied << a;
+        endProgram();
+    }
+    QVERIFY2(applied.at(0).keys.contains(QStringLiteral("Top=1000")),
+             qPrintable(applied.at(0).keys.join(QLatin1Char(' '))));
+    QVERIFY2(applied.at(0).keys.contains(QStringLiteral("Zoom=80")),
+             qPrintable(applied.at(0).keys.join(QLatin1Char(' '))));
+    QVERIFY2(applied.at(0).boxes.isEmpty(), qPrintable(applied.at(0).boxes));
+    QCOMPARE(applied.at(1).keys, applied.at(0).keys);
+    QCOMPARE(applied.at(1).boxes, applied.at(0).boxes);
 }
 
 TRIAL_TEST_MAIN_ON_X_DESKTOP(TstScoringInputMethod)

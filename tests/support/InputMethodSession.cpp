@@ -282,6 +282,52 @@ void InputMethodTest::endProgram()
     }
 }
 
+QProcessEnvironment ProgramFolders::environment() const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TRIAL_HOME"), home.path());
+    env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime.path());
+    env.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
+    return env;
+}
+
+void InputMethodTest::sendKeys(quint32 window, const QStringList &keys) const
+{
+    QVERIFY2(desktop_->keys(window, keys), qPrintable(keys.join(QLatin1Char(' '))));
+}
+
+quint32 InputMethodTest::openByKeys(quint32 main, const QStringList &opening, const QString &title,
+                                    const QStringList &toBox, bool inputMethod, QString *why)
+{
+    const QString before = ime_->focusedContext();
+    if (!desktop_->keys(main, opening)) {
+        *why = opening.join(QLatin1Char(' ')) + QStringLiteral(" could not be sent");
+        return 0;
+    }
+    const quint32 window = desktop_->waitForFramed(title, kImeStartTimeoutMs);
+    if (!window) {
+        *why = opening.join(QLatin1Char(' ')) + QStringLiteral(" never opened a window titled ") +
+               title;
+        return 0;
+    }
+    if (!desktop_->keys(window, toBox)) {
+        *why = toBox.join(QLatin1Char(' ')) + QStringLiteral(" could not be sent");
+        return 0;
+    }
+    if (inputMethod && !ime_->waitForProgramFocus(*desktop_, window, before, why))
+        return 0;
+    return window;
+}
+
+QStringList InputMethodTest::boxLines(const QByteArray &errorOutput)
+{
+    QStringList boxes;
+    for (const QByteArray &line : errorOutput.split('\n'))
+        if (line.startsWith("MSGBOX "))
+            boxes << QString::fromUtf8(line);
+    return boxes;
+}
+
 quint32 InputMethodTest::startProgram(const QString &name, const QStringList &args,
                                       const QProcessEnvironment &extra, const QString &title,
                                       bool inputMethod, QString *why, bool boxFocused)

@@ -69,6 +69,17 @@ private:
     QProcess daemon_;
 };
 
+// A program folder and a runtime folder of the test's own, for one run of a program.
+struct ProgramFolders
+{
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    bool valid() const { return home.isValid() && runtime.isValid(); }
+    // The environment of a program started on them, its message boxes written to standard error
+    // as they come (and answered by their default button).
+    QProcessEnvironment environment() const;
+};
+
 // The test object of a program typed into through the input method: the session starts with the
 // test case (the test fails and says why when it cannot), and the program a test started in
 // program_ is ended after each test.
@@ -89,6 +100,19 @@ protected:
                          QString *why, bool boxFocused = true);
     // Ends the program started last, as cleanup() does after each test.
     void endProgram();
+    // Keys to the window (activated first), as xdotool names them; the test fails naming them
+    // when they could not be sent.
+    void sendKeys(quint32 window, const QStringList &keys) const;
+    // A window of the program opened by the keys `opening` given to its window `main`, then given
+    // the keys `toBox` that put the caret in a box taking the input method: with the input method
+    // on, once the program's input context has the focus in ibus (the keys typed next go through
+    // it). The window titled `title` once framed; 0 when it never came or never took the focus,
+    // with why.
+    quint32 openByKeys(quint32 main, const QStringList &opening, const QString &title,
+                       const QStringList &toBox, bool inputMethod, QString *why);
+    // The message boxes in a program's standard error output, one line each (its other lines are
+    // the toolkit's).
+    static QStringList boxLines(const QByteArray &errorOutput);
 
     const XDesktop *desktop_ = nullptr;
     std::unique_ptr<InputMethodSession> ime_;

@@ -36,25 +36,19 @@ void TstSizoraInputMethod::limitsComposedAreStoredAsTyped()
     };
     QList<Stored> stored;
     for (const bool inputMethod : {false, true}) {
-        QTemporaryDir home;
-        QTemporaryDir runtime;
-        QVERIFY(home.isValid() && runtime.isValid());
-        const std::string ini = home.filePath(QStringLiteral("Pk98setUp.ini")).toStdString();
+        testsupport::ProgramFolders folders;
+        QVERIFY(folders.valid());
+        const std::string ini =
+            folders.home.filePath(QStringLiteral("Pk98setUp.ini")).toStdString();
         QVERIFY(platform::profile::putString(ini, "Scanner", "FileSizeMin", " 100KB"));
         QVERIFY(platform::profile::putString(ini, "Scanner", "FileSizeMax", " 300KB"));
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("TRIAL_HOME"), home.path());
-        env.insert(QStringLiteral("TRIAL_RUNTIME"), runtime.path());
-        env.insert(QStringLiteral("TRIAL_MSGBOX_STDERR"), QStringLiteral("1"));
         QString why;
         const quint32 window =
-            startProgram(QStringLiteral("Sizora"), {}, env,
+            startProgram(QStringLiteral("Sizora"), {}, folders.environment(),
                          QStringLiteral("^パンチカード画像サイズ"), inputMethod, &why);
         QVERIFY2(window, qPrintable(why));
         const XDesktop &x = *desktop_;
-        const auto keys = [&](const QStringList &k) {
-            QVERIFY2(x.keys(window, k), qPrintable(k.join(QLatin1Char(' '))));
-        };
+        const auto keys = [&](const QStringList &k) { sendKeys(window, k); };
         for (const char *limit : {"130", "200"}) {
             QVERIFY2(x.type(window, QLatin1String(limit)), limit);
             if (inputMethod)
@@ -71,14 +65,9 @@ void TstSizoraInputMethod::limitsComposedAreStoredAsTyped()
             },
             testsupport::kImeSettleTimeoutMs);
         QVERIFY2(told, "決定 said nothing");
-        // The boxes the program told of (its other lines are the toolkit's).
-        QStringList shown;
-        for (const QByteArray &line : boxes.split('\n'))
-            if (line.startsWith("MSGBOX "))
-                shown << QString::fromUtf8(line);
         stored.append({platform::profile::getString(ini, "Scanner", "FileSizeMin"),
                        platform::profile::getString(ini, "Scanner", "FileSizeMax"),
-                       shown.join(QLatin1Char('\n'))});
+                       boxLines(boxes).join(QLatin1Char('\n'))});
         endProgram();
     }
     QCOMPARE(stored.at(0).lower, std::string(" 130KB"));
