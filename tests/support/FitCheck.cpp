@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -730,8 +730,9 @@ void noteKeysChecked(const QString &name)
         return;
     QFile file(log);
     if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write((QCoreApplication::applicationName() + QLatin1Char(' ') + name + QLatin1Char('\n'))
-                       .toUtf8());
+        file.write(
+            (QCoreApplication::applicationName() + QLatin1Char(' ') + name + QLatin1Char('\n'))
+                .toUtf8());
 }
 
 } // namespace
@@ -743,12 +744,16 @@ QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
     const QString kind = QLatin1String(window->metaObject()->className());
     const QString name =
         window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
-    static QSet<QString> checked;
-    if (checked.contains(name) || !checkedForRoadsAndKeys(kind))
+    if (!checkedForRoadsAndKeys(kind))
         return {};
-    checked.insert(name);
-    noteKeysChecked(name);
-    return keyFailures(const_cast<QWidget *>(window), name, options.keys);
+    // A window checked before is walked again when it shows a control it did not show then.
+    static QHash<QString, QSet<QString>> walked;
+    QSet<QString> &places = walked[name];
+    const qsizetype before = places.size();
+    QStringList failures = keyFailures(const_cast<QWidget *>(window), name, options.keys, &places);
+    if (places.size() != before)
+        noteKeysChecked(name);
+    return failures;
 }
 
 } // namespace testsupport

@@ -86,9 +86,10 @@ void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &opt
 // for a widget that is no window, or not shown.
 QStringList windowRoadFailures(const QWidget *window, const FitOptions &options = {});
 
-// The keys check of a window the fit check is run on (KeysCheck.h, with options.keys), once per
-// window (its class and object name) in a test process where the roads check runs; nothing for a
-// widget that is no window, or not shown.
+// The keys check of a window the fit check is run on (KeysCheck.h, with options.keys), on every
+// page of the window, in a test process where the roads check runs: a window (its class and
+// object name) checked again is walked again when it shows a control it did not show before;
+// nothing for a widget that is no window, or not shown.
 QStringList windowKeyFailures(const QWidget *window, const FitOptions &options = {});
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include "CheckWatch.h"
 #include "TestSupport.h"
+#include "WindowPages.h"
 #include "platform/MsgBox.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -114,6 +116,29 @@ QString controlName(const QWidget *w)
     return name;
 }
 
+// A control's place in the window, the same in every window of its class: its name and its
+// parents' (a widget without one: its class and its place among its siblings of that class).
+QString placeOf(const QWidget *w, const QWidget *window)
+{
+    QStringList path;
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget()) {
+        QString part = p->objectName();
+        if (part.isEmpty()) {
+            int index = 0;
+            if (const QObject *parent = p->parent())
+                for (const QObject *sibling : parent->children()) {
+                    if (sibling == p)
+                        break;
+                    index += sibling->metaObject() == p->metaObject();
+                }
+            part = QLatin1String(p->metaObject()->className()) + QLatin1Char('#') +
+                   QString::number(index);
+        }
+        path.prepend(part);
+    }
+    return path.join(QLatin1Char('/'));
+}
+
 // One Tab stop: a control, or the radio buttons of one group.
 struct Stop
 {
@@ -137,8 +162,11 @@ const Key kEnter{Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"};
 class Run
 {
 public:
-    Run(QWidget *window, const QString &name, const KeysOptions &options)
-        : window_(window), name_(name), options_(options),
+    // `where`: the pages the check opened (empty: the window's own); `reported`: the failures
+    // (without the pages) of the walks before, not given again.
+    Run(QWidget *window, const QString &name, const KeysOptions &options, const QString &where,
+        QSet<QString> *reported)
+        : window_(window), name_(name), where_(where), options_(options), reported_(reported),
           // A box a key brings up (a check on leaving a box) is answered, a dialog closed.
           watch_(window, {[](const platform::MsgBoxRequest &r) {
                               return QStringLiteral("box \"%1\"").arg(shownText(r.text));
@@ -154,14 +182,29 @@ public:
     ~Run()
     {
         watch_.end();
+        if (!walked_)
+            return;
         if (focus_)
             focus_->setFocus(Qt::OtherFocusReason);
         if (options_.reset)
             options_.reset();
     }
 
+    // The places (placeOf) of the controls the walks would go over.
+    QStringList places() const
+    {
+        QStringList all;
+        for (const QList<Stop> *stops : {&stops_, &kept_})
+            for (const Stop &stop : *stops)
+                for (const QPointer<QWidget> &m : stop.members)
+                    if (m)
+                        all << placeOf(m, window_);
+        return all;
+    }
+
     QStringList check()
     {
+        walked_ = true;
         for (const Stop &stop : std::as_const(kept_))
             fail(stop.name, kTab,
                  QStringLiteral("never reached: the control takes no focus by "
@@ -183,8 +226,12 @@ private:
         if (!watch_.seen().isEmpty())
             line += QStringLiteral(" (came up: ") + watch_.seen().join(QStringLiteral(", ")) +
                     QLatin1Char(')');
-        if (!failures_.contains(line))
-            failures_ << line;
+        if (reported_->contains(line))
+            return;
+        reported_->insert(line);
+        failures_ << (where_.isEmpty()
+                          ? line
+                          : line + QStringLiteral(" [with ") + where_ + QStringLiteral(" open]"));
     }
 
     // Whether the window shows any of a control: some point of it (of a grid of points over
@@ -492,7 +539,10 @@ private:
 
     QWidget *window_;
     QString name_;
+    QString where_;
     const KeysOptions &options_;
+    QSet<QString> *reported_;
+    bool walked_ = false;
     QList<Stop> stops_;
     QList<Stop> kept_;
     CheckWatch watch_;
@@ -502,15 +552,33 @@ private:
 
 } // namespace
 
-QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options)
+QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options,
+                        QSet<QString> *walked)
 {
     if (!window || !window->isVisible())
         return {name + QStringLiteral(": the window is not shown")};
     const ActiveForCheck activation(window);
     if (!activation.active())
         return {name + QStringLiteral(": the window could not be made active")};
-    Run run(window, name, options);
-    return run.check();
+    QSet<QString> walkedHere;
+    if (!walked)
+        walked = &walkedHere;
+    // With every page of the window's tab widgets, tab bars and stacks open in turn, the keys are
+    // walked again wherever a control shows that no walk went over before.
+    QSet<QString> reported;
+    QStringList failures;
+    forEachPage(window, [&](const QString &where) {
+        Run run(window, name, options, where, &reported);
+        bool fresh = false;
+        for (const QString &place : run.places())
+            if (!walked->contains(place)) {
+                walked->insert(place);
+                fresh = true;
+            }
+        if (fresh)
+            failures << run.check();
+    });
+    return failures;
 }
 
 } // namespace testsupport

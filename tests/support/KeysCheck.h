@@ -24,6 +24,7 @@
 #include "RoadsCheck.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -44,8 +45,13 @@ struct KeysOptions
 };
 
 // Every keys failure of the window, one line each; empty when every key does what it should.
-// The window must be shown; it is made active.
-QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options = {});
+// The window must be shown; it is made active. The keys are walked with each page of its tab
+// widgets, tab bars and stacks open in turn (a failure seen with pages open that the window did
+// not show names them), wherever that shows a control no walk went over before. With `walked`,
+// the places of the controls named there count as gone over and those gone over now are added (a
+// window checked again is walked when it shows a control it did not show before).
+QStringList keyFailures(QWidget *window, const QString &name, const KeysOptions &options = {},
+                        QSet<QString> *walked = nullptr);
 
 } // namespace testsupport
 

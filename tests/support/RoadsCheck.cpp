@@ -3,6 +3,7 @@
 #include "CheckWatch.h"
 #include "ImeReplay.h"
 #include "OffscreenScreen.h"
+#include "WindowPages.h"
 #include "platform/FieldValidator.h"
 #include "platform/MsgBox.h"
 
@@ -16,9 +17,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTabWidget>
 #include <optional>
 
 using textroads::Road;
@@ -177,8 +175,7 @@ public:
                 continue;
             if (!options_.only.isEmpty() && !options_.only.contains(box))
                 continue;
-            checkBox(
-                box, [e] { return e.data(); }, {});
+            checkBox(box, [e] { return e.data(); }, {});
         }
         for (const RoadsOptions::Editor &editor : options_.editors) {
             if (options_.differs.contains(editor.name) || checked_->contains(editor.name))
@@ -412,19 +409,18 @@ private:
         for (Road road : textroads::kRoads) {
             if (road == Road::Typed)
                 continue;
-            const QString what =
-                where.arg(QLatin1String(textroads::roadName(road)) + QStringLiteral(" of ") +
-                              shown(text),
-                          fromName(from));
+            const QString what = where.arg(QLatin1String(textroads::roadName(road)) +
+                                               QStringLiteral(" of ") + shown(text),
+                                           fromName(from));
             const bool refuses = refused.contains(road);
             bool delivered = false;
             QStringList before;
-            const std::optional<QStringList> got =
-                after(open, close, from,
-                      [&](QLineEdit *e) {
-                          return textroads::enterAt(e, road, text, caretOf(e, from), keysOf(e));
-                      },
-                      &delivered, &before);
+            const std::optional<QStringList> got = after(
+                open, close, from,
+                [&](QLineEdit *e) {
+                    return textroads::enterAt(e, road, text, caretOf(e, from), keysOf(e));
+                },
+                &delivered, &before);
             if (!got)
                 continue;
             if (refuses) {
@@ -451,11 +447,11 @@ private:
     }
 
     // The input method's events for the keys, recorded with each end (a grid's editor: Enter),
-    // replayed into the box from one start: against the same keys typed with the input method off, or in a box keeping
-    // full-width characters against a paste of what the input method commits.
+    // replayed into the box from one start: against the same keys typed with the input method off,
+    // or in a box keeping full-width characters against a paste of what the input method commits.
     void checkInputMethod(const QString &box, const std::function<QLineEdit *()> &open,
-                          const std::function<void()> &close, const From &from,
-                          const QString &keys, bool moveFocus)
+                          const std::function<void()> &close, const From &from, const QString &keys,
+                          bool moveFocus)
     {
         for (textroads::ImeEnd end :
              {textroads::ImeEnd::Return, textroads::ImeEnd::Click, textroads::ImeEnd::Deactivate}) {
@@ -476,34 +472,32 @@ private:
             const bool kana = narrow != typedKeys;
             bool wide = false;
             QString by;
-            const std::optional<QStringList> want =
-                after(open, close, from, [&](QLineEdit *e) {
-                    QWidget *k = keysOf(e);
-                    wide = (kana || options_.keepsWide.contains(box)) &&
-                           textroads::takesInputMethod(k);
-                    if (wide) {
-                        by = QStringLiteral("a paste of ") + shown(committed);
-                        e->insert(committed);
-                        endAs(k, end);
-                        return true;
-                    }
-                    QString typed = keys;
-                    typed.remove(QLatin1Char('\n'));
-                    by = QStringLiteral("the keys with the input method off");
-                    if (auto how = options_.typedAs.find(box);
-                        how != options_.typedAs.end() && textroads::takesInputMethod(k)) {
-                        e->deselect();
-                        (*how)(e, typed);
-                        endAs(k, end);
-                        return true;
-                    }
-                    return textroads::typeThenEnd(k, keys, end);
-                });
+            const std::optional<QStringList> want = after(open, close, from, [&](QLineEdit *e) {
+                QWidget *k = keysOf(e);
+                wide = (kana || options_.keepsWide.contains(box)) && textroads::takesInputMethod(k);
+                if (wide) {
+                    by = QStringLiteral("a paste of ") + shown(committed);
+                    e->insert(committed);
+                    endAs(k, end);
+                    return true;
+                }
+                QString typed = keys;
+                typed.remove(QLatin1Char('\n'));
+                by = QStringLiteral("the keys with the input method off");
+                if (auto how = options_.typedAs.find(box);
+                    how != options_.typedAs.end() && textroads::takesInputMethod(k)) {
+                    e->deselect();
+                    (*how)(e, typed);
+                    endAs(k, end);
+                    return true;
+                }
+                return textroads::typeThenEnd(k, keys, end);
+            });
             if (!want)
                 return;
-            const std::optional<QStringList> got =
-                after(open, close, from,
-                      [&](QLineEdit *e) { return textroads::replayIme(keysOf(e), *sequence); });
+            const std::optional<QStringList> got = after(open, close, from, [&](QLineEdit *e) {
+                return textroads::replayIme(keysOf(e), *sequence);
+            });
             if (!got)
                 continue;
             // The boxes that read the composition are not compared.
@@ -548,70 +542,6 @@ private:
     QPointer<QWidget> focus_;
     QStringList failures_;
 };
-
-// The pages a window shows one at a time: a tab widget's tabs, a tab bar's tabs (a window
-// switching its pages by its own bar), a stack's pages.
-struct Pages
-{
-    QPointer<QWidget> holder;
-    int count() const
-    {
-        if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
-            return t->count();
-        if (auto *b = qobject_cast<QTabBar *>(holder.data()))
-            return b->count();
-        if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
-            return s->count();
-        return 0;
-    }
-    int current() const
-    {
-        if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
-            return t->currentIndex();
-        if (auto *b = qobject_cast<QTabBar *>(holder.data()))
-            return b->currentIndex();
-        if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
-            return s->currentIndex();
-        return -1;
-    }
-    // Shows page i, as the operator's click on its tab does; false for a tab that is disabled.
-    bool show(int i) const
-    {
-        if (auto *t = qobject_cast<QTabWidget *>(holder.data())) {
-            if (!t->isTabEnabled(i))
-                return false;
-            t->setCurrentIndex(i);
-        } else if (auto *b = qobject_cast<QTabBar *>(holder.data())) {
-            if (!b->isTabEnabled(i))
-                return false;
-            b->setCurrentIndex(i);
-        } else if (auto *s = qobject_cast<QStackedWidget *>(holder.data())) {
-            s->setCurrentIndex(i);
-        } else {
-            return false;
-        }
-        QCoreApplication::processEvents();
-        return true;
-    }
-};
-
-QList<Pages> pagesOf(QWidget *window)
-{
-    QList<Pages> all;
-    // In the order of the widget tree: an outer holder before the holders on its pages.
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (w->window() != window || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const bool tabs = qobject_cast<QTabWidget *>(w) != nullptr;
-        const bool bar =
-            qobject_cast<QTabBar *>(w) && !qobject_cast<QTabWidget *>(w->parentWidget());
-        const bool stack =
-            qobject_cast<QStackedWidget *>(w) && !qobject_cast<QTabWidget *>(w->parentWidget());
-        if (tabs || bar || stack)
-            all << Pages{w};
-    }
-    return all;
-}
 
 } // namespace
 
@@ -722,34 +652,13 @@ QStringList roadFailures(QWidget *window, const QString &name, const RoadsOption
     });
     // Every page of every tab widget, tab bar and stack is shown in turn, the boxes shown on it
     // checked once; the window shows its own pages again after.
-    const QList<Pages> pages = pagesOf(window);
-    QList<int> shownPages;
-    for (const Pages &p : pages)
-        shownPages << p.current();
     QSet<const QLineEdit *> done;
     QStringList failures;
-    std::function<void(qsizetype)> visit = [&](qsizetype k) {
-        if (k == pages.size()) {
-            Run run(window, name, opts, &done, checked);
-            // The editors' boxes are checked through their editor, not among the window's boxes.
-            failures << run.check();
-            return;
-        }
-        const Pages &p = pages[k];
-        if (!p.holder || !p.holder->isVisible()) {
-            visit(k + 1);
-            return;
-        }
-        const int was = p.current();
-        for (int i = 0; i < p.count(); ++i)
-            if (p.show(i))
-                visit(k + 1);
-        p.show(was);
-    };
-    visit(0);
-    for (qsizetype k = pages.size() - 1; k >= 0; --k)
-        if (pages[k].holder && pages[k].current() != shownPages[k])
-            pages[k].show(shownPages[k]);
+    forEachPage(window, [&](const QString &) {
+        Run run(window, name, opts, &done, checked);
+        // The editors' boxes are checked through their editor, not among the window's boxes.
+        failures << run.check();
+    });
     // Each failure whole in the test's log (the test's failure message is cut at its length).
     for (const QString &f : failures)
         qWarning("roads: %s", qPrintable(f));
