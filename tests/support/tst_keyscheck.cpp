@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -25,6 +27,7 @@ private slots:
     void faults();
     void gridNamedAsTakingTab();
     void pressRunsNoCommand();
+    void everyPageAndLaterControls();
 };
 
 // Hands a focus that comes by Tab or Shift+Tab on to another control.
@@ -38,6 +41,16 @@ struct PassOn : QObject
              static_cast<QFocusEvent *>(e)->reason() == Qt::BacktabFocusReason))
             QTimer::singleShot(0, to, [t = to] { t->setFocus(); });
         return false;
+    }
+};
+
+// A box's own handling of Tab that keeps the key: the focus never leaves it by Tab.
+struct KeepTab : QObject
+{
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(e)->key() == Qt::Key_Tab;
     }
 };
 
@@ -222,6 +235,76 @@ void TestKeysCheck::pressRunsNoCommand()
              qPrintable(fails.join(QLatin1Char('\n'))));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
+}
+
+// A box that keeps Tab on a page the window does not show when checked (a tab, a stack's page)
+// fails, named with the page the check opened; the window shows its own pages and focus again
+// after. A window checked again is walked only when it shows a control it did not show before:
+// a box shown later that keeps Tab fails then.
+void TestKeysCheck::everyPageAndLaterControls()
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *tabs = new QTabWidget(&dialog);
+    tabs->setObjectName(QStringLiteral("tabPrint"));
+    auto *general = new QLineEdit;
+    general->setObjectName(QStringLiteral("txtGeneral"));
+    auto *paper = new QWidget;
+    auto *paperLayout = new QVBoxLayout(paper);
+    auto *margin = new QLineEdit(paper);
+    margin->setObjectName(QStringLiteral("txtMargin"));
+    auto *stack = new QStackedWidget(paper);
+    stack->setObjectName(QStringLiteral("stkZoom"));
+    auto *fixed = new QLineEdit;
+    fixed->setObjectName(QStringLiteral("txtFixed"));
+    auto *zoom = new QLineEdit;
+    zoom->setObjectName(QStringLiteral("txtZoom"));
+    stack->addWidget(fixed);
+    stack->addWidget(zoom);
+    paperLayout->addWidget(margin);
+    paperLayout->addWidget(stack);
+    tabs->addTab(general, QStringLiteral("全般"));
+    tabs->addTab(paper, QStringLiteral("用紙"));
+    auto *later = new QLineEdit(&dialog);
+    later->setObjectName(QStringLiteral("txtLater"));
+    later->hide();
+    auto *ok = new QPushButton(QStringLiteral("ＯＫ"), &dialog);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    for (QWidget *w : std::initializer_list<QWidget *>{tabs, later, ok})
+        layout->addWidget(w);
+    KeepTab keepTab;
+    margin->installEventFilter(&keepTab);
+    zoom->installEventFilter(&keepTab);
+    later->installEventFilter(&keepTab);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, testsupport::kWaitMs));
+    ok->setFocus();
+
+    QSet<QString> walked;
+    QStringList fails = keyFailures(&dialog, QStringLiteral("dialog"), {}, &walked);
+    const QStringList want = {
+        QStringLiteral("dialog: txtMargin: Tab: the focus stays in it [with tab \"用紙\" of "
+                       "tabPrint open]"),
+        QStringLiteral("dialog: txtZoom: Tab: the focus stays in it [with tab \"用紙\" of "
+                       "tabPrint, page 2 of stkZoom open]")};
+    for (const QString &line : want)
+        QVERIFY2(fails.contains(line), qPrintable(line + QStringLiteral(" not among:\n") +
+                                                  fails.join(QLatin1Char('\n'))));
+    QVERIFY2(fails.filter(QStringLiteral("txtGeneral")).isEmpty(),
+             qPrintable(fails.join(QLatin1Char('\n'))));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), ok);
+
+    // Nothing new shown: not walked again.
+    fails = keyFailures(&dialog, QStringLiteral("dialog"), {}, &walked);
+    QVERIFY2(fails.isEmpty(), qPrintable(fails.join(QLatin1Char('\n'))));
+    // A box shown since: walked again.
+    later->show();
+    QCoreApplication::processEvents();
+    fails = keyFailures(&dialog, QStringLiteral("dialog"), {}, &walked);
+    QVERIFY2(fails.contains(QStringLiteral("dialog: txtLater: Tab: the focus stays in it")),
+             qPrintable(fails.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestKeysCheck)
