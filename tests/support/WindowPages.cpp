@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <utility>
 
 namespace testsupport {
 
@@ -18,26 +19,19 @@ namespace {
 struct Pages
 {
     QPointer<QWidget> holder;
-    int count() const
+    // How many pages, and the one shown.
+    std::pair<int, int> state() const
     {
         if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
-            return t->count();
+            return {t->count(), t->currentIndex()};
         if (auto *b = qobject_cast<QTabBar *>(holder.data()))
-            return b->count();
+            return {b->count(), b->currentIndex()};
         if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
-            return s->count();
-        return 0;
+            return {s->count(), s->currentIndex()};
+        return {0, -1};
     }
-    int current() const
-    {
-        if (auto *t = qobject_cast<QTabWidget *>(holder.data()))
-            return t->currentIndex();
-        if (auto *b = qobject_cast<QTabBar *>(holder.data()))
-            return b->currentIndex();
-        if (auto *s = qobject_cast<QStackedWidget *>(holder.data()))
-            return s->currentIndex();
-        return -1;
-    }
+    int count() const { return state().first; }
+    int current() const { return state().second; }
     // Page i as a failure names it: the tab's text, else its number, and the holder.
     QString name(int i) const
     {
