@@ -704,14 +704,27 @@ void showAndCheckFit(QWidget *window, const QString &name, const FitOptions &opt
     TRIAL_VERIFY_FITS(window, options);
 }
 
-QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
+namespace {
+
+// The name the roads and keys checks give a shown window they check ("class objectName"); empty
+// for a window they leave alone, or when they do not run on this screen.
+QString checkedWindowName(const QWidget *window)
 {
     if (!window || !window->isWindow() || !window->isVisible() || !roadsCheckRuns())
         return {};
     const QString kind = QLatin1String(window->metaObject()->className());
-    const QString name =
-        window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
     if (!checkedForRoadsAndKeys(kind))
+        return {};
+    return window->objectName().isEmpty() ? kind
+                                          : kind + QStringLiteral(" ") + window->objectName();
+}
+
+} // namespace
+
+QStringList windowRoadFailures(const QWidget *window, const FitOptions &options)
+{
+    const QString name = checkedWindowName(window);
+    if (name.isEmpty())
         return {};
     // A window checked before gets its boxes checked that it did not show then.
     static QHash<QString, QSet<QString>> checked;
@@ -729,22 +742,21 @@ void noteKeysChecked(const QString &name)
     if (log.isEmpty())
         return;
     QFile file(log);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(
-            (QCoreApplication::applicationName() + QLatin1Char(' ') + name + QLatin1Char('\n'))
-                .toUtf8());
+    const QByteArray line =
+        (QCoreApplication::applicationName() + QLatin1Char(' ') + name + QLatin1Char('\n'))
+            .toUtf8();
+    if (!file.open(QIODevice::Append | QIODevice::Text) || file.write(line) != line.size() ||
+        !file.flush())
+        qWarning("the keys log %s could not be written: %s", qPrintable(log),
+                 qPrintable(file.errorString()));
 }
 
 } // namespace
 
 QStringList windowKeyFailures(const QWidget *window, const FitOptions &options)
 {
-    if (!window || !window->isWindow() || !window->isVisible() || !roadsCheckRuns())
-        return {};
-    const QString kind = QLatin1String(window->metaObject()->className());
-    const QString name =
-        window->objectName().isEmpty() ? kind : kind + QStringLiteral(" ") + window->objectName();
-    if (!checkedForRoadsAndKeys(kind))
+    const QString name = checkedWindowName(window);
+    if (name.isEmpty())
         return {};
     // A window checked before is walked again when it shows a control it did not show then.
     static QHash<QString, QSet<QString>> walked;
